@@ -6,9 +6,11 @@
 #include "core/Sessione.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
+#include "core/db/Intervallo.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/RicercheAzienda.h"
+#include "core/ricerche/RicercheTabelle.h"
 #include "items/StampeArticoli.h"
 #include "printing/StampaArchivio.h"
 #include "rules/CausaleMagazzino.h"
@@ -327,6 +329,168 @@ bool SchedeArticoli::StampaReportSchedeArticoli(const QString &postazione,
                                   QStringLiteral("Stampa schede articoli.xml"),
                                   sorgenteStampa(postazione),
                                   {{QStringLiteral("@elaboratopresso"),
+                                    StampeArticoli::elaboratoPresso(QStringLiteral(" P.IVA: "))}},
+                                  finestra,
+                                  formati);
+}
+
+bool SchedeArticoli::MakeSchedeLotti(const QString &postazione, const SelezioneSchedeLotti &s, bool &vuoto)
+{
+    vuoto = true;
+    const QDate da = s.da.isValid() ? s.da : QDate(1900, 1, 1);
+    const QDate a = s.a.isValid() ? s.a : QDate(3000, 12, 31);
+    TransazioneAzienda tr(m_db);
+    if (!tr.valida())
+        return false;
+    Query q(m_db);
+    if (!q.esegui(QStringLiteral("DELETE FROM \"%1\" WHERE \"ClientName\" = ?").arg(Tabella), {postazione}))
+        return false;
+    const QString senso = EspressioneSensoMovimento(QStringLiteral("m"), QStringLiteral("c"));
+    QStringList condizioni;
+    QVariantList valori;
+    CondizioneIntervallo(QStringLiteral("m.\"Lotto\""), s.daLotto.trimmed(), s.aLotto.trimmed(), condizioni, valori);
+    if (!s.lottiNulli)
+        condizioni << QStringLiteral("COALESCE(m.\"Lotto\", '') <> ''");
+    condizioni << QStringLiteral("m.\"Data Registrazione\" >= ? AND m.\"Data Registrazione\" < ?");
+    valori << QDateTime(da, QTime(0, 0)) << QDateTime(a.addDays(1), QTime(0, 0));
+    CondizioneIntervallo(QStringLiteral("m.\"Deposito\""),
+                         s.daDeposito.trimmed(),
+                         s.aDeposito.trimmed(),
+                         condizioni,
+                         valori);
+    if (s.tipo == 1)
+        condizioni << senso + QStringLiteral(" <> ''");
+    else if (s.tipo == 2)
+        condizioni << senso + QStringLiteral(" = 'C'");
+    else if (s.tipo == 3)
+        condizioni << senso + QStringLiteral(" = 'S'");
+    condizioni << QStringLiteral("COALESCE(m.\"Codice Articolo\", '') <> '-D'");
+    if (!q.esegui(QStringLiteral(
+                      "SELECT COALESCE(m.\"Lotto\", ''), m.\"Deposito\", m.\"Codice Articolo\", "
+                      "m.\"Data Registrazione\", a.\"Unità di Misura\", m.\"Quantità\", m.\"moltiplicatore\", "
+                      "m.\"IMPORTO\", m.\"Numero\", m.\"Serie\", m.\"Data Documento\", m.\"Causale Magazzino\", "
+                      "c.\"Descrizione Causale\", m.\"Tipo cli/for\", m.\"Codice Cliente\", %1, %2 FROM "
+                      "\"Movimenti Magazzino\" m LEFT JOIN \"Causali di Magazzino\" c ON c.\"Codice Causale\" = "
+                      "m.\"Causale Magazzino\" LEFT JOIN \"Anagrafica Articoli\" a ON a.\"Codice Articolo\" = "
+                      "m.\"Codice Articolo\" WHERE %3 ORDER BY COALESCE(m.\"Lotto\", ''), m.\"Deposito\", "
+                      "m.\"Data Registrazione\", m.\"Serie\", m.\"Numero\", m.\"Numero Riga\", "
+                      "m.\"Numero Movimento\"")
+                      .arg(quantitaSenso(senso, "C"),
+                           quantitaSenso(senso, "S"),
+                           condizioni.join(QStringLiteral(" AND "))),
+                  valori))
+        return false;
+    Query scrivi(m_db);
+    if (!scrivi.prepara(
+            QStringLiteral("INSERT INTO \"%1\" (\"ClientName\", \"Progressivo\", \"Deposito\", \"Codice "
+                           "Articolo\", \"Lotto\", \"Data Registrazione\", \"Unità di Misura\", \"Quantità\", "
+                           "\"Valore\", \"Numero\", \"Serie\", \"Data\", \"Causale Magazzino\", \"Descrizione "
+                           "Causale\", \"Tipo cli/for\", \"Codice Cliente\", \"Carichi\", \"Scarichi\", "
+                           "\"SaldoQuantità\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)")
+                .arg(Tabella)))
+        return false;
+    qint64 progressivo = 0;
+    while (q.next()) {
+        vuoto = false;
+        const double moltiplicatore = q.valore(6).toDouble();
+        const QDateTime registrazione = DialettoSql::dataDaDb(q.valore(3));
+        const QDateTime documento = DialettoSql::dataDaDb(q.valore(10));
+        scrivi.aggiungi(postazione)
+            .aggiungi(++progressivo)
+            .aggiungi(q.valore(1).toString())
+            .aggiungi(q.valore(2).toString())
+            .aggiungi(q.valore(0).toString())
+            .aggiungi(registrazione.isValid() ? QVariant(registrazione) : QVariant())
+            .aggiungi(q.valore(4).toString())
+            .aggiungi(q.valore(5).toDouble() / (moltiplicatore == 0 ? 1 : moltiplicatore))
+            .aggiungi(Valuta::daDb(q.valore(7)).toDouble())
+            .aggiungi(q.valore(8).toLongLong())
+            .aggiungi(q.valore(9).toString())
+            .aggiungi(documento.isValid() ? QVariant(documento) : QVariant())
+            .aggiungi(q.valore(11).toString())
+            .aggiungi(q.valore(12).toString())
+            .aggiungi(q.valore(13).toString())
+            .aggiungi(q.valore(14).toString())
+            .aggiungi(q.valore(15).toDouble())
+            .aggiungi(q.valore(16).toDouble());
+        if (!scrivi.esegui())
+            return false;
+    }
+    return tr.commit();
+}
+
+IstruzioneReport SchedeArticoli::sorgenteStampaLotti(const QString &postazione)
+{
+    // The ten labels of the lot's free fields are settings: bound as values.
+    IstruzioneReport r;
+    QStringList liberi;
+    for (int n = 1; n <= 10; ++n) {
+        liberi << QStringLiteral("CAST(? AS VARCHAR(255)) AS \"DesLibero%1\", l.\"Libero %1\"").arg(n);
+        r.valori << LeggiRiferimento(m_db,
+                                     QStringLiteral("Anagrafica Lotti: Libero %1").arg(n),
+                                     QStringLiteral("Libero %1").arg(n));
+    }
+    r.sql = QStringLiteral(
+                "SELECT w.\"Lotto\", l.\"Descrizione lotto\", w.\"Deposito\", d.\"descrizione\" AS \"Descrizione\", "
+                "w.\"Progressivo\", w.\"Data Registrazione\", w.\"Codice Articolo\", a.\"Descrizione Articolo\", "
+                "a.\"Descrizione Articolo 2\", w.\"Unità di Misura\", w.\"Quantità\", w.\"Valore\", w.\"Numero\", "
+                "w.\"Serie\", w.\"Data\", w.\"Causale Magazzino\", w.\"Descrizione Causale\", w.\"Tipo cli/for\", "
+                "w.\"Codice Cliente\", CASE WHEN w.\"Tipo cli/for\" = 'C' THEN cl.\"Ragione Sociale\" WHEN "
+                "w.\"Tipo cli/for\" = 'F' THEN fo.\"Ragione Sociale\" ELSE '' END AS \"RagCliFor\", "
+                "w.\"Carichi\", w.\"Scarichi\", w.\"SaldoQuantità\", l.\"Lotto fornitore\", l.\"NOTE\" AS \"Note\", "
+                "%1 FROM \"%2\" w LEFT JOIN \"Anagrafica Articoli\" a ON a.\"Codice Articolo\" = "
+                "w.\"Codice Articolo\" LEFT JOIN \"Anagrafica Clienti\" cl ON cl.\"Codice Cliente\" = "
+                "w.\"Codice Cliente\" LEFT JOIN \"Anagrafica Fornitori\" fo ON fo.\"Codice Cliente\" = "
+                "w.\"Codice Cliente\" LEFT JOIN \"Depositi\" d ON d.\"Deposito\" = w.\"Deposito\" LEFT JOIN "
+                "\"Anagrafica Lotti\" l ON l.\"Lotto\" = w.\"Lotto\" AND l.\"Codice Articolo\" = "
+                "w.\"Codice Articolo\" WHERE w.\"ClientName\" = ? ORDER BY w.\"Lotto\", w.\"Deposito\", "
+                "w.\"Progressivo\"")
+                .arg(liberi.join(QStringLiteral(", ")), Tabella);
+    r.valori << postazione;
+    return r;
+}
+
+QString SchedeArticoli::titoloLotti(int tipo, const QString &azienda)
+{
+    static const char *const titoli[] = {"Stampa schede lotti - Azienda: ",
+                                         "Stampa carichi/scarichi lotti - Azienda: ",
+                                         "Stampa carichi lotti - Azienda: ",
+                                         "Stampa scarichi lotti - Azienda: "};
+    return QString::fromUtf8(titoli[qBound(0, tipo, 3)]) + azienda;
+}
+
+bool SchedeArticoli::StampaReportSchedeLotti(const QString &postazione, const SelezioneSchedeLotti &s, QObject *finestra)
+{
+    const auto oppure = [](const QString &t, const char *manca) {
+        return t.trimmed().isEmpty() ? QString::fromUtf8(manca) : t.trimmed();
+    };
+    const auto deposito = [this](const QString &c) {
+        return c.trimmed().isEmpty() ? QString() : GetDescrizioneDeposito(m_db, c.trimmed());
+    };
+    const QString quantita = MascheraDecimali(Sessione::corrente().azienda.DecimaliQuantita);
+    StampaArchivio::Testi formati;
+    for (const char *c : {"txtQuantità",
+                          "txtCarichi",
+                          "txtScarichi",
+                          "txtTotaleCarichi",
+                          "txtTotaleScarichi",
+                          "txtTotaleGeneraleCarichi",
+                          "txtTotaleGeneraleScarichi"})
+        formati.append({QString::fromUtf8(c), quantita});
+    return StampaArchivio::stampa(m_db,
+                                  titoloLotti(s.tipo, GetRagioneSocialeAzienda(m_db).trimmed()),
+                                  QStringLiteral("Stampa schede lotti.xml"),
+                                  sorgenteStampaLotti(postazione),
+                                  {{QStringLiteral("@dadata"),
+                                    s.da.isValid() ? TestoData(s.da) : QStringLiteral("Prima")},
+                                   {QStringLiteral("@adata"), s.a.isValid() ? TestoData(s.a) : QStringLiteral("Ultima")},
+                                   {QStringLiteral("@dadeposito"), oppure(s.daDeposito, "Primo")},
+                                   {QStringLiteral("@adeposito"), oppure(s.aDeposito, "Ultimo")},
+                                   {QStringLiteral("@dalotto"), oppure(s.daLotto, "Primo")},
+                                   {QStringLiteral("@alotto"), oppure(s.aLotto, "Ultimo")},
+                                   {QStringLiteral("@dadesdeposito"), deposito(s.daDeposito)},
+                                   {QStringLiteral("@adesdeposito"), deposito(s.aDeposito)},
+                                   {QStringLiteral("@elaboratopresso"),
                                     StampeArticoli::elaboratoPresso(QStringLiteral(" P.IVA: "))}},
                                   finestra,
                                   formati);

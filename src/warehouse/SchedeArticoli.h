@@ -22,6 +22,16 @@ struct SelezioneSchede
     bool definitiva = false; // only movements not yet on a definitive card, to be marked
 };
 
+// What the lot cards cover; an invalid date or an empty bound sets no bound.
+struct SelezioneSchedeLotti
+{
+    QDate da, a;
+    QString daDeposito, aDeposito;
+    QString daLotto, aLotto;
+    int tipo = 1;            // 0 every movement, 1 loads and unloads, 2 loads, 3 unloads
+    bool lottiNulli = false; // also the movements without a lot
+};
+
 // A ledger row printed on a card: movement and row number.
 using RigaStampata = std::pair<qint32, int>;
 
@@ -57,6 +67,14 @@ public:
     // A definitive run at a time per company: false (and said) while another workstation holds it.
     [[nodiscard]] bool prendiDefinitiva(const QString &postazione);
     void lasciaDefinitiva(const QString &postazione);
+
+    // The lot cards: one line per movement of each lot and deposit of the period, in the same
+    // work table, without brought-forward line or balance; one transaction. `vuoto` true when
+    // no movement was selected.
+    [[nodiscard]] bool MakeSchedeLotti(const QString &postazione, const SelezioneSchedeLotti &s, bool &vuoto);
+    IstruzioneReport sorgenteStampaLotti(const QString &postazione);
+    static QString titoloLotti(int tipo, const QString &azienda);
+    bool StampaReportSchedeLotti(const QString &postazione, const SelezioneSchedeLotti &s, QObject *finestra);
 
     static IstruzioneReport sorgenteStampa(const QString &postazione);
     static QString titolo(const QDate &da, const QDate &a, const QString &azienda);

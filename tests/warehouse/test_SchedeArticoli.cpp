@@ -1,3 +1,4 @@
+#include "core/Impostazioni.h"
 #include "core/db/Query.h"
 #include "rules/EsistenzaMagazzino.h"
 #include "rules/RicalcoloProgressivi.h"
@@ -216,6 +217,73 @@ TEST_P(SchedeArticoliTest, UnaDefinitivaAllaVolta)
     s.lasciaDefinitiva(QStringLiteral("P1"));
     EXPECT_TRUE(s.prendiDefinitiva(QStringLiteral("P2")));
     s.lasciaDefinitiva(QStringLiteral("P2"));
+}
+
+// Lot cards: by lot and deposit, the kind of movement chosen, lotless rows on request, never
+// the descriptive item.
+TEST_P(SchedeArticoliTest, SchedeLotti)
+{
+    const struct
+    {
+        int movimento;
+        const char *lotto;
+    } lotti[] = {{1, "L1"}, {2, "L1"}, {3, "L2"}, {4, ""}, {5, "L1"}, {6, "L1"}};
+    for (const auto &l : lotti)
+        ASSERT_TRUE(
+            db.esegui(QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Lotto\" = ? WHERE \"Numero Movimento\" = ?"),
+                      {QString::fromUtf8(l.lotto), l.movimento}));
+    riga(7, "2024-01-11", "000001", "-D", "CAR", 1, 1, 0);
+    ASSERT_TRUE(
+        db.esegui(QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Lotto\" = 'L1' WHERE \"Numero Movimento\" = 7"),
+                  {}));
+    SchedeArticoli s(db);
+    const auto leggi = [&](SelezioneSchedeLotti sel) {
+        bool vuoto = false;
+        EXPECT_TRUE(s.MakeSchedeLotti(QStringLiteral("P1"), sel, vuoto));
+        const QStringList r = righeLette(db,
+                                         QStringLiteral(
+                                             "SELECT * FROM \"Elaborazione schede articoli\" WHERE \"ClientName\" "
+                                             "= 'P1' ORDER BY \"Progressivo\""),
+                                         {},
+                                         {QStringLiteral("Lotto"),
+                                          QStringLiteral("Deposito"),
+                                          QStringLiteral("Codice Articolo"),
+                                          QStringLiteral("Carichi"),
+                                          QStringLiteral("Scarichi")});
+        EXPECT_EQ(vuoto, r.isEmpty());
+        return r;
+    };
+    SelezioneSchedeLotti sel;
+    EXPECT_EQ(leggi(sel),
+              (QStringList{"L1/000001/I1/2/0",
+                           "L1/000001/I2/3/0",
+                           "L1/000001/I1/0/1",
+                           "L1/000002/I1/7/0",
+                           "L2/000001/I1/0/5"}));
+    sel.lottiNulli = true;
+    EXPECT_EQ(leggi(sel).value(0), QStringLiteral("/000001/I1/10/0"));
+    sel.lottiNulli = false;
+    sel.tipo = 2;
+    EXPECT_EQ(leggi(sel), (QStringList{"L1/000001/I1/2/0", "L1/000001/I2/3/0", "L1/000002/I1/7/0"}));
+    sel.tipo = 3;
+    EXPECT_EQ(leggi(sel), (QStringList{"L1/000001/I1/0/1", "L2/000001/I1/0/5"}));
+    sel.tipo = 1;
+    sel.aLotto = QStringLiteral("L1");
+    sel.aDeposito = QStringLiteral("000001");
+    sel.da = QDate(2024, 1, 15);
+    EXPECT_EQ(leggi(sel), (QStringList{"L1/000001/I2/3/0", "L1/000001/I1/0/1"}));
+    sel = {};
+    sel.daLotto = sel.aLotto = QStringLiteral("L1' OR '1'='1");
+    EXPECT_TRUE(leggi(sel).isEmpty());
+    EXPECT_EQ(SchedeArticoli::titoloLotti(2, QStringLiteral("Ditta")),
+              QStringLiteral("Stampa carichi lotti - Azienda: Ditta"));
+    // The free fields' captions are bound values.
+    EXPECT_EQ(leggi({}).size(), 5);
+    ASSERT_TRUE(
+        ScriviRiferimento(db, QStringLiteral("Anagrafica Lotti: Libero 1"), QStringLiteral("Colore'; DROP TABLE x")));
+    const IstruzioneReport r = s.sorgenteStampaLotti(QStringLiteral("P1"));
+    EXPECT_EQ(righeLette(db, r.sql, r.valori, {QStringLiteral("DesLibero1")}).value(0),
+              QStringLiteral("Colore'; DROP TABLE x"));
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(SchedeArticoliTest);

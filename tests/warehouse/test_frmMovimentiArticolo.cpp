@@ -9,11 +9,13 @@
 #include "warehouse/frmMovimentiArticolo.h"
 #include "warehouse/frmMovimentiMagazzino.h"
 #include "warehouse/frmSchedeArticoli.h"
+#include "warehouse/frmSchedeLotti.h"
 #include "warehouse/frmStampaMovMag.h"
 #include "warehouse/frmStampeMagazzino.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -341,6 +343,26 @@ TEST_P(FinestraMovimentiArticolo, SchedeDefinitiveSegnateDopoLaStampa)
     EXPECT_EQ(contaRighe(db, QStringLiteral("Movimenti Magazzino"), QStringLiteral("\"Flag Schede\" = 'S'")), 3);
     EXPECT_EQ(campo(w, "txtUltimaStampa")->text(), QStringLiteral("31/01/2024"));
     EXPECT_EQ(campo<TextBoxDate>(w, "txtDaData")->Text(), QStringLiteral("01/02/2024")) << "the next period";
+}
+
+// Lot cards with the keys: no lot in the ledger says so; the lotless movements on request print.
+TEST_P(FinestraMovimentiArticolo, SchedeLottiConLottiNulli)
+{
+    StampaPdfProva pdf;
+    pdf.in(cartella() + QStringLiteral("/lotti.pdf"));
+    auto *w = apriFinestra<frmSchedeLotti>();
+    EXPECT_TRUE(campo<QRadioButton>(w, "optTipoMov_1")->isChecked()) << "loads and unloads by default";
+    auto *nulli = campo<QCheckBox>(w, "chkStampaLottiNulli");
+    nulli->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(nulli, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(avvisi.testi().contains(QStringLiteral("Nessun movimento per i lotti selezionati.")));
+    EXPECT_EQ(pdf.mostrate, 0);
+    QTest::keyClick(nulli, Qt::Key_Space);
+    QTest::keyClick(nulli, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(pdf.mostrate, 1);
+    EXPECT_TRUE(pdf.testo().contains(QStringLiteral("Stampa carichi/scarichi lotti"))) << pdf.testo().toStdString();
+    w->close();
+    EXPECT_EQ(LeggiRiferimento(QStringLiteral("Schede lotti: stampa lotti nulli")), QStringLiteral("1"));
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestraMovimentiArticolo);

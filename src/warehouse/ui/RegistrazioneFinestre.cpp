@@ -8,6 +8,7 @@
 #include "warehouse/frmImpostaBCode.h"
 #include "warehouse/frmNuovoLotto.h"
 #include "warehouse/frmSchedeArticoli.h"
+#include "warehouse/frmSchedeLotti.h"
 #include "warehouse/frmStampaMovMag.h"
 #include "warehouse/frmStampeMagazzino.h"
 #include "warehouse/frmUniterminalB30.h"
@@ -29,6 +30,7 @@ void RegistraFinestreWarehouse()
     RegistroFinestre::registra(QStringLiteral("frmNuovoLotto"), [] { return new frmNuovoLotto; });
     RegistroFinestre::registra(QStringLiteral("frmStampaMovMag"), [] { return new frmStampaMovMag; });
     RegistroFinestre::registra(QStringLiteral("frmSchedeArticoli"), [] { return new frmSchedeArticoli; });
+    RegistroFinestre::registra(QStringLiteral("frmSchedeLotti"), [] { return new frmSchedeLotti; });
     RegistroFinestre::registra(QStringLiteral("frmStampeMagazzino"), [] { return new frmStampeMagazzino; });
     RegistroFinestre::registra(QStringLiteral("frmMovimentiMagazzino"), [] { return new frmMovimentiMagazzino; });
     RegistroFinestre::registra(QStringLiteral("frmMovimentiArticolo"), [] { return new frmMovimentiArticolo; });

@@ -6,9 +6,12 @@ file(GLOB_RECURSE _file ${SORGENTI}/*.cpp)
 # Saves checked another way, on purpose: the stock correction compares the totals themselves
 # under a lock (movements change them without a stamp); the commission record is numbered in
 # its save and rewrites its header only while the stamp read still holds; a numbering counter is
-# compared whole (number, date, stamp) under a lock, since document saves move it without a stamp.
+# compared whole (number, date, stamp) under a lock, since document saves move it without a stamp;
+# a company bank's stamp counts are compared whole at its save, since an issue of bills raises
+# them without a stamp.
 set(_ammessi core/RecordCondivisi.cpp core/ricerche/ScritturaChiave.cpp core/ricerche/ScritturaMarcata.cpp
-             items/ContabileArticoli.cpp masterdata/ProvvigioniAgenti.cpp documents/ProgressiviNumerazione.cpp)
+             items/ContabileArticoli.cpp masterdata/ProvvigioniAgenti.cpp documents/ProgressiviNumerazione.cpp
+             receivables/BancheAzienda.cpp)
 # Where a transaction may declare a window's stamp its own (its unchanged stamp then survives the
 # database's stamp triggers): the writers of the window that holds the record. Anywhere else a
 # batch would write under a window's name and the window would not see it. The stock progressives

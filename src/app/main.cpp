@@ -9,6 +9,7 @@
 #include "mail/ui/RegistrazioneFinestre.h"
 #include "masterdata/ui/RegistrazioneFinestre.h"
 #include "printing/ui/RegistrazioneFinestre.h"
+#include "production/ui/RegistrazioneFinestre.h"
 #include "receivables/ui/RegistrazioneFinestre.h"
 #include "shell/frmCorvella.h"
 #include "shell/ui/AspettoProgramma.h"
@@ -45,6 +46,7 @@ int main(int argc, char **argv)
     RegistraFinestreShell();
     RegistraFinestreWarehouse();
     RegistraFinestreReceivables();
+    RegistraFinestreProduction();
     RegistraFinestreDocuments();
     RegistraScrittoreFatturaPA();
     RegistraFinestreEinvoice();

@@ -1,0 +1,5 @@
+#include "production/ui/RegistrazioneFinestre.h"
+
+#include "core/ui/RegistroFinestre.h"
+
+void RegistraFinestreProduction() {}

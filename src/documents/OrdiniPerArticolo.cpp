@@ -220,7 +220,7 @@ bool OrdiniPerArticolo::stampa(const QString &postazione, const SelezioneOrdiniA
         {QStringLiteral("@desfornitore"), s.ragFornitore},
         {QStringLiteral("@agente"), s.agente},
         {QStringLiteral("@ragagente"), s.ragAgente},
-        {QStringLiteral("@elaboratopresso"), StampeOrdiniImpegni::elaboratoPresso(QStringLiteral(" - P.IVA: "))},
+        {QStringLiteral("@elaboratopresso"), StampaArchivio::elaboratoPresso(QStringLiteral(" - P.IVA: "))},
     };
     const QString quantita = MascheraDecimali(Sessione::corrente().azienda.DecimaliQuantita);
     StampaArchivio::Testi formati;

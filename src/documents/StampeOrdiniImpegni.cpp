@@ -97,13 +97,6 @@ QString tipoDiStampa(const QString &statoEvasione)
     return QStringLiteral("Tutti i documenti");
 }
 
-QString elaboratoPresso(const QString &separatore)
-{
-    const Sessione &se = Sessione::corrente();
-    return QStringLiteral("Elaborato presso: ") + se.RagioneSocialeInstallazione.trimmed() + separatore
-           + se.PartitaIvaInstallazione;
-}
-
 IstruzioneReport sqlPerCliFor(const SelezioneOrdiniCliFor &s)
 {
     IstruzioneReport r;
@@ -220,7 +213,8 @@ bool stampa(DatabaseAzienda &db, const QString &richiesta, const SelezioneOrdini
         {QStringLiteral("@daragclifor"), s.daRagSoc},
         {QStringLiteral("@aragclifor"), s.aRagSoc},
         {QStringLiteral("@elaboratopresso"),
-         elaboratoPresso(richiesta == Portafoglio ? QStringLiteral("  -  P.IVA: ") : QStringLiteral(" - P.IVA: "))},
+         StampaArchivio::elaboratoPresso(richiesta == Portafoglio ? QStringLiteral("  -  P.IVA: ")
+                                                                  : QStringLiteral(" - P.IVA: "))},
     };
     return StampaArchivio::stampa(db,
                                   titolo(richiesta, s.tipoDocumento),

@@ -30,8 +30,6 @@ inline const QString Portafoglio = QStringLiteral("PortafoglioOrdini");
 
 // "@tipodistampa" of a fulfilment state.
 QString tipoDiStampa(const QString &statoEvasione);
-// "Elaborato presso: ", the installation's firm, the separator and its VAT number.
-QString elaboratoPresso(const QString &separatore);
 // The order and fulfilment dates ("h" the headers, "m" the rows) and the fulfilment state the order prints select
 // by, added to a WHERE clause's `condizioni` with their bound `valori`.
 void condizioniDateEvasione(const QDate &daDataOrdine,

@@ -7,21 +7,14 @@
 
 namespace StampaAnagraficaListini {
 
-QString elaboratoPresso()
-{
-    const Sessione &s = Sessione::corrente();
-    return QStringLiteral("Elaborato presso: ") + s.RagioneSocialeInstallazione.trimmed() + QStringLiteral(" P.IVA: ")
-           + s.PartitaIvaInstallazione;
-}
-
 bool stampa(AnagraficaListini &listini, QObject *finestra)
 {
     return StampaArchivio::stampa(listini.db(),
                                   Titolo,
                                   QStringLiteral("Stampa anagrafica listini.xml"),
                                   {AnagraficaListini::sqlStampa(), {}},
-                                  StampaArchivio::senzaIntervallo()
-                                      << std::pair{QStringLiteral("@elaboratopresso"), elaboratoPresso()},
+                                  StampaArchivio::senzaIntervallo() << std::pair{QStringLiteral("@elaboratopresso"),
+                                                                                 StampaArchivio::elaboratoPresso()},
                                   finestra);
 }
 

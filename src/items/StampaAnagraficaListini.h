@@ -8,8 +8,6 @@ class QObject;
 // The price lists print: every list with its currency, in number order.
 namespace StampaAnagraficaListini {
 inline const QString Titolo = QStringLiteral("STAMPA ANAGRAFICA LISTINI");
-// "Elaborato presso: ", the installation's firm, " P.IVA: " and its VAT number.
-QString elaboratoPresso();
 // Asks the destination and delivers the print; false when cancelled or when the delivery
 // failed (the user has been told).
 bool stampa(AnagraficaListini &listini, QObject *finestra);

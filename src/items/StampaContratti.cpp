@@ -44,13 +44,6 @@ StampeArticoli::Istruzione istruzione(const QString &daCodice, const QString &aC
     return r;
 }
 
-QString elaboratoPresso()
-{
-    const Sessione &s = Sessione::corrente();
-    return QStringLiteral("Elaborato presso: ") + s.RagioneSocialeInstallazione.left(40).trimmed()
-           + QStringLiteral(" P.IVA: ") + s.PartitaIvaInstallazione.left(11);
-}
-
 bool stampa(DatabaseAzienda &db,
             const QString &daCodice,
             const QString &aCodice,
@@ -66,7 +59,8 @@ bool stampa(DatabaseAzienda &db,
                                    {QStringLiteral("@acodice"), aCodice.trimmed()},
                                    {QStringLiteral("@dadescrizione"), daDescrizione},
                                    {QStringLiteral("@adescrizione"), aDescrizione},
-                                   {QStringLiteral("@elaboratopresso"), elaboratoPresso()}},
+                                   {QStringLiteral("@elaboratopresso"),
+                                    StampaArchivio::elaboratoPresso(QStringLiteral(" P.IVA: "), true)}},
                                   finestra);
 }
 

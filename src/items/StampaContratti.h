@@ -21,6 +21,4 @@ bool stampa(DatabaseAzienda &db,
             const QString &daDescrizione,
             const QString &aDescrizione,
             QObject *finestra);
-// "Elaborato presso: ", the installation's name and VAT number.
-QString elaboratoPresso();
 } // namespace StampaContratti

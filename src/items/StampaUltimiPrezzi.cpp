@@ -64,7 +64,7 @@ bool stampa(DatabaseAzienda &db,
         {QStringLiteral("@aclifor"), testoACliFor},
         {QStringLiteral("@ragaclifor"),
          testoACliFor.trimmed().isEmpty() ? QString() : GetRagioneSocialeCliFor(db, testoACliFor, s.tipo)},
-        {QStringLiteral("@elaboratopresso"), StampaContratti::elaboratoPresso()},
+        {QStringLiteral("@elaboratopresso"), StampaArchivio::elaboratoPresso(QStringLiteral(" P.IVA: "), true)},
     };
     const QString prezzi = MascheraDecimali(Sessione::corrente().azienda.DecimaliPrezziValutaConto);
     StampaArchivio::Testi formati;

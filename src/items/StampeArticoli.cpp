@@ -154,15 +154,9 @@ Istruzione sqlCodiciAggiuntivi(const QString &daCodice, const QString &aCodice)
 
 bool stampa(DatabaseAzienda &db, Tipo tipo, const Selezione &s, StampaArchivio::Testi testi, QObject *finestra)
 {
-    testi.append({QStringLiteral("@elaboratopresso"), elaboratoPresso(QStringLiteral("  -  P.IVA: "))});
+    testi.append(
+        {QStringLiteral("@elaboratopresso"), StampaArchivio::elaboratoPresso(QStringLiteral("  -  P.IVA: "), true)});
     return StampaArchivio::stampa(db, titolo(tipo), layout(tipo), sqlArticoli(tipo, s), testi, finestra, formati(tipo));
-}
-
-QString elaboratoPresso(const QString &separatore)
-{
-    const Sessione &s = Sessione::corrente();
-    return QStringLiteral("Elaborato presso: ") + s.RagioneSocialeInstallazione.left(40).trimmed() + separatore
-           + s.PartitaIvaInstallazione.left(11);
 }
 
 namespace {

@@ -38,8 +38,6 @@ Istruzione sqlCodiciAggiuntivi(const QString &daCodice, const QString &aCodice);
 // to which the installation's line and the company's number formats are added.
 bool stampa(DatabaseAzienda &db, Tipo tipo, const Selezione &s, StampaArchivio::Testi testi, QObject *finestra);
 
-// "Elaborato presso: ", the installation's firm name and VAT number joined by `separatore`.
-QString elaboratoPresso(const QString &separatore);
 // The display masks of the amount and quantity fields of a kind's layout, from the company's
 // decimals.
 StampaArchivio::Testi formati(Tipo tipo);

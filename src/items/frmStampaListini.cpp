@@ -1,4 +1,5 @@
 #include "items/frmStampaListini.h"
+#include "printing/StampaArchivio.h"
 #include "ui_frmStampaListini.h"
 
 #include "controls/ConversioniCampi.h"
@@ -197,7 +198,7 @@ void frmStampaListini::Stampa()
         {QStringLiteral("@desdeposito"), ui->txtDesDeposito->text()},
         {QStringLiteral("@linea"), s.linea},
         {QStringLiteral("@deslinea"), ui->txtDesLinea->text()},
-        {QStringLiteral("@elaboratopresso"), StampaAnagraficaListini::elaboratoPresso()},
+        {QStringLiteral("@elaboratopresso"), StampaArchivio::elaboratoPresso()},
     };
     const auto tipo = ui->optPerGruppo->isChecked() ? StampaListini::Tipo::PerGruppo : StampaListini::Tipo::Completa;
     (void) StampaListini::stampa(dbStampaListini(),

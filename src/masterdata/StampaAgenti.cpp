@@ -71,7 +71,6 @@ bool stampa(DatabaseAzienda &db, const Selezione &s, QObject *finestra)
         for (const char *c : {"txtBudget1", "txtBudget2", "txtImponibileProvvigioni", "txtProvvigioniMaturate"})
             formati.append({QString::fromUtf8(c), importi});
     }
-    const Sessione &se = Sessione::corrente();
     IstruzioneReport istruzione;
     istruzione.sql = sql(s, istruzione.valori);
     return StampaArchivio::stampa(db,
@@ -81,9 +80,7 @@ bool stampa(DatabaseAzienda &db, const Selezione &s, QObject *finestra)
                                            : QStringLiteral("Stampa agenti analitica.xml"),
                                   istruzione,
                                   {{QStringLiteral("@elaboratopresso"),
-                                    QStringLiteral("Elaborato presso: ")
-                                        + se.RagioneSocialeInstallazione.left(40).trimmed() + QStringLiteral(" P.IVA: ")
-                                        + se.PartitaIvaInstallazione.left(11)}},
+                                    StampaArchivio::elaboratoPresso(QStringLiteral(" P.IVA: "), true)}},
                                   finestra,
                                   formati);
 }

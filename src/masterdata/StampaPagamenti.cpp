@@ -105,7 +105,7 @@ bool stampa(DatabaseAzienda &db, const Selezione &s, QObject *finestra)
                                    {QStringLiteral("@acodice"), s.aCodice},
                                    {QStringLiteral("@dadescrizione"), s.daDescrizione},
                                    {QStringLiteral("@adescrizione"), s.aDescrizione},
-                                   {QStringLiteral("@elaboratopresso"), StampaRegistri::elaboratoPresso()}},
+                                   {QStringLiteral("@elaboratopresso"), StampaArchivio::elaboratoPresso()}},
                                   finestra,
                                   {{QStringLiteral("txtSpese"),
                                     MascheraDecimali(Sessione::corrente().azienda.DecimaliImporti)},
@@ -119,7 +119,7 @@ bool stampaValute(DatabaseAzienda &db, QObject *finestra)
                                   LayoutValute,
                                   {Valute::sqlStampa(), {}},
                                   StampaArchivio::senzaIntervallo() << std::pair{QStringLiteral("@elaboratopresso"),
-                                                                                 StampaRegistri::elaboratoPresso()},
+                                                                                 StampaArchivio::elaboratoPresso()},
                                   finestra,
                                   {{QStringLiteral("txtCambio"),
                                     MascheraDecimali(Sessione::corrente().azienda.DecimaliCambi)}});

@@ -6,6 +6,7 @@
 #include "core/Sessione.h"
 #include "core/ricerche/RicercheBanche.h"
 #include "printing/ReportStampa.h"
+#include "printing/StampaArchivio.h"
 #include "printing/clsVelograf.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/Query.h"
@@ -336,9 +337,7 @@ bool StampaProvvigioni::stampa(const QString &postazione,
                              : m == Maturazione::Maturate ? QStringLiteral("Maturate")
                                                           : QStringLiteral("Non maturate"));
     const Sessione &se = Sessione::corrente();
-    report.SetTestoParametro(QStringLiteral("@elaboratopresso"),
-                             QStringLiteral("Elaborato presso: ") + se.RagioneSocialeInstallazione.trimmed()
-                                 + QStringLiteral(" P.IVA: ") + se.PartitaIvaInstallazione);
+    report.SetTestoParametro(QStringLiteral("@elaboratopresso"), StampaArchivio::elaboratoPresso());
     const QString importi = MascheraDecimali(se.azienda.DecimaliImporti);
     for (const char *c : {"txtImponibile",
                           "txtProvvigione",

@@ -49,21 +49,14 @@ Stampa zone()
                            "ORDER BY z.\"Codice Zona\", s.\"Codice Sottozona\"")};
 }
 
-QString elaboratoPresso()
-{
-    const Sessione &s = Sessione::corrente();
-    return QStringLiteral("Elaborato presso: ") + s.RagioneSocialeInstallazione.trimmed() + QStringLiteral(" P.IVA: ")
-           + s.PartitaIvaInstallazione;
-}
-
 bool stampa(DatabaseAzienda &db, const Stampa &s, QObject *finestra)
 {
     return StampaArchivio::stampa(db,
                                   s.titolo,
                                   s.layout,
                                   {s.sql, {}},
-                                  StampaArchivio::senzaIntervallo()
-                                      << std::pair{QStringLiteral("@elaboratopresso"), elaboratoPresso()},
+                                  StampaArchivio::senzaIntervallo() << std::pair{QStringLiteral("@elaboratopresso"),
+                                                                                 StampaArchivio::elaboratoPresso()},
                                   finestra);
 }
 

@@ -22,9 +22,6 @@ Stampa nazioni();
 Stampa spedizioni();
 Stampa zone();
 
-// "Elaborato presso: " with the installation's firm name and VAT number.
-QString elaboratoPresso();
-
 // Asks the destination and delivers the print; false when cancelled or when the delivery
 // failed (the user has been told).
 bool stampa(DatabaseAzienda &db, const Stampa &s, QObject *finestra);

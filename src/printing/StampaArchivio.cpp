@@ -1,6 +1,7 @@
 #include "printing/StampaArchivio.h"
 
 #include "core/Ambiente.h"
+#include "core/Sessione.h"
 #include "printing/ReportStampa.h"
 #include "printing/clsVelograf.h"
 
@@ -41,6 +42,14 @@ Testi senzaIntervallo()
             {QStringLiteral("@acodice"), QString()},
             {QStringLiteral("@dadescrizione"), QString()},
             {QStringLiteral("@adescrizione"), QString()}};
+}
+
+QString elaboratoPresso(const QString &separatore, bool corto)
+{
+    const Sessione &s = Sessione::corrente();
+    const QString ragione = corto ? s.RagioneSocialeInstallazione.left(40) : s.RagioneSocialeInstallazione;
+    const QString partitaIva = corto ? s.PartitaIvaInstallazione.left(11) : s.PartitaIvaInstallazione;
+    return QStringLiteral("Elaborato presso: ") + ragione.trimmed() + separatore + partitaIva;
 }
 
 } // namespace StampaArchivio

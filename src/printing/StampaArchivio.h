@@ -32,4 +32,8 @@ bool stampa(DatabaseAzienda &db,
 // The range parameters of a print that has no range: all four empty.
 Testi senzaIntervallo();
 
+// The prints' "Elaborato presso: " line: the installation's firm and VAT number joined by
+// `separatore`; `corto` cuts them to the 40 and 11 characters the older layouts have room for.
+QString elaboratoPresso(const QString &separatore = QStringLiteral(" P.IVA: "), bool corto = false);
+
 } // namespace StampaArchivio

@@ -12,6 +12,7 @@
 #include "core/ricerche/RicercheAzienda.h"
 #include "core/ricerche/RicercheCliFor.h"
 #include "printing/ReportStampa.h"
+#include "printing/StampaArchivio.h"
 #include "printing/clsVelograf.h"
 #include "rules/SerieDocumenti.h"
 
@@ -436,9 +437,7 @@ bool EstrattoConto::stampa(const QString &postazione,
     report.SetTestoParametro(QStringLiteral("@ragionesociale"), ragioneSociale);
     report.SetTestoParametro(QStringLiteral("@fido"), fido);
     report.SetTestoParametro(QStringLiteral("@saldopartite"), saldo);
-    const Sessione &se = Sessione::corrente();
     report.SetTestoParametro(QStringLiteral("@elaboratopresso"),
-                             QStringLiteral("Elaborato presso: ") + se.RagioneSocialeInstallazione.trimmed()
-                                 + QStringLiteral("  -  P.IVA: ") + se.PartitaIvaInstallazione);
+                             StampaArchivio::elaboratoPresso(QStringLiteral("  -  P.IVA: ")));
     return report.ShowReport(finestra);
 }

@@ -8,6 +8,7 @@
 #include "core/db/Query.h"
 #include "core/ricerche/RicercaChiave.h"
 #include "printing/ReportStampa.h"
+#include "printing/StampaArchivio.h"
 #include "printing/clsVelograf.h"
 #include "rules/RischioCliente.h"
 
@@ -97,8 +98,7 @@ bool RischioClienteFinestra::stampa(const QString &postazione,
     report.SetTestoParametro(QStringLiteral("@statorischio"), stato);
     const Sessione &se = Sessione::corrente();
     report.SetTestoParametro(QStringLiteral("@elaboratopresso"),
-                             QStringLiteral("Elaborato presso: ") + se.RagioneSocialeInstallazione.trimmed()
-                                 + QStringLiteral("  -  P.IVA: ") + se.PartitaIvaInstallazione);
+                             StampaArchivio::elaboratoPresso(QStringLiteral("  -  P.IVA: ")));
     const QString maschera = MascheraDecimali(se.azienda.DecimaliPrezziValutaConto);
     report.SetOutputFormatCampo(QStringLiteral("txtTotale"), maschera);
     report.SetOutputFormatCampo(QStringLiteral("txtTotaleGruppo"), maschera);

@@ -11,6 +11,7 @@
 #include "core/ricerche/RicercheBanche.h"
 #include "core/ricerche/RicercheTabelle.h"
 #include "printing/ReportStampa.h"
+#include "printing/StampaArchivio.h"
 #include "printing/StampaTesto.h"
 #include "printing/clsVelograf.h"
 #include "receivables/clsDistinteEffetti.h"
@@ -110,8 +111,7 @@ bool StampaReportDistinta(DatabaseAzienda &db, qint32 numero, QObject *finestra)
     report.SetOutputFormatCampo(QStringLiteral("txtImporto"), maschera);
     report.SetOutputFormatCampo(QStringLiteral("txtImportoTotale"), maschera);
     report.SetTestoParametro(QStringLiteral("@elaboratopresso"),
-                             QStringLiteral("Elaborato presso: ") + se.RagioneSocialeInstallazione.left(40).trimmed()
-                                 + QStringLiteral(" P.IVA: ") + se.PartitaIvaInstallazione.left(11));
+                             StampaArchivio::elaboratoPresso(QStringLiteral(" P.IVA: "), true));
     return report.ShowReport(finestra);
 }
 

@@ -305,9 +305,7 @@ bool stampa(DatabaseAzienda &db, const SelezioneScadenzario &s, QObject *finestr
         {QStringLiteral("@dessottoconto"), QString()},
         {QStringLiteral("@valuta"), s.valuta},
         {QStringLiteral("@desvaluta"), s.valuta.isEmpty() ? QString() : GetDescrizioneValuta(db, s.valuta)},
-        {QStringLiteral("@elaboratopresso"),
-         QStringLiteral("Elaborato presso: ") + se.RagioneSocialeInstallazione.trimmed()
-             + QStringLiteral("  -  P.IVA: ") + se.PartitaIvaInstallazione},
+        {QStringLiteral("@elaboratopresso"), StampaArchivio::elaboratoPresso(QStringLiteral("  -  P.IVA: "))},
     };
     const QString importi = MascheraDecimali(se.azienda.DecimaliImporti);
     StampaArchivio::Testi formati{{QStringLiteral("txtNumEff"), QStringLiteral("0")},

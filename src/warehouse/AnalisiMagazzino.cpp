@@ -274,7 +274,8 @@ bool AnalisiMagazzino::stampa(const QString &postazione,
                               QObject *finestra)
 {
     using T = StampaAnalisiMagazzino;
-    parametri.append({QStringLiteral("@elaboratopresso"), StampeArticoli::elaboratoPresso(QStringLiteral(" P.IVA: "))});
+    parametri.append(
+        {QStringLiteral("@elaboratopresso"), StampaArchivio::elaboratoPresso(QStringLiteral(" P.IVA: "), true)});
     const auto &a = Sessione::corrente().azienda;
     const QString quantita = MascheraDecimali(a.DecimaliQuantita);
     StampaArchivio::Testi formati;

@@ -329,7 +329,7 @@ bool SchedeArticoli::StampaReportSchedeArticoli(const QString &postazione,
                                   QStringLiteral("Stampa schede articoli.xml"),
                                   sorgenteStampa(postazione),
                                   {{QStringLiteral("@elaboratopresso"),
-                                    StampeArticoli::elaboratoPresso(QStringLiteral(" P.IVA: "))}},
+                                    StampaArchivio::elaboratoPresso(QStringLiteral(" P.IVA: "), true)}},
                                   finestra,
                                   formati);
 }
@@ -491,7 +491,7 @@ bool SchedeArticoli::StampaReportSchedeLotti(const QString &postazione, const Se
                                    {QStringLiteral("@dadesdeposito"), deposito(s.daDeposito)},
                                    {QStringLiteral("@adesdeposito"), deposito(s.aDeposito)},
                                    {QStringLiteral("@elaboratopresso"),
-                                    StampeArticoli::elaboratoPresso(QStringLiteral(" P.IVA: "))}},
+                                    StampaArchivio::elaboratoPresso(QStringLiteral(" P.IVA: "), true)}},
                                   finestra,
                                   formati);
 }

@@ -377,7 +377,7 @@ bool StampaMovimentiMagazzino::stampa(const QString &postazione,
         {QStringLiteral("@titolototalivalore"),
          s.totaleValore ? QStringLiteral("TOTALE GENERALE VALORE CARICHI/SCARICHI:") : QString()},
         {QStringLiteral("@valoretotalivalore"), s.totaleValore ? FormattaImporto(t.saldoValore()) : QString()},
-        {QStringLiteral("@elaboratopresso"), StampeArticoli::elaboratoPresso(QStringLiteral("  -  P.IVA: "))},
+        {QStringLiteral("@elaboratopresso"), StampaArchivio::elaboratoPresso(QStringLiteral("  -  P.IVA: "), true)},
     };
     const auto &a = Sessione::corrente().azienda;
     const QString quantita = MascheraDecimali(a.DecimaliQuantita);

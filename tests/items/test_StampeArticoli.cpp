@@ -108,8 +108,11 @@ TEST(ElaboratoPresso, NomeEPartitaIvaDellInstallazione)
     const auto prima = std::pair{s.RagioneSocialeInstallazione, s.PartitaIvaInstallazione};
     s.RagioneSocialeInstallazione = QStringLiteral(" Ditta con un nome molto lungo che supera i quaranta caratteri");
     s.PartitaIvaInstallazione = QStringLiteral("012345678901234");
-    EXPECT_EQ(StampeArticoli::elaboratoPresso(QStringLiteral("  -  P.IVA: ")),
+    EXPECT_EQ(StampaArchivio::elaboratoPresso(QStringLiteral("  -  P.IVA: "), true),
               QStringLiteral("Elaborato presso: Ditta con un nome molto lungo che super  -  P.IVA: 01234567890"));
+    EXPECT_EQ(StampaArchivio::elaboratoPresso(),
+              QStringLiteral("Elaborato presso: Ditta con un nome molto lungo che supera i quaranta caratteri P.IVA: "
+                             "012345678901234"));
     s.RagioneSocialeInstallazione = prima.first;
     s.PartitaIvaInstallazione = prima.second;
 }

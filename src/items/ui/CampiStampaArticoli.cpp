@@ -10,6 +10,7 @@
 #include "items/StampeArticoli.h"
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
+#include "printing/StampaArchivio.h"
 
 #include <QDialog>
 #include <QKeyEvent>
@@ -83,5 +84,5 @@ StampaArchivio::Testi ParametriIntervalloArticoli(const QString &da,
             {QStringLiteral("@acodice"), a},
             {QStringLiteral("@dadescrizione"), daDescrizione->text()},
             {QStringLiteral("@adescrizione"), aDescrizione->text()},
-            {QStringLiteral("@elaboratopresso"), StampeArticoli::elaboratoPresso(separatorePartitaIva)}};
+            {QStringLiteral("@elaboratopresso"), StampaArchivio::elaboratoPresso(separatorePartitaIva, true)}};
 }

@@ -70,18 +70,35 @@ bool DuplicaDistinta(DatabaseAzienda &db, const QString &origine, const QString 
 
 bool CancellaRigaDistinta(DatabaseAzienda &db, const QString &distinta, int riga)
 {
+    // The bill's header lives on row 1: removing it hands the header to the row that becomes 1.
+    const QString testata = QStringLiteral(
+        "\"Descrizione aggiuntiva\", \"Data creazione\", \"Inizio validità\", \"Fine validità\", "
+        "\"Codice scheda lavorazione\", \"Costo fisso\", \"Percentuale ricarico globale\"");
+    const std::pair<QString, QVariantList>
+        spostaTestata{QStringLiteral(
+                          "UPDATE \"Distinte basi\" SET (%1) = (SELECT %1 FROM \"Distinte basi\" u WHERE "
+                          "u.\"Codice distinta\" = ? AND u.\"Numero riga\" = 1) WHERE \"Codice distinta\" = ? AND "
+                          "\"Numero riga\" = 2")
+                          .arg(testata),
+                      {distinta, distinta}};
     // Renumbered through negative numbers: the key never meets a row not yet moved.
+    QList<std::pair<QString, QVariantList>> istruzioni;
+    if (riga == 1)
+        istruzioni << spostaTestata;
     return inTransazione(
         db,
-        {{QStringLiteral("DELETE FROM \"Distinte basi\" WHERE \"Codice distinta\" = ? AND \"Numero riga\" = ?"),
-          {distinta, riga}},
-         {QStringLiteral("UPDATE \"Distinte basi\" SET \"Numero riga\" = 1 - \"Numero riga\" WHERE \"Numero riga\" > ? "
-                         "AND \"Codice distinta\" = ?"),
-          {riga, distinta}},
-         {QStringLiteral(
-              "UPDATE \"Distinte basi\" SET \"Numero riga\" = -\"Numero riga\" WHERE \"Numero riga\" < 0 AND "
-              "\"Codice distinta\" = ?"),
-          {distinta}}});
+        istruzioni
+            + QList<std::pair<QString, QVariantList>>{
+                {QStringLiteral("DELETE FROM \"Distinte basi\" WHERE \"Codice distinta\" = ? AND \"Numero riga\" = ?"),
+                 {distinta, riga}},
+                {QStringLiteral(
+                     "UPDATE \"Distinte basi\" SET \"Numero riga\" = 1 - \"Numero riga\" WHERE \"Numero riga\" > ? "
+                     "AND \"Codice distinta\" = ?"),
+                 {riga, distinta}},
+                {QStringLiteral(
+                     "UPDATE \"Distinte basi\" SET \"Numero riga\" = -\"Numero riga\" WHERE \"Numero riga\" < 0 AND "
+                     "\"Codice distinta\" = ?"),
+                 {distinta}}});
 }
 
 bool SostituisciComponenteDistinte(DatabaseAzienda &db,

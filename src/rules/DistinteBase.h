@@ -10,7 +10,8 @@ class DatabaseAzienda;
 // Copies every row (row numbers, header values, dates, stamps) under a new code; a code that
 // already has rows fails on the key.
 [[nodiscard]] bool DuplicaDistinta(DatabaseAzienda &db, const QString &origine, const QString &nuova);
-// Deletes one row and closes the gap in the numbering.
+// Deletes one row and closes the gap in the numbering; deleting row 1 moves the bill's header
+// values onto the new row 1.
 [[nodiscard]] bool CancellaRigaDistinta(DatabaseAzienda &db, const QString &distinta, int riga);
 // Replaces a component in the bills of a code range (either end may be empty) whose produced
 // item is of the group and subgroup given (when given), leaving out bills of obsolete items

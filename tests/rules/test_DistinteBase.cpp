@@ -71,6 +71,32 @@ TEST_P(DistinteBase, CancellaDuplicaERinumera)
     EXPECT_EQ(righe(QStringLiteral("D1")), QStringLiteral("1:C1 2:C3 3:C4"));
 }
 
+TEST_P(DistinteBase, LaRigaUnoCancellataLasciaLaTestataAllaNuova)
+{
+    for (int i = 1; i <= 3; ++i)
+        riga(QStringLiteral("D1"), i, QStringLiteral("C%1").arg(i));
+    ASSERT_TRUE(db.esegui(QStringLiteral("UPDATE \"Distinte basi\" SET \"Percentuale ricarico globale\" = 12.5, "
+                                         "\"Costo fisso\" = 3, \"Inizio validità\" = ? WHERE \"Numero riga\" = 1"),
+                          {QDateTime(QDate(2024, 1, 1), QTime())}));
+    ASSERT_TRUE(CancellaRigaDistinta(db, QStringLiteral("D1"), 1));
+    EXPECT_EQ(righe(QStringLiteral("D1")), QStringLiteral("1:C2 2:C3"));
+    EXPECT_EQ(GetDescrizioneDistinta(db, QStringLiteral("D1")), QStringLiteral("Telaio"));
+    EXPECT_EQ(GetSchedaLavorazioneDistinta(db, QStringLiteral("D1")), QStringLiteral("SC1"));
+    Query q(db);
+    ASSERT_TRUE(
+        q.esegui(QStringLiteral("SELECT \"Percentuale ricarico globale\", \"Costo fisso\", \"Inizio validità\" "
+                                "FROM \"Distinte basi\" WHERE \"Codice distinta\" = 'D1' AND \"Numero riga\" = 1"),
+                 {}));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.numero(QStringLiteral("Percentuale ricarico globale")), 12.5);
+    EXPECT_EQ(q.numero(QStringLiteral("Costo fisso")), 3);
+    EXPECT_EQ(q.data(QStringLiteral("Inizio validità")).date(), QDate(2024, 1, 1));
+    // The last row of a bill goes with its header: the bill is gone.
+    ASSERT_TRUE(CancellaRigaDistinta(db, QStringLiteral("D1"), 1));
+    ASSERT_TRUE(CancellaRigaDistinta(db, QStringLiteral("D1"), 1));
+    EXPECT_FALSE(EsisteDistinta(db, QStringLiteral("D1")));
+}
+
 TEST_P(DistinteBase, SostituzioneDelComponente)
 {
     articolo(QStringLiteral("A"), QStringLiteral("01"), false);

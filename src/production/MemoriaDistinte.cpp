@@ -1,0 +1,165 @@
+#include "production/MemoriaDistinte.h"
+
+#include "core/db/DatabaseAzienda.h"
+#include "core/db/Query.h"
+
+#include <QSet>
+
+namespace {
+
+// Well under both engines' limits on bound values in one statement.
+constexpr int CodiciPerLettura = 500;
+
+std::optional<QString> testo(const QVariant &v)
+{
+    return v.isNull() ? std::nullopt : std::optional<QString>(v.toString());
+}
+
+} // namespace
+
+bool MemoriaDistinte::caricaChiusura(const QStringList &codici)
+{
+    QStringList livello = codici;
+    while (!livello.isEmpty()) {
+        if (!carica(livello))
+            return false;
+        QStringList prossimo;
+        for (const auto &c : std::as_const(livello))
+            if (const Distinta *d = distinta(c))
+                for (const auto &r : d->righe)
+                    if (!letta(r.componente.trimmed()))
+                        prossimo << r.componente;
+        livello = prossimo;
+    }
+    return true;
+}
+
+bool MemoriaDistinte::carica(const QStringList &codici)
+{
+    QStringList daLeggere;
+    for (const auto &c : codici) {
+        const QString k = chiave(c.trimmed());
+        if (m_lette.contains(k))
+            continue;
+        m_lette.insert(k, true);
+        daLeggere << c.trimmed();
+    }
+    for (qsizetype inizio = 0; inizio < daLeggere.size(); inizio += CodiciPerLettura) {
+        const QStringList parte = daLeggere.mid(inizio, CodiciPerLettura);
+        QVariantList valori;
+        for (const auto &c : parte)
+            valori << c;
+        Query q(m_db);
+        if (!q.esegui(
+                QStringLiteral(
+                    "SELECT \"Codice distinta\", \"Numero riga\", \"Codice componente\", \"Quantità\", "
+                    "\"Tipo valorizzazione\", \"Tipo scarico\", \"Sfrido\", \"Unità di Misura\", "
+                    "\"Percentuale ricarico\", \"Percentuale ricarico globale\", \"Codice scheda lavorazione\", "
+                    "\"Inizio validità\", \"Fine validità\" FROM \"Distinte basi\" WHERE \"Codice distinta\" IN (")
+                    + QStringList(parte.size(), QStringLiteral("?")).join(QLatin1Char(','))
+                    + QStringLiteral(") ORDER BY \"Codice distinta\", \"Numero riga\""),
+                valori)) {
+            for (const auto &c : parte)
+                m_lette.remove(chiave(c));
+            return false;
+        }
+        // Rows come by bill and number; a bill is its rows from 1 up to the first gap.
+        Distinta *corrente = nullptr;
+        QString kCorrente;
+        int atteso = 0;
+        while (q.next()) {
+            const QString codice = q.valore(0).toString();
+            const QString k = chiave(codice);
+            const int numero = int(q.valore(1).toLongLong());
+            if (k != kCorrente) {
+                kCorrente = k;
+                atteso = 1;
+                corrente = nullptr;
+                if (numero != 1)
+                    continue;
+                Distinta d;
+                d.codice = codice;
+                d.ricaricoGlobale = q.valore(9).toDouble();
+                d.scheda = q.valore(10).toString();
+                d.inizioValidita = q.data(QStringLiteral("Inizio validità"));
+                d.fineValidita = q.data(QStringLiteral("Fine validità"));
+                corrente = &m_distinte.insert(k, d).value();
+            }
+            if (!corrente || numero != atteso)
+                continue;
+            if (numero > MassimoRighe) {
+                corrente->oltreLimite = true;
+                corrente = nullptr;
+                continue;
+            }
+            ++atteso;
+            RigaDistinta r;
+            r.numero = numero;
+            r.componente = q.valore(2).toString();
+            r.quantita = q.valore(3).toDouble();
+            r.tipoValorizzazione = testo(q.valore(4));
+            r.tipoScarico = testo(q.valore(5));
+            r.sfrido = testo(q.valore(6));
+            r.unitaMisura = q.valore(7).toString();
+            r.ricarico = q.valore(8).toDouble();
+            corrente->righe.append(r);
+        }
+    }
+    return true;
+}
+
+const Distinta *MemoriaDistinte::distinta(const QString &codice) const
+{
+    const auto i = m_distinte.constFind(chiave(codice.trimmed()));
+    return i == m_distinte.cend() ? nullptr : &i.value();
+}
+
+std::optional<QString> CercaCiclo(MemoriaDistinte &memoria, const QString &distinta, const QStringList &componenti)
+{
+    const QString bersaglio = MemoriaDistinte::chiave(distinta.trimmed());
+    // Codes whose bills are known not to reach the bill: a later component stops there.
+    QSet<QString> senzaUscita;
+    for (const auto &componente : componenti) {
+        const QString inizio = componente.trimmed();
+        if (MemoriaDistinte::chiave(inizio) == bersaglio)
+            return distinta.trimmed() + QStringLiteral(" > ") + distinta.trimmed();
+        if (senzaUscita.contains(MemoriaDistinte::chiave(inizio)))
+            continue;
+        // Breadth first, a level of bills read at a time; each code met once.
+        QHash<QString, QString> padre; // by chiave(): the code it was reached from, as stored
+        QHash<QString, QString> scritto;
+        const QString kInizio = MemoriaDistinte::chiave(inizio);
+        padre.insert(kInizio, QString());
+        scritto.insert(kInizio, inizio);
+        QStringList livello{inizio};
+        while (!livello.isEmpty()) {
+            if (!memoria.carica(livello))
+                return std::nullopt;
+            QStringList prossimo;
+            for (const auto &codice : std::as_const(livello)) {
+                const Distinta *d = memoria.distinta(codice);
+                if (!d)
+                    continue;
+                for (const auto &r : d->righe) {
+                    const QString k = MemoriaDistinte::chiave(r.componente.trimmed());
+                    if (k == bersaglio) {
+                        QStringList percorso{distinta.trimmed()};
+                        for (QString c = MemoriaDistinte::chiave(codice); !c.isEmpty(); c = padre.value(c))
+                            percorso.insert(1, scritto.value(c));
+                        percorso << distinta.trimmed();
+                        return percorso.join(QStringLiteral(" > "));
+                    }
+                    if (padre.contains(k) || senzaUscita.contains(k))
+                        continue;
+                    padre.insert(k, MemoriaDistinte::chiave(codice));
+                    scritto.insert(k, r.componente.trimmed());
+                    prossimo << r.componente.trimmed();
+                }
+            }
+            livello = prossimo;
+        }
+        for (auto i = padre.cbegin(); i != padre.cend(); ++i)
+            senzaUscita.insert(i.key());
+    }
+    return QString();
+}

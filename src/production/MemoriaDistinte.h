@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class DatabaseAzienda;
+
+// One row of a stored bill as the explosion reads it.
+struct RigaDistinta
+{
+    int numero = 0;
+    QString componente;
+    double quantita = 0;                       // full precision, never through its display text
+    std::optional<QString> tipoValorizzazione; // empty: Null
+    std::optional<QString> tipoScarico;
+    std::optional<QString> sfrido;
+    QString unitaMisura;
+    double ricarico = 0;
+};
+
+// A stored bill: its rows 1..n up to the first missing number, and its header from row 1.
+struct Distinta
+{
+    QString codice; // as stored
+    QList<RigaDistinta> righe;
+    double ricaricoGlobale = 0;
+    QString scheda;
+    QDateTime inizioValidita;
+    QDateTime fineValidita;
+    bool oltreLimite = false; // rows beyond the readers' bound (number 10,001 on)
+};
+
+// The bills a run needs, each read once: asked for by sets of codes (a level of a walk at a
+// time), so a deep bill costs a statement per level, never one per row.
+class MemoriaDistinte
+{
+public:
+    static constexpr int MassimoRighe = 10000;
+
+    explicit MemoriaDistinte(DatabaseAzienda &db)
+        : m_db(db)
+    {}
+
+    // Reads the bills of the codes not read yet; false on a database error.
+    [[nodiscard]] bool carica(const QStringList &codici);
+    // The bills of the codes and every bill below them, a level at a time.
+    [[nodiscard]] bool caricaChiusura(const QStringList &codici);
+    // The bill of a code already asked for; nullptr when it has none (no row 1).
+    const Distinta *distinta(const QString &codice) const;
+    bool letta(const QString &codice) const { return m_lette.contains(chiave(codice)); }
+
+    // Codes compare as the database compares them: without case.
+    static QString chiave(const QString &codice) { return codice.toCaseFolded(); }
+
+private:
+    DatabaseAzienda &m_db;
+    QHash<QString, Distinta> m_distinte; // by chiave(), only bills that exist
+    QHash<QString, bool> m_lette;
+};
+
+// Whether `componente`'s bill leads back to `distinta`: the path, or empty; nullopt on a read
+// failure. Shared by the editor's check and the engine.
+std::optional<QString> CercaCiclo(MemoriaDistinte &memoria, const QString &distinta, const QStringList &componenti);

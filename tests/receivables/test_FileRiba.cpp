@@ -1,5 +1,7 @@
 #include "receivables/FileRiba.h"
 
+#include "RecordRiba.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,18 +11,6 @@
 #include <utility>
 
 namespace {
-
-// A record of the layout: 120 blanks with each text put at its 1-based position, as the
-// record tables give them.
-QString rec(std::initializer_list<std::pair<int, const char *>> campi)
-{
-    QString r(120, QLatin1Char(' '));
-    for (const auto &[pos, t] : campi) {
-        const QString s = QString::fromUtf8(t);
-        r.replace(pos - 1, s.size(), s);
-    }
-    return r;
-}
 
 BancaRiba banca()
 {

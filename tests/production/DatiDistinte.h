@@ -9,6 +9,9 @@
 #include <initializer_list>
 #include <utility>
 
+// The workstation the engine tests write for.
+inline const QString PC = QStringLiteral("PC1");
+
 // A row written column by column with bound values.
 inline void scriviRiga(DatabaseAzienda &db,
                        const QString &tabella,

@@ -9,6 +9,7 @@
 #include "core/Sessione.h"
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
+#include "warehouse/ui/MetodoValorizzazione.h"
 
 #include <QKeyEvent>
 #include <QTimer>
@@ -197,16 +198,7 @@ ParametriChiusura frmChiusuraMagazzino::parametri() const
     p.serie = ui->txtSerieDocMov->text().trimmed().toUpper();
     p.dataDocumento = ui->txtDataDocMov->data();
     p.dataRegistrazione = ui->txtDataRegMov->data();
-    const QList<QRadioButton *> metodi = {ui->optValorizzazione0,
-                                          ui->optValorizzazione1,
-                                          ui->optValorizzazione2,
-                                          ui->optValorizzazione3,
-                                          ui->optValorizzazione4,
-                                          ui->optValorizzazione5,
-                                          ui->optValorizzazione6};
-    for (int i = 0; i < metodi.size(); ++i)
-        if (metodi.at(i)->isChecked())
-            p.metodo = i == 0 ? ui->cmbPrezzoMedio->currentIndex() : i + 1;
+    p.metodo = MetodoValorizzazione(this);
     return p;
 }
 

@@ -14,6 +14,7 @@
 #include "lookup/ui/CampiCodice.h"
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
+#include "warehouse/ui/MetodoValorizzazione.h"
 #include "warehouse/Depositi.h"
 
 #include <QAction>
@@ -146,16 +147,7 @@ SelezioneInventario frmInventario::selezione() const
     s.esistenzaZero = ui->chkEsistenza1->isChecked();
     s.esistenzaNegativa = ui->chkEsistenza2->isChecked();
     s.tipo = ui->optTipoInv1->isChecked() ? 1 : 0;
-    const QList<QRadioButton *> metodi = {ui->optValorizzazione0,
-                                          ui->optValorizzazione1,
-                                          ui->optValorizzazione2,
-                                          ui->optValorizzazione3,
-                                          ui->optValorizzazione4,
-                                          ui->optValorizzazione5,
-                                          ui->optValorizzazione6};
-    for (int i = 0; i < metodi.size(); ++i)
-        if (metodi.at(i)->isChecked())
-            s.metodo = i == 0 ? ui->cmbPrezzoMedio->currentIndex() : i + 1;
+    s.metodo = MetodoValorizzazione(this);
     s.ordine = ui->cmbOrdina->currentIndex() == 1 ? 1 : 0;
     return s;
 }

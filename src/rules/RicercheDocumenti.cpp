@@ -214,3 +214,20 @@ bool MarcaDocumentoElaborato(DatabaseAzienda &db, const QString &tabella, const 
                         .arg(tabella, CondizioneSerie(QStringLiteral("\"Serie\""), s)),
                     {numeroDocumento(numero), s});
 }
+
+QString GetRigheImpegnoDocumento(DatabaseAzienda &db, const QString &numero, const QString &serie, const QString &tipo)
+{
+    const QString s = ValoreSerie(serie);
+    Query q(db);
+    if (!q.esegui(QStringLiteral("SELECT SUM(CASE WHEN COALESCE(\"Quantità\", 0) - COALESCE(\"Quantità Evasa\", 0) > 0 "
+                                 "AND COALESCE(\"Stato rigo ordine\", '') <> 'S' THEN 1 ELSE 0 END), "
+                                 "SUM(CASE WHEN COALESCE(\"Quantità Evasa\", 0) > 0 THEN 1 ELSE 0 END) FROM "
+                                 "\"Movimenti Magazzino\" WHERE \"Numero\" = ? AND %1 AND \"Tipo documento\" = ?")
+                      .arg(CondizioneSerie(QStringLiteral("\"Serie\""), s)),
+                  {numero.trimmed().toLongLong(), s, tipo})
+        || !q.next())
+        return {};
+    if (q.valore(0).toLongLong() == 0)
+        return QStringLiteral("E");
+    return q.valore(1).toLongLong() > 0 ? QStringLiteral("P") : QStringLiteral("I");
+}

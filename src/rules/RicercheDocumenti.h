@@ -52,3 +52,8 @@ bool GetDatiTestataDocumento(
                                            const QString &tabella,
                                            const QString &numero,
                                            const QString &serie);
+
+// The fulfilment of an order or commitment by its warehouse rows: "E" when no row still has
+// quantity left to fulfil (a row closed by hand, "Stato rigo ordine" "S", has none), "P" when
+// some row is partly fulfilled, "I" otherwise. Empty on a read error.
+QString GetRigheImpegnoDocumento(DatabaseAzienda &db, const QString &numero, const QString &serie, const QString &tipo);

@@ -11,6 +11,7 @@
 #include "shell/frmImpostaPulsanti.h"
 #include "shell/frmLogo.h"
 #include "shell/frmManutenzioneArchivi.h"
+#include "shell/frmAzzeraArchivi.h"
 #include "shell/frmParAzienda.h"
 #include "shell/frmParametriGenerali.h"
 #include "shell/frmParametriPhone.h"
@@ -29,6 +30,7 @@ void RegistraFinestreShell()
     RegistroFinestre::registra(QStringLiteral("frmAzienda"), [] { return new frmAzienda; });
     RegistroFinestre::registra(QStringLiteral("frmLogo"), [] { return new frmLogo; });
     RegistroFinestre::registra(QStringLiteral("frmAbout"), [] { return new frmAbout; });
+    RegistroFinestre::registra(QStringLiteral("frmAzzeraArchivi"), [] { return new frmAzzeraArchivi; });
     RegistroFinestre::registra(QStringLiteral("frmParAzienda"), [] { return new frmParAzienda; });
     RegistroFinestre::registra(QStringLiteral("frmParametriGenerali"), [] { return new frmParametriGenerali; });
     RegistroFinestre::registra(QStringLiteral("frmParametriPhone"), [] { return new frmParametriPhone; });

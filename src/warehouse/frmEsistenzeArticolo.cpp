@@ -17,6 +17,7 @@
 #include "core/ui/StrumentiFinestra.h"
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
+#include "warehouse/ui/CampiStampaMagazzino.h"
 
 #include <QAction>
 #include <QApplication>
@@ -138,34 +139,7 @@ void frmEsistenzeArticolo::Init_Griglie()
 
 bool frmEsistenzeArticolo::validaArticolo()
 {
-    if (Sessione::corrente().consegna.RicercaInCorso)
-        return true;
-    QString codice = ui->txtCodiceArticolo->text().trimmed();
-    if (!codice.isEmpty()) {
-        ConvertiBarcodeArticolo(ui->txtCodiceArticolo, QString(), QString());
-        codice = ui->txtCodiceArticolo->text().trimmed();
-    }
-    ui->txtCodiceArticolo->setText(codice);
-    if (codice.isEmpty()) {
-        ui->txtDescrizioneArticolo->clear();
-        return true;
-    }
-    DatabaseAzienda &db = dbEsistenze();
-    db.azzeraErrore();
-    const bool esiste = EsisteArticolo(db, codice);
-    if (db.ultimoErrore()) {
-        mostraAvviso(QStringLiteral("Errore nell'accesso alla tabella ANAGRAFICA ARTICOLI\nCodice errore = ")
-                         + QString::number(db.ultimoErrore().numero),
-                     windowTitle());
-        return false;
-    }
-    if (!esiste) {
-        avvisi().beep();
-        ui->txtDescrizioneArticolo->clear();
-        return true;
-    }
-    ui->txtDescrizioneArticolo->setText(GetDescrizioneArticolo(db, codice));
-    return true;
+    return ValidaCodiceArticolo(ui->txtCodiceArticolo, ui->txtDescrizioneArticolo, true, windowTitle());
 }
 
 void frmEsistenzeArticolo::Elabora()

@@ -24,6 +24,7 @@
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
 #include "warehouse/frmMovimentiMagazzino.h"
+#include "warehouse/ui/CampiStampaMagazzino.h"
 
 #include <QAbstractTableModel>
 #include <QAction>
@@ -424,23 +425,12 @@ QTableView *frmMovimentiArticolo::griglia() const
 
 QString frmMovimentiArticolo::tipoControparte() const
 {
-    const int id = m_tipoCon->checkedId();
-    return id == 1 ? QStringLiteral("C") : id == 2 ? QStringLiteral("F") : QString();
+    return TipoControparte(m_tipoCon);
 }
 
 void frmMovimentiArticolo::cambiaControparte()
 {
-    const QString tipo = tipoControparte();
-    ui->lblCliFor->setText(tipo == QLatin1String("C")   ? QStringLiteral("Cliente")
-                           : tipo == QLatin1String("F") ? QStringLiteral("Fornitore")
-                                                        : QString());
-    ui->txtCodCliFor->clear();
-    ui->txtRagSoc->clear();
-    ui->lblCliFor->setEnabled(!tipo.isEmpty());
-    if (tipo.isEmpty())
-        ColoraControlliInattivi(ui->txtCodCliFor);
-    else
-        ColoraControlliAttivi(ui->txtCodCliFor);
+    CambiaControparte(tipoControparte(), ui->lblCliFor, ui->txtCodCliFor, ui->txtRagSoc);
 }
 
 bool frmMovimentiArticolo::codiceConRicerca(QLineEdit *campo)
@@ -468,30 +458,12 @@ bool frmMovimentiArticolo::validaArticolo()
         });
         return false;
     }
-    if (!codice.isEmpty()) {
-        ConvertiBarcodeArticolo(ui->txtCodiceArticolo, QString(), QString());
-        codice = ui->txtCodiceArticolo->text().trimmed();
-    }
-    ui->txtCodiceArticolo->setText(codice);
-    if (codice.isEmpty())
-        return true;
-    DatabaseAzienda &db = dbMovimenti();
-    db.azzeraErrore();
-    const bool esiste = EsisteArticolo(db, codice);
-    if (db.ultimoErrore()) {
-        mostraAvviso(QStringLiteral("Errore nell'accesso alla tabella ANAGRAFICA ARTICOLI\nCodice errore = ")
-                         + QString::number(db.ultimoErrore().numero),
-                     windowTitle());
-        return false;
-    }
-    // An unknown code only beeps: it is still searched as typed.
-    if (!esiste) {
-        avvisi().beep();
-        ui->txtDescrizioneArticolo->clear();
+    // An emptied code leaves the description filter as typed.
+    if (codice.isEmpty()) {
+        ui->txtCodiceArticolo->clear();
         return true;
     }
-    ui->txtDescrizioneArticolo->setText(GetDescrizioneArticolo(db, codice));
-    return true;
+    return ValidaCodiceArticolo(ui->txtCodiceArticolo, ui->txtDescrizioneArticolo, true, windowTitle());
 }
 
 bool frmMovimentiArticolo::validaControparte()

@@ -16,6 +16,7 @@
 #include "core/ui/StrumentiFinestra.h"
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
+#include "warehouse/ui/CampiStampaMagazzino.h"
 
 #include <QAction>
 #include <QToolBar>
@@ -55,32 +56,11 @@ frmSchedeArticoli::frmSchedeArticoli(QWidget *parent)
                        sblocca,
                        strumentoPerNome(m_barra, QStringLiteral("mnuEsci"))});
     using A = GestoreCampi::Aspetto;
-    const auto parametri = [] { return dbSchede().parametri(); };
-    CampoCodice deposito;
-    deposito.cifre = true;
-    deposito.comando = QStringLiteral("mnuDepositi");
-    deposito.formatta = [](const QString &t) { return FormattaCodice6CifreTesto(t); };
-    deposito.descrivi = [](const QString &k) {
-        const QString d = GetDescrizioneDeposito(dbSchede(), k);
-        return d.isNull() ? std::nullopt : std::optional<QString>(d);
-    };
-    deposito.messaggio = QStringLiteral("Codice deposito non in archivio.");
-    deposito.cerca = RicercaCodice(
-        [parametri](const QString &t) { return OggettoRicerca().F4Depositi(t, parametri()); });
-    deposito.descrizione = ui->txtDesDaDeposito;
-    deposito.etichetta = ui->lblDaDeposito;
-    codiceArchivio(ui->txtDaDeposito, deposito);
-    deposito.descrizione = ui->txtDesADeposito;
-    deposito.etichetta = ui->lblADeposito;
-    codiceArchivio(ui->txtADeposito, deposito);
-    for (QLineEdit *c : {ui->txtDaCodiceArticolo, ui->txtACodiceArticolo}) {
-        QLineEdit *d = c == ui->txtDaCodiceArticolo ? ui->txtDaDescrizioneArticolo : ui->txtADescrizioneArticolo;
-        m_campi->aggiungi(c, A::Campo);
-        m_campi->validazione(c, [this, c, d] { return validaArticolo(c, d, c == ui->txtDaCodiceArticolo); });
-        CollegaF4(*m_campi, c, [parametri](clsRicerca &r, const QString &t) { return r.F4Articoli(t, parametri()); });
-    }
-    CollegaEtichettaF4(ui->lblDaCodiceArticolo, ui->txtDaCodiceArticolo);
-    CollegaEtichettaF4(ui->lblACodiceArticolo, ui->txtACodiceArticolo);
+    codiceArchivio(ui->txtDaDeposito, CampoDeposito(ui->txtDesDaDeposito, ui->lblDaDeposito));
+    codiceArchivio(ui->txtADeposito, CampoDeposito(ui->txtDesADeposito, ui->lblADeposito));
+    IntervalloArticoli articoli = IntervalloArticoliDi(*ui);
+    articoli.aMaiuscolo = true;
+    CollegaIntervalloArticoli(*m_campi, articoli, this);
     for (TextBoxDate *d : {ui->txtDaData, ui->txtAData}) {
         m_campi->aggiungi(d, A::Proprio);
         m_campi->validazione(d, [d] { return VerificaDataCampo(d); });
@@ -157,30 +137,6 @@ void frmSchedeArticoli::Proponi_DaData_AData()
     const auto [da, a] = SchedeArticoli::Proponi_DaData_AData(m_ultima);
     ui->txtDaData->setText(TestoData(da));
     ui->txtAData->setText(TestoData(a));
-}
-
-bool frmSchedeArticoli::validaArticolo(QLineEdit *codice, QLineEdit *descrizione, bool beep)
-{
-    if (Sessione::corrente().consegna.RicercaInCorso)
-        return true;
-    if (!codice->text().trimmed().isEmpty())
-        ConvertiBarcodeArticolo(codice, QString(), QString());
-    QString k = codice->text().trimmed();
-    if (codice == ui->txtACodiceArticolo)
-        k = k.toUpper();
-    codice->setText(k);
-    if (k.isEmpty()) {
-        descrizione->clear();
-        return true;
-    }
-    if (!EsisteArticolo(dbSchede(), k)) {
-        if (beep)
-            avvisi().beep();
-        descrizione->clear();
-        return true;
-    }
-    descrizione->setText(GetDescrizioneArticolo(dbSchede(), k));
-    return true;
 }
 
 void frmSchedeArticoli::rifiuta(const QString &testo, QWidget *campo, bool errore)

@@ -29,7 +29,6 @@ public:
 private:
     void impostaTipo();
     bool definitiva() const;
-    bool validaArticolo(QLineEdit *codice, QLineEdit *descrizione, bool beep);
     void rifiuta(const QString &testo, QWidget *campo, bool errore = false);
 
     std::unique_ptr<Ui::frmSchedeArticoli> ui;

@@ -14,6 +14,7 @@
 #include "core/ui/StrumentiFinestra.h"
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
+#include "warehouse/ui/CampiStampaMagazzino.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -45,24 +46,8 @@ frmSchedeLotti::frmSchedeLotti(QWidget *parent)
                       {strumentoPerNome(m_barra, QStringLiteral("mnuStampa")),
                        strumentoPerNome(m_barra, QStringLiteral("mnuEsci"))});
     using A = GestoreCampi::Aspetto;
-    const auto parametri = [] { return dbLotti().parametri(); };
-    CampoCodice deposito;
-    deposito.cifre = true;
-    deposito.comando = QStringLiteral("mnuDepositi");
-    deposito.formatta = [](const QString &t) { return FormattaCodice6CifreTesto(t); };
-    deposito.descrivi = [](const QString &k) {
-        const QString d = GetDescrizioneDeposito(dbLotti(), k);
-        return d.isNull() ? std::nullopt : std::optional<QString>(d);
-    };
-    deposito.messaggio = QStringLiteral("Codice deposito non in archivio.");
-    deposito.cerca = RicercaCodice(
-        [parametri](const QString &t) { return OggettoRicerca().F4Depositi(t, parametri()); });
-    deposito.descrizione = ui->txtDesDaDeposito;
-    deposito.etichetta = ui->lblDaDeposito;
-    codiceArchivio(ui->txtDaDeposito, deposito);
-    deposito.descrizione = ui->txtDesADeposito;
-    deposito.etichetta = ui->lblADeposito;
-    codiceArchivio(ui->txtADeposito, deposito);
+    codiceArchivio(ui->txtDaDeposito, CampoDeposito(ui->txtDesDaDeposito, ui->lblDaDeposito));
+    codiceArchivio(ui->txtADeposito, CampoDeposito(ui->txtDesADeposito, ui->lblADeposito));
     for (QLineEdit *l : {ui->txtDaLotto, ui->txtALotto})
         m_campi->aggiungi(l, A::Campo);
     for (TextBoxDate *d : {ui->txtDaData, ui->txtAData, ui->txtDataStampa}) {

@@ -20,6 +20,7 @@
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
 #include "warehouse/MovimentiArticolo.h"
+#include "warehouse/ui/CampiStampaMagazzino.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,11 +33,6 @@ namespace {
 DatabaseAzienda &dbStampa()
 {
     return Sessione::corrente().database();
-}
-
-std::optional<QString> descrizioneOVuoto(const QString &testo)
-{
-    return testo.isNull() ? std::nullopt : std::optional<QString>(testo);
 }
 
 } // namespace
@@ -85,20 +81,8 @@ frmStampaMovMag::frmStampaMovMag(QWidget *parent)
     causale.etichetta = ui->lblCausale;
     codiceArchivio(ui->txtCodCausale, causale);
 
-    CampoCodice deposito;
-    deposito.cifre = true;
-    deposito.comando = QStringLiteral("mnuDepositi");
-    deposito.formatta = [](const QString &t) { return FormattaCodice6CifreTesto(t); };
-    deposito.descrivi = [](const QString &k) { return descrizioneOVuoto(GetDescrizioneDeposito(dbStampa(), k)); };
-    deposito.messaggio = QStringLiteral("Codice deposito non in archivio.");
-    deposito.cerca = RicercaCodice(
-        [parametri](const QString &t) { return OggettoRicerca().F4Depositi(t, parametri()); });
-    deposito.descrizione = ui->txtDesDaDeposito;
-    deposito.etichetta = ui->lblDaDeposito;
-    codiceArchivio(ui->txtDaDeposito, deposito);
-    deposito.descrizione = ui->txtDesADeposito;
-    deposito.etichetta = ui->lblADeposito;
-    codiceArchivio(ui->txtADeposito, deposito);
+    codiceArchivio(ui->txtDaDeposito, CampoDeposito(ui->txtDesDaDeposito, ui->lblDaDeposito));
+    codiceArchivio(ui->txtADeposito, CampoDeposito(ui->txtDesADeposito, ui->lblADeposito));
 
     CampoCodice controparte;
     controparte.cifre = true;
@@ -116,14 +100,7 @@ frmStampaMovMag::frmStampaMovMag(QWidget *parent)
     controparte.etichetta = ui->lblCliFor;
     codiceArchivio(ui->txtCodCliFor, controparte);
 
-    for (QLineEdit *c : {ui->txtDaCodiceArticolo, ui->txtACodiceArticolo}) {
-        m_campi->aggiungi(c, A::Campo);
-        QLineEdit *d = c == ui->txtDaCodiceArticolo ? ui->txtDaDescrizioneArticolo : ui->txtADescrizioneArticolo;
-        m_campi->validazione(c, [this, c, d] { return validaArticolo(c, d, c == ui->txtDaCodiceArticolo); });
-        CollegaF4(*m_campi, c, [parametri](clsRicerca &r, const QString &t) { return r.F4Articoli(t, parametri()); });
-    }
-    CollegaEtichettaF4(ui->lblDaCodiceArticolo, ui->txtDaCodiceArticolo);
-    CollegaEtichettaF4(ui->lblACodiceArticolo, ui->txtACodiceArticolo);
+    CollegaIntervalloArticoli(*m_campi, IntervalloArticoliDi(*ui), this);
     // The lot lookups run no check afterwards.
     for (QLineEdit *l : {ui->txtDaLotto, ui->txtALotto}) {
         m_campi->aggiungi(l, A::Campo);
@@ -180,55 +157,12 @@ frmStampaMovMag::~frmStampaMovMag() = default;
 
 QString frmStampaMovMag::tipoControparte() const
 {
-    const int id = m_tipoCon->checkedId();
-    return id == 1 ? QStringLiteral("C") : id == 2 ? QStringLiteral("F") : QString();
+    return TipoControparte(m_tipoCon);
 }
 
 void frmStampaMovMag::cambiaControparte()
 {
-    const QString tipo = tipoControparte();
-    ui->lblCliFor->setText(tipo == QLatin1String("C")   ? QStringLiteral("Cliente")
-                           : tipo == QLatin1String("F") ? QStringLiteral("Fornitore")
-                                                        : QString());
-    ui->txtCodCliFor->clear();
-    ui->txtRagSoc->clear();
-    ui->lblCliFor->setEnabled(!tipo.isEmpty());
-    if (tipo.isEmpty())
-        ColoraControlliInattivi(ui->txtCodCliFor);
-    else
-        ColoraControlliAttivi(ui->txtCodCliFor);
-}
-
-bool frmStampaMovMag::validaArticolo(QLineEdit *codice, QLineEdit *descrizione, bool beep)
-{
-    if (Sessione::corrente().consegna.RicercaInCorso)
-        return true;
-    if (!codice->text().trimmed().isEmpty())
-        ConvertiBarcodeArticolo(codice, QString(), QString());
-    const QString k = codice->text().trimmed();
-    codice->setText(k);
-    if (k.isEmpty()) {
-        descrizione->clear();
-        return true;
-    }
-    DatabaseAzienda &db = dbStampa();
-    db.azzeraErrore();
-    const bool esiste = EsisteArticolo(db, k);
-    if (db.ultimoErrore()) {
-        mostraAvviso(QStringLiteral("Errore nell'accesso alla tabella ANAGRAFICA ARTICOLI\nCodice errore = ")
-                         + QString::number(db.ultimoErrore().numero),
-                     windowTitle());
-        return false;
-    }
-    // An item not in the archive stays as typed.
-    if (!esiste) {
-        if (beep)
-            avvisi().beep();
-        descrizione->clear();
-        return true;
-    }
-    descrizione->setText(GetDescrizioneArticolo(db, k));
-    return true;
+    CambiaControparte(tipoControparte(), ui->lblCliFor, ui->txtCodCliFor, ui->txtRagSoc);
 }
 
 SelezioneStampaMovimenti frmStampaMovMag::selezione() const

@@ -34,7 +34,6 @@ public:
 private:
     QString tipoControparte() const;
     void cambiaControparte();
-    bool validaArticolo(QLineEdit *codice, QLineEdit *descrizione, bool beep);
     StampaMovimentiMagazzino::Avanzamento avanzamento();
 
     std::unique_ptr<Ui::frmStampaMovMag> ui;

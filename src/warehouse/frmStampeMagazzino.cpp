@@ -18,6 +18,7 @@
 #include "core/ui/StrumentiFinestra.h"
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
+#include "warehouse/ui/CampiStampaMagazzino.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -62,28 +63,12 @@ frmStampeMagazzino::frmStampeMagazzino(QWidget *parent)
     fornitore.etichetta = ui->lblFornitore;
     codiceArchivio(ui->txtCodiceFornitore, fornitore);
 
-    CampoCodice deposito;
-    deposito.cifre = true;
-    deposito.comando = QStringLiteral("mnuDepositi");
-    deposito.formatta = [](const QString &t) { return FormattaCodice6CifreTesto(t); };
-    deposito.descrivi = [](const QString &k) {
-        const QString d = GetDescrizioneDeposito(dbAnalisi(), k);
-        return d.isNull() ? std::nullopt : std::optional<QString>(d);
-    };
-    deposito.messaggio = QStringLiteral("Codice deposito non in archivio.");
-    deposito.cerca = RicercaCodice(
-        [parametri](const QString &t) { return OggettoRicerca().F4Depositi(t, parametri()); });
-    deposito.descrizione = ui->txtDesDeposito;
-    deposito.etichetta = ui->lblDeposito;
-    codiceArchivio(ui->txtDeposito, deposito);
+    codiceArchivio(ui->txtDeposito, CampoDeposito(ui->txtDesDeposito, ui->lblDeposito));
 
-    for (QLineEdit *c : {ui->txtDaCodiceArticolo, ui->txtACodiceArticolo}) {
-        QLineEdit *d = c == ui->txtDaCodiceArticolo ? ui->txtDaDescrizioneArticolo : ui->txtADescrizioneArticolo;
-        m_campi->aggiungi(c, A::Campo);
-        m_campi->validazione(c, [this, c, d] { return validaArticolo(c, d); });
-        CollegaF4(*m_campi, c, [parametri](clsRicerca &r, const QString &t) { return r.F4Articoli(t, parametri()); });
-    }
-    CollegaEtichettaF4(ui->lblDaCodiceArticolo, ui->txtDaCodiceArticolo);
+    IntervalloArticoli articoli = IntervalloArticoliDi(*ui);
+    articoli.aEtichetta = nullptr;
+    articoli.beep = false;
+    CollegaIntervalloArticoli(*m_campi, articoli, this);
     for (QLineEdit *g : {ui->txtCodiceGruppo, ui->txtCodiceSottogruppo}) {
         m_campi->aggiungi(g, A::Campo);
         m_campi->allUscita(g, [g] { g->setText(g->text().trimmed().toUpper()); });
@@ -198,18 +183,6 @@ void frmStampeMagazzino::mostraTipo()
     for (const auto &c : cornici)
         c.cornice->setVisible(tipo == QLatin1String(c.tipo));
     adjustSize();
-}
-
-bool frmStampeMagazzino::validaArticolo(QLineEdit *codice, QLineEdit *descrizione)
-{
-    if (Sessione::corrente().consegna.RicercaInCorso)
-        return true;
-    if (!codice->text().trimmed().isEmpty())
-        ConvertiBarcodeArticolo(codice, QString(), QString());
-    const QString k = codice->text().trimmed();
-    codice->setText(k);
-    descrizione->setText(k.isEmpty() ? QString() : GetDescrizioneArticolo(dbAnalisi(), k));
-    return true;
 }
 
 bool frmStampeMagazzino::validaGruppo()

@@ -29,7 +29,6 @@ protected:
 
 private:
     void mostraTipo();
-    bool validaArticolo(QLineEdit *codice, QLineEdit *descrizione);
     bool validaGruppo();
     bool validaSottogruppo();
     bool validaLinea();

@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr qint64 BloccoRigheZero = 0x5a4552; // "ZER"
+
 const QStringList Somme = {QStringLiteral("Quantità Giacenza Iniziale"),
                            QStringLiteral("Valore Giacenza Iniziale"),
                            QStringLiteral("Quantità Carichi"),
@@ -49,8 +51,13 @@ bool AnalisiMagazzino::GeneraDatiAnalisiMagazzino(const QString &postazione, con
     if (!q.esegui(QStringLiteral("DELETE FROM \"%1\" WHERE \"ClientName\" = ?").arg(Tabella), {postazione}))
         return false;
     const QString deposito = s.deposito.trimmed();
-    // Inside the run's transaction: two workstations never add the same zero row twice.
+    // Inside the run's transaction: two workstations never add the same zero row twice; one that
+    // finds the row added meanwhile by another leaves it.
     if (!deposito.isEmpty()) {
+        // Two runs for different deposits would each find an item without rows and both add one.
+        const QString blocco = m_db.dialetto().bloccoTransazione();
+        if (!blocco.isEmpty() && !m_db.esegui(blocco, {BloccoRigheZero}))
+            return false;
         QStringList zeri;
         for (int i = 0; i < Somme.size(); ++i)
             zeri << QStringLiteral("0");
@@ -59,7 +66,8 @@ bool AnalisiMagazzino::GeneraDatiAnalisiMagazzino(const QString &postazione, con
                           "\"Descrizione Articolo\", %1) SELECT ?, a.\"Codice Articolo\", '', "
                           "a.\"Descrizione Articolo\", %2 FROM \"Anagrafica Articoli\" a WHERE NOT EXISTS "
                           "(SELECT 1 FROM \"Contabile Articoli\" c WHERE c.\"Codice Articolo\" = "
-                          "a.\"Codice Articolo\")")
+                          "a.\"Codice Articolo\") ON CONFLICT (\"Deposito\", \"Codice Articolo\", \"Lotto\") DO "
+                          "NOTHING")
                           .arg(elenco(Somme), zeri.join(QStringLiteral(", "))),
                       {deposito}))
             return false;

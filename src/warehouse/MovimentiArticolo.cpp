@@ -1,6 +1,7 @@
 #include "warehouse/MovimentiArticolo.h"
 
 #include "core/Formattazione.h"
+#include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/Intervallo.h"
@@ -202,6 +203,8 @@ QString MovimentiArticolo::sql(const FiltroMovimentiArticolo &f, QVariantList &v
 bool MovimentiArticolo::leggi(const FiltroMovimentiArticolo &f, const Ricevitore &ricevi, TotaliMovimentiArticolo &t)
 {
     t = {};
+    // A rate or order date that could not be read makes the totals wrong: said as an error.
+    const quint64 fallite = IstruzioniFallite();
     QVariantList valori;
     const QString testo = sql(f, valori);
     Query q(m_db);
@@ -290,7 +293,7 @@ bool MovimentiArticolo::leggi(const FiltroMovimentiArticolo &f, const Ricevitore
         m_db.registraErrore(q.qt().lastError(), QStringLiteral("Visualizza movimenti magazzino"));
         return false;
     }
-    return true;
+    return IstruzioniFallite() == fallite;
 }
 
 QVariant MovimentiArticolo::GetSconto(qint32 numeroMovimento, int numeroRiga, int quale, const QString &tipoDocumento)

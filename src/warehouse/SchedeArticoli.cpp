@@ -3,7 +3,9 @@
 #include "core/Avvisi.h"
 #include "core/Formattazione.h"
 #include "core/Impostazioni.h"
+#include "core/RecordCondivisi.h"
 #include "core/Sessione.h"
+#include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/Intervallo.h"
@@ -19,6 +21,8 @@
 #include <QHash>
 
 namespace {
+
+constexpr qint64 BloccoDefinitiva = 0x534b44; // "SKD"
 
 // The quantity in the first unit loaded or unloaded by a row of sense `senso`.
 QString quantitaSenso(const QString &senso, const char *lettera)
@@ -261,13 +265,31 @@ bool SchedeArticoli::prendiDefinitiva(const QString &postazione)
     TransazioneAzienda tr(m_db);
     if (!tr.valida())
         return false;
-    const QString chi = LeggiRiferimento(m_db, NomeBlocco).trimmed();
-    if (!chi.isEmpty() && chi != postazione) {
-        avvisi().beep();
-        mostraAvviso(QStringLiteral("Una stampa definitiva delle schede articoli è in corso sulla postazione ") + chi
-                         + QStringLiteral(": attendere che termini."),
-                     QStringLiteral("Stampa schede articoli"));
+    // Two workstations asking at once: the second reads the first one's hold.
+    const QString blocco = m_db.dialetto().bloccoTransazione();
+    if (!blocco.isEmpty() && !m_db.esegui(blocco, {BloccoDefinitiva}))
         return false;
+    // A hold that cannot be read is never taken for free.
+    const quint64 fallite = IstruzioniFallite();
+    const QString chi = LeggiRiferimento(m_db, NomeBlocco).trimmed();
+    if (IstruzioniFallite() != fallite)
+        return false;
+    if (!chi.isEmpty() && chi != postazione) {
+        // A hold left by a program that ended without letting it go (a crash, a power cut) lapses
+        // once its workstation stops signalling its presence.
+        Query q(m_db);
+        if (!q.esegui(QStringLiteral("SELECT COUNT(*) FROM \"Postazioni Connesse\" WHERE \"IdPostazione\" = ? AND "
+                                     "\"Ultimo Segnale\" >= ?"),
+                      {chi, QDateTime::currentDateTimeUtc().addSecs(-PostazioneConnessa::ScadenzaSecondi)})
+            || !q.next())
+            return false;
+        if (q.valore(0).toLongLong() > 0) {
+            avvisi().beep();
+            mostraAvviso(QStringLiteral("Una stampa definitiva delle schede articoli è in corso sulla postazione ")
+                             + chi + QStringLiteral(": attendere che termini."),
+                         QStringLiteral("Stampa schede articoli"));
+            return false;
+        }
     }
     return ScriviRiferimento(m_db, NomeBlocco, postazione) && tr.commit();
 }

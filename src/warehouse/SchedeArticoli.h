@@ -65,6 +65,8 @@ public:
     [[nodiscard]] bool Sblocca(const QDate &da);
 
     // A definitive run at a time per company: false (and said) while another workstation holds it.
+    // A hold whose workstation is no longer connected (its program ended without letting go) is
+    // taken over.
     [[nodiscard]] bool prendiDefinitiva(const QString &postazione);
     void lasciaDefinitiva(const QString &postazione);
 

@@ -8,6 +8,7 @@
 #include "core/TestoAnsi.h"
 #include "core/Percorsi.h"
 #include "core/Sessione.h"
+#include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/Intervallo.h"
@@ -204,6 +205,8 @@ StampaMovimentiMagazzino::Esito StampaMovimentiMagazzino::elabora(const QString 
                                                                   TotaliStampaMovimenti &totali)
 {
     totali = {};
+    // A rate that could not be read would value rows at 0 %: the fill then rolls back.
+    const quint64 fallite = IstruzioniFallite();
     TransazioneAzienda tr(m_db);
     if (!tr.valida())
         return Esito::Errore;
@@ -308,7 +311,7 @@ StampaMovimentiMagazzino::Esito StampaMovimentiMagazzino::elabora(const QString 
         m_db.registraErrore(q.qt().lastError(), Titolo);
         return Esito::Errore;
     }
-    return tr.commit() ? Esito::Fatto : Esito::Errore;
+    return IstruzioniFallite() == fallite && tr.commit() ? Esito::Fatto : Esito::Errore;
 }
 
 IstruzioneReport StampaMovimentiMagazzino::sorgenteStampa(const QString &postazione)

@@ -9,6 +9,7 @@
 #include "core/BarraStato.h"
 #include "core/Formattazione.h"
 #include "core/Sessione.h"
+#include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/ricerche/RicercheArticoli.h"
 #include "core/ricerche/RicercheTabelle.h"
@@ -193,6 +194,7 @@ bool frmSchedeArticoli::Stampa()
     if (d && !m_motore.prendiDefinitiva(postazione))
         return false;
     QList<RigaStampata> stampati;
+    const quint64 fallite = IstruzioniFallite();
     avvisi().cursoreAttesa(true);
     const bool fatto = m_motore.MakeSchede(postazione, s, d ? &stampati : nullptr, [this](const QString &t) {
         ui->stbStato->setText(t);
@@ -206,8 +208,14 @@ bool frmSchedeArticoli::Stampa()
                      QStringLiteral("Metodo MakeSchede"));
     } else if (m_motore.StampaReportSchedeArticoli(postazione, da, a, this)) {
         ok = true;
-        // Marked only once delivered: a cancelled or failed print marks nothing.
-        if (d) {
+        // Marked only once delivered: a cancelled or failed print marks nothing, nor one whose
+        // reads failed on the way (a card printed without a value it should show).
+        if (d && IstruzioniFallite() != fallite) {
+            ok = false;
+            avvisi().beep();
+            mostraAvviso(QStringLiteral("Errore durante la stampa definitiva: nessun movimento è stato segnato."),
+                         windowTitle());
+        } else if (d) {
             ok = m_motore.Aggiorna_Stampato_Schede(stampati, a);
             if (!ok && dbSchede().ultimoErrore())
                 erroreNonGestito(dbSchede().ultimoErrore(), windowTitle());

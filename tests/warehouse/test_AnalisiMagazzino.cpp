@@ -1,7 +1,11 @@
 #include "core/db/Query.h"
 #include "support/DbTest.h"
 #include "support/Righe.h"
+#include "GuastiElaborazioni.h"
 #include "warehouse/AnalisiMagazzino.h"
+
+#include <QMap>
+#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +106,88 @@ TEST_P(AnalisiMagazzinoTest, RigheDelDepositoERigheZero)
     EXPECT_TRUE(codici({}).isEmpty());
     EXPECT_EQ(contaRighe(db, QStringLiteral("Elaborazione analisi magazzino"), QStringLiteral("\"ClientName\" = 'P2'")),
               3);
+}
+
+// Any statement of the fill failing: no zero row added, the workstation's rows as they were.
+TEST_P(AnalisiMagazzinoTest, GuastoNelRiempimentoNonCambiaNulla)
+{
+    SelezioneAnalisiMagazzino s;
+    s.deposito = QStringLiteral("000002");
+    AnalisiMagazzino a(db);
+    ASSERT_TRUE(a.GeneraDatiAnalisiMagazzino(QStringLiteral("P1"), s));
+    ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"Contabile Articoli\" WHERE \"Codice Articolo\" = 'B'"), {}));
+    s.deposito = QStringLiteral("000001");
+    OgniIstruzioneGuasta(
+        db,
+        {AnalisiMagazzino::Tabella, QStringLiteral("Contabile Articoli")},
+        [&] { return a.GeneraDatiAnalisiMagazzino(QStringLiteral("P1"), s); },
+        "analysis");
+    EXPECT_EQ(codici({}), (QStringList{"A", "B", "E"}));
+}
+
+// Random live progressives (lots, Null totals, other deposits): the stock-on-hand print of a
+// deposit shows each item's stock as the test sums it from those rows, by item and by lot.
+TEST_P(AnalisiMagazzinoTest, GiacenzeComeIProgressivi)
+{
+    QRandomGenerator g(64);
+    const char *colonne[] = {"Quantità Giacenza Iniziale",
+                             "Quantità Carichi",
+                             "Quantità altri Carichi",
+                             "Quantità Scarichi",
+                             "Quantità altri Scarichi"};
+    const double segni[] = {1, 1, 1, -1, -1};
+    QMap<QString, double> perArticolo, perLotto;
+    for (int i = 0; i < 8; ++i) {
+        const QByteArray codice = QByteArray("R") + QByteArray::number(i);
+        articolo(codice.constData(), {});
+        bool righe = false;
+        for (const char *deposito : {"000001", "000002"})
+            for (const char *lotto : {"", "L1", "L2"}) {
+                if (g.bounded(3) == 0)
+                    continue;
+                QList<std::pair<QString, QVariant>> v{{"Lotto", lotto}};
+                double esistenza = 0;
+                for (int c = 0; c < 5; ++c) {
+                    if (g.bounded(5) == 0)
+                        continue; // Null counts as nothing
+                    const double q = g.bounded(10000) / 100.0;
+                    v.append({QString::fromUtf8(colonne[c]), q});
+                    esistenza += segni[c] * q;
+                }
+                v.prepend({"Codice Articolo", QString::fromLatin1(codice)});
+                v.prepend({"Deposito", deposito});
+                ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Contabile Articoli"), v));
+                righe = true;
+                if (QByteArray(deposito) == "000001") {
+                    perArticolo[QString::fromLatin1(codice)] += esistenza;
+                    perLotto[QString::fromLatin1(codice) + QLatin1Char('/') + QString::fromUtf8(lotto)] += esistenza;
+                }
+            }
+        // No row in any deposit: the run adds a zero row in its deposit.
+        if (!righe) {
+            perArticolo[QString::fromLatin1(codice)] = 0;
+            perLotto[QString::fromLatin1(codice) + QLatin1Char('/')] = 0;
+        }
+    }
+    for (const bool lotti : {false, true}) {
+        SelezioneAnalisiMagazzino s;
+        s.daArticolo = QStringLiteral("R");
+        s.aArticolo = QStringLiteral("RZ");
+        s.perLotti = lotti;
+        ASSERT_TRUE(genera(QStringLiteral("P1"), s));
+        StampaAnalisiMagazzino p;
+        p.tipo = lotti ? StampaAnalisiMagazzino::GiacenzeLotti : StampaAnalisiMagazzino::Giacenze;
+        const IstruzioneReport r = AnalisiMagazzino::istruzione(db, QStringLiteral("P1"), p);
+        QMap<QString, double> stampate;
+        for (const QString &l : righeLette(db, r.sql, r.valori, {"Codice Articolo", "Lotto", "Esistenza"})) {
+            const QStringList c = l.split(QLatin1Char('/'));
+            stampate[lotti ? c.at(0) + QLatin1Char('/') + c.at(1) : c.at(0)] = c.at(2).toDouble();
+        }
+        const QMap<QString, double> &attese = lotti ? perLotto : perArticolo;
+        ASSERT_EQ(stampate.keys(), attese.keys()) << lotti;
+        for (auto it = attese.cbegin(); it != attese.cend(); ++it)
+            EXPECT_NEAR(stampate.value(it.key()), it.value(), 1e-6) << it.key().toStdString();
+    }
 }
 
 TEST_P(AnalisiMagazzinoTest, ScorteOrdinatoEImpegnato)

@@ -4,6 +4,7 @@
 #include "core/db/Query.h"
 #include "support/DbTest.h"
 #include "support/Righe.h"
+#include "GuastiElaborazioni.h"
 #include "warehouse/EsistenzeArticolo.h"
 #include "warehouse/MovimentiArticolo.h"
 #include "warehouse/StampaMovimentiMagazzino.h"
@@ -505,6 +506,102 @@ TEST_P(MovimentiArticoloTest, StampaMovimentiRigheDellaPostazione)
     EXPECT_EQ(chiamate, 2);
     EXPECT_EQ(righe(QStringLiteral("P1")).size(), 5);
     EXPECT_EQ(contaRighe(db, QStringLiteral("Movimenti Magazzino")), 5);
+}
+
+// Hostile text in every text field of the inquiry and of the movement print: the read goes
+// through, an equality or search field matches only itself (nothing here), and nothing changes.
+TEST_P(MovimentiArticoloTest, TestiOstiliInOgniCampo)
+{
+    const QStringList ostili = {QStringLiteral("'"),
+                                QStringLiteral("%"),
+                                QStringLiteral("_"),
+                                QStringLiteral("x' OR '1'='1"),
+                                QStringLiteral("'; DELETE FROM \"Movimenti Magazzino\"; --")};
+    const QStringList tabelle = {QStringLiteral("Movimenti Magazzino"),
+                                 QStringLiteral("Elaborazione movimenti per articolo")};
+    const QStringList prima = fotografiaTabelle(db, tabelle);
+    using F = FiltroMovimentiArticolo;
+    const struct
+    {
+        const char *nome;
+        QString F::*campo;
+        bool nessuna; // the field must find nothing with such a text
+    } inchiesta[] = {{"articolo", &F::articolo, true},
+                     {"descrizione", &F::descrizione, false}, // its literal matches: OgniFiltro
+                     {"tipo cli/for", &F::tipoCliFor, false},
+                     {"cli/for", &F::codiceCliFor, true},
+                     {"tipo movimento", &F::tipoMovimento, false},
+                     {"da deposito", &F::daDeposito, false},
+                     {"a deposito", &F::aDeposito, false},
+                     {"da lotto", &F::daLotto, false},
+                     {"a lotto", &F::aLotto, false},
+                     {"causale", &F::causale, true},
+                     {"tipo riferimento", &F::tipoRiferimento, false},
+                     {"numero riferimento", &F::numeroRiferimento, false},
+                     {"serie riferimento", &F::serieRiferimento, false}};
+    for (const auto &c : inchiesta)
+        for (const QString &t : ostili) {
+            F f;
+            f.*(c.campo) = t;
+            const Letto l = leggi(f);
+            EXPECT_TRUE(l.ok) << c.nome << " " << t.toStdString();
+            if (c.nessuna) {
+                EXPECT_EQ(l.numeri(), QString()) << c.nome << " " << t.toStdString();
+            }
+        }
+    using S = SelezioneStampaMovimenti;
+    const struct
+    {
+        const char *nome;
+        QString S::*campo;
+        bool nessuna;
+    } stampa[] = {{"da articolo", &S::daArticolo, false},
+                  {"a articolo", &S::aArticolo, false},
+                  {"da numero", &S::daNumeroDoc, false},
+                  {"a numero", &S::aNumeroDoc, false},
+                  {"serie", &S::serie, true},
+                  {"tipo cli/for", &S::tipoCliFor, false},
+                  {"cli/for", &S::codiceCliFor, true},
+                  {"tipo movimento", &S::tipoMovimento, false},
+                  {"da deposito", &S::daDeposito, false},
+                  {"a deposito", &S::aDeposito, false},
+                  {"da lotto", &S::daLotto, false},
+                  {"a lotto", &S::aLotto, false},
+                  {"causale", &S::causale, true},
+                  {"codice statistico", &S::codiceStatistico, true}};
+    StampaMovimentiMagazzino st(db);
+    for (const auto &c : stampa)
+        for (const QString &t : ostili) {
+            S s;
+            s.*(c.campo) = t;
+            TotaliStampaMovimenti totali;
+            EXPECT_EQ(st.elabora(QStringLiteral("P1"), s, {}, totali), StampaMovimentiMagazzino::Esito::Fatto)
+                << c.nome << " " << t.toStdString();
+            if (c.nessuna) {
+                EXPECT_EQ(totali.righe, 0) << c.nome << " " << t.toStdString();
+            }
+            ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"Elaborazione movimenti per articolo\""), {}));
+        }
+    EXPECT_EQ(fotografiaTabelle(db, tabelle), prima);
+}
+
+// Any statement of the movement print's fill failing leaves the workstation's rows as they were.
+TEST_P(MovimentiArticoloTest, GuastoNelRiempimentoNonCambiaNulla)
+{
+    StampaMovimentiMagazzino st(db);
+    TotaliStampaMovimenti t;
+    ASSERT_EQ(st.elabora(QStringLiteral("P1"), {}, {}, t), StampaMovimentiMagazzino::Esito::Fatto);
+    SelezioneStampaMovimenti s;
+    s.tipoMovimento = QStringLiteral("S");
+    OgniIstruzioneGuasta(
+        db,
+        {QStringLiteral("Elaborazione movimenti per articolo"), QStringLiteral("Movimenti Magazzino")},
+        [&] { return st.elabora(QStringLiteral("P1"), s, {}, t) == StampaMovimentiMagazzino::Esito::Fatto; },
+        "movement print");
+    EXPECT_EQ(contaRighe(db,
+                         QStringLiteral("Elaborazione movimenti per articolo"),
+                         QStringLiteral("\"ClientName\" = 'P1'")),
+              3);
 }
 
 // The text listing: 105 lines a page hold 94 body lines, so 200 body lines make three pages,

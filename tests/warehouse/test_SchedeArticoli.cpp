@@ -4,11 +4,86 @@
 #include "rules/RicalcoloProgressivi.h"
 #include "support/DbTest.h"
 #include "support/Righe.h"
+#include "GuastiElaborazioni.h"
 #include "warehouse/SchedeArticoli.h"
 
+#include "core/RecordCondivisi.h"
+#include "core/Sessione.h"
+#include "support/AvvisiScriptati.h"
+#include "support/DuePostazioni.h"
+#include "warehouse/AnalisiMagazzino.h"
+
+#include <QDir>
+#include <QMap>
+#include <QRandomGenerator>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
+
+namespace {
+
+int righeDellaStampa(DatabaseAzienda &db, const IstruzioneReport &r)
+{
+    Query q(db);
+    if (!q.esegui(r.sql, r.valori))
+        return -1;
+    int n = 0;
+    while (q.next())
+        ++n;
+    return n;
+}
+
+} // namespace
+
+// One workstation of the two-process test (runs only when the parent starts it): the stock
+// analysis of its own deposit and its test cards, five times, then a definitive run tried by
+// both at once.
+TEST(ProgrammaSchedeEAnalisi, Postazione)
+{
+    const auto figlio = ProgrammaFiglioCorrente();
+    if (!figlio)
+        GTEST_SKIP() << "started only by the two-process test";
+    AvvisiScriptati avvisi;
+    const QString io = figlio->postazione;
+    Sessione::corrente().IdPostazione = io;
+    DatabaseAzienda db;
+    ASSERT_TRUE(db.apri(figlio->connessione)) << db.ultimoErrore().descrizione.toStdString();
+    ASSERT_TRUE(RegistraPostazione(db));
+    SchedeArticoli schede(db);
+    AnalisiMagazzino analisi(db);
+    SelezioneAnalisiMagazzino sa;
+    sa.deposito = io == QLatin1String("PC01") ? QStringLiteral("000001") : QStringLiteral("000002");
+    AttendiAltraPostazione(*figlio);
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(analisi.GeneraDatiAnalisiMagazzino(io, sa)) << db.ultimoErrore().descrizione.toStdString();
+        ASSERT_TRUE(schede.MakeSchede(io, {})) << db.ultimoErrore().descrizione.toStdString();
+        printf("RIGHE %d %d\n",
+               righeDellaStampa(db, SchedeArticoli::sorgenteStampa(io)),
+               righeDellaStampa(db, AnalisiMagazzino::istruzione(db, io, {})));
+    }
+    AttendiAltraPostazione(*figlio, QStringLiteral("definitiva"));
+    const bool presa = schede.prendiDefinitiva(io);
+    // The holder keeps its hold until the other has asked.
+    AttendiAltraPostazione(*figlio, QStringLiteral("chiesta"));
+    if (presa) {
+        SelezioneSchede d;
+        d.a = QDate(2024, 12, 31);
+        d.definitiva = true;
+        QList<RigaStampata> stampati;
+        ASSERT_TRUE(schede.MakeSchede(io, d, &stampati));
+        ASSERT_TRUE(schede.Aggiorna_Stampato_Schede(stampati, d.a));
+        schede.lasciaDefinitiva(io);
+        for (const auto &r : stampati)
+            printf("SEGNATO %d\n", int(r.first));
+    }
+    printf(presa ? "PRESA\n" : "RIFIUTATA\n");
+    fflush(stdout);
+    RilasciaPostazione();
+}
 
 namespace {
 
@@ -208,6 +283,18 @@ TEST_P(SchedeArticoliTest, DefinitivePeriodiConsecutiviESblocco)
 
 TEST_P(SchedeArticoliTest, UnaDefinitivaAllaVolta)
 {
+    // P1's program is running: it signals its presence.
+    const auto segnale = [&](const QDateTime &quando) {
+        ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"Postazioni Connesse\""), {}));
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Postazioni Connesse"),
+                                  {{"Id Sessione", "s1"},
+                                   {"Nome Computer", "pc1"},
+                                   {"IdPostazione", "P1"},
+                                   {"Inizio", quando},
+                                   {"Ultimo Segnale", quando}}));
+    };
+    segnale(QDateTime::currentDateTimeUtc());
     SchedeArticoli s(db);
     ASSERT_TRUE(s.prendiDefinitiva(QStringLiteral("P1")));
     EXPECT_FALSE(s.prendiDefinitiva(QStringLiteral("P2")));
@@ -217,6 +304,47 @@ TEST_P(SchedeArticoliTest, UnaDefinitivaAllaVolta)
     s.lasciaDefinitiva(QStringLiteral("P1"));
     EXPECT_TRUE(s.prendiDefinitiva(QStringLiteral("P2")));
     s.lasciaDefinitiva(QStringLiteral("P2"));
+
+    // P1's program ends without letting go: its hold stands while P1 signals, then lapses;
+    // P1 itself runs again at any time.
+    ASSERT_TRUE(s.prendiDefinitiva(QStringLiteral("P1")));
+    EXPECT_TRUE(s.prendiDefinitiva(QStringLiteral("P1")));
+    segnale(QDateTime::currentDateTimeUtc().addSecs(-60));
+    EXPECT_FALSE(s.prendiDefinitiva(QStringLiteral("P2")));
+    segnale(QDateTime::currentDateTimeUtc().addSecs(-600));
+    EXPECT_TRUE(s.prendiDefinitiva(QStringLiteral("P2")));
+    EXPECT_EQ(LeggiRiferimento(db, SchedeArticoli::NomeBlocco), QStringLiteral("P2"));
+    s.lasciaDefinitiva(QStringLiteral("P2"));
+}
+
+// Any statement of a fill, a definitive marking, an unlock or a lot-card fill failing: that
+// step answers false and changes nothing; the next try goes through.
+TEST_P(SchedeArticoliTest, GuastoInOgniIstruzioneNonCambiaNulla)
+{
+    const QStringList tabelle = {SchedeArticoli::Tabella,
+                                 QStringLiteral("Movimenti Magazzino"),
+                                 QStringLiteral("Tabella Azienda"),
+                                 QStringLiteral("Elaborazioni selezione articoli")};
+    SchedeArticoli s(db);
+    ASSERT_TRUE(s.MakeSchede(QStringLiteral("P1"), periodo({}, QDate(2024, 1, 31)))); // an earlier run's lines
+    QList<RigaStampata> stampati;
+    OgniIstruzioneGuasta(
+        db,
+        tabelle,
+        [&] { return s.MakeSchede(QStringLiteral("P1"), periodo({}, QDate(2024, 2, 29), true), &stampati); },
+        "fill");
+    EXPECT_EQ(stampati.size(), 3);
+    OgniIstruzioneGuasta(
+        db, tabelle, [&] { return s.Aggiorna_Stampato_Schede(stampati, QDate(2024, 2, 29)); }, "marking");
+    EXPECT_EQ(segnati(), QStringLiteral("1,2,6"));
+    EXPECT_EQ(s.dataUltimaStampa(), QDate(2024, 2, 29));
+    OgniIstruzioneGuasta(
+        db, tabelle, [&] { return s.Sblocca(QDate(2024, 2, 1)); }, "unlock");
+    EXPECT_EQ(segnati(), QStringLiteral("1,6"));
+    EXPECT_EQ(s.dataUltimaStampa(), QDate(2024, 1, 31));
+    bool vuoto = true;
+    OgniIstruzioneGuasta(
+        db, tabelle, [&] { return s.MakeSchedeLotti(QStringLiteral("P1"), {}, vuoto); }, "lot cards");
 }
 
 // Lot cards: by lot and deposit, the kind of movement chosen, lotless rows on request, never
@@ -284,6 +412,109 @@ TEST_P(SchedeArticoliTest, SchedeLotti)
     const IstruzioneReport r = s.sorgenteStampaLotti(QStringLiteral("P1"));
     EXPECT_EQ(righeLette(db, r.sql, r.valori, {QStringLiteral("DesLibero1")}).value(0),
               QStringLiteral("Colore'; DROP TABLE x"));
+}
+
+// Random ledgers of loads and unloads (reversals, boxes) in two own deposits: on every card of a
+// period, the quantity brought forward plus the loads less the unloads is the item's stock in
+// the deposit at the to-date by the recompute at a date.
+TEST_P(SchedeArticoliTest, SaldiDelleSchedeComeIlRicalcolo)
+{
+    ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Depositi"), {{"Deposito", "000003"}, {"Proprietà merce", 1}}));
+    for (const char *a : {"R0", "R1", "R2", "R3"})
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Anagrafica Articoli"),
+                                  {{"Codice Articolo", a}, {"Unità di Misura", "PZ"}}));
+    QRandomGenerator g(64);
+    for (int n = 100; n < 220; ++n) {
+        const QByteArray data = QDate(2024, 1, 1).addDays(g.bounded(300)).toString(Qt::ISODate).toLatin1();
+        const QByteArray articolo = QByteArray("R") + QByteArray::number(g.bounded(4));
+        const double moltiplicatore = g.bounded(4) == 0 ? 12 : 1;
+        riga(n,
+             data.constData(),
+             g.bounded(2) ? "000001" : "000003",
+             articolo.constData(),
+             g.bounded(3) ? "CAR" : "SCA",
+             (1 + g.bounded(30)) * moltiplicatore,
+             moltiplicatore,
+             g.bounded(8) == 0 ? 1 : 0);
+    }
+    SchedeArticoli s(db);
+    const QList<std::pair<QDate, QDate>> periodi = {{QDate(2024, 3, 1), QDate(2024, 3, 31)},
+                                                    {QDate(2024, 5, 10), QDate(2024, 8, 20)},
+                                                    {{}, QDate(2024, 12, 31)}};
+    int schede = 0;
+    for (const auto &[da, a] : periodi) {
+        ASSERT_TRUE(s.MakeSchede(QStringLiteral("P1"), periodo(da, a)));
+        // Each card's balance by its own lines.
+        QMap<QString, double> saldi;
+        for (const QString &l : linee()) {
+            const QStringList c = l.split(QLatin1Char('/'));
+            saldi[c.at(0) + QLatin1Char('/') + c.at(1)] += c.at(3).toDouble() - c.at(4).toDouble();
+        }
+        FiltroSelezioneArticoli f;
+        ASSERT_TRUE(CaricaSelezioneArticoli(db, QStringLiteral("P9"), f, a));
+        ASSERT_TRUE(RicalcolaProgressiviAData(db, QStringLiteral("P9"), a));
+        Query q(db);
+        for (auto it = saldi.cbegin(); it != saldi.cend(); ++it) {
+            ASSERT_TRUE(q.esegui(QStringLiteral("SELECT SUM(%1) FROM \"Contabile Articoli Bak\" b WHERE "
+                                                "b.\"ClientName\" = 'P9' AND b.\"Deposito\" = ? AND b.\"Codice "
+                                                "Articolo\" = ?")
+                                     .arg(EspressioneEsistenza(QStringLiteral("b"))),
+                                 {it.key().section(QLatin1Char('/'), 0, 0), it.key().section(QLatin1Char('/'), 1, 1)})
+                        && q.next());
+            EXPECT_NEAR(q.valore(0).toDouble(), it.value(), 1e-6)
+                << it.key().toStdString() << " to " << a.toString().toStdString();
+            ++schede;
+        }
+    }
+    EXPECT_GT(schede, 12);
+}
+
+// Two programs at once: each prints only its own cards and analysis rows, the zero rows of the
+// items with no progressive are added once (in one of the two deposits), and of two definitive
+// runs asked together one is refused while the other marks every movement once.
+TEST_P(SchedeArticoliTest, DuePostazioniInsieme)
+{
+    for (const char *t : {"Contabile Articoli", "Postazioni Connesse"})
+        ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"%1\"").arg(QString::fromUtf8(t)), {}));
+    ASSERT_TRUE(QDir(cartella()).mkpath(QStringLiteral("barriera")));
+    QList<QProcess *> programmi;
+    for (const char *postazione : {"PC01", "PC02"})
+        programmi << AvviaProgrammaFiglio(parametri(),
+                                          QString::fromLatin1(postazione),
+                                          cartella() + QStringLiteral("/barriera"),
+                                          QStringLiteral("ProgrammaSchedeEAnalisi.*"));
+    QStringList esiti;
+    QList<int> segnati;
+    int analisi = 0;
+    for (QProcess *p : programmi) {
+        EXPECT_TRUE(p->waitForFinished(120000));
+        const QString uscita = QString::fromLocal8Bit(p->readAllStandardOutput());
+        EXPECT_EQ(p->exitCode(), 0) << uscita.toStdString();
+        auto righe = QRegularExpression(QStringLiteral("RIGHE (-?\\d+) (-?\\d+)")).globalMatch(uscita);
+        int lette = 0, ultime = 0;
+        while (righe.hasNext()) {
+            const auto r = righe.next();
+            EXPECT_EQ(r.captured(1).toInt(), 7) << "cards of the other workstation printed";
+            ultime = r.captured(2).toInt();
+            ++lette;
+        }
+        EXPECT_EQ(lette, 5) << uscita.toStdString();
+        analisi += ultime;
+        auto s = QRegularExpression(QStringLiteral("SEGNATO (\\d+)")).globalMatch(uscita);
+        while (s.hasNext())
+            segnati << s.next().captured(1).toInt();
+        esiti << (uscita.contains(QStringLiteral("PRESA")) ? QStringLiteral("PRESA") : QStringLiteral("RIFIUTATA"));
+        delete p;
+    }
+    std::sort(esiti.begin(), esiti.end());
+    EXPECT_EQ(esiti, (QStringList{"PRESA", "RIFIUTATA"}));
+    std::sort(segnati.begin(), segnati.end());
+    EXPECT_EQ(segnati, (QList<int>{1, 2, 3, 4, 6}));
+    EXPECT_EQ(this->segnati(), QStringLiteral("1,2,3,4,6"));
+    EXPECT_EQ(analisi, 2) << "each item's zero row in one deposit";
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Contabile Articoli")), 2);
+    EXPECT_TRUE(LeggiRiferimento(db, SchedeArticoli::NomeBlocco).trimmed().isEmpty());
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(SchedeArticoliTest);

@@ -4,7 +4,10 @@
 
 #include "controls/ui/TextBoxDate.h"
 #include "core/Impostazioni.h"
+#include "core/Sessione.h"
+#include "core/db/ControlloIstruzioni.h"
 #include "core/db/Query.h"
+#include "warehouse/SchedeArticoli.h"
 #include "warehouse/frmEsistenzeArticolo.h"
 #include "warehouse/frmMovimentiArticolo.h"
 #include "warehouse/frmMovimentiMagazzino.h"
@@ -17,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -206,6 +210,52 @@ TEST_P(FinestraMovimentiArticolo, FiltriTotaliEApertura)
     EXPECT_TRUE(w->FlagIsUnload);
 }
 
+// F3 in the inquiry's code fields opens the archive's window on the typed code; a hostile text
+// typed in the description and the lot fields is searched as typed: nothing found, nothing said.
+TEST_P(FinestraMovimentiArticolo, F3ETestiOstili)
+{
+    const struct
+    {
+        const char *campo, *codice, *finestra;
+    } collegate[] = {{"txtCodCausale", "1", "frmCausaliMagazzino"},
+                     {"txtDaDeposito", "1", "frmDepositi"},
+                     {"txtADeposito", "1", "frmDepositi"},
+                     {"txtDaLotto", "", "frmAnagraficaLotti"}};
+    for (const auto &c : collegate) {
+        QPointer<frmMovimentiArticolo> w = apriFinestra<frmMovimentiArticolo>();
+        QLineEdit *e = campo(w, c.campo);
+        if (*c.codice)
+            digitaCodice(e, QString::fromLatin1(c.codice));
+        e->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(e, Qt::Key_F3);
+        QCoreApplication::processEvents();
+        QWidget *aperta = nullptr;
+        for (QWidget *x : QApplication::allWidgets())
+            if (x->objectName() == QLatin1String(c.finestra))
+                aperta = x;
+        ASSERT_NE(aperta, nullptr) << c.campo;
+        aperta->close();
+        delete aperta;
+        delete w.data();
+        QCoreApplication::processEvents();
+    }
+    auto *w = apriFinestra<frmMovimentiArticolo>();
+    QTableView *g = w->griglia();
+    for (const char *nome : {"txtDescrizioneArticolo", "txtDaLotto"})
+        for (const QString &t : {QStringLiteral("x' OR '1'='1"), QStringLiteral("%"), QStringLiteral("_")}) {
+            QLineEdit *e = campo(w, nome);
+            e->setFocus(Qt::OtherFocusReason);
+            e->clear();
+            QTest::keyClicks(e, t);
+            QTest::keyClick(e, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(g->model()->rowCount(), 0) << nome << " " << t.toStdString();
+            e->clear();
+            campo<QTabWidget>(w, "tabSfondo")->setCurrentIndex(0);
+        }
+    EXPECT_EQ(righe(QStringLiteral("Movimenti Magazzino")), 3);
+}
+
 // F6 in the movement window's item code: its own inquiry, named after it, with the counterpart
 // when the inquiry remembers customers under that caption.
 TEST_P(FinestraMovimentiArticolo, F6DallaFinestraMovimenti)
@@ -343,6 +393,60 @@ TEST_P(FinestraMovimentiArticolo, SchedeDefinitiveSegnateDopoLaStampa)
     EXPECT_EQ(contaRighe(db, QStringLiteral("Movimenti Magazzino"), QStringLiteral("\"Flag Schede\" = 'S'")), 3);
     EXPECT_EQ(campo(w, "txtUltimaStampa")->text(), QStringLiteral("31/01/2024"));
     EXPECT_EQ(campo<TextBoxDate>(w, "txtDaData")->Text(), QStringLiteral("01/02/2024")) << "the next period";
+}
+
+// A definitive run whose delivery fails, or any of whose statements up to the marking fails,
+// marks nothing and keeps the last print date; its hold is let go (or, when letting go is what failed, kept by
+// this workstation, which runs again).
+TEST_P(FinestraMovimentiArticolo, SchedeDefinitiveConUnGuasto)
+{
+    if (contaRighe(db, QStringLiteral("Tabella Azienda")) == 0) {
+        ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Tabella Azienda"), {{"Ragione Sociale", "Prova"}}));
+    }
+    ASSERT_TRUE(db.esegui(QStringLiteral("UPDATE \"Tabella Azienda\" SET \"Data ultima stampa schede\" = ?"),
+                          {QDateTime(QDate(2023, 12, 31), QTime(0, 0))}));
+    const auto segnati = [&] {
+        return contaRighe(db, QStringLiteral("Movimenti Magazzino"), QStringLiteral("\"Flag Schede\" = 'S'"));
+    };
+    const auto blocco = [&] { return LeggiRiferimento(db, SchedeArticoli::NomeBlocco).trimmed(); };
+    StampaPdfProva pdf;
+    auto *w = apriFinestra<frmSchedeArticoli>();
+    auto *definitiva = campo<QRadioButton>(w, "optTipo_1");
+    definitiva->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(definitiva, Qt::Key_Space);
+    // A folder in place of the file: the print cannot be written.
+    pdf.in(cartella());
+    QTest::keyClick(definitiva, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(pdf.mostrate, 1);
+    EXPECT_EQ(segnati(), 0);
+    EXPECT_EQ(SchedeArticoli(db).dataUltimaStampa(), QDate(2023, 12, 31));
+    EXPECT_TRUE(blocco().isEmpty());
+
+    pdf.in(cartella() + QStringLiteral("/schede.pdf"));
+    bool riuscito = false;
+    for (int n = 1; n < 2000 && !riuscito; ++n) {
+        int contate = 0;
+        QString fallita;
+        ImpostaGuastoDiProva([&](const QString &sql) {
+            if (++contate != n)
+                return false;
+            fallita = sql;
+            return true;
+        });
+        QTest::keyClick(definitiva, Qt::Key_S, Qt::ControlModifier);
+        ImpostaGuastoDiProva({});
+        // Through once the marking is in: what fails after it only shows the new period.
+        riuscito = contate < n || segnati() == 3;
+        if (riuscito)
+            break;
+        ASSERT_EQ(segnati(), 0) << "statement " << n << ": " << fallita.toStdString();
+        ASSERT_EQ(SchedeArticoli(db).dataUltimaStampa(), QDate(2023, 12, 31)) << "statement " << n;
+        ASSERT_TRUE(blocco().isEmpty() || blocco() == Sessione::corrente().IdPostazione) << "statement " << n;
+    }
+    EXPECT_TRUE(riuscito);
+    EXPECT_EQ(segnati(), 3);
+    EXPECT_EQ(SchedeArticoli(db).dataUltimaStampa(), QDate(2024, 1, 31));
+    EXPECT_TRUE(blocco().isEmpty());
 }
 
 // Lot cards with the keys: no lot in the ledger says so; the lotless movements on request print.

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/db/ControlloIstruzioni.h"
+#include "support/Righe.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+// Runs `passo` with its first, second, ... statement failing until a run goes through: every
+// run that met its failure must answer false and leave `tabelle` as they were.
+inline void OgniIstruzioneGuasta(DatabaseAzienda &db,
+                                 const QStringList &tabelle,
+                                 const std::function<bool()> &passo,
+                                 const std::string &nome)
+{
+    bool riuscito = false;
+    for (int n = 1; n < 5000 && !riuscito; ++n) {
+        const QStringList prima = fotografiaTabelle(db, tabelle);
+        int contate = 0;
+        QString fallita;
+        ImpostaGuastoDiProva([&](const QString &sql) {
+            if (++contate != n)
+                return false;
+            fallita = sql;
+            return true;
+        });
+        riuscito = passo();
+        ImpostaGuastoDiProva({});
+        if (contate >= n) {
+            ASSERT_FALSE(riuscito) << nome << ": statement " << n << ": " << fallita.toStdString();
+            ASSERT_EQ(fotografiaTabelle(db, tabelle), prima) << nome << ": statement " << n;
+        }
+    }
+    EXPECT_TRUE(riuscito) << nome;
+}

@@ -4,6 +4,8 @@
 #include "controls/ui/TextBoxDate.h"
 #include "documents/frmDocumentiVendita.h"
 #include "documents/frmScadenzeDocumento.h"
+#include "warehouse/frmMovimentiArticolo.h"
+#include "warehouse/ui/RegistrazioneFinestre.h"
 #include "rules/ProgressiviMagazzino.h"
 #include "rules/RicalcoloProgressivi.h"
 #include "support/AttesaModale.h"
@@ -674,6 +676,60 @@ TEST_P(FinestraDocumentiTest, AvvisoDiSequenzaEInvioInTestata)
                          QStringLiteral("\"Numero\" = 5 AND \"riferimenti\" = 'ordine 7'")),
               1);
     EXPECT_TRUE(campo(w, "txtSerie")->hasFocus());
+}
+
+// F6 in the item code: the window's own item inquiry, named after it, on the row's item and
+// the document's customer; again the same inquiry; it closes with the document window.
+TEST_P(FinestraDocumentiTest, F6ApreLeInterrogazioniDellArticolo)
+{
+    for (const auto &[movimento, cliente] : {std::pair{1, "000012"}, std::pair{2, "000099"}})
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Movimenti Magazzino"),
+                                  {{"Numero Movimento", movimento},
+                                   {"Numero Riga", 0},
+                                   {"Tipo documento", "M"},
+                                   {"Data Registrazione", QDateTime(QDate(2025, 1, movimento), QTime(0, 0))},
+                                   {"Deposito", "000001"},
+                                   {"Codice Articolo", "ART1"},
+                                   {"Causale Magazzino", "001"},
+                                   {"Tipo cli/for", "C"},
+                                   {"Codice Cliente", cliente},
+                                   {"Quantità", 2},
+                                   {"moltiplicatore", 1}}));
+    RegistraFinestreWarehouse(); // as the program has them
+    QPointer<frmDocumentiVendita> w = apri("FATTURA");
+    apriConTab(w);
+    const QString titolo = w->windowTitle() + QStringLiteral("->Visualizza movimenti magazzino");
+    ASSERT_TRUE(ScriviRiferimento(titolo + QStringLiteral("-TipoCon"), QStringLiteral("C")));
+    scrivi(w, "txtCodiceCliente", QStringLiteral("12"));
+    QLineEdit *articolo = campo(w, "txtCodiceArticolo");
+    articolo->setFocus(Qt::OtherFocusReason);
+    const auto inchieste = [] {
+        QList<frmMovimentiArticolo *> r;
+        for (QWidget *x : QApplication::allWidgets())
+            if (auto *f = qobject_cast<frmMovimentiArticolo *>(x))
+                r << f;
+        return r;
+    };
+    QTest::keyClick(articolo, Qt::Key_F6);
+    EXPECT_TRUE(inchieste().isEmpty()) << "no item code: a beep";
+    QTest::keyClicks(articolo, QStringLiteral("ART1"));
+    QTest::keyClick(articolo, Qt::Key_F6);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(inchieste().size(), 1);
+    QPointer<frmMovimentiArticolo> inchiesta = inchieste().at(0);
+    EXPECT_EQ(inchiesta->windowTitle(), titolo);
+    EXPECT_EQ(campo(inchiesta, "txtCodCliFor")->text(), QStringLiteral("000012"));
+    ASSERT_EQ(inchiesta->righe().size(), 1) << "ART1 sold to 000012";
+    EXPECT_EQ(inchiesta->righe().at(0).numeroMovimento, 1);
+    articolo->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(articolo, Qt::Key_F6);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(inchieste().size(), 1);
+    avvisi.rispondi(Avvisi::Risposta::No); // the document is not kept
+    EXPECT_TRUE(w->close());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(inchiesta.isNull() || !inchiesta->isVisible());
 }
 
 // A deposit or VAT code not in its table keeps the focus with its message; found ones are

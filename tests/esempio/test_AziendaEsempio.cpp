@@ -1,6 +1,7 @@
 // The sample company as shipped: every record of its parties, its lists and its company record
 // opens through the engines and passes the checks a save runs, with no message and no question.
 #include "core/ControlliCodici.h"
+#include "core/Sessione.h"
 #include "core/db/CreazioneDatabase.h"
 #include "core/db/Query.h"
 #include "masterdata/Agenti.h"
@@ -266,7 +267,19 @@ TEST_P(AziendaEsempioTest, MagazzinoComeIlSuoRegistro)
     EXPECT_GE(contaRighe(db, QStringLiteral("Movimenti Magazzino")), 10);
     EXPECT_EQ(contaRighe(db, QStringLiteral("Movimenti Magazzino"), QStringLiteral("\"Codice Articolo\" = 'CH1318'")), 0)
         << "the road starts from an item never moved";
-    ASSERT_TRUE(RicostruisciProgressivi(db));
+    // Replayed with the company's own amount decimals, as the program loads them: a return of
+    // 50 at 0.85 takes 42.50 off the sale's 595.00.
+    int &decimali = Sessione::corrente().azienda.DecimaliImporti;
+    const int primaDecimali = decimali;
+    Query azienda(db);
+    ASSERT_TRUE(azienda.esegui(QStringLiteral("SELECT \"Decimali Importi\" FROM \"Tabella Azienda\""), {})
+                && azienda.next());
+    const int decimaliAzienda = azienda.valore(0).toInt();
+    ASSERT_EQ(decimaliAzienda, 2);
+    decimali = decimaliAzienda;
+    const bool ricostruiti = RicostruisciProgressivi(db);
+    decimali = primaDecimali;
+    ASSERT_TRUE(ricostruiti);
     EXPECT_EQ(totali().join(QLatin1Char('\n')).toStdString(), spediti.join(QLatin1Char('\n')).toStdString());
     nienteDetto(QStringLiteral("magazzino"));
 }

@@ -95,6 +95,9 @@ protected:
     // about (ScritturaMarcata), never a row to add back unasked.
     void ricordaCaricata(const QVariantList &chiave, bool trovata);
     bool caricata(const QVariantList &chiave) const;
+    // For engines that load or delete their own way.
+    void segnaErrore(bool errore = true) { m_errore = errore; }
+    void segnaEliminazioneRifiutata(bool rifiutata = true) { m_rifiutata = rifiutata; }
 
 private:
     QString idSql(const QString &nome) const; // a quoted name for the engine

@@ -1,5 +1,13 @@
 #include "production/ui/RegistrazioneFinestre.h"
 
 #include "core/ui/RegistroFinestre.h"
+#include "production/frmCentriLavoro.h"
+#include "production/frmDuplicaDistinta.h"
+#include "production/frmSchedeLavorazione.h"
 
-void RegistraFinestreProduction() {}
+void RegistraFinestreProduction()
+{
+    RegistroFinestre::registra(QStringLiteral("frmCentriLavoro"), [] { return new frmCentriLavoro; });
+    RegistroFinestre::registra(QStringLiteral("frmSchedeLavorazione"), [] { return new frmSchedeLavorazione; });
+    RegistroFinestre::registra(QStringLiteral("frmDuplicaDistinta"), [] { return new frmDuplicaDistinta; });
+}

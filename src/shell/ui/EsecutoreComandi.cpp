@@ -5,6 +5,7 @@
 #include "core/ui/ControlliForm.h"
 #include "core/ui/Finestre.h"
 #include "core/ui/RegistroFinestre.h"
+#include "rules/DistinteBase.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -240,7 +241,10 @@ void EsecutoreComandi::Esegui_Comando_Form(const QString &comando)
             const QString partenza = w->property("DistintaPartenza").toString();
             const QString destinazione = w->property("DistintaDestinazione").toString();
             avvisi().beep();
-            if (duplicaDistinta && duplicaDistinta(partenza, destinazione))
+            const bool copiata = duplicaDistinta
+                                     ? duplicaDistinta(partenza, destinazione)
+                                     : DuplicaDistinta(Sessione::corrente().database(), partenza, destinazione);
+            if (copiata)
                 mostraInformazione(QStringLiteral("La nuova distinta ") + destinazione
                                        + QStringLiteral(" è stata creata con successo."),
                                    QStringLiteral("Duplicazione distinta base"));

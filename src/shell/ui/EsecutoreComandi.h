@@ -42,7 +42,7 @@ public:
     std::function<int()> contaFinestre;
     // Run after "Parametri per pulsanti personalizzati" closes.
     std::function<void()> dopoPulsanti;
-    // The bill-of-materials copy (source, target); unset, the copy reports its failure.
+    // The bill-of-materials copy (source, target); unset, the shared rules copy it.
     std::function<bool(const QString &, const QString &)> duplicaDistinta;
 
     // The window the last command opened (or brought forward), for the caller's checks.

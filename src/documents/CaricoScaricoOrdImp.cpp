@@ -6,6 +6,7 @@
 #include "core/RecordCondivisi.h"
 #include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/LetturaPerElenco.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/RicercheArticoli.h"
@@ -366,24 +367,21 @@ bool CaricoScaricoOrdImp::aggiornaEvase(qint32 movimentoOrdine, const QList<Riga
         return true;
     // The order rows' multipliers in one statement, a few hundred rows at a time.
     QHash<int, double> moltiplicatori;
-    const QList<int> elenco(numeri.cbegin(), numeri.cend());
-    constexpr qsizetype Blocco = 500;
-    for (qsizetype i = 0; i < elenco.size(); i += Blocco) {
-        const QList<int> parte = elenco.mid(i, Blocco);
-        QVariantList valori{movimentoOrdine};
-        for (int n : parte)
-            valori << n;
-        Query q(m_db);
-        if (!q.esegui(QStringLiteral("SELECT \"Numero Riga\", \"moltiplicatore\" FROM \"Movimenti Magazzino\" "
-                                     "WHERE \"Numero Movimento\" = ? AND \"Numero Riga\" IN (%1)")
-                          .arg(QStringList(parte.size(), QStringLiteral("?")).join(QLatin1Char(','))),
-                      valori))
-            return false;
-        while (q.next()) {
-            double ro = q.nullo(QStringLiteral("moltiplicatore")) ? 1 : q.numero(QStringLiteral("moltiplicatore"));
-            moltiplicatori.insert(int(q.intero(QStringLiteral("Numero Riga"))), ro == 0 ? 1 : ro);
-        }
-    }
+    QVariantList elenco;
+    for (int n : std::as_const(numeri))
+        elenco << n;
+    if (!LeggiPerElenco(m_db,
+                        QStringLiteral("SELECT \"Numero Riga\", \"moltiplicatore\" FROM \"Movimenti Magazzino\" WHERE "
+                                       "\"Numero Movimento\" = ? AND \"Numero Riga\" IN (%1)"),
+                        {movimentoOrdine},
+                        elenco,
+                        [&moltiplicatori](Query &q) {
+                            const double ro = q.nullo(QStringLiteral("moltiplicatore"))
+                                                  ? 1
+                                                  : q.numero(QStringLiteral("moltiplicatore"));
+                            moltiplicatori.insert(int(q.intero(QStringLiteral("Numero Riga"))), ro == 0 ? 1 : ro);
+                        }))
+        return false;
     // The increment is added to the stored value in the statement itself: two workstations
     // fulfilling one row both count. A row gone since is skipped.
     QList<QVariantList> aumenti;

@@ -1,5 +1,4 @@
 #include "documents/CausaleDocumento.h"
-#include "core/db/ControlloIstruzioni.h"
 #include "core/db/MemoriaLetture.h"
 
 #include "core/Avvisi.h"
@@ -147,15 +146,8 @@ void StatoDdtDaCausale(const CausaleDocumento &c, TestataDocumento &testata)
 // Read once per batch while a MemoriaLetture is open on the database.
 std::optional<CausaleDocumento> LeggiCausaleDocumento(DatabaseAzienda &db, const QString &codice)
 {
-    MemoriaLetture *memoria = MemoriaLetture::di(db);
-    if (!memoria)
-        return leggiCausaleDocumento(db, codice);
-    const QString chiave = QStringLiteral("CausaleDocumento\x01") + codice.trimmed();
-    if (const auto *c = memoria->trova<std::optional<CausaleDocumento>>(chiave))
-        return *c;
-    const quint64 fallite = IstruzioniFallite();
-    std::optional<CausaleDocumento> c = leggiCausaleDocumento(db, codice);
-    if (IstruzioniFallite() == fallite)
-        memoria->conserva(chiave, c);
-    return c;
+    return MemoriaLetture::unaVolta(db,
+                                    MemoriaLetture::Ambito::Tutte,
+                                    QStringLiteral("CausaleDocumento\x01") + codice.trimmed(),
+                                    [&] { return leggiCausaleDocumento(db, codice); });
 }

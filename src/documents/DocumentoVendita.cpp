@@ -420,6 +420,18 @@ std::optional<QList<RigaDocumentoLetta>> leggiRighe(DatabaseAzienda &db,
     return righe;
 }
 
+// The ledger part of rows read by leggiRighe.
+std::optional<QList<RigaMagazzino>> righeMagazzino(const std::optional<QList<RigaDocumentoLetta>> &lette)
+{
+    if (!lette)
+        return std::nullopt;
+    QList<RigaMagazzino> righe;
+    righe.reserve(lette->size());
+    for (const auto &r : *lette)
+        righe << r.m;
+    return righe;
+}
+
 double num(const QVariant &v)
 {
     return v.isNull() ? 0 : v.toDouble();
@@ -809,12 +821,12 @@ bool DocumentoVendita::inserisciTestata()
                     valori);
 }
 
-bool DocumentoVendita::ripristinaRighe(qint32 numeroMovimento, bool soloRimosse, const QString &messaggioStorno)
+bool DocumentoVendita::ripristinaRighe(qint32 numeroMovimento,
+                                       bool soloRimosse,
+                                       const QString &messaggioStorno,
+                                       const QList<RigaMagazzino> &vecchie)
 {
     const auto &t = m_documento.testata;
-    const auto vecchie = leggiRighe(m_db, *m_tipo, t.numero, t.serie);
-    if (!vecchie)
-        return false;
     std::optional<qint32> ripristino;
     int linea = 0;
     DestinazioneProgressivi dove;
@@ -830,8 +842,7 @@ bool DocumentoVendita::ripristinaRighe(qint32 numeroMovimento, bool soloRimosse,
         }
         return ok;
     };
-    for (const auto &v : *vecchie) {
-        const RigaMagazzino &m = v.m;
+    for (const RigaMagazzino &m : vecchie) {
         const QString lettera = m.tipoDocumento.isEmpty() ? QStringLiteral("M") : m.tipoDocumento;
         if ((lettera == QLatin1String("O") || lettera == QLatin1String("I")) && m.quantitaEvasa > 0) {
             bool presente = false;
@@ -1011,10 +1022,10 @@ void DocumentoVendita::preparaTestata()
         t.cambio = 1;
 }
 
-std::optional<bool> DocumentoVendita::assegnaMovimento()
+std::optional<QList<RigaMagazzino>> DocumentoVendita::assegnaMovimento()
 {
     auto &t = m_documento.testata;
-    const auto vecchie = leggiRighe(m_db, *m_tipo, t.numero, t.serie);
+    auto vecchie = righeMagazzino(leggiRighe(m_db, *m_tipo, t.numero, t.serie));
     if (!vecchie)
         return std::nullopt;
     if (vecchie->isEmpty()) {
@@ -1023,19 +1034,20 @@ std::optional<bool> DocumentoVendita::assegnaMovimento()
             return std::nullopt;
         t.numeroMovimento = *movimento;
     } else {
-        t.numeroMovimento = vecchie->first().m.numeroMovimento;
+        t.numeroMovimento = vecchie->first().numeroMovimento;
     }
-    return !vecchie->isEmpty();
+    return vecchie;
 }
 
-bool DocumentoVendita::scriviDopoTestata(bool righePrecedenti, bool aggiunta)
+bool DocumentoVendita::scriviDopoTestata(const QList<RigaMagazzino> &precedenti, bool aggiunta)
 {
     const auto &t = m_documento.testata;
-    if (righePrecedenti
+    if (!precedenti.isEmpty()
         && !ripristinaRighe(t.numeroMovimento,
                             true,
                             QStringLiteral("Errore durante la movimentazione di storno del magazzino, impossibile "
-                                           "continuare.")))
+                                           "continuare."),
+                            precedenti))
         return false;
     if (!scriviRighe() || !seguiRigheSpostate())
         return false;
@@ -1229,12 +1241,15 @@ bool DocumentoVendita::confermaEliminazione() const
 bool DocumentoVendita::eliminaDopoTestata()
 {
     auto &t = m_documento.testata;
-    const auto righe = leggiRighe(m_db, *m_tipo, t.numero, t.serie);
+    const auto righe = righeMagazzino(leggiRighe(m_db, *m_tipo, t.numero, t.serie));
     if (!righe)
         return false;
     if (!righe->isEmpty())
-        t.numeroMovimento = righe->first().m.numeroMovimento;
-    if (!ripristinaRighe(t.numeroMovimento, false, QStringLiteral("Errore durante la movimentazione del magazzino.")))
+        t.numeroMovimento = righe->first().numeroMovimento;
+    if (!ripristinaRighe(t.numeroMovimento,
+                         false,
+                         QStringLiteral("Errore durante la movimentazione del magazzino."),
+                         *righe))
         return false;
     if (!StornaEvasioneImpegni(m_db, t.numeroMovimento, m_token, titolo()))
         return false;

@@ -10,12 +10,14 @@
 #include "core/ricerche/ScritturaMarcata.h"
 #include "warehouse/MovimentoCollegato.h"
 
+#include <QList>
 #include <QString>
 
 #include <functional>
 #include <optional>
 
 class DatabaseAzienda;
+struct RigaMagazzino;
 
 // One document of any of the eight types, as the document window, generation, imports, prints
 // and the e-invoice writer work on it: the typed document, the values its causal and the
@@ -111,14 +113,19 @@ public:
 
 private:
     void preparaTestata();
-    // The movement number of the document's rows (a new one when it has none); true when
-    // stored rows exist.
-    std::optional<bool> assegnaMovimento();
+    // The movement number of the document's rows (a new one when it has none); the stored rows
+    // as read, nullopt when the read failed.
+    std::optional<QList<RigaMagazzino>> assegnaMovimento();
     bool salvaNuovoInTransazione();
     ScritturaMarcata::Esito salvaMarcato(const std::function<bool()> &senzaErrori);
-    bool scriviDopoTestata(bool righePrecedenti, bool aggiunta);
+    // `precedenti`: the stored rows as assegnaMovimento read them in this transaction.
+    bool scriviDopoTestata(const QList<RigaMagazzino> &precedenti, bool aggiunta);
     bool eliminaDopoTestata();
-    bool ripristinaRighe(qint32 numeroMovimento, bool soloRimosse, const QString &messaggioStorno);
+    // `vecchie`: the stored rows just read in this transaction.
+    bool ripristinaRighe(qint32 numeroMovimento,
+                         bool soloRimosse,
+                         const QString &messaggioStorno,
+                         const QList<RigaMagazzino> &vecchie);
     bool inserisciTestata();
     bool scriviRighe();
     bool seguiRigheSpostate();

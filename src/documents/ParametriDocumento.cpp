@@ -1,5 +1,4 @@
 #include "documents/ParametriDocumento.h"
-#include "core/db/ControlloIstruzioni.h"
 #include "core/db/MemoriaLetture.h"
 
 #include "core/Avvisi.h"
@@ -153,16 +152,9 @@ QString NuovaDidascaliaLibero(const QString &risposta, const QString &attuale)
 // Read once per batch while a MemoriaLetture is open on the database.
 ParametriDocumento LeggiParametriDocumento(DatabaseAzienda &db, const TipoDocumento *tipo, const QString &titolo)
 {
-    MemoriaLetture *memoria = MemoriaLetture::di(db);
-    if (!memoria)
-        return leggiParametriDocumento(db, tipo, titolo);
-    const QString chiave = QStringLiteral("ParametriDocumento\x01") + QString::number(quintptr(tipo))
-                           + QLatin1Char('\x01') + titolo;
-    if (const auto *p = memoria->trova<ParametriDocumento>(chiave))
-        return *p;
-    const quint64 fallite = IstruzioniFallite();
-    ParametriDocumento p = leggiParametriDocumento(db, tipo, titolo);
-    if (IstruzioniFallite() == fallite)
-        memoria->conserva(chiave, p);
-    return p;
+    return MemoriaLetture::unaVolta(db,
+                                    MemoriaLetture::Ambito::Tutte,
+                                    QStringLiteral("ParametriDocumento\x01") + QString::number(quintptr(tipo))
+                                        + QLatin1Char('\x01') + titolo,
+                                    [&] { return leggiParametriDocumento(db, tipo, titolo); });
 }

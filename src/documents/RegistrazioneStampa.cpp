@@ -4,6 +4,7 @@
 #include "core/Formattazione.h"
 #include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/LetturaPerElenco.h"
 #include "core/db/Query.h"
 #include "core/Sessione.h"
 #include "core/db/TransazioneAzienda.h"
@@ -15,6 +16,8 @@
 #include "rules/Provvigioni.h"
 #include "rules/RegoleFatturaElettronica.h"
 #include "rules/SerieDocumenti.h"
+
+#include <QSet>
 
 #include <cmath>
 
@@ -242,24 +245,54 @@ bool Registrazione::riga(const QDate &scadenza,
     return ok;
 }
 
+// Gift rows (VAT codes of the 8 and 9 series) earn no commission.
+bool rigaSenzaProvvigione(const RigaDocumento &r)
+{
+    bool numero = false;
+    const int codice = r.codiceIva.trimmed().toInt(&numero);
+    const QString iva = numero ? QStringLiteral("%1").arg(codice, 3, 10, QLatin1Char('0')) : r.codiceIva.trimmed();
+    return iva.startsWith(QLatin1Char('8')) || iva.startsWith(QLatin1Char('9'));
+}
+
+// The last purchase cost of the rows' items, in a few statements whatever the rows, by the code
+// folded as the database compares codes; an item missing from the registry costs nothing.
+bool costiArticoli(DatabaseAzienda &db, const QList<RigaDocumento> &righe, QHash<QString, double> &costi)
+{
+    QVariantList codici;
+    QSet<QString> visti;
+    for (const RigaDocumento &r : righe) {
+        const QString c = r.articolo.trimmed();
+        if (!rigaSenzaProvvigione(r) && !c.isEmpty() && !visti.contains(c.toCaseFolded())) {
+            visti.insert(c.toCaseFolded());
+            codici << c;
+        }
+    }
+    return LeggiPerElenco(db,
+                          QStringLiteral("SELECT \"Codice Articolo\", \"Ultimo Costo Acquisto\" FROM \"Anagrafica "
+                                         "Articoli\" WHERE \"Codice Articolo\" IN (%1)"),
+                          {},
+                          codici,
+                          [&costi](Query &q) {
+                              costi.insert(q.testo(QStringLiteral("Codice Articolo")).trimmed().toCaseFolded(),
+                                           q.numero(QStringLiteral("Ultimo Costo Acquisto")));
+                          });
+}
+
 // The commissionable amount and both commissions of the rows, in the account currency.
 void Registrazione::totaliProvvigioni()
 {
+    // A failed read fails the whole posting (the caller counts failed statements).
+    QHash<QString, double> costi;
+    if (m_cf.provvigioniSuRicavo)
+        (void) costiArticoli(m_db, m_doc.righe(), costi);
     for (const RigaDocumento &r : m_doc.righe()) {
-        bool numero = false;
-        const int codice = r.codiceIva.trimmed().toInt(&numero);
-        const QString iva = numero ? QStringLiteral("%1").arg(codice, 3, 10, QLatin1Char('0')) : r.codiceIva.trimmed();
-        if (iva.startsWith(QLatin1Char('8')) || iva.startsWith(QLatin1Char('9')))
+        if (rigaSenzaProvvigione(r))
             continue;
         double cambio = t.cambio;
         double a = DividiImportoPerCambio(r.importo, cambio).toDouble();
         if (m_cf.provvigioniSuRicavo) {
-            const auto costo = RicercaChiave::leggi(m_db,
-                                                    QStringLiteral("Anagrafica Articoli"),
-                                                    RicercaChiave::codice(r.articolo),
-                                                    {QStringLiteral("Ultimo Costo Acquisto")});
             const double moltiplicatore = r.moltiplicatore == 0 ? 1 : r.moltiplicatore;
-            a -= r.quantita * (costo ? costo->N(0) : 0) / moltiplicatore;
+            a -= r.quantita * costi.value(r.articolo.trimmed().toCaseFolded(), 0) / moltiplicatore;
         }
         for (const double sconto : {t.scontoCliente, t.scontoCliente2, t.scontoPagamento})
             a -= a * sconto / 100;

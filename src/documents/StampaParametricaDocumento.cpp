@@ -2,7 +2,6 @@
 
 #include "core/Formattazione.h"
 #include "core/Sessione.h"
-#include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/MemoriaLetture.h"
 #include "core/db/Query.h"
@@ -1152,27 +1151,23 @@ namespace stampa_parametrica_documento {
 QStringList fontStampa(DatabaseAzienda &db, const QString &nomeStampa)
 {
     // Read once per print run while a MemoriaLetture is open: the run writes no layout.
-    MemoriaLetture *memoria = MemoriaLetture::di(db, MemoriaLetture::Ambito::Stampe);
-    const QString chiave = QStringLiteral("StampaParametricaFont\x01") + nomeStampa;
-    if (memoria)
-        if (const auto *f = memoria->trova<QStringList>(chiave))
-            return *f;
-    const quint64 fallite = IstruzioniFallite();
-    QStringList nomi;
-    for (const auto &[tabella, colonna] :
-         {std::pair{QStringLiteral("Stampe parametriche campi"), QStringLiteral("NomeCarattere")},
-          std::pair{QStringLiteral("Stampe parametriche grafica"), QStringLiteral("NomeCarattere")}}) {
-        Query q(db);
-        if (!q.esegui(QStringLiteral("SELECT DISTINCT \"%2\" FROM \"%1\" WHERE \"NomeStampa\" = ?").arg(tabella, colonna),
-                      {nomeStampa}))
-            continue;
-        while (q.next())
-            nomi << q.valore(0).toString().trimmed();
-    }
-    nomi.removeDuplicates();
-    if (memoria && IstruzioniFallite() == fallite)
-        memoria->conserva(chiave, nomi);
-    return nomi;
+    return MemoriaLetture::unaVolta(
+        db, MemoriaLetture::Ambito::Stampe, QStringLiteral("StampaParametricaFont\x01") + nomeStampa, [&] {
+            QStringList nomi;
+            for (const auto &[tabella, colonna] :
+                 {std::pair{QStringLiteral("Stampe parametriche campi"), QStringLiteral("NomeCarattere")},
+                  std::pair{QStringLiteral("Stampe parametriche grafica"), QStringLiteral("NomeCarattere")}}) {
+                Query q(db);
+                if (!q.esegui(QStringLiteral("SELECT DISTINCT \"%2\" FROM \"%1\" WHERE \"NomeStampa\" = ?")
+                                  .arg(tabella, colonna),
+                              {nomeStampa}))
+                    continue;
+                while (q.next())
+                    nomi << q.valore(0).toString().trimmed();
+            }
+            nomi.removeDuplicates();
+            return nomi;
+        });
 }
 
 // The layout as one run reads it: the page values, the body step, the description's font and
@@ -1254,16 +1249,12 @@ private:
     // The layout read once per print run while a MemoriaLetture is open, else for this document.
     static std::shared_ptr<const LayoutCaricato> layout(DatabaseAzienda &db, const QString &nome)
     {
-        MemoriaLetture *memoria = MemoriaLetture::di(db, MemoriaLetture::Ambito::Stampe);
-        const QString chiave = QStringLiteral("StampaParametricaLayout\x01") + nome;
-        if (memoria)
-            if (const auto *l = memoria->trova<std::shared_ptr<const LayoutCaricato>>(chiave))
-                return *l;
-        const quint64 fallite = IstruzioniFallite();
-        auto l = std::make_shared<const LayoutCaricato>(db, nome);
-        if (memoria && IstruzioniFallite() == fallite)
-            memoria->conserva(chiave, l);
-        return l;
+        return MemoriaLetture::unaVolta(db,
+                                        MemoriaLetture::Ambito::Stampe,
+                                        QStringLiteral("StampaParametricaLayout\x01") + nome,
+                                        [&]() -> std::shared_ptr<const LayoutCaricato> {
+                                            return std::make_shared<const LayoutCaricato>(db, nome);
+                                        });
     }
 
     static CampiStampaParametrica limitati(const CampiStampaParametrica &c, const LayoutCaricato &l)

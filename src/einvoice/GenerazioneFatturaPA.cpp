@@ -9,6 +9,8 @@
 #include "core/TestoUtf8.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
+#include "core/db/LetturaPerElenco.h"
+#include "core/db/MemoriaLetture.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/LettoriCliFor.h"
@@ -201,34 +203,30 @@ SoggettoFE fornitore(DatabaseAzienda &db, const QString &codice)
     return v;
 }
 
-// The items' additional code and, with `liberi`, their free fields 9 and 10, a few hundred items
-// a statement rather than one statement per item: by the code folded, as the database compares
-// codes. An item the answer lacks (or a failed statement) is read alone by the caller.
-QHash<QString, QStringList> codiciArticoli(DatabaseAzienda &db, const QStringList &articoli, bool liberi)
+// The items' additional code, their free fields 9 and 10 and their extended description, a few
+// hundred items a statement rather than one statement per item: by the code folded, as the
+// database compares codes. An item the answer lacks (or a failed statement) is read alone by the
+// caller.
+QHash<QString, QStringList> codiciArticoli(DatabaseAzienda &db, const QStringList &articoli)
 {
     QHash<QString, QStringList> letti;
-    const QString colonne = liberi ? QStringLiteral("\"codiceTipo1\", \"codiceValore1\", \"Libero9\", \"Libero10\"")
-                                   : QStringLiteral("\"codiceTipo1\", \"codiceValore1\"");
-    const int n = liberi ? 4 : 2;
-    constexpr qsizetype Blocco = 500;
-    for (qsizetype i = 0; i < articoli.size(); i += Blocco) {
-        const QStringList parte = articoli.mid(i, Blocco);
-        QVariantList valori;
-        for (const QString &c : parte)
-            valori << c;
-        Query q(db);
-        if (!q.esegui(QStringLiteral("SELECT \"Codice Articolo\", %1 FROM \"Anagrafica Articoli\" WHERE \"Codice "
-                                     "Articolo\" IN (%2)")
-                          .arg(colonne, QStringList(parte.size(), QStringLiteral("?")).join(QLatin1Char(','))),
-                      valori))
-            return letti;
-        while (q.next()) {
-            QStringList v;
-            for (int c = 1; c <= n; ++c)
-                v << q.valore(c).toString();
-            letti.insert(q.valore(0).toString().trimmed().toCaseFolded(), v);
-        }
-    }
+    const QString colonne = QStringLiteral(
+        "\"codiceTipo1\", \"codiceValore1\", \"Libero9\", \"Libero10\", \"Descrizione estesa\"");
+    const int n = 5;
+    QVariantList valori;
+    for (const QString &c : articoli)
+        valori << c;
+    (void) LeggiPerElenco(db,
+                          QStringLiteral("SELECT \"Codice Articolo\", ") + colonne
+                              + QStringLiteral(" FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" IN (%1)"),
+                          {},
+                          valori,
+                          [&](Query &q) {
+                              QStringList v;
+                              for (int c = 1; c <= n; ++c)
+                                  v << q.valore(c).toString();
+                              letti.insert(q.valore(0).toString().trimmed().toCaseFolded(), v);
+                          });
     return letti;
 }
 
@@ -250,7 +248,7 @@ void leggiDatiAggiuntivi(DatabaseAzienda &db, const DocumentoVendita &doc, DatiF
         if (d.contoAbbuoni.isEmpty())
             d.contoAbbuoni = ricavo;
         for (const auto &r : doc.righe())
-            if (!r.unitaMisura.trimmed().isEmpty())
+            if (!r.unitaMisura.trimmed().isEmpty() && !d.unitaFE.contains(r.unitaMisura))
                 d.unitaFE.insert(r.unitaMisura, GetUnitaMisuraFatturaElettronica(r.unitaMisura));
     }
     d.puntoFilconad = attiva(ChiaviFatturaPA::PuntoFilconad);
@@ -285,7 +283,7 @@ void leggiDatiAggiuntivi(DatabaseAzienda &db, const DocumentoVendita &doc, DatiF
         if (!r.descrittiva() && !r.articolo.trimmed().isEmpty())
             articoli << r.articolo.trimmed();
     articoli.removeDuplicates();
-    const QHash<QString, QStringList> letti = codiciArticoli(db, articoli, campiLiberi);
+    const QHash<QString, QStringList> letti = codiciArticoli(db, articoli);
     for (const auto &r : doc.righe()) {
         const QString articolo = r.articolo.trimmed();
         if (r.descrittiva() || articolo.isEmpty() || d.codiciArticolo.contains(articolo))
@@ -294,12 +292,13 @@ void leggiDatiAggiuntivi(DatabaseAzienda &db, const DocumentoVendita &doc, DatiF
         QString tipo, valore;
         QStringList liberi;
         bool trovato = false, trovatiLiberi = false;
-        if (const auto it = letti.constFind(articolo.toCaseFolded()); it != letti.constEnd()) {
-            tipo = it->value(0);
-            valore = it->value(1);
+        const auto letto = letti.constFind(articolo.toCaseFolded());
+        if (letto != letti.constEnd()) {
+            tipo = letto->value(0);
+            valore = letto->value(1);
             trovato = true;
             if (campiLiberi) {
-                liberi = QStringList(8) << it->value(2) << it->value(3);
+                liberi = QStringList(8) << letto->value(2) << letto->value(3);
                 trovatiLiberi = true;
             }
         } else {
@@ -312,14 +311,17 @@ void leggiDatiAggiuntivi(DatabaseAzienda &db, const DocumentoVendita &doc, DatiF
             codici.append({liberi.value(8).trimmed(), liberi.value(9).trimmed()});
         d.codiciArticolo.insert(articolo, codici);
         if (estese)
-            d.descrizioniEstese.insert(articolo, GetDescrizioneEstesa(db, articolo));
+            d.descrizioniEstese.insert(articolo,
+                                       letto != letti.constEnd() ? letto->value(4) : GetDescrizioneEstesa(db, articolo));
     }
     d.lotti = attiva(ChiaviFatturaPA::RiportaLotti);
     if (d.lotti)
-        for (const auto &r : doc.righe())
-            if (!r.descrittiva() && !r.lotto.trimmed().isEmpty())
-                d.scadenzeLotti.insert(r.articolo.trimmed() + QLatin1Char('\n') + r.lotto.trimmed(),
+        for (const auto &r : doc.righe()) {
+            const QString chiave = r.articolo.trimmed() + QLatin1Char('\n') + r.lotto.trimmed();
+            if (!r.descrittiva() && !r.lotto.trimmed().isEmpty() && !d.scadenzeLotti.contains(chiave))
+                d.scadenzeLotti.insert(chiave,
                                        TestoInData(GetDataScadenzaLotto(db, r.articolo.trimmed(), r.lotto.trimmed())));
+        }
     QString codiceIva = t.codiceIvaCliente.trimmed(), numero, data, protocollo;
     if (!codiceIva.isEmpty() && GetDatiEsenzioneCliente(db, t.controparte, codiceIva, numero, data, protocollo))
         d.intento = DichiarazioneIntentoFE{numero.trimmed(), protocollo.trimmed(), TestoInData(data)};
@@ -362,6 +364,10 @@ QString CartellaUscitaSDI(DatabaseAzienda &db)
 
 void LeggiDatiFatturaPA(DatabaseAzienda &db, const DocumentoVendita &doc, DatiFatturaPA &d, QStringList &errori)
 {
+    // Each VAT code and causal read once for the file, not once per line: reading writes nothing.
+    std::optional<MemoriaLetture> memoria;
+    if (!MemoriaLetture::di(db))
+        memoria.emplace(db);
     const TestataDocumento &t = doc.documento().testata;
     const TotaliDocumento &tot = doc.totali();
     d.cedente = azienda(db);

@@ -7,7 +7,6 @@
 #include "core/Percorsi.h"
 #include "core/Sessione.h"
 #include "core/db/DatabaseAzienda.h"
-#include "core/db/ControlloIstruzioni.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/MemoriaLetture.h"
 #include "core/db/Query.h"
@@ -90,19 +89,18 @@ QString testo(const Riga &q, const QString &colonna, const QString &predefinito 
 // it once while a MemoriaLetture is open: nothing of the run writes the layouts.
 std::optional<QSqlRecord> rigaElenco(DatabaseAzienda &db, const QString &nomeStampa)
 {
-    MemoriaLetture *memoria = MemoriaLetture::di(db, MemoriaLetture::Ambito::Stampe);
-    const QString chiave = QStringLiteral("StampaParametricaElenco\x01") + nomeStampa;
-    if (memoria)
-        if (const auto *r = memoria->trova<std::optional<QSqlRecord>>(chiave))
-            return *r;
-    const quint64 fallite = IstruzioniFallite();
-    Query q(db);
-    std::optional<QSqlRecord> r;
-    if (q.esegui(QStringLiteral("SELECT * FROM %1 WHERE \"NomeStampa\" = ?").arg(kElenco), {nomeStampa}) && q.next())
-        r = q.qt().record();
-    if (memoria && IstruzioniFallite() == fallite)
-        memoria->conserva(chiave, r);
-    return r;
+    return MemoriaLetture::unaVolta(db,
+                                    MemoriaLetture::Ambito::Stampe,
+                                    QStringLiteral("StampaParametricaElenco\x01") + nomeStampa,
+                                    [&]() -> std::optional<QSqlRecord> {
+                                        Query q(db);
+                                        if (q.esegui(QStringLiteral("SELECT * FROM %1 WHERE \"NomeStampa\" = ?")
+                                                         .arg(kElenco),
+                                                     {nomeStampa})
+                                            && q.next())
+                                            return q.qt().record();
+                                        return std::nullopt;
+                                    });
 }
 
 // Runs statements in one transaction; false (rolled back) at the first failure.
@@ -138,14 +136,8 @@ struct GraficaLetta
     QList<std::pair<QString, QSqlRecord>> oggetti;
 };
 
-GraficaLetta leggiGrafica(DatabaseAzienda &db, const QString &nomeStampa)
+GraficaLetta leggiGraficaDalDatabase(DatabaseAzienda &db, const QString &nomeStampa)
 {
-    MemoriaLetture *memoria = MemoriaLetture::di(db, MemoriaLetture::Ambito::Stampe);
-    const QString chiave = QStringLiteral("StampaParametricaGrafica\x01") + nomeStampa;
-    if (memoria)
-        if (const auto *g = memoria->trova<GraficaLetta>(chiave))
-            return *g;
-    const quint64 fallite = IstruzioniFallite();
     GraficaLetta g{origini(db, nomeStampa), {}};
     QHash<QString, QList<QSqlRecord>> perTipo;
     Query q(db);
@@ -156,9 +148,15 @@ GraficaLetta leggiGrafica(DatabaseAzienda &db, const QString &nomeStampa)
     for (const QString &tipo : TipiOggettoGrafico())
         for (const QSqlRecord &r : perTipo.value(tipo.toCaseFolded()))
             g.oggetti.append({tipo, r});
-    if (memoria && IstruzioniFallite() == fallite)
-        memoria->conserva(chiave, g);
     return g;
+}
+
+GraficaLetta leggiGrafica(DatabaseAzienda &db, const QString &nomeStampa)
+{
+    return MemoriaLetture::unaVolta(db,
+                                    MemoriaLetture::Ambito::Stampe,
+                                    QStringLiteral("StampaParametricaGrafica\x01") + nomeStampa,
+                                    [&] { return leggiGraficaDalDatabase(db, nomeStampa); });
 }
 
 void impostaFont(clsVelograf &s, const QString &nome, double dimensione, bool grassetto, bool corsivo)

@@ -5,6 +5,7 @@
 #include "core/RecordCondivisi.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
+#include "core/db/LetturaPerElenco.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/RicercaChiave.h"
@@ -165,35 +166,30 @@ bool AggiornaUltimiPrezzi(DatabaseAzienda &db,
             record.back().articolo = r.articolo;
         }
     }
-    // A few hundred codes a statement: well inside the server's limit of bound values.
-    constexpr qsizetype Blocco = 500;
-    for (size_t i = 0; i < record.size(); i += Blocco) {
-        const size_t fine = std::min(record.size(), size_t(i + Blocco));
-        QVariantList valori{t, codiceCliFor};
-        for (size_t k = i; k < fine; ++k)
-            valori << record[k].articolo;
-        Query q(db);
-        if (!q.esegui(QStringLiteral(
-                          "SELECT \"Codice Articolo\", \"Ultimo prezzo\", \"Data Ultimo Prezzo\", \"Sconto 1 "
-                          "ultimo prezzo\", \"Sconto 2 ultimo prezzo\" FROM \"Ultimi prezzi\" WHERE \"tipo\" = "
-                          "? AND \"Codice Cliente\" = ? AND \"Codice Articolo\" IN (%1)")
-                              .arg(QStringList(qsizetype(fine - i), QStringLiteral("?")).join(QLatin1Char(',')))
-                          + db.dialetto().perAggiornamento(),
-                      valori))
-            return fallito(db);
-        while (q.next()) {
-            const auto it = indice.constFind(q.testo(QStringLiteral("Codice Articolo")).toCaseFolded());
-            if (it == indice.cend())
-                continue;
-            Record &r = record[*it];
-            r.presente = true;
-            r.ultimo = q.numero(QStringLiteral("Ultimo prezzo"));
-            const QDateTime d = q.data(QStringLiteral("Data Ultimo Prezzo"));
-            r.data = d.isValid() ? QVariant(d) : QVariant(QMetaType::fromType<QDateTime>());
-            r.sconto1 = q.numero(QStringLiteral("Sconto 1 ultimo prezzo"));
-            r.sconto2 = q.numero(QStringLiteral("Sconto 2 ultimo prezzo"));
-        }
-    }
+    QVariantList articoli;
+    for (const Record &r : record)
+        articoli << r.articolo;
+    if (!LeggiPerElenco(db,
+                        QStringLiteral(
+                            "SELECT \"Codice Articolo\", \"Ultimo prezzo\", \"Data Ultimo Prezzo\", \"Sconto 1 "
+                            "ultimo prezzo\", \"Sconto 2 ultimo prezzo\" FROM \"Ultimi prezzi\" WHERE \"tipo\" = "
+                            "? AND \"Codice Cliente\" = ? AND \"Codice Articolo\" IN (%1)")
+                            + db.dialetto().perAggiornamento(),
+                        {t, codiceCliFor},
+                        articoli,
+                        [&](Query &q) {
+                            const auto it = indice.constFind(q.testo(QStringLiteral("Codice Articolo")).toCaseFolded());
+                            if (it == indice.cend())
+                                return;
+                            Record &r = record[*it];
+                            r.presente = true;
+                            r.ultimo = q.numero(QStringLiteral("Ultimo prezzo"));
+                            const QDateTime d = q.data(QStringLiteral("Data Ultimo Prezzo"));
+                            r.data = d.isValid() ? QVariant(d) : QVariant(QMetaType::fromType<QDateTime>());
+                            r.sconto1 = q.numero(QStringLiteral("Sconto 1 ultimo prezzo"));
+                            r.sconto2 = q.numero(QStringLiteral("Sconto 2 ultimo prezzo"));
+                        }))
+        return fallito(db);
     for (const PrezzoRiga &p : righe) {
         Record &r = record[indice.value(p.articolo.toCaseFolded())];
         if (!r.presente && !r.nuovo) {

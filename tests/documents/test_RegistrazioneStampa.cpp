@@ -323,6 +323,48 @@ TEST_P(RegistrazioneStampaTest, PagamentoMancanteEPrimaRataIvaConUnaRata)
     EXPECT_TRUE(s[1].contains(QStringLiteral("/RD/100/0/0/"))) << s[1].toStdString();
 }
 
+// Posting asks the database the same number of statements for 40 rows as for 4: the items'
+// purchase costs of commissions on margin are read in one statement, not one per row. Rows of
+// 2 x 10.00 alternate items costing 4.00 and 6.00: 12.00 and 8.00 of margin, 10 % of it owed.
+TEST_P(RegistrazioneStampaTest, IstruzioniCheNonCresconoConLeRighe)
+{
+    esegui(QStringLiteral("UPDATE \"Anagrafica Clienti\" SET \"Provvigioni su ricavo\" = 1"));
+    esegui(QStringLiteral("UPDATE \"Anagrafica Articoli\" SET \"Ultimo Costo Acquisto\" = CASE WHEN \"Codice "
+                          "Articolo\" = 'ART1' THEN 4 ELSE 6 END"));
+    QMap<int, quint64> istruzioni;
+    for (const int righe : {4, 40}) {
+        SCOPED_TRACE(righe);
+        auto d = documento(QStringLiteral("FATTURA"));
+        ASSERT_EQ(d->applicaCausale(QStringLiteral("001")).stato, EsitoCausale::Accettata);
+        ASSERT_EQ(d->applicaControparte(QStringLiteral("000012")).stato, EsitoControparte::Accettata);
+        d->testata().data = QDate(2024, 1, 15);
+        d->testata().scontoCliente = 0;
+        d->testata().codicePagamento = QStringLiteral("RB3");
+        d->testata().agente = QStringLiteral("AG1");
+        for (int i = 0; i < righe; ++i) {
+            RigaDocumento r = riga(i % 2 ? QStringLiteral("ART2") : QStringLiteral("ART1"),
+                                   2,
+                                   10,
+                                   QStringLiteral("015"));
+            r.provvigione = 10;
+            ASSERT_TRUE(d->inserisciRiga(r));
+        }
+        ASSERT_EQ(d->carica(0, QString()), DocumentoVendita::EsitoCaricamento::Nuovo);
+        ASSERT_TRUE(d->salva()) << avvisi.testi().join(QLatin1Char('/')).toStdString();
+        for (const char *t : {"Provvigioni Righe", "Provvigioni Testate"})
+            esegui(QStringLiteral("DELETE FROM \"%1\"").arg(QString::fromUtf8(t)));
+        const quint64 prima = IstruzioniEseguite();
+        const auto e = AggiornaScadenziario(db, *d);
+        istruzioni[righe] = IstruzioniEseguite() - prima;
+        ASSERT_TRUE(e.registrata) << e.avvisi.join(QLatin1Char('/')).toStdString();
+        EXPECT_EQ(lette(QStringLiteral("SELECT * FROM \"Provvigioni Testate\""),
+                        {QStringLiteral("Totale Imponibile"), QStringLiteral("Totale Provvigione")},
+                        {QStringLiteral("Totale Imponibile"), QStringLiteral("Totale Provvigione")}),
+                  QStringList{QStringLiteral("%1/%2").arg(righe * 10).arg(righe)});
+    }
+    EXPECT_EQ(istruzioni[40], istruzioni[4]);
+}
+
 } // namespace
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(RegistrazioneStampaTest);

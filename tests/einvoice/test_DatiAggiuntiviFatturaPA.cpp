@@ -334,6 +334,57 @@ TEST_P(DatiAggiuntiviFatturaPA, DdtDiSanMarinoSenzaLineeNonScritto)
     EXPECT_EQ(GetUltimoProgressivoInvioPA(db), 0);
 }
 
+// A saved invoice's file asks the database the same statements for 40 lines of as many items as
+// for 4, with every per-item option on: the items' codes, free fields and extended descriptions
+// come in one set statement, each unit and VAT code once.
+TEST_P(DatiAggiuntiviFatturaPA, IstruzioniCheNonCresconoConLeRighe)
+{
+    imposta("Arricchimento", QStringLiteral("1"));
+    imposta("Articoli da campi liberi", QStringLiteral("1"));
+    imposta("Stampa descrizione aggiuntiva", QStringLiteral("1"));
+    const auto codice = [](int i) { return QStringLiteral("FE%1").arg(i, 2, 10, QLatin1Char('0')); };
+    for (int i = 0; i < 40; ++i) {
+        articolo(codice(i), QStringLiteral("022"));
+        esegui(QStringLiteral("UPDATE \"Anagrafica Articoli\" SET \"codiceTipo1\" = 'EAN', \"codiceValore1\" = ?, "
+                              "\"Libero9\" = 'FORN', \"Libero10\" = ?, \"Descrizione estesa\" = ? WHERE \"Codice "
+                              "Articolo\" = ?"),
+               {QStringLiteral("80012345%1").arg(i, 2, 10, QLatin1Char('0')),
+                QStringLiteral("X%1").arg(i),
+                QStringLiteral("Estesa %1").arg(i),
+                codice(i)});
+    }
+    QMap<int, quint64> istruzioni;
+    for (const int righe : {4, 40}) {
+        SCOPED_TRACE(righe);
+        esegui(QStringLiteral("DELETE FROM \"Fatture\""));
+        QList<RigaDocumento> r;
+        for (int i = 0; i < righe; ++i)
+            r << riga(codice(i), 1 + i % 3, 2.5);
+        const auto salvata = salvato(QStringLiteral("FATTURA"), r);
+        DocumentoVendita d(db, QStringLiteral("FATTURA"), 8);
+        d.caricaParametri();
+        ASSERT_EQ(d.carica(salvata->testata().numero, QString()), DocumentoVendita::EsitoCaricamento::Caricato);
+        const quint64 prima = IstruzioniEseguite();
+        const EsitoFileXml e = GeneraFatturaPA(db, d, {});
+        istruzioni[righe] = IstruzioniEseguite() - prima;
+        ASSERT_TRUE(e.scritto) << e.segnalazioni.join(QLatin1Char('\n')).toStdString();
+        QFile f(e.nomeFile);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray xml = f.readAll();
+        // Each line with its item's own codes and extended description; the enriched file ends
+        // with its auxiliary line.
+        const QStringList valoriCodici = valori(xml, QStringLiteral("CodiceValore"));
+        const QStringList descrizioni = valori(xml, QStringLiteral("Descrizione"));
+        ASSERT_EQ(descrizioni.size(), righe + 1) << descrizioni.join(QLatin1Char('|')).toStdString();
+        for (int i = 0; i < righe; ++i) {
+            EXPECT_EQ(descrizioni.at(i), QStringLiteral("Articolo %1 - Estesa %2").arg(codice(i)).arg(i));
+            EXPECT_TRUE(valoriCodici.contains(QStringLiteral("80012345%1").arg(i, 2, 10, QLatin1Char('0'))));
+            EXPECT_TRUE(valoriCodici.contains(QStringLiteral("X%1").arg(i)));
+        }
+    }
+    EXPECT_EQ(istruzioni[40], istruzioni[4]);
+}
+
 CORVELLA_SU_ENTRAMBI_I_MOTORI(DatiAggiuntiviFatturaPA);
 
 } // namespace

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/db/ControlloIstruzioni.h"
+
 #include <QHash>
 #include <QString>
 
 #include <any>
+#include <type_traits>
 
 class DatabaseAzienda;
 
@@ -26,6 +29,25 @@ public:
 
     // The memory open on the database that keeps reads of the kind, nullptr when none.
     static MemoriaLetture *di(const DatabaseAzienda &db, Ambito ambito = Ambito::Tutte);
+
+    // What `leggi` answers, read once while a memory of the kind is open on the database and
+    // kept under `chiave` only when none of its statements failed; read every time otherwise.
+    template<class Lettura>
+    static auto unaVolta(const DatabaseAzienda &db, Ambito ambito, const QString &chiave, Lettura &&leggi)
+        -> std::decay_t<std::invoke_result_t<Lettura>>
+    {
+        using T = std::decay_t<std::invoke_result_t<Lettura>>;
+        MemoriaLetture *memoria = di(db, ambito);
+        if (!memoria)
+            return leggi();
+        if (const T *v = memoria->trova<T>(chiave))
+            return *v;
+        const quint64 fallite = IstruzioniFallite();
+        T v = leggi();
+        if (IstruzioniFallite() == fallite)
+            memoria->conserva(chiave, v);
+        return v;
+    }
 
     template<class T>
     const T *trova(const QString &chiave) const

@@ -1,5 +1,4 @@
 #include "core/ricerche/RicercheCausaliIva.h"
-#include "core/db/ControlloIstruzioni.h"
 #include "core/db/MemoriaLetture.h"
 
 #include "core/Avvisi.h"
@@ -56,6 +55,16 @@ std::optional<RigaLetta> rigaIva(DatabaseAzienda &db, const QString &codice, con
     return RicercaChiave::leggi(db, Iva, {c}, colonne);
 }
 
+// One column of a formatted code's row, read once per batch while a MemoriaLetture is open on
+// the database.
+std::optional<RigaLetta> colonnaIva(DatabaseAzienda &db, const QString &formattato, const QString &colonna)
+{
+    return MemoriaLetture::unaVolta(db,
+                                    MemoriaLetture::Ambito::Tutte,
+                                    QStringLiteral("Iva\x01") + formattato + QLatin1Char('\x01') + colonna,
+                                    [&] { return rigaIva(db, formattato, {colonna}); });
+}
+
 QString testoIva(DatabaseAzienda &db,
                  QString &codice,
                  const QString &colonna,
@@ -66,16 +75,7 @@ QString testoIva(DatabaseAzienda &db,
     if (codice.trimmed().isEmpty())
         return vuoto;
     codice = FormattaCodiceIva(codice);
-    // Read once per batch while a MemoriaLetture is open on the database.
-    MemoriaLetture *memoria = MemoriaLetture::di(db);
-    const QString chiave = memoria ? QStringLiteral("Iva\x01") + codice + QLatin1Char('\x01') + colonna : QString();
-    if (memoria)
-        if (const auto *r = memoria->trova<std::optional<RigaLetta>>(chiave))
-            return *r ? (*r)->T(0, nullo) : mancante;
-    const quint64 fallite = IstruzioniFallite();
-    const auto r = rigaIva(db, codice, {colonna});
-    if (memoria && IstruzioniFallite() == fallite)
-        memoria->conserva(chiave, r);
+    const auto r = colonnaIva(db, codice, colonna);
     return r ? r->T(0, nullo) : mancante;
 }
 
@@ -89,7 +89,7 @@ bool flagIva(DatabaseAzienda &db, const QString &codice, const QString &colonna)
 {
     if (vuotoOZero(codice))
         return false;
-    const auto r = rigaIva(db, FormattaCodiceIva(codice), {colonna});
+    const auto r = colonnaIva(db, FormattaCodiceIva(codice), colonna);
     return r && r->T(0, QStringLiteral("0")) == QLatin1String("1");
 }
 

@@ -7,6 +7,7 @@
 #include "core/db/IstruzioneNativa.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
+#include "rules/IstruzioniPreparate.h"
 
 #include <QCoreApplication>
 
@@ -186,6 +187,36 @@ std::unique_ptr<QSqlQuery> preparaInserimentoGrezzo(DatabaseAzienda &db,
     return preparaGrezza(db,
                          QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
                              .arg(tabella, nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", "))));
+}
+
+std::unique_ptr<QSqlQuery> preparaInserimentoInBlocco(DatabaseAzienda &db,
+                                                      const QString &tabella,
+                                                      const QStringList &colonne)
+{
+    QStringList nomi;
+    for (const QString &c : colonne)
+        nomi << QLatin1Char('"') + c + QLatin1Char('"');
+    return preparaGrezza(db,
+                         QStringLiteral(
+                             "INSERT INTO \"%1\" (%2) SELECT %2 FROM json_populate_recordset(NULL::\"%1\", ?)")
+                             .arg(tabella, nomi.join(QStringLiteral(", "))));
+}
+
+bool scriviInBlocco(DatabaseAzienda &db, QSqlQuery &q, const QStringList &colonne, const QList<QVariantList> &righe)
+{
+    q.bindValue(0, RigheJson(db, colonne, righe));
+    if (q.exec())
+        return true;
+    std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
+    return false;
+}
+
+QStringList colonneDi(const QSqlRecord &r)
+{
+    QStringList c;
+    for (int i = 0; i < r.count(); ++i)
+        c << r.fieldName(i);
+    return c;
 }
 
 bool apriNellaSessione(const AziendaBench &a)

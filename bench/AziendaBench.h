@@ -79,6 +79,17 @@ std::unique_ptr<QSqlQuery> preparaInserimentoGrezzo(DatabaseAzienda &db,
                                                     const QString &tabella,
                                                     const QSqlRecord &modello);
 
+// PostgreSQL: the raw INSERT of any number of rows of `colonne` into `tabella` in one statement,
+// the rows bound as one value (scriviInBlocco), as the engine's set writes send them: the floor
+// a server's batch is judged against.
+std::unique_ptr<QSqlQuery> preparaInserimentoInBlocco(DatabaseAzienda &db,
+                                                      const QString &tabella,
+                                                      const QStringList &colonne);
+// Runs it for `righe` (values in the order of its columns); false after the reason on stderr.
+bool scriviInBlocco(DatabaseAzienda &db, QSqlQuery &q, const QStringList &colonne, const QList<QVariantList> &righe);
+// The column names of a record read back, in its order.
+QStringList colonneDi(const QSqlRecord &r);
+
 // The session opened on the company, as the windows find it; false when it does not open.
 bool apriNellaSessione(const AziendaBench &a);
 

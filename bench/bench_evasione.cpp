@@ -1,13 +1,16 @@
 // A 400-row unload against a customer commitment confirmed through the engine (both movements,
-// the progressives and the fulfilled quantities in one transaction), printed beside the raw time
-// of the same inserts and updates run by hand on the same engine. SQLite always; PostgreSQL when
-// CORVELLA_TEST_PG names a server.
+// the progressives and the fulfilled quantities in one transaction; a quarter, half and all of
+// the rows, statements counted), printed beside the raw time of the same inserts and updates run
+// by hand on the same engine: a prepared statement a row on SQLite, a statement a table on
+// PostgreSQL. SQLite always; PostgreSQL when CORVELLA_TEST_PG names a server.
 #include "AziendaBench.h"
 
 #include "core/Sessione.h"
+#include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/TransazioneAzienda.h"
 #include "documents/CaricoScaricoOrdImp.h"
+#include "rules/IstruzioniPreparate.h"
 #include "rules/NumerazioneMovimenti.h"
 #include "rules/ProgressiviMagazzino.h"
 #include "rules/ScritturaMovimenti.h"
@@ -83,30 +86,101 @@ AziendaBench *prepara(MotoreDb motore)
     return aziendaUnaVolta(g_aziende[int(motore)], motore, QStringLiteral("corvella_bench_evasione"), riempiAzienda);
 }
 
-// The whole commitment unloaded one unit a row: 800 ledger rows, their progressives and 400
-// fulfilled quantities.
+// The commitment's first `n` rows unloaded one unit a row: 2n ledger rows, their progressives
+// and n fulfilled quantities.
 void BM_ScaricoImpegno400(benchmark::State &state)
 {
     AziendaBench *a = aziendaOSalta(state, prepara);
     if (!a)
         return;
     DatabaseAzienda &db = *a->db;
+    const int n = int(state.range(1));
+    quint64 istruzioni = 0;
     const auto ms = mediaGiri(state, Giri, [&](QElapsedTimer &cronometro) {
         CaricoScaricoOrdImp e(db, CaricoScaricoOrdImp::ScaricoImpegno);
         TestataCaricoScarico t;
         QList<RigaCaricoScarico> righe;
-        if (e.caricaOrdine(1, QString(), t, righe) != CaricoScaricoOrdImp::EsitoOrdine::Trovato)
+        if (e.caricaOrdine(1, QString(), t, righe) != CaricoScaricoOrdImp::EsitoOrdine::Trovato || righe.size() != Righe)
             return saltaGiro(state, "the commitment was not read");
+        righe = righe.mid(0, n);
         for (auto &r : righe)
             r.quantita = 1;
         t.causale = QStringLiteral("052");
         cronometro.restart();
+        const quint64 prima = IstruzioniEseguite();
         if (!e.AggiornaQtaEvasa(t, righe))
             return saltaGiro(state, "the unload was not written");
+        istruzioni = IstruzioniEseguite() - prima;
         return true;
     });
-    if (ms)
+    if (!ms)
+        return;
+    state.counters["istruzioni"] = double(istruzioni);
+    state.counters["ms_giro"] = *ms;
+    if (n == Righe) {
         g_misure.registra(state, "ms_scarico", *ms);
+        g_misure.metti(state, "istruzioni", double(istruzioni));
+    }
+}
+
+// PostgreSQL: the 800 rows, the 400 progressives and the 400 fulfilled quantities each in one
+// statement, their rows bound as one value.
+std::optional<double> scaricoGrezzoInBlocco(benchmark::State &state, DatabaseAzienda &db)
+{
+    const QStringList colonne{QStringLiteral("Numero Movimento"),
+                              QStringLiteral("Numero Riga"),
+                              QStringLiteral("Tipo documento"),
+                              QStringLiteral("Causale Magazzino"),
+                              QStringLiteral("Deposito"),
+                              QStringLiteral("Codice Articolo"),
+                              QStringLiteral("Quantità"),
+                              QStringLiteral("moltiplicatore"),
+                              QStringLiteral("Tipo Orim"),
+                              QStringLiteral("Numero Orim"),
+                              QStringLiteral("Riga Orim")};
+    auto ins = preparaInserimentoInBlocco(db, QStringLiteral("Movimenti Magazzino"), colonne);
+    auto pro = preparaGrezza(db,
+                             QStringLiteral("UPDATE \"Contabile Articoli\" SET \"Quantità Impegnato\" = \"Contabile "
+                                            "Articoli\".\"Quantità Impegnato\" - 1, \"Quantità Scarichi\" = "
+                                            "COALESCE(\"Contabile Articoli\".\"Quantità Scarichi\", 0) + 1 FROM "
+                                            "json_populate_recordset(NULL::\"Contabile Articoli\", ?) AS v WHERE "
+                                            "\"Contabile Articoli\".\"Deposito\" = '000001' AND \"Contabile "
+                                            "Articoli\".\"Codice Articolo\" = v.\"Codice Articolo\" AND \"Contabile "
+                                            "Articoli\".\"Lotto\" = ''"));
+    auto eva = preparaGrezza(db,
+                             QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Quantità Evasa\" = "
+                                            "COALESCE(\"Movimenti Magazzino\".\"Quantità Evasa\", 0) + 1 FROM "
+                                            "json_populate_recordset(NULL::\"Movimenti Magazzino\", ?) AS v WHERE "
+                                            "\"Movimenti Magazzino\".\"Numero Movimento\" = 1 AND \"Movimenti "
+                                            "Magazzino\".\"Numero Riga\" = v.\"Numero Riga\""));
+    return mediaGiri(state, Giri, [&](QElapsedTimer &) {
+        TransazioneAzienda tr(db);
+        const qint32 n = GetNuovoNumeroMovimento(db).value_or(0);
+        QList<QVariantList> righe, articoli, evase;
+        for (int i = 0; i < Righe; ++i) {
+            for (const auto &[numero, causale] : {std::pair{n + 1, "051"}, std::pair{n, "052"}})
+                righe << QVariantList{numero,
+                                      i,
+                                      QStringLiteral("M"),
+                                      QString::fromLatin1(causale),
+                                      QStringLiteral("000001"),
+                                      codiceArticoloBench(1 + i),
+                                      1,
+                                      1,
+                                      QStringLiteral("I"),
+                                      1,
+                                      i};
+            articoli << QVariantList{codiceArticoloBench(1 + i)};
+            evase << QVariantList{i};
+        }
+        pro->bindValue(0, RigheJson(db, {QStringLiteral("Codice Articolo")}, articoli));
+        eva->bindValue(0, RigheJson(db, {QStringLiteral("Numero Riga")}, evase));
+        if (!scriviInBlocco(db, *ins, colonne, righe) || !pro->exec() || !eva->exec())
+            return scritturaGrezzaFallita(state, {pro.get(), eva.get()});
+        if (!tr.commit())
+            return saltaGiro(state, "raw commit failed");
+        return true;
+    });
 }
 
 // The same writes by hand: 800 rows inserted through one prepared statement, the progressive
@@ -117,6 +191,11 @@ void BM_ScaricoGrezzo400(benchmark::State &state)
     if (!a)
         return;
     DatabaseAzienda &db = *a->db;
+    if (db.motore() != MotoreDb::Sqlite) {
+        if (const auto ms = scaricoGrezzoInBlocco(state, db))
+            g_misure.registra(state, "ms_grezzo", *ms);
+        return;
+    }
     const auto ms = mediaGiri(state, Giri, [&](QElapsedTimer &) {
         TransazioneAzienda tr(db);
         const qint32 n = GetNuovoNumeroMovimento(db).value_or(0);
@@ -163,9 +242,10 @@ void stampaRapporti()
     for (int m = 0; m < 2; ++m) {
         if (!g_misure.misurata(m, "ms_scarico") || g_misure.valore(m, "ms_grezzo") <= 0)
             continue;
-        std::printf("%s: 400-row unload %.1f ms, raw %.1f ms, ratio %.2f\n",
+        std::printf("%s: 400-row unload %.1f ms (%.0f statements), raw %.1f ms, ratio %.2f\n",
                     nomeMotore(m),
                     g_misure.valore(m, "ms_scarico"),
+                    g_misure.valore(m, "istruzioni"),
                     g_misure.valore(m, "ms_grezzo"),
                     g_misure.valore(m, "ms_scarico") / g_misure.valore(m, "ms_grezzo"));
     }
@@ -173,7 +253,7 @@ void stampaRapporti()
 
 } // namespace
 
-BENCHMARK(BM_ScaricoImpegno400)->Apply(suEntrambiIMotori);
+BENCHMARK(BM_ScaricoImpegno400)->Apply([](benchmark::internal::Benchmark *b) { suEntrambiIMotoriATreMisure(b, Righe); });
 BENCHMARK(BM_ScaricoGrezzo400)->Apply(suEntrambiIMotori);
 
 int main(int argc, char **argv)

@@ -1,9 +1,10 @@
 // Deferred invoicing at month end: 10,000 DDT of five rows for 1,000 customers planned (one
 // invoice per customer, ten DDT each) and invoiced definitively through the generation driver,
 // with the DDT marks, the document links and the stock effects of the invoices' causal. Beside
-// it, the raw time of the same writes through hand-prepared statements (headers, rows, marks and
-// links, one transaction per invoice). Goal: under 10 s on SQLite. The run is timed at a quarter,
-// half and all of the customers, and its invoices checked row by row against the DDT they bill.
+// it, the raw time of the same writes by hand (headers, rows, marks and links, one transaction
+// per invoice): prepared statements a row at a time on SQLite, a statement a table on
+// PostgreSQL. Goal: under 10 s on SQLite. The run is timed at a quarter, half and all of the
+// customers, and its invoices checked row by row against the DDT they bill.
 // PostgreSQL when CORVELLA_TEST_PG names a server.
 #include "AziendaBench.h"
 
@@ -314,18 +315,122 @@ void BM_FattureDifferite10000Ddt(benchmark::State &state)
         if (clienti == Clienti) {
             g_misure.registra(state, "ms_piano", piano);
             g_misure.registra(state, "ms_totale", totale);
+            g_misure.metti(state, "istruzioni", double(istruzioni) / clienti);
         }
     }
 }
 
+// The invoice of customer c as raw rows: ten DDT, each a reference row and its item rows.
+QList<QVariantList> righeGrezze(int c, int movimento, const QDate &data)
+{
+    QList<QVariantList> righe;
+    int numeroRiga = 0;
+    for (int d = 0; d < DdtPerCliente; ++d) {
+        const int ddt = c + d * Clienti;
+        for (int r = -1; r < RigheDdt; ++r)
+            righe << QVariantList{movimento,
+                                  numeroRiga++,
+                                  double(c),
+                                  QStringLiteral("G"),
+                                  QStringLiteral("F"),
+                                  data,
+                                  r < 0 ? QStringLiteral("-D") : codiceArticoloBench(r + 1),
+                                  QStringLiteral("Da D.d.T. n.%1 del 05/03/26").arg(ddt),
+                                  r < 0 ? 0.0 : 2.0,
+                                  r < 0 ? 0.0 : 3.5,
+                                  QStringLiteral("022"),
+                                  r < 0 ? 0 : 70000};
+    }
+    return righe;
+}
+
+// PostgreSQL: per invoice the header, then its 60 rows, its ten marks and its ten links each in
+// one statement.
+void scrittureGrezzeInBlocco(benchmark::State &state, DatabaseAzienda &db)
+{
+    auto testata = preparaGrezza(db,
+                                 QStringLiteral("INSERT INTO \"Fatture\" (\"Tipo documento\", \"Numero\", \"Serie\", "
+                                                "\"data\", \"Causale Magazzino\", \"Codice Cliente\", \"Totale "
+                                                "Documento\", \"Numero Movimento\") VALUES (?, ?, 'G', ?, '006', ?, ?, "
+                                                "?)"));
+    const QStringList colonneRighe{QStringLiteral("Numero Movimento"),
+                                   QStringLiteral("Numero Riga"),
+                                   QStringLiteral("Numero"),
+                                   QStringLiteral("Serie"),
+                                   QStringLiteral("Tipo documento"),
+                                   QStringLiteral("Data Documento"),
+                                   QStringLiteral("Codice Articolo"),
+                                   QStringLiteral("Descrizione Articolo"),
+                                   QStringLiteral("Quantità"),
+                                   QStringLiteral("Prezzo Unitario"),
+                                   QStringLiteral("Codice IVA"),
+                                   QStringLiteral("IMPORTO")};
+    const QStringList colonneLegami{QStringLiteral("TipoDoc"),
+                                    QStringLiteral("Anno"),
+                                    QStringLiteral("Numero"),
+                                    QStringLiteral("Serie"),
+                                    QStringLiteral("TipoDocPartenza"),
+                                    QStringLiteral("AnnoPartenza"),
+                                    QStringLiteral("NumeroPartenza"),
+                                    QStringLiteral("SeriePartenza")};
+    auto righe = preparaInserimentoInBlocco(db, QStringLiteral("Movimenti Magazzino"), colonneRighe);
+    auto legami = preparaInserimentoInBlocco(db, QStringLiteral("Collegamenti Documenti"), colonneLegami);
+    auto marca = preparaGrezza(db,
+                               QStringLiteral("UPDATE \"Documenti di trasporto\" SET \"Emessa fattura\" = 1 WHERE "
+                                              "\"Serie\" = '' AND \"Numero\" IN (%1)")
+                                   .arg(QStringList(DdtPerCliente, QStringLiteral("?")).join(QLatin1Char(','))));
+    const QDate data(2026, 3, 31);
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        for (int c = 1; c <= Clienti; ++c) {
+            if (!db.iniziaTransazione())
+                return state.SkipWithError("no transaction");
+            const int movimento = 1000000 + c;
+            testata->addBindValue(QStringLiteral("FATTURA DIFFERITA"));
+            testata->addBindValue(double(c));
+            testata->addBindValue(data);
+            testata->addBindValue(codiceCliente(c));
+            testata->addBindValue(100.0);
+            testata->addBindValue(movimento);
+            QList<QVariantList> collegamenti;
+            for (int d = 0; d < DdtPerCliente; ++d) {
+                const int ddt = c + d * Clienti;
+                marca->addBindValue(double(ddt));
+                collegamenti << QVariantList{QStringLiteral("F"),
+                                             2026,
+                                             double(c),
+                                             QStringLiteral("G"),
+                                             QStringLiteral("D"),
+                                             2026,
+                                             ddt,
+                                             QString(QLatin1String(""))};
+            }
+            const bool ok = testata->exec() && scriviInBlocco(db, *righe, colonneRighe, righeGrezze(c, movimento, data))
+                            && marca->exec() && scriviInBlocco(db, *legami, colonneLegami, collegamenti);
+            if (!ok) {
+                fprintf(stderr, "%s\n", qPrintable(testata->lastError().text() + marca->lastError().text()));
+                db.annullaTransazione();
+                return state.SkipWithError("a raw write failed");
+            }
+            if (!db.confermaTransazione())
+                return state.SkipWithError("no commit");
+        }
+        g_misure.registra(state, "ms_grezzo", t.nsecsElapsed() / 1e6);
+    }
+}
+
 // The same writes by hand: per invoice, in one transaction, the header, 60 rows (ten reference
-// rows and fifty item rows), ten DDT marks and ten links.
+// rows and fifty item rows), ten DDT marks and ten links; a statement a row on SQLite, the rows,
+// marks and links each in one statement on PostgreSQL.
 void BM_ScrittureGrezze(benchmark::State &state)
 {
     AziendaBench *a = aziendaOSalta(state, prepara);
     if (!a)
         return;
     DatabaseAzienda &db = *a->db;
+    if (db.motore() != MotoreDb::Sqlite)
+        return scrittureGrezzeInBlocco(state, db);
     auto testata = preparaGrezza(db,
                                  QStringLiteral("INSERT INTO \"Fatture\" (\"Tipo documento\", \"Numero\", \"Serie\", "
                                                 "\"data\", \"Causale Magazzino\", \"Codice Cliente\", \"Totale "
@@ -335,8 +440,8 @@ void BM_ScrittureGrezze(benchmark::State &state)
                               QStringLiteral("INSERT INTO \"Movimenti Magazzino\" (\"Numero Movimento\", \"Numero "
                                              "Riga\", \"Numero\", \"Serie\", \"Tipo documento\", \"Data Documento\", "
                                              "\"Codice Articolo\", \"Descrizione Articolo\", \"Quantità\", \"Prezzo "
-                                             "Unitario\", \"Codice IVA\", \"IMPORTO\") VALUES (?, ?, ?, 'G', 'F', ?, "
-                                             "?, ?, ?, ?, '022', ?)"));
+                                             "Unitario\", \"Codice IVA\", \"IMPORTO\") VALUES (?, ?, ?, ?, ?, ?, "
+                                             "?, ?, ?, ?, ?, ?)"));
     auto marca = preparaGrezza(db,
                                QStringLiteral("UPDATE \"Documenti di trasporto\" SET \"Emessa fattura\" = 1 WHERE "
                                               "\"Numero\" = ? AND \"Serie\" = ''"));
@@ -360,21 +465,13 @@ void BM_ScrittureGrezze(benchmark::State &state)
             testata->addBindValue(100.0);
             testata->addBindValue(movimento);
             bool ok = testata->exec();
-            int numeroRiga = 0;
+            for (const QVariantList &r : righeGrezze(c, movimento, data)) {
+                for (const QVariant &v : r)
+                    riga->addBindValue(v);
+                ok = ok && riga->exec();
+            }
             for (int d = 0; ok && d < DdtPerCliente; ++d) {
                 const int ddt = c + d * Clienti;
-                for (int r = -1; ok && r < RigheDdt; ++r) {
-                    riga->addBindValue(movimento);
-                    riga->addBindValue(numeroRiga++);
-                    riga->addBindValue(double(c));
-                    riga->addBindValue(data);
-                    riga->addBindValue(r < 0 ? QStringLiteral("-D") : codiceArticoloBench(r + 1));
-                    riga->addBindValue(QStringLiteral("Da D.d.T. n.%1 del 05/03/26").arg(ddt));
-                    riga->addBindValue(r < 0 ? 0.0 : 2.0);
-                    riga->addBindValue(r < 0 ? 0.0 : 3.5);
-                    riga->addBindValue(r < 0 ? 0 : 70000);
-                    ok = riga->exec();
-                }
                 marca->addBindValue(double(ddt));
                 ok = ok && marca->exec();
                 legame->addBindValue(double(c));
@@ -399,12 +496,14 @@ void stampaRapporti()
         if (!g_misure.misurata(m, "ms_totale"))
             continue;
         const double grezzo = g_misure.valore(m, "ms_grezzo");
-        printf("%s: %d DDT in %d invoices: %.0f ms (plan %.0f ms), raw writes %.0f ms, ratio %.1f\n",
+        printf("%s: %d DDT in %d invoices: %.0f ms (plan %.0f ms, %.1f statements an invoice), raw writes %.0f ms, "
+               "ratio %.1f\n",
                nomeMotore(m),
                Ddt,
                Clienti,
                g_misure.valore(m, "ms_totale"),
                g_misure.valore(m, "ms_piano"),
+               g_misure.valore(m, "istruzioni"),
                grezzo,
                rapportoMisure(g_misure.valore(m, "ms_totale"), grezzo));
     }

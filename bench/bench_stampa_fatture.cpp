@@ -1,7 +1,9 @@
 // The invoice print and its posting in bulk: 100 invoices of 20 rows drawn with the standard
 // layout into one print object and written as one PDF (pages per second), beside the print
-// engine's raw rate for the same pages drawn again operation by operation; 1,000 saved invoices posted as their first
-// print posts them (instalments and commissions), beside the raw inserts of the same rows.
+// engine's raw rate for the same pages drawn again operation by operation; 1,000 saved invoices
+// posted as their first print posts them (instalments and commissions; a quarter, half and all of
+// them, statements per invoice counted), beside the raw inserts of the same rows: prepared
+// statements on SQLite, one statement per table and invoice on PostgreSQL.
 // SQLite always; PostgreSQL when CORVELLA_TEST_PG names a server.
 #include "AziendaBench.h"
 #include "StampaBench.h"
@@ -9,6 +11,7 @@
 #include "core/Sessione.h"
 #include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/DialettoSql.h"
 #include "core/db/TransazioneAzienda.h"
 #include "documents/DocumentoVendita.h"
 #include "documents/RegistrazioneStampa.h"
@@ -174,38 +177,60 @@ bool azzeraRegistrazioni(DatabaseAzienda &db)
            && eseguiSql(db, QStringLiteral("UPDATE \"Fatture\" SET \"Stampata\" = '0'"));
 }
 
-// 1,000 saved invoices posted as their first print posts them, each in its transaction.
+// The first `quante` saved invoices posted as their first print posts them, each in its
+// transaction: three instalments and four commission rows each.
 void BM_RegistraMilleFatture(benchmark::State &state)
 {
     Azienda *a = aziendaOSalta(state, prepara);
     if (!a)
         return;
     DatabaseAzienda &db = *a->db;
+    const int quante = int(state.range(1));
     if (!azzeraRegistrazioni(db))
         return state.SkipWithError("register not emptied");
     std::vector<std::unique_ptr<DocumentoVendita>> fatture;
-    for (const qint64 n : std::as_const(a->numeri)) {
+    for (const qint64 n : a->numeri.mid(0, quante)) {
+        // With the company's parameters, as the window holds them: commissions are posted.
         auto d = std::make_unique<DocumentoVendita>(db, QStringLiteral("FATTURA"), 7);
+        d->caricaParametri();
         if (d->carica(n, QString()) != DocumentoVendita::EsitoCaricamento::Caricato)
             return state.SkipWithError("invoice not loaded");
         fatture.push_back(std::move(d));
     }
     double ms = 0;
+    quint64 istruzioni = 0;
     for (auto _ : state) {
+        const quint64 prima = IstruzioniEseguite();
         QElapsedTimer t;
         t.start();
         for (const auto &d : fatture)
             if (!AggiornaScadenziario(db, *d).registrata)
                 return state.SkipWithError("invoice not posted");
         ms = t.nsecsElapsed() / 1e6;
+        istruzioni = IstruzioniEseguite() - prima;
     }
-    state.counters["ms_per_fattura"] = ms / FattureRegistrate;
-    g_valori.metti(state, "registra", ms);
+    // Every invoice posted whole: its instalments and its commission rows.
+    QSqlQuery q(db.connessione());
+    if (!q.exec(db.dialetto().sql(QStringLiteral("SELECT (SELECT COUNT(*) FROM \"Scadenziario\"), (SELECT COUNT(*) "
+                                                 "FROM \"Provvigioni Righe\")")))
+        || !q.next() || q.value(0).toInt() != 3 * quante || q.value(1).toInt() != 3 * quante) {
+        fprintf(stderr, "%d instalments, %d commission rows\n", q.value(0).toInt(), q.value(1).toInt());
+        return state.SkipWithError("the posted rows are not three instalments and commissions an invoice");
+    }
+    state.counters["istruzioni/fattura"] = double(istruzioni) / quante;
+    state.counters["ms_per_fattura"] = ms / quante;
+    if (quante == FattureRegistrate) {
+        g_valori.metti(state, "registra", ms);
+        g_valori.metti(state, "istruzioni", double(istruzioni) / quante);
+    }
 }
-BENCHMARK(BM_RegistraMilleFatture)->Apply(suEntrambiIMotori);
+BENCHMARK(BM_RegistraMilleFatture)->Apply([](benchmark::internal::Benchmark *b) {
+    suEntrambiIMotoriATreMisure(b, FattureRegistrate);
+});
 
 // The same rows inserted by hand: what the posting wrote, read back, then written again under
-// new numbers through prepared statements, one transaction per invoice.
+// new numbers, one transaction per invoice: through prepared statements a row at a time on
+// SQLite, each table's rows of the invoice in one statement on PostgreSQL.
 void BM_InserimentiGrezziMilleFatture(benchmark::State &state)
 {
     Azienda *a = aziendaOSalta(state, prepara);
@@ -236,11 +261,56 @@ void BM_InserimentiGrezziMilleFatture(benchmark::State &state)
     const int chiaveT = provvigioni ? testate.first().indexOf(QStringLiteral("Numero Provvigione")) : 0;
     const int chiaveR = provvigioni ? righe.first().indexOf(QStringLiteral("Numero Provvigione")) : 0;
     const qint64 base = 10'000'000;
+    const bool inBlocco = db.motore() != MotoreDb::Sqlite;
+    const QStringList colonneS = colonneDi(scadenze.first());
+    const QStringList colonneT = provvigioni ? colonneDi(testate.first()) : QStringList();
+    const QStringList colonneR = provvigioni ? colonneDi(righe.first()) : QStringList();
+    if (inBlocco) {
+        is = preparaInserimentoInBlocco(db, QStringLiteral("Scadenziario"), colonneS);
+        if (provvigioni) {
+            it = preparaInserimentoInBlocco(db, QStringLiteral("Provvigioni Testate"), colonneT);
+            ir = preparaInserimentoInBlocco(db, QStringLiteral("Provvigioni Righe"), colonneR);
+        }
+    }
+    // Rows from..from+n-1 of `letti` with the key column renumbered, for one statement.
+    const auto blocco = [](const QList<QSqlRecord> &letti, int da, int n, int chiave, const auto &nuovo) {
+        QList<QVariantList> out;
+        for (int i = da; i < da + n && i < letti.size(); ++i) {
+            QVariantList v;
+            for (int c = 0; c < letti.at(i).count(); ++c)
+                v << (c == chiave ? QVariant(nuovo(i)) : letti.at(i).value(c));
+            out << v;
+        }
+        return out;
+    };
     double ms = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        for (int f = 0; f < FattureRegistrate; ++f) {
+        for (int f = 0; inBlocco && f < FattureRegistrate; ++f) {
+            TransazioneAzienda tr(db);
+            const bool ok
+                = scriviInBlocco(db,
+                                 *is,
+                                 colonneS,
+                                 blocco(scadenze, f * perFattura, perFattura, chiaveS, [&](int i) { return base + i; }))
+                  && (!provvigioni
+                      || (scriviInBlocco(db,
+                                         *it,
+                                         colonneT,
+                                         blocco(testate, f, 1, chiaveT, [&](int i) { return base + i; }))
+                          && scriviInBlocco(db,
+                                            *ir,
+                                            colonneR,
+                                            blocco(righe, f * righePerFattura, righePerFattura, chiaveR, [&](int i) {
+                                                return base + qint64(i) / righePerFattura;
+                                            }))));
+            if (!ok)
+                return state.SkipWithError("raw rows not written");
+            if (!tr.commit())
+                return state.SkipWithError("raw transaction not committed");
+        }
+        for (int f = 0; !inBlocco && f < FattureRegistrate; ++f) {
             TransazioneAzienda tr(db);
             const auto scrivi = [](QSqlQuery &q, QSqlRecord r, int chiave, qint64 nuovo) {
                 r.setValue(chiave, nuovo);
@@ -280,8 +350,13 @@ void stampaRapporti()
                    g_pagineGrezze,
                    g_valori.valore(m, "pagine/s") / g_pagineGrezze);
         if (g_valori.misurata(m, "registra") && g_valori.valore(m, "grezzo") > 0)
-            printf("%s: posting / raw inserts of the same rows = %.2f\n",
+            printf("%s: posting %d invoices %.0f ms (%.1f statements an invoice), raw inserts of the same rows %.0f "
+                   "ms, ratio %.2f\n",
                    nomeMotore(m),
+                   FattureRegistrate,
+                   g_valori.valore(m, "registra"),
+                   g_valori.valore(m, "istruzioni"),
+                   g_valori.valore(m, "grezzo"),
                    g_valori.valore(m, "registra") / g_valori.valore(m, "grezzo"));
     }
 }

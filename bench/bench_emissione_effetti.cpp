@@ -247,6 +247,16 @@ void BM_SalvaDistinta(benchmark::State &state)
     (void) clsDistinteEffetti(db).elimina(2);
 }
 
+// The raw list 3 and its presentations gone.
+bool pulisciGrezza(DatabaseAzienda &db)
+{
+    return eseguiSql(db, QStringLiteral("DELETE FROM \"Distinte Righe\" WHERE \"Numero Distinta\" = 3"))
+           && eseguiSql(db, QStringLiteral("DELETE FROM \"Distinte\" WHERE \"Numero Distinta\" = 3"))
+           && eseguiSql(db,
+                        QStringLiteral("UPDATE \"Scadenziario\" SET \"Distinta\" = 0, \"Progressivo Distinta\" = 0 "
+                                       "WHERE \"Progressivo Distinta\" = 3"));
+}
+
 // The same writes by hand: header, each bill presented (conditional update) and its row.
 void BM_SalvaDistintaGrezza(benchmark::State &state)
 {
@@ -256,40 +266,44 @@ void BM_SalvaDistintaGrezza(benchmark::State &state)
     DatabaseAzienda &db = *a->db;
     const auto ms = mediaGiri(state, Giri, [&](QElapsedTimer &cronometro) {
         QSqlDatabase c = db.connessione();
-        QSqlQuery pulizia(c);
-        pulizia.exec(QStringLiteral("DELETE FROM \"Distinte Righe\" WHERE \"Numero Distinta\" = 3"));
-        pulizia.exec(QStringLiteral("DELETE FROM \"Distinte\" WHERE \"Numero Distinta\" = 3"));
-        pulizia.exec(QStringLiteral("UPDATE \"Scadenziario\" SET \"Distinta\" = 0, \"Progressivo Distinta\" = 0 "
-                                    "WHERE \"Progressivo Distinta\" = 3"));
+        if (!pulisciGrezza(db))
+            return saltaGiro(state, "the raw list was not removed");
         cronometro.restart();
         if (!c.transaction())
             return saltaGiro(state, "no transaction");
         QSqlQuery testa(c), presenta(c), riga(c);
-        testa.prepare(QStringLiteral("INSERT INTO \"Distinte\" (\"Numero Distinta\", \"Data Distinta\", \"Codice "
-                                     "banca\", \"Codice Agenzia\", \"Tipo presentazione\") VALUES (3, ?, '00001', "
-                                     "'00001', '1')"));
+        testa.prepare(db.dialetto().sql(
+            QStringLiteral("INSERT INTO \"Distinte\" (\"Numero Distinta\", \"Data Distinta\", \"Codice "
+                           "banca\", \"Codice Agenzia\", \"Tipo presentazione\") VALUES (3, ?, '00001', "
+                           "'00001', '1')")));
         testa.addBindValue(QDate(2030, 1, 10));
         presenta.prepare(db.dialetto().sql(
             QStringLiteral("UPDATE \"Scadenziario\" SET \"Distinta\" = 1, \"Codice Banca presentazione\" = '00001', "
                            "\"Codice Agenzia presentazione\" = '00001', \"Data presentazione\" = ?, \"Progressivo "
                            "Distinta\" = 3, \"Tipo presentazione\" = 'IN' WHERE \"Numero Progressivo\" = ? AND "
                            "\"Distinta\" = 0")));
-        riga.prepare(QStringLiteral("INSERT INTO \"Distinte Righe\" (\"Numero Distinta\", \"Progressivo Riga\", "
-                                    "\"Numero Progressivo\", \"Tipo effetto\") VALUES (3, ?, ?, 'RB')"));
-        if (!testa.exec())
+        riga.prepare(db.dialetto().sql(
+            QStringLiteral("INSERT INTO \"Distinte Righe\" (\"Numero Distinta\", \"Progressivo Riga\", \"Numero "
+                           "Progressivo\", \"Tipo effetto\") VALUES (3, ?, ?, 'RB')")));
+        if (!testa.exec()) {
+            c.rollback();
             return scritturaGrezzaFallita(state, {&testa});
+        }
         for (int i = 1; i <= EffettiDistinta; ++i) {
             presenta.addBindValue(QDate(2030, 1, 10));
             presenta.addBindValue(EffettiFile + i);
             riga.addBindValue(i);
             riga.addBindValue(EffettiFile + i);
-            if (!presenta.exec() || presenta.numRowsAffected() != 1 || !riga.exec())
+            if (!presenta.exec() || presenta.numRowsAffected() != 1 || !riga.exec()) {
+                c.rollback();
                 return scritturaGrezzaFallita(state, {&presenta, &riga});
+            }
         }
         return c.commit() ? true : saltaGiro(state, "no commit");
     });
     if (ms)
         g_misure.registra(state, "ms_distinta_grezza", *ms);
+    (void) pulisciGrezza(db);
 }
 
 // The picker of the receipts opened over the 5,000 free ones: read, grid filled, painted.

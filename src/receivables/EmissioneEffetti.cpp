@@ -53,6 +53,29 @@ QRgb coloreVb(const QVariant &v)
     return qRgb(int(n & 0xFF), int((n >> 8) & 0xFF), int((n >> 16) & 0xFF));
 }
 
+// A definitive issue taken is let go when the run ends, however it ends.
+class TenutaEmissione
+{
+public:
+    TenutaEmissione(EmissioneEffetti &e, bool tenuta, const QString &postazione)
+        : m_e(e)
+        , m_tenuta(tenuta)
+        , m_postazione(postazione)
+    {}
+    ~TenutaEmissione()
+    {
+        if (m_tenuta)
+            m_e.lasciaEmissione(m_postazione);
+    }
+    TenutaEmissione(const TenutaEmissione &) = delete;
+    TenutaEmissione &operator=(const TenutaEmissione &) = delete;
+
+private:
+    EmissioneEffetti &m_e;
+    bool m_tenuta;
+    QString m_postazione;
+};
+
 } // namespace
 
 EmissioneEffetti::EmissioneEffetti(DatabaseAzienda &db)
@@ -426,17 +449,7 @@ bool EmissioneEffetti::stampa(const SelezioneEmissione &s,
     const QString postazione = Sessione::corrente().IdPostazione;
     if (definitiva && !prendiEmissione(postazione))
         return false;
-    struct Lascia
-    {
-        EmissioneEffetti *e;
-        bool definitiva;
-        QString postazione;
-        ~Lascia()
-        {
-            if (definitiva)
-                e->lasciaEmissione(postazione);
-        }
-    } lascia{this, definitiva, postazione};
+    const TenutaEmissione tenuta(*this, definitiva, postazione);
 
     avvisi().cursoreAttesa(true);
     const auto fine = [](const QString &messaggio, const QString &titolo) {
@@ -515,17 +528,7 @@ bool EmissioneEffetti::generaRiba(const SelezioneEmissione &s,
     const QString postazione = Sessione::corrente().IdPostazione;
     if (o.definitiva && !prendiEmissione(postazione))
         return false;
-    struct Lascia
-    {
-        EmissioneEffetti *e;
-        bool definitiva;
-        QString postazione;
-        ~Lascia()
-        {
-            if (definitiva)
-                e->lasciaEmissione(postazione);
-        }
-    } lascia{this, o.definitiva, postazione};
+    const TenutaEmissione tenuta(*this, o.definitiva, postazione);
 
     const ImpostazioniAzienda &az = Sessione::corrente().azienda;
     const bool euro = az.ValutaDiConto.trimmed().toUpper() == QLatin1String("E");

@@ -34,7 +34,8 @@ QString testoRigaDistinta(const Query &q, int i)
     return q.valore(i).isNull() ? QString() : q.valore(i).toString().trimmed();
 }
 
-RigaDistinta leggiRigaDistinta(DatabaseAzienda &db, const Query &q)
+// `abiCab` keeps each debtor bank's codes once read: a list names few banks over many bills.
+RigaDistinta leggiRigaDistinta(DatabaseAzienda &db, const Query &q, QHash<QString, QString> &abiCab)
 {
     RigaDistinta r;
     r.numeroProgressivo = q.valore(0).toInt();
@@ -49,10 +50,17 @@ RigaDistinta leggiRigaDistinta(DatabaseAzienda &db, const Query &q)
     r.importo = Valuta::daDb(q.valore(9));
     r.cambio = q.valore(10).toDouble();
     if (!r.banca.isEmpty() || !r.agenzia.isEmpty()) {
-        QString abi, cab;
-        GetBancaClienteDaABICAB(db, r.banca, r.agenzia, abi, cab);
-        if (!abi.isEmpty() || !cab.isEmpty())
-            r.abiCab = abi + QLatin1Char('/') + cab;
+        const QString chiave = r.banca + QLatin1Char('|') + r.agenzia;
+        const auto noto = abiCab.constFind(chiave);
+        if (noto != abiCab.constEnd()) {
+            r.abiCab = *noto;
+        } else {
+            QString abi, cab;
+            GetBancaClienteDaABICAB(db, r.banca, r.agenzia, abi, cab);
+            if (!abi.isEmpty() || !cab.isEmpty())
+                r.abiCab = abi + QLatin1Char('/') + cab;
+            abiCab.insert(chiave, r.abiCab);
+        }
     }
     return r;
 }
@@ -125,6 +133,7 @@ QList<RigaDistinta> clsDistinteEffetti::LocalizzaRecordRighe(qint32 numero)
                       .arg(ColonneRigaDistinta),
                   {numero}))
         return r;
+    QHash<QString, QString> abiCab;
     while (q.next()) {
         if (q.valore(0).isNull()) {
             RigaDistinta x;
@@ -132,7 +141,7 @@ QList<RigaDistinta> clsDistinteEffetti::LocalizzaRecordRighe(qint32 numero)
             x.esiste = false;
             r.append(x);
         } else {
-            r.append(leggiRigaDistinta(m_db, q));
+            r.append(leggiRigaDistinta(m_db, q, abiCab));
         }
     }
     return r;
@@ -149,8 +158,9 @@ QList<RigaDistinta> clsDistinteEffetti::LocalizzaEffettiDaEmettere(const QString
                       .arg(ColonneRigaDistinta, EffettiLiberiDistinta),
                   {tipo, QDateTime(limite, QTime(23, 59, 59))}))
         return r;
+    QHash<QString, QString> abiCab;
     while (q.next())
-        r.append(leggiRigaDistinta(m_db, q));
+        r.append(leggiRigaDistinta(m_db, q, abiCab));
     return r;
 }
 

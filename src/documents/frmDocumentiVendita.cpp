@@ -8,6 +8,7 @@
 #include "controls/ui/GestoreCampi.h"
 #include "controls/ui/LegameCampi.h"
 #include "controls/ui/ModFormattazioneCampi.h"
+#include "controls/ui/PercorsoPagine.h"
 #include "controls/ui/StatiForm.h"
 #include "controls/ui/TextBoxDate.h"
 #include "core/Avvisi.h"
@@ -77,6 +78,21 @@ const QStringList &campiAccompagnatori()
            QStringLiteral("cmbStatoDoc"),    QStringLiteral("lblStatoDoc"),       QStringLiteral("lblDataRif"),
            QStringLiteral("txtDataRif"),     QStringLiteral("lblOraRif"),         QStringLiteral("txtOraRif")};
     return c;
+}
+
+// The grid's width of a column: the row amount and its discounts stay in view, so that each row
+// can be checked against the totals without loading it.
+int larghezzaColonnaGriglia(ColonnaRiga c)
+{
+    switch (c) {
+    case ColonnaRiga::Importo:
+        return 1400;
+    case ColonnaRiga::Sconto1:
+    case ColonnaRiga::Sconto2:
+        return 600;
+    default:
+        return LarghezzaColonnaRiga(c);
+    }
 }
 
 } // namespace
@@ -403,13 +419,18 @@ void frmDocumentiVendita::preparaCampi()
         this,
         ui->vsMovimenti,
         m_modello,
-        [](int c) { return LarghezzaColonnaRiga(ColonnaRiga(c)); },
+        [](int c) { return larghezzaColonnaGriglia(ColonnaRiga(c)); },
         [this](int riga) { caricaRigaPerVariazione(riga); },
         [this](const QPoint &p) { menuGriglia(p); });
     ui->vsMovimenti->horizontalHeader()->setStretchLastSection(false);
+    // Ten rows in view: the window grows to show them when it opens.
+    QTableView *g = ui->vsMovimenti;
+    g->setMinimumHeight(g->horizontalHeader()->sizeHint().height() + 10 * g->verticalHeader()->defaultSectionSize()
+                        + 2 * g->frameWidth());
 
     ui->lblLibero2->installEventFilter(this);
     ui->lblLibero3->installEventFilter(this);
+    PagineSeguonoIlFuoco(this);
 }
 
 void frmDocumentiVendita::segnaModificato()
@@ -716,6 +737,8 @@ void frmDocumentiVendita::txtSerie_GotFocus()
     azzeraTotaliMostrati();
     strumentiChiave();
     m_modificato = false;
+    // A new document starts on the first page (the focus is outside the pages: none moves).
+    ui->tabTestata->setCurrentIndex(0);
 }
 
 void frmDocumentiVendita::txtNumeroDoc_GotFocus()
@@ -1112,6 +1135,11 @@ bool frmDocumentiVendita::tastoFinestra(QKeyEvent *e)
         return true;
     }
     return false;
+}
+
+bool frmDocumentiVendita::focusNextPrevChild(bool avanti)
+{
+    return SpostaFuocoTraPagine(this, avanti) || QWidget::focusNextPrevChild(avanti);
 }
 
 void frmDocumentiVendita::keyPressEvent(QKeyEvent *e)

@@ -186,6 +186,7 @@ protected:
     void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    bool focusNextPrevChild(bool avanti) override;
 
 private:
     void ImportaDaTerminaleBarcode();

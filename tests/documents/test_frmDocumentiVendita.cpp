@@ -2,6 +2,7 @@
 
 #include "controls/ui/BoxNumerico.h"
 #include "controls/ui/TextBoxDate.h"
+#include "core/ui/FinestreCollegate.h"
 #include "documents/frmDocumentiVendita.h"
 #include "documents/frmScadenzeDocumento.h"
 #include "warehouse/frmMovimentiArticolo.h"
@@ -19,8 +20,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -335,17 +341,25 @@ TEST_P(FinestraDocumentiTest, LaDisposizioneSegueIlTipo)
          l({"mnuDatiAggPrev"}),
          l({"mnuGeneraFE", "mnuOfferta"})},
     };
+    // Shown: visible once its page is the one in front.
+    const auto visibile = [](QWidget *w, QWidget *x) {
+        auto *schede = campo<QTabWidget>(w, "tabTestata");
+        for (int i = 0; i < schede->count(); ++i)
+            if (schede->widget(i)->isAncestorOf(x))
+                schede->setCurrentIndex(i);
+        return x->isVisibleTo(w);
+    };
     for (const Disposizione &c : casi) {
         SCOPED_TRACE(c.tipo);
         QPointer<frmDocumentiVendita> w = apri(c.tipo);
         apriConTab(w);
         for (const QString &n : c.nascosti)
-            EXPECT_FALSE(campo<QWidget>(w, n.toLatin1().constData())->isVisibleTo(w)) << n.toStdString();
+            EXPECT_FALSE(visibile(w, campo<QWidget>(w, n.toLatin1().constData()))) << n.toStdString();
         for (const QString &n : c.spenti)
             EXPECT_FALSE(campo<QWidget>(w, n.toLatin1().constData())->isEnabled()) << n.toStdString();
         for (const QString &n : c.accesi) {
             auto *x = campo<QWidget>(w, n.toLatin1().constData());
-            EXPECT_TRUE(x->isVisibleTo(w) && x->isEnabled()) << n.toStdString();
+            EXPECT_TRUE(visibile(w, x) && x->isEnabled()) << n.toStdString();
         }
         if (!c.didascaliaDataDDT.isEmpty()) {
             EXPECT_EQ(campo<QLabel>(w, "lblDataDDT")->text(), c.didascaliaDataDDT);
@@ -780,6 +794,97 @@ TEST_P(FinestraDocumentiTest, DepositoECodiceIvaInesistentiTengonoIlFuoco)
     QTest::keyClick(iva, Qt::Key_Tab);
     EXPECT_EQ(iva->text(), QStringLiteral("010"));
     EXPECT_FALSE(iva->hasFocus());
+}
+
+// At 1366x768 a document shows ten rows with their amounts and discounts, and the totals, with
+// no scrolling: the window opened in the main window's area as the program opens it.
+TEST_P(FinestraDocumentiTest, DieciRigheConImportiETotaliA1366x768)
+{
+    QMdiArea area;
+    area.resize(1366, 768 - 116); // the menu, the two tool bars and the status bar take the rest
+    area.show();
+    for (const char *tipo : {"FATTURA", "DDT", "PREVENTIVO"}) {
+        SCOPED_TRACE(tipo);
+        QPointer<frmDocumentiVendita> w = new frmDocumentiVendita;
+        w->setProperty("DocVe", QString::fromLatin1(tipo));
+        MostraFinestraMDI(w, &area);
+        QTest::qWait(50);
+        campo(w, "txtSerie")->setFocus(Qt::OtherFocusReason);
+        apriConTab(w);
+        scrivi(w, "txtCodiceCliente", QStringLiteral("12"));
+        dataPrevistaEvasione(w);
+        for (int r = 0; r < 10; ++r)
+            rigaDigitata(w, QStringLiteral("ART%1").arg(r % 4 + 1), QString::number(r + 1), QStringLiteral("1234"));
+        ASSERT_EQ(w->documento().righe().size(), 10);
+        QCoreApplication::processEvents();
+
+        auto *sfondo = w->findChild<QScrollArea *>(QStringLiteral("vsSfondo"));
+        ASSERT_NE(sfondo, nullptr);
+        EXPECT_FALSE(sfondo->verticalScrollBar()->isVisible());
+        EXPECT_FALSE(sfondo->horizontalScrollBar()->isVisible());
+        const auto inVista = [sfondo](QWidget *c) {
+            const QRect r(c->mapTo(sfondo->viewport(), QPoint(0, 0)), c->size());
+            return c->isVisible() && sfondo->viewport()->rect().contains(r);
+        };
+        QTableView *g = w->griglia();
+        for (ColonnaRiga c : {ColonnaRiga::Quantita, ColonnaRiga::Importo, ColonnaRiga::Sconto1, ColonnaRiga::Sconto2})
+            for (int r = 0; r < 10; ++r) {
+                const QRect cella = g->visualRect(g->model()->index(r, int(c)));
+                EXPECT_TRUE(!cella.isEmpty() && g->viewport()->rect().contains(cella)) << int(c) << " " << r;
+            }
+        EXPECT_EQ(g->model()->index(9, int(ColonnaRiga::Importo)).data().toString(), QStringLiteral("12.340,00"));
+        EXPECT_TRUE(inVista(g));
+        for (const char *totale : {"txtNettoMerce", "txtTotaleDocumento", "txtTotaleDaPagare", "txtTotaleQuantita"})
+            EXPECT_TRUE(inVista(campo<QWidget>(w, totale))) << totale;
+        EXPECT_TRUE(inVista(campo<QWidget>(w, "txtCodiceCliente")));
+        EXPECT_TRUE(inVista(campo<QWidget>(w, "txtCodiceArticolo")));
+        const QString file = qEnvironmentVariable("CORVELLA_SCREENSHOT");
+        if (!file.isEmpty() && GetParam() == MotoreDb::Sqlite) {
+            EXPECT_TRUE(area.grab().save(file.arg(QString::fromLatin1(tipo).toLower())));
+        }
+        w->setProperty("Modificato", false);
+        delete w->parentWidget();
+    }
+}
+
+// The header's pages are in the keyboard flow: Tab and Backtab go on into a page not shown and
+// bring it forward, and a field the window gives the focus to (a check, a command) does the same.
+TEST_P(FinestraDocumentiTest, PagineNelPercorsoDaTastiera)
+{
+    QPointer<frmDocumentiVendita> w = apri("FATTURA ACCOMPAGNATORIA");
+    apriConTab(w);
+    auto *schede = campo<QTabWidget>(w, "tabTestata");
+    struct Passo
+    {
+        const char *da;
+        Qt::Key tasto;
+        const char *a;
+        const char *pagina;
+    };
+    const Passo passi[] = {
+        {"txtCodicePagamento", Qt::Key_Tab, "txtDataDDT", "pagTestata"},
+        {"chkScorporoIva", Qt::Key_Tab, "txtCapDest", "fraAltriDati"},
+        {"txtCapDest", Qt::Key_Backtab, "chkScorporoIva", "pagTestata"},
+        {"txtCodCommesso", Qt::Key_Tab, "txtCodAspettoBeni", "fraDatiAccompagnatori"},
+        {"txtCodiceArticolo", Qt::Key_Backtab, "txtOraRif", "fraDatiAccompagnatori"},
+        {"txtSpeseDiTrasporto", Qt::Key_Backtab, "vsMovimenti", "fraPiede"},
+        {"vsMovimenti", Qt::Key_Tab, "txtSpeseDiTrasporto", "fraPiede"},
+    };
+    for (const Passo &p : passi) {
+        SCOPED_TRACE(p.da);
+        campo<QWidget>(w, p.da)->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+        tasto(w, p.tasto);
+        QWidget *arrivo = campo<QWidget>(w, p.a);
+        QWidget *fuoco = QApplication::focusWidget();
+        EXPECT_TRUE(fuoco == arrivo || arrivo->isAncestorOf(fuoco)) << (fuoco ? fuoco->objectName().toStdString() : "");
+        EXPECT_EQ(schede->currentWidget()->objectName().toStdString(), p.pagina);
+        EXPECT_TRUE(fuoco && fuoco->isVisible());
+    }
+    // Given the focus by the window, a field on a page not shown brings its page forward.
+    campo(w, "txtRif")->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(schede->currentWidget()->objectName(), QStringLiteral("fraPiede"));
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestraDocumentiTest);

@@ -389,28 +389,11 @@ void frmDocumentiVendita::preparaCampi()
     preparaPagamento();
     preparaLegame();
 
-    // Changes typed by the user mark the document changed: the header's through its binder, the
-    // row strip's boxes while the user is in them (the window fills them too).
+    // Changes typed by the user mark the document changed: the header's through its binder.
     QList<QWidget *> esclusi;
-    for (QWidget *w : controlliForm(this)) {
-        if (!m_legame->nomeDi(w).isEmpty()) {
+    for (QWidget *w : controlliForm(this))
+        if (!m_legame->nomeDi(w).isEmpty())
             esclusi << w;
-        } else if (ui->fraCorpo->isAncestorOf(w)) {
-            if (auto *b = qobject_cast<BoxNumerico *>(w)) {
-                esclusi << w;
-                connect(b, &BoxNumerico::Change, this, [this, b] {
-                    if (b->casella()->hasFocus())
-                        segnaModificato();
-                });
-            } else if (auto *d = qobject_cast<TextBoxDate *>(w)) {
-                esclusi << w;
-                connect(d, &TextBoxDate::Change, this, [this, d] {
-                    if (d->casella()->hasFocus())
-                        segnaModificato();
-                });
-            }
-        }
-    }
     FinestraRighe::segnaModifiche(
         this, [this] { segnaModificato(); }, esclusi);
 

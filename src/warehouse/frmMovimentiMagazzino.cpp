@@ -117,10 +117,7 @@ void frmMovimentiMagazzino::stato(const QString &testo)
 
 void frmMovimentiMagazzino::mostra(QLineEdit *campo, const QString &testo)
 {
-    const bool prima = m_mostrando;
-    m_mostrando = true;
     campo->setText(testo);
-    m_mostrando = prima;
 }
 
 QString frmMovimentiMagazzino::testoCampo(QWidget *campo)
@@ -143,8 +140,7 @@ bool frmMovimentiMagazzino::variato(QWidget *campo) const
 
 void frmMovimentiMagazzino::segnaModificato()
 {
-    if (!m_mostrando)
-        m_modificato = true;
+    m_modificato = true;
 }
 
 void frmMovimentiMagazzino::creaStrumenti()
@@ -299,11 +295,9 @@ void frmMovimentiMagazzino::preparaCampi()
                                    + FormattaNumero(c->sconto1)
                                    + (c->sconto2 != 0 ? QStringLiteral("+") + FormattaNumero(c->sconto2) : QString()));
             avvisoContratto();
-            m_mostrando = true;
             ui->txtPrezzoUnitario->setText(FormattaImporto(c->prezzo, valuta, true));
             ui->txt1Sconto->setText(FormattaNumero(c->sconto1));
             ui->txt2Sconto->setText(FormattaNumero(c->sconto2));
-            m_mostrando = false;
         }
         AggiornaValore();
     });
@@ -618,12 +612,9 @@ void frmMovimentiMagazzino::mostraTotali()
     }
     double cambio = MyCdbl(ui->txtCambio->Text());
     const Valuta conto = DividiImportoPerCambio(totale, cambio);
-    const bool prima = m_mostrando;
-    m_mostrando = true;
     ui->txtValoreTotale->setText(FormattaImporto(totale));
     ui->txtValoreTotaleConto->setText(FormattaImporto(conto));
     ui->txtQuantitàTotale->setText(FormattaQuantita(quantita));
-    m_mostrando = prima;
 }
 
 void frmMovimentiMagazzino::Setta_Operatività()
@@ -933,8 +924,6 @@ void frmMovimentiMagazzino::mostraRiga(const RigaMovimento &r)
     const RigaMagazzino &m = r.riga;
     const QString valuta = ui->txtCodValuta->text().trimmed();
     const bool d = descrittiva(m.articolo);
-    const bool prima = m_mostrando;
-    m_mostrando = true;
     ui->txtCodiceArticolo->setText(m.articolo);
     ui->txtDescrizioneArticolo->setText(m.descrizione);
     ui->txtDescrizioneArticolo2->setText(m.descrizione2);
@@ -957,16 +946,13 @@ void frmMovimentiMagazzino::mostraRiga(const RigaMovimento &r)
     ui->chkElaboratoScontrini->setChecked(r.elaboratoScontrini);
     ui->txtLibero2->setText(r.libero2);
     ui->txtLibero3->setText(r.libero3);
-    m_mostrando = prima;
 }
 
 void frmMovimentiMagazzino::Azzera_Campi_Inserimento()
 {
     mostraRiga(RigaMovimento());
-    m_mostrando = true;
     for (QLineEdit *e : {ui->txtEsistenza, ui->txtDisponibilità, ui->txtQuantità2UM})
         e->clear();
-    m_mostrando = false;
     m_codiceEntrata.clear();
     m_rigaInVariazione = false;
     ColoraControlliInattivi(ui->txt2Sconto);
@@ -1052,10 +1038,8 @@ bool frmMovimentiMagazzino::txtCodiceArticolo_Validate()
         mostraListaUnita(p.articolo, r.prezzoRoro);
     else
         nascondiListaUnita();
-    m_mostrando = true;
     ui->txtEsistenza->setText(d ? QString() : FormattaQuantita(p.esistenza));
     ui->txtDisponibilità->setText(d ? QString() : FormattaQuantita(p.disponibilita));
-    m_mostrando = false;
     for (QWidget *w : {static_cast<QWidget *>(ui->txtQuantità),
                        static_cast<QWidget *>(ui->txtPrezzoUnitario),
                        static_cast<QWidget *>(ui->txt1Sconto),
@@ -1101,9 +1085,7 @@ void frmMovimentiMagazzino::AggiornaValore()
                                        MyCcur(ui->txtPrezzoUnitario->Text()),
                                        MyCdbl(ui->txt1Sconto->text()),
                                        MyCdbl(ui->txt2Sconto->text()));
-    m_mostrando = true;
     ui->txtValore->setText(v ? FormattaImporto(*v, ui->txtCodValuta->text().trimmed()) : QString());
-    m_mostrando = false;
     AggiornaQuantita2UM();
 }
 
@@ -1265,11 +1247,9 @@ void frmMovimentiMagazzino::caricaRigaPerVariazione(int riga)
         ColoraControlliAttivi(ui->txt2Sconto);
     if (!d && !r.riga.articolo.isEmpty()) {
         const QString deposito = ui->txtDeposito->text().trimmed();
-        m_mostrando = true;
         const PropostaArticolo p = ProponiArticoloMovimento(m_db, contesto(), r.riga.articolo);
         ui->txtEsistenza->setText(FormattaQuantita(p.esistenza));
         ui->txtDisponibilità->setText(FormattaQuantita(p.disponibilita));
-        m_mostrando = false;
         Q_UNUSED(deposito);
     }
     AggiornaQuantita2UM();
@@ -1677,9 +1657,7 @@ bool frmMovimentiMagazzino::tastoFinestra(QKeyEvent *e)
             return true;
         }
         if (MyCdbl(ui->txtQuantità->Text()) == 0) {
-            m_mostrando = true;
             ui->txtQuantità->setText(FormattaQuantita(1));
-            m_mostrando = false;
             AggiornaValore();
         }
         if (!m_predefiniti.richiediQuantitaBarcode && !IsRichiediQuantitaBarcode(m_db, codice)) {

@@ -208,5 +208,4 @@ private:
     bool m_rigaInVariazione = false;
     bool m_modificato = false;
     bool m_aperta = false;
-    bool m_mostrando = false;
 };

@@ -313,6 +313,32 @@ TEST_P(FinestraMovimenti, IlCambioDigitatoRestaAllOk)
                      1.2);
 }
 
+// What the window writes into its fields is no change of the movement: a stored movement opened
+// and a row taken into the row fields leave it unchanged; a price typed there changes it.
+TEST_P(FinestraMovimenti, SoloIlDigitatoModificaIlMovimento)
+{
+    frmMovimentiMagazzino *w = apri();
+    apriNumero(w, 1);
+    digita(w, "txtCodiceCausale", QStringLiteral("1"));
+    digita(w, "txtDeposito", QStringLiteral("1"));
+    digita(w, "txtCodiceCliente", QStringLiteral("1"));
+    digita(w, "txtCodiceArticolo", QStringLiteral("A1"));
+    digita(w, "txtQuantità", QStringLiteral("4"), Qt::Key_Return);
+    strumento(w, "mnuOk");
+    ASSERT_FALSE(w->inStatoDati()) << avvisi.testi().join(QLatin1Char('/')).toStdString();
+
+    apriNumero(w, 1);
+    EXPECT_FALSE(w->Modificato());
+    QTableView *g = w->griglia();
+    const QPoint p = g->visualRect(g->model()->index(0, 0)).center();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, p);
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, p);
+    EXPECT_EQ(campo<BoxNumerico>(w, "txtPrezzoUnitario")->Text(), QStringLiteral("10,00"));
+    EXPECT_FALSE(w->Modificato());
+    digita(w, "txtPrezzoUnitario", QStringLiteral("12"));
+    EXPECT_TRUE(w->Modificato());
+}
+
 // Mandatory header fields refuse the save with the focus on the field; a number beyond the next
 // one is replaced; previous and next move between stored movements.
 TEST_P(FinestraMovimenti, ObbligatoriNumeroENavigazione)

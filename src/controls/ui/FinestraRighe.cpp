@@ -21,10 +21,18 @@ void segnaModifiche(QWidget *finestra, const std::function<void()> &segna, const
             continue;
         if (auto *t = qobject_cast<QLineEdit *>(w))
             QObject::connect(t, &QLineEdit::textEdited, finestra, segna);
+        // A number or a date the window writes is no change of the user's: only one changed
+        // while its box has the focus counts.
         else if (auto *b = qobject_cast<BoxNumerico *>(w))
-            QObject::connect(b, &BoxNumerico::Change, finestra, segna);
+            QObject::connect(b, &BoxNumerico::Change, finestra, [b, segna] {
+                if (b->casella()->hasFocus())
+                    segna();
+            });
         else if (auto *d = qobject_cast<TextBoxDate *>(w))
-            QObject::connect(d, &TextBoxDate::Change, finestra, segna);
+            QObject::connect(d, &TextBoxDate::Change, finestra, [d, segna] {
+                if (d->casella()->hasFocus())
+                    segna();
+            });
         else if (auto *c = qobject_cast<QComboBox *>(w))
             QObject::connect(c, &QComboBox::activated, finestra, segna);
         else if (auto *k = qobject_cast<QCheckBox *>(w))

@@ -58,8 +58,9 @@ void frmMovimentiMagazzino::preparaStrumentiRiga()
     lista->view()->setFont(fisso);
     lista->view()->setMinimumWidth(
         QFontMetrics(fisso).horizontalAdvance(QString(LunghezzaLineaUnita + 2, QLatin1Char('0'))));
-    connect(lista, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (!m_mostrando && i >= 0)
+    // The user's choice only: the window fills and clears the list itself.
+    connect(lista, &QComboBox::activated, this, [this](int i) {
+        if (i >= 0)
             lstUnitaMisura_Click();
     });
     ui->lblQuantità2UM->setProperty("didascalia", ui->lblQuantità2UM->text());
@@ -189,10 +190,7 @@ void frmMovimentiMagazzino::PrezzoF3()
     ui->txtPrezzoUnitario->setFocus(Qt::OtherFocusReason);
     if (p.stato != PropostaArticolo::Proposto)
         return;
-    const bool prima = m_mostrando;
-    m_mostrando = true;
     ui->txtPrezzoUnitario->setText(FormattaImporto(p.prezzo, ui->txtCodValuta->text().trimmed(), true));
-    m_mostrando = prima;
     m_testoEntrata.insert(ui->txtPrezzoUnitario, testoCampo(ui->txtPrezzoUnitario));
     segnaModificato();
     AggiornaValore();
@@ -209,12 +207,9 @@ void frmMovimentiMagazzino::mostraListaUnita(const QString &articolo, double pre
     QStringList linee;
     for (const QString &l : LineeUnitaMisura(*u, prezzo, 0, 0, 0))
         linee << l.left(LunghezzaLineaUnita);
-    const bool prima = m_mostrando;
-    m_mostrando = true;
     ui->lstUnitaMisura->clear();
     ui->lstUnitaMisura->addItems(linee);
     ui->lstUnitaMisura->setCurrentIndex(0);
-    m_mostrando = prima;
     ui->txtUnitaMisura->hide();
     ui->lstUnitaMisura->show();
     // The list takes the focus once the item's validation is over, unless the row went in.
@@ -228,10 +223,7 @@ void frmMovimentiMagazzino::nascondiListaUnita()
 {
     if (ui->lstUnitaMisura->isHidden() && ui->lstUnitaMisura->count() == 0)
         return;
-    const bool prima = m_mostrando;
-    m_mostrando = true;
     ui->lstUnitaMisura->clear();
-    m_mostrando = prima;
     ui->lstUnitaMisura->hide();
     ui->txtUnitaMisura->show();
 }
@@ -240,13 +232,10 @@ void frmMovimentiMagazzino::nascondiListaUnita()
 void frmMovimentiMagazzino::lstUnitaMisura_Click()
 {
     const LineaUnitaMisura l = LeggiLineaUnitaMisura(ui->lstUnitaMisura->currentText());
-    const bool prima = m_mostrando;
-    m_mostrando = true;
     ui->txtUnitaMisura->setText(l.unita);
     ui->txtMoltiplicatore->setText(FormattaQuantita(l.moltiplicatore));
     ui->txtPrezzoUnitario->setText(
         FormattaImporto(Valuta::daDouble(l.prezzo), ui->txtCodValuta->text().trimmed(), true));
-    m_mostrando = prima;
     segnaModificato();
     AggiornaValore();
 }
@@ -259,12 +248,9 @@ void frmMovimentiMagazzino::AggiornaQuantita2UM()
         q = CalcolaQuantita2UM(LeggiUnitaArticolo(m_db, codice),
                                ui->txtUnitaMisura->text(),
                                MyCdbl(ui->txtQuantità->Text()));
-    const bool prima = m_mostrando;
-    m_mostrando = true;
     ui->txtQuantità2UM->setText(q.quantita);
     // The caption names the other unit while a quantity shows in it.
     ui->lblQuantità2UM->setText(q.unita.isEmpty() ? ui->lblQuantità2UM->property("didascalia").toString() : q.unita);
-    m_mostrando = prima;
 }
 
 // "$F" and the customer code read from a loyalty card: the card's customer becomes the

@@ -68,17 +68,14 @@ void frmMovimentiMagazzino::inserisciRigaTrasferita(const RigaTrasferimento &r, 
     Fase_CaricaRighe = true;
     Azzera_Campi_Inserimento();
     const QString valuta = ui->txtCodValuta->text().trimmed();
-    m_mostrando = true;
     ui->txtCodiceArticolo->setText(r.codice.trimmed());
     if (conPrezzi)
         ui->txtPrezzoUnitario->setText(FormattaImporto(Valuta::daDouble(r.prezzo), valuta, true));
-    m_mostrando = false;
     if (!txtCodiceArticolo_Validate()) {
         Azzera_Campi_Inserimento();
         Fase_CaricaRighe = false;
         return;
     }
-    m_mostrando = true;
     ui->txtDescrizioneArticolo->setText(r.descrizione);
     ui->txtDescrizioneArticolo2->setText(r.descrizione2);
     if (!r.descrittiva()) {
@@ -96,7 +93,6 @@ void frmMovimentiMagazzino::inserisciRigaTrasferita(const RigaTrasferimento &r, 
         ui->txtLibero2->setText(r.libero2);
         ui->txtLibero3->setText(r.libero3);
     }
-    m_mostrando = false;
     if (!r.descrittiva())
         AggiornaValore();
     cmdIns_Click();

@@ -487,6 +487,45 @@ TEST_F(ControlliNumerici, ClicNellaMascheraVuotaScriveDallInizio)
     EXPECT_GT(casella->cursorPosition(), 5);
 }
 
+// A click into a numeric box from another field, wherever it lands, selects the value as Tab
+// does: the first digit replaces it ("0,000" clicked at its left edge, then 2, is 2,000). A click
+// inside the box already entered places the cursor.
+TEST_F(ControlliNumerici, ClicNelBoxSelezionaIlValore)
+{
+    struct Caso
+    {
+        BoxNumerico *(*crea)();
+        int decimali;
+        const char *valore;
+        const char *digitato;
+        const char *atteso;
+    };
+    const Caso casi[] = {
+        {[]() -> BoxNumerico * { return new PrezzoBox; }, 3, "0,000", "2", "2,000"},
+        {[]() -> BoxNumerico * { return new ValutaBox; }, 2, "1.234,50", "7", "7,00"},
+        {[]() -> BoxNumerico * { return new QuantitaBox; }, 0, "15", "3", "3"},
+    };
+    for (const Caso &c : casi)
+        for (const double dove : {0.03, 0.5, 0.97}) {
+            SCOPED_TRACE(std::string(c.valore) + " " + std::to_string(dove));
+            FinestraProva f(c.crea());
+            f.box->setDecimali(c.decimali);
+            f.box->setMaxLength(15);
+            f.resize(300, 100);
+            mostra(&f);
+            f.box->setText(QString::fromUtf8(c.valore));
+            f.prima->setFocus(Qt::OtherFocusReason);
+            QLineEdit *casella = f.box->casella();
+            const QPoint punto(int(casella->width() * dove), casella->height() / 2);
+            QTest::mouseClick(casella, Qt::LeftButton, {}, punto);
+            ASSERT_TRUE(casella->hasFocus());
+            QTest::keyClicks(casella, QString::fromUtf8(c.digitato));
+            EXPECT_EQ(f.box->Text(), QString::fromUtf8(c.atteso));
+            QTest::mouseClick(casella, Qt::LeftButton, {}, punto);
+            EXPECT_FALSE(casella->hasSelectedText());
+        }
+}
+
 TEST_F(ControlliNumerici, VerificaDataSulCampo)
 {
     QWidget w;

@@ -7,6 +7,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 
+#include <utility>
+
 CasellaNumerica::CasellaNumerica(BoxNumerico *box)
     : QLineEdit(box)
     , m_box(box)
@@ -26,16 +28,25 @@ void CasellaNumerica::focusInEvent(QFocusEvent *e)
 {
     QLineEdit::focusInEvent(e);
     m_box->entrata();
+    m_entrataDaClic = e->reason() == Qt::MouseFocusReason;
 }
 
 void CasellaNumerica::focusOutEvent(QFocusEvent *e)
 {
+    m_entrataDaClic = false;
     QLineEdit::focusOutEvent(e);
     m_box->uscita();
 }
 
 void CasellaNumerica::mousePressEvent(QMouseEvent *e)
 {
+    // The click that enters the box keeps the value selected as Tab does, wherever it lands:
+    // the first digit replaces "0,000" instead of going before it. Clicks inside move the cursor.
+    if (std::exchange(m_entrataDaClic, false) && e->button() == Qt::LeftButton && hasSelectedText()) {
+        e->accept();
+        emit m_box->Click();
+        return;
+    }
     QLineEdit::mousePressEvent(e);
     emit m_box->Click();
 }

@@ -25,6 +25,7 @@ protected:
 
 private:
     BoxNumerico *m_box;
+    bool m_entrataDaClic = false;
 };
 
 // A typed number: amounts (ValutaBox), prices (PrezzoBox), quantities (QuantitàBox) and

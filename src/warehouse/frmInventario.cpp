@@ -32,7 +32,7 @@ frmInventario::frmInventario(QWidget *parent)
     // The run comes before the print: the tool is the run's.
     if (QAction *a = findChild<QAction *>(QStringLiteral("mnuStampa"))) {
         a->setObjectName(QStringLiteral("mnuElabora"));
-        a->setText(QStringLiteral("&Elabora"));
+        a->setText(QStringLiteral("Ela&bora")); // Alt+E is the exit's
     }
     ImpostaScorciatoieMenu(m_barra);
     for (QLineEdit *e : findChildren<QLineEdit *>())

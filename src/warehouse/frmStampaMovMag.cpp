@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QToolBar>
 
 namespace {
@@ -148,12 +149,26 @@ frmStampaMovMag::frmStampaMovMag(QWidget *parent)
         }
         return false;
     });
+    m_tipoCon->button(0)->setChecked(true);
     cambiaControparte();
     statoDelCampo(ui->lblStato);
     setWindowTitle(QStringLiteral("Stampa movimenti magazzino"));
 }
 
 frmStampaMovMag::~frmStampaMovMag() = default;
+
+void frmStampaMovMag::showEvent(QShowEvent *e)
+{
+    FinestraStampa::showEvent(e);
+    if (m_aperta)
+        return;
+    m_aperta = true;
+    // Opened from the menu, the window takes the keys at once, on its first field.
+    QTimer::singleShot(0, this, [this] {
+        activateWindow();
+        ui->txtCodCausale->setFocus(Qt::OtherFocusReason);
+    });
+}
 
 QString frmStampaMovMag::tipoControparte() const
 {

@@ -31,6 +31,9 @@ public:
 
     bool FlagBreak = false;
 
+protected:
+    void showEvent(QShowEvent *e) override;
+
 private:
     QString tipoControparte() const;
     void cambiaControparte();
@@ -40,4 +43,5 @@ private:
     StampaMovimentiMagazzino m_motore;
     QButtonGroup *m_tipoMov;
     QButtonGroup *m_tipoCon;
+    bool m_aperta = false;
 };

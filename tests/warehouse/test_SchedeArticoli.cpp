@@ -470,6 +470,50 @@ TEST_P(SchedeArticoliTest, SaldiDelleSchedeComeIlRicalcolo)
     EXPECT_GT(schede, 12);
 }
 
+// A year of cards over a ledger spread on five own deposits: every movement of the year is on
+// its card once, after one brought-forward line per item and deposit.
+TEST_P(SchedeArticoliTest, AnnoSuCinqueDepositi)
+{
+    for (const char *t : {"Movimenti Magazzino", "Depositi"})
+        ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"%1\"").arg(QString::fromUtf8(t)), {}));
+    for (int d = 1; d <= 5; ++d)
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Depositi"),
+                                  {{"Deposito", QStringLiteral("00000%1").arg(d)}, {"Proprietà merce", 1}}));
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Anagrafica Articoli"),
+                                  {{"Codice Articolo", QStringLiteral("A%1").arg(i, 2, 10, QLatin1Char('0'))},
+                                   {"Unità di Misura", "PZ"}}));
+    const int n = 500;
+    int nellAnno = 0;
+    QSet<QString> schede;
+    for (int i = 0; i < n; ++i) {
+        const QDate data = QDate(2023, 7, 1).addDays(int(qint64(i) * 548 / n));
+        const QString articolo = QStringLiteral("A%1").arg((i * 7) % 20, 2, 10, QLatin1Char('0'));
+        const QString deposito = QStringLiteral("00000%1").arg(1 + i % 5);
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Movimenti Magazzino"),
+                                  {{"Numero Movimento", i + 1},
+                                   {"Numero Riga", 0},
+                                   {"Numero", i + 1},
+                                   {"Tipo documento", "M"},
+                                   {"Data Registrazione", data},
+                                   {"Deposito", deposito},
+                                   {"Codice Articolo", articolo},
+                                   {"Causale Magazzino", i % 3 == 0 ? "CAR" : "SCA"},
+                                   {"Quantità", 1},
+                                   {"moltiplicatore", 1}}));
+        if (data.year() == 2024) {
+            ++nellAnno;
+            schede.insert(deposito + articolo);
+        }
+    }
+    SchedeArticoli s(db);
+    ASSERT_TRUE(s.MakeSchede(QStringLiteral("P1"), periodo(QDate(2024, 1, 1), QDate(2024, 12, 31))));
+    EXPECT_EQ(linee().size(), nellAnno + schede.size());
+}
+
 // Two programs at once: each prints only its own cards and analysis rows, the zero rows of the
 // items with no progressive are added once (in one of the two deposits), and of two definitive
 // runs asked together one is refused while the other marks every movement once.

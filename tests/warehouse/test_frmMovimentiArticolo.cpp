@@ -324,6 +324,7 @@ TEST_P(FinestraMovimentiArticolo, StampaMovimentiConISaldi)
     pdf.in(cartella() + QStringLiteral("/movimenti.pdf"));
     auto *w = apriFinestra<frmStampaMovMag>();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Stampa movimenti magazzino"));
+    EXPECT_TRUE(campo<QRadioButton>(w, "optTipoControparte_0")->isChecked()) << "every counterpart";
     digitaCodice(campo(w, "txtCodCausale"), QStringLiteral("9"));
     EXPECT_TRUE(avvisi.testi().contains(QStringLiteral("Codice causale di magazzino non in archivio.")));
     avvisi.azzera();

@@ -10,6 +10,19 @@
 
 #include <gtest/gtest.h>
 
+// Makes the n-th statement from now fail: `contate` counts the statements, `fallita` keeps the
+// text of the one that failed.
+inline void GuastaIstruzione(int n, int &contate, QString &fallita)
+{
+    contate = 0;
+    ImpostaGuastoDiProva([n, &contate, &fallita](const QString &sql) {
+        if (++contate != n)
+            return false;
+        fallita = sql;
+        return true;
+    });
+}
+
 // Runs `passo` with its first, second, ... statement failing until a run goes through: every
 // run that met its failure must answer false and leave `tabelle` as they were.
 inline void OgniIstruzioneGuasta(DatabaseAzienda &db,
@@ -22,12 +35,7 @@ inline void OgniIstruzioneGuasta(DatabaseAzienda &db,
         const QStringList prima = fotografiaTabelle(db, tabelle);
         int contate = 0;
         QString fallita;
-        ImpostaGuastoDiProva([&](const QString &sql) {
-            if (++contate != n)
-                return false;
-            fallita = sql;
-            return true;
-        });
+        GuastaIstruzione(n, contate, fallita);
         riuscito = passo();
         ImpostaGuastoDiProva({});
         if (contate >= n) {

@@ -1,4 +1,5 @@
 #include "FinestreMagazzino.h"
+#include "GuastiElaborazioni.h"
 #include "support/Righe.h"
 #include "support/StampaPdfProva.h"
 
@@ -428,12 +429,7 @@ TEST_P(FinestraMovimentiArticolo, SchedeDefinitiveConUnGuasto)
     for (int n = 1; n < 2000 && !riuscito; ++n) {
         int contate = 0;
         QString fallita;
-        ImpostaGuastoDiProva([&](const QString &sql) {
-            if (++contate != n)
-                return false;
-            fallita = sql;
-            return true;
-        });
+        GuastaIstruzione(n, contate, fallita);
         QTest::keyClick(definitiva, Qt::Key_S, Qt::ControlModifier);
         ImpostaGuastoDiProva({});
         // Through once the marking is in: what fails after it only shows the new period.

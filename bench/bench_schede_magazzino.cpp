@@ -151,7 +151,8 @@ FiltroMovimentiArticolo filtroPieno()
     return f;
 }
 
-// The raw read of a statement: prepared once, values bound, read to `fino` rows (all when 0).
+// The raw read of a statement: prepared once, values bound, every column of `fino` rows read
+// (all rows when 0).
 bool leggiGrezza(QSqlQuery &q, const QVariantList &valori, int fino, int &righe)
 {
     for (const QVariant &v : valori)
@@ -159,12 +160,44 @@ bool leggiGrezza(QSqlQuery &q, const QVariantList &valori, int fino, int &righe)
     if (!q.exec())
         return false;
     righe = 0;
+    const int colonne = q.record().count();
     while (q.next()) {
-        benchmark::DoNotOptimize(q.value(0));
+        for (int c = 0; c < colonne; ++c)
+            benchmark::DoNotOptimize(q.value(c));
         if (++righe == fino)
             break;
     }
     q.finish();
+    return true;
+}
+
+// Each row of an executed statement, its columns, passed to `scrivi`: straight from the reading
+// on SQLite; on a server, whose connection runs one statement at a time, once read whole.
+template<class Scrivi>
+bool perOgniRiga(DatabaseAzienda &db, QSqlQuery &q, Scrivi &&scrivi)
+{
+    const int colonne = q.record().count();
+    const auto riga = [&] {
+        QVariantList r;
+        r.reserve(colonne);
+        for (int c = 0; c < colonne; ++c)
+            r.append(q.value(c));
+        return r;
+    };
+    if (db.motore() == MotoreDb::Sqlite) {
+        while (q.next())
+            if (!scrivi(riga()))
+                return false;
+        q.finish();
+        return true;
+    }
+    QList<QVariantList> lette;
+    while (q.next())
+        lette.append(riga());
+    q.finish();
+    for (const QVariantList &r : lette)
+        if (!scrivi(r))
+            return false;
     return true;
 }
 
@@ -221,8 +254,18 @@ void BM_SchedeArticoliAnno(benchmark::State &state)
         if (!schede.MakeSchede(QStringLiteral("BENCH"), s))
             return state.SkipWithError("the cards failed");
     Query q(*a->db);
-    if (q.esegui(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(SchedeArticoli::Tabella), {}) && q.next())
+    if (q.esegui(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"ClientName\" = 'BENCH'")
+                     .arg(SchedeArticoli::Tabella),
+                 {})
+        && q.next())
         state.counters["righe"] = double(q.valore(0).toLongLong());
+    // What the cards must hold: the year's rows and a brought-forward line per item and deposit.
+    if (q.esegui(QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT \"Deposito\" || '/' || \"Codice Articolo\") FROM "
+                                "\"Movimenti Magazzino\" WHERE \"Data Registrazione\" >= ? AND \"Data "
+                                "Registrazione\" < ?"),
+                 {s.da, s.a.addDays(1)})
+        && q.next())
+        state.counters["righe_attese"] = double(q.valore(0).toLongLong() + q.valore(1).toLongLong());
 }
 
 // The cards' reads by hand (per deposit: the balances before the year, the year's rows in
@@ -273,26 +316,25 @@ void BM_SchedeArticoliAnnoGrezza(benchmark::State &state)
             periodo->addBindValue(a2025);
             if (!periodo->exec())
                 return state.SkipWithError("the raw period failed");
-            while (periodo->next()) {
-                const QVariantList v{++linee,
-                                     deposito(d),
-                                     periodo->value(0),
-                                     periodo->value(3),
-                                     periodo->value(4),
-                                     periodo->value(5),
-                                     periodo->value(6),
-                                     periodo->value(7),
-                                     periodo->value(8),
-                                     periodo->value(9),
-                                     periodo->value(4),
-                                     0,
-                                     periodo->value(4)};
-                for (const QVariant &x : v)
-                    scrivi->addBindValue(x);
-                if (!scrivi->exec())
-                    return (void) scritturaGrezzaFallita(state, {scrivi.get()});
-            }
-            periodo->finish();
+            if (!perOgniRiga(db, *periodo, [&](const QVariantList &r) {
+                    const QVariantList v{++linee,
+                                         deposito(d),
+                                         r.at(0),
+                                         r.at(3),
+                                         r.at(4),
+                                         r.at(5),
+                                         r.at(6),
+                                         r.at(7),
+                                         r.at(8),
+                                         r.at(9),
+                                         r.at(4),
+                                         0,
+                                         r.at(4)};
+                    for (const QVariant &x : v)
+                        scrivi->addBindValue(x);
+                    return scrivi->exec();
+                }))
+                return (void) scritturaGrezzaFallita(state, {scrivi.get()});
         }
         if (!db.confermaTransazione())
             return state.SkipWithError("the raw round did not commit");
@@ -347,17 +389,30 @@ void BM_StampaMovimentiRiempimentoGrezzo(benchmark::State &state)
             leggi->addBindValue(v);
         if (!leggi->exec())
             return state.SkipWithError("the raw read failed");
-        const int colonne = leggi->record().count();
         righe = 0;
-        while (leggi->next()) {
-            scrivi->addBindValue(++righe);
-            // Texts, a date, numbers: the print's values taken from the row read, column by column.
-            for (int c = 0; c < 25; ++c)
-                scrivi->addBindValue(leggi->value(c % colonne));
-            if (!scrivi->exec())
-                return (void) scritturaGrezzaFallita(state, {scrivi.get()});
-        }
-        leggi->finish();
+        // The kinds of the 25 values after the row number and the workstation: text, date, number.
+        static const char Tipi[] = "tttttttDNtNDtttttttNNttNN";
+        if (!perOgniRiga(db, *leggi, [&](const QVariantList &r) {
+                // A text, a date and a number of the row read stand for the print's own values.
+                int testo = 0, data = 0, numero = 0;
+                for (int c = 0; c < r.size(); ++c) {
+                    const int t = r.at(c).typeId();
+                    if (t == QMetaType::QString && r.at(testo).typeId() != QMetaType::QString)
+                        testo = c;
+                    else if ((t == QMetaType::QDateTime || t == QMetaType::QDate)
+                             && r.at(data).typeId() != QMetaType::QDateTime && r.at(data).typeId() != QMetaType::QDate)
+                        data = c;
+                    else if ((t == QMetaType::Double || t == QMetaType::Int || t == QMetaType::LongLong)
+                             && r.at(numero).typeId() != QMetaType::Double && r.at(numero).typeId() != QMetaType::Int
+                             && r.at(numero).typeId() != QMetaType::LongLong)
+                        numero = c;
+                }
+                scrivi->addBindValue(++righe);
+                for (int c = 0; c < 25; ++c)
+                    scrivi->addBindValue(r.at(Tipi[c] == 't' ? testo : Tipi[c] == 'D' ? data : numero));
+                return scrivi->exec();
+            }))
+            return (void) scritturaGrezzaFallita(state, {scrivi.get()});
         if (!db.confermaTransazione())
             return state.SkipWithError("the raw round did not commit");
     }

@@ -25,7 +25,7 @@ bool MemoriaDistinte::caricaChiusura(const QStringList &codici)
             return false;
         QStringList prossimo;
         for (const auto &c : std::as_const(livello))
-            if (const Distinta *d = distinta(c))
+            if (const DistintaLetta *d = distinta(c))
                 for (const auto &r : d->righe)
                     if (!letta(r.componente.trimmed()))
                         prossimo << r.componente;
@@ -64,7 +64,7 @@ bool MemoriaDistinte::carica(const QStringList &codici)
             return false;
         }
         // Rows come by bill and number; a bill is its rows from 1 up to the first gap.
-        Distinta *corrente = nullptr;
+        DistintaLetta *corrente = nullptr;
         QString kCorrente;
         int atteso = 0;
         while (q.next()) {
@@ -77,7 +77,7 @@ bool MemoriaDistinte::carica(const QStringList &codici)
                 corrente = nullptr;
                 if (numero != 1)
                     continue;
-                Distinta d;
+                DistintaLetta d;
                 d.codice = codice;
                 d.ricaricoGlobale = q.valore(9).toDouble();
                 d.scheda = q.valore(10).toString();
@@ -93,7 +93,7 @@ bool MemoriaDistinte::carica(const QStringList &codici)
                 continue;
             }
             ++atteso;
-            RigaDistinta r;
+            RigaDistintaLetta r;
             r.numero = numero;
             r.componente = q.valore(2).toString();
             r.quantita = q.valore(3).toDouble();
@@ -108,7 +108,7 @@ bool MemoriaDistinte::carica(const QStringList &codici)
     return true;
 }
 
-const Distinta *MemoriaDistinte::distinta(const QString &codice) const
+const DistintaLetta *MemoriaDistinte::distinta(const QString &codice) const
 {
     const auto i = m_distinte.constFind(chiave(codice.trimmed()));
     return i == m_distinte.cend() ? nullptr : &i.value();
@@ -137,7 +137,7 @@ std::optional<QString> CercaCiclo(MemoriaDistinte &memoria, const QString &disti
                 return std::nullopt;
             QStringList prossimo;
             for (const auto &codice : std::as_const(livello)) {
-                const Distinta *d = memoria.distinta(codice);
+                const DistintaLetta *d = memoria.distinta(codice);
                 if (!d)
                     continue;
                 for (const auto &r : d->righe) {

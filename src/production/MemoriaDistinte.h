@@ -11,7 +11,7 @@
 class DatabaseAzienda;
 
 // One row of a stored bill as the explosion reads it.
-struct RigaDistinta
+struct RigaDistintaLetta
 {
     int numero = 0;
     QString componente;
@@ -24,10 +24,10 @@ struct RigaDistinta
 };
 
 // A stored bill: its rows 1..n up to the first missing number, and its header from row 1.
-struct Distinta
+struct DistintaLetta
 {
     QString codice; // as stored
-    QList<RigaDistinta> righe;
+    QList<RigaDistintaLetta> righe;
     double ricaricoGlobale = 0;
     QString scheda;
     QDateTime inizioValidita;
@@ -51,7 +51,7 @@ public:
     // The bills of the codes and every bill below them, a level at a time.
     [[nodiscard]] bool caricaChiusura(const QStringList &codici);
     // The bill of a code already asked for; nullptr when it has none (no row 1).
-    const Distinta *distinta(const QString &codice) const;
+    const DistintaLetta *distinta(const QString &codice) const;
     bool letta(const QString &codice) const { return m_lette.contains(chiave(codice)); }
 
     // Codes compare as the database compares them: without case.
@@ -59,7 +59,7 @@ public:
 
 private:
     DatabaseAzienda &m_db;
-    QHash<QString, Distinta> m_distinte; // by chiave(), only bills that exist
+    QHash<QString, DistintaLetta> m_distinte; // by chiave(), only bills that exist
     QHash<QString, bool> m_lette;
 };
 

@@ -205,7 +205,7 @@ EsitoDistinte clsDistinteBasi::esplodi(const QString &codice,
         righe.append(r);
     };
 
-    const Distinta *d = c.distinte.distinta(radice);
+    const DistintaLetta *d = c.distinte.distinta(radice);
     const ValoriUnitari::Articolo *articolo = c.valori.articolo(radice);
     scrivi(radice,
            radice,
@@ -224,7 +224,7 @@ EsitoDistinte clsDistinteBasi::esplodi(const QString &codice,
         righe.resize(prima);
         return EsitoDistinte::fallito(motivo);
     };
-    const auto troppeRighe = [&](const Distinta *x, const QStringList &percorso) {
+    const auto troppeRighe = [&](const DistintaLetta *x, const QStringList &percorso) {
         return fallisci(QStringLiteral("La distinta %1 ha più di %2 righe (%3).")
                             .arg(x->codice)
                             .arg(MemoriaDistinte::MassimoRighe)
@@ -236,7 +236,7 @@ EsitoDistinte clsDistinteBasi::esplodi(const QString &codice,
     // An explicit stack of the bills open above the row being read: no recursion, however deep.
     struct Aperta
     {
-        const Distinta *distinta;
+        const DistintaLetta *distinta;
         qsizetype prossima;
         double moltiplicatore;
         int livello;
@@ -251,14 +251,14 @@ EsitoDistinte clsDistinteBasi::esplodi(const QString &codice,
             pila.removeLast();
             continue;
         }
-        const RigaDistinta &r = a.distinta->righe.at(a.prossima++);
+        const RigaDistintaLetta &r = a.distinta->righe.at(a.prossima++);
         const double q = r.quantita * a.moltiplicatore;
         const int livello = a.livello;
         const QString &contenitore = a.distinta->codice;
         const std::optional<QString> tv = argTV.isEmpty() ? r.tipoValorizzazione : std::optional<QString>(argTV);
         const std::optional<QString> ts = argTS.isEmpty() ? r.tipoScarico : std::optional<QString>(argTS);
         const double ricarico = applicaRicarichi ? r.ricarico : 0;
-        const Distinta *propria = c.distinte.distinta(r.componente);
+        const DistintaLetta *propria = c.distinte.distinta(r.componente);
         if (ts.value_or(QString()) == QLatin1String("N")) {
             scrivi(contenitore,
                    r.componente,
@@ -507,7 +507,7 @@ EsitoDistinte clsDistinteBasi::valorizza(QList<RigaEsplosa> &righe,
         return c.valori.valore(codice, tipo, usaCostoStandardSeUCA0);
     };
     const auto costoScheda = [&](const QString &codice) -> std::optional<double> {
-        const Distinta *d = c.distinte.distinta(codice);
+        const DistintaLetta *d = c.distinte.distinta(codice);
         const QString scheda = d ? d->scheda : QString();
         if (const auto i = c.costiSchede.constFind(scheda); i != c.costiSchede.cend())
             return i.value();

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QSaveFile>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
@@ -561,8 +562,9 @@ bool scriviGrigliaCSV(QTableView *griglia, const QString &percorso)
 {
     if (!griglia || !griglia->model())
         return false;
-    QFile f(percorso);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written whole beside the target and then put in its place: a failure leaves an older file as it was.
+    QSaveFile f(percorso);
+    if (!f.open(QIODevice::WriteOnly))
         return false;
     const QAbstractItemModel *m = griglia->model();
     QStringList righe;
@@ -578,7 +580,7 @@ bool scriviGrigliaCSV(QTableView *griglia, const QString &percorso)
     }
     // Written as the program's other text files, in the ANSI code page a spreadsheet expects.
     const QByteArray dati = TestoAnsi::codifica(righe.join(QLatin1Char('\r')));
-    return f.write(dati) == dati.size() && f.flush();
+    return f.write(dati) == dati.size() && f.commit();
 }
 
 void EsportaGrigliaCSV(QTableView *griglia, QWidget *proprietario)

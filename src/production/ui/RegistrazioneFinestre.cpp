@@ -4,10 +4,12 @@
 #include "production/frmCentriLavoro.h"
 #include "production/frmDuplicaDistinta.h"
 #include "production/frmSchedeLavorazione.h"
+#include "production/frmValorizzazioneDiba.h"
 
 void RegistraFinestreProduction()
 {
     RegistroFinestre::registra(QStringLiteral("frmCentriLavoro"), [] { return new frmCentriLavoro; });
     RegistroFinestre::registra(QStringLiteral("frmSchedeLavorazione"), [] { return new frmSchedeLavorazione; });
     RegistroFinestre::registra(QStringLiteral("frmDuplicaDistinta"), [] { return new frmDuplicaDistinta; });
+    RegistroFinestre::registra(QStringLiteral("frmValorizzazioneDiba"), [] { return new frmValorizzazioneDiba; });
 }

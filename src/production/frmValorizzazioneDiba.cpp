@@ -1,0 +1,462 @@
+#include "production/frmValorizzazioneDiba.h"
+#include "ui_frmValorizzazioneDiba.h"
+
+#include "controls/ConversioniCampi.h"
+#include "controls/frmAnagraficaBase.h"
+#include "controls/ui/FinestraMdi.h"
+#include "controls/ui/GestoreCampi.h"
+#include "controls/ui/ModFormattazioneCampi.h"
+#include "controls/ui/StatiForm.h"
+#include "core/Avvisi.h"
+#include "core/Formattazione.h"
+#include "core/Sessione.h"
+#include "core/ricerche/RicercheArticoli.h"
+#include "core/ui/ControlliForm.h"
+#include "core/ui/Finestre.h"
+#include "core/ui/FinestreCollegate.h"
+#include "core/ui/RegistroFinestre.h"
+#include "core/ui/StrumentiFinestra.h"
+#include "lookup/ui/RicercaDaCampo.h"
+#include "lookup/ui/clsRicerca.h"
+
+#include <QAbstractTableModel>
+#include <QAction>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTimer>
+#include <QToolBar>
+
+namespace {
+
+const QString NomeGriglia = QStringLiteral("Valorizzazione diba");
+
+// A value as plain decimal text: up to 15 significant digits, no grouping, decimal comma.
+QString testoValore(double v)
+{
+    QString s = QString::number(v, 'g', 15);
+    if (s.contains(QLatin1Char('e'))) {
+        s = QString::number(v, 'f', 12);
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
+        if (s.endsWith(QLatin1Char('.')))
+            s.chop(1);
+    }
+    return s.replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+} // namespace
+
+// The valued explosion as the grid shows it, one line per row in explosion order.
+class ModelloValorizzazione final : public QAbstractTableModel
+{
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    QList<RigaValorizzazione> righe;
+
+    void imposta(QList<RigaValorizzazione> r)
+    {
+        beginResetModel();
+        righe = std::move(r);
+        endResetModel();
+    }
+    int rowCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : int(righe.size()); }
+    int columnCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : 13; }
+    QVariant headerData(int s, Qt::Orientation o, int ruolo) const override
+    {
+        static const char *const titoli[] = {"Liv.",
+                                             "Tipo",
+                                             "Codice",
+                                             "Descrizione",
+                                             "UM",
+                                             "Quantità",
+                                             "% Ric.",
+                                             "Val.Unitario",
+                                             "Valore",
+                                             "T.S.",
+                                             "T.V.",
+                                             "Fornitore primario",
+                                             "Cod.Riord."};
+        if (o == Qt::Horizontal && ruolo == Qt::DisplayRole && s >= 0 && s < 13)
+            return QString::fromUtf8(titoli[s]);
+        return QAbstractTableModel::headerData(s, o, ruolo);
+    }
+    QVariant data(const QModelIndex &i, int ruolo) const override
+    {
+        if (!i.isValid() || i.row() >= righe.size())
+            return {};
+        const int c = i.column();
+        if (ruolo == Qt::TextAlignmentRole) {
+            const bool destra = c >= 5 && c <= 8;
+            const bool sinistra = c == 2 || c == 3 || c == 11 || c == 12;
+            return int((destra ? Qt::AlignRight : sinistra ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter);
+        }
+        if (ruolo != Qt::DisplayRole)
+            return {};
+        const RigaValorizzazione &r = righe.at(i.row());
+        const int prezzi = Sessione::corrente().azienda.DecimaliPrezziValutaConto;
+        switch (c) {
+        case 0:
+            return QString::number(r.livello);
+        case 1:
+            return r.tipoComponente;
+        case 2:
+            return r.stringaLivello;
+        case 3:
+            return r.descrizione;
+        case 4:
+            return r.unitaMisura;
+        case 5:
+            return FormattaQuantita(r.quantita);
+        case 6:
+            return FormattaNumero(r.ricarico, 2);
+        case 7:
+            return FormattaNumero(r.valoreUnitario, prezzi);
+        case 8:
+            return FormattaNumero(r.valore, prezzi);
+        case 9:
+            return r.tipoScarico;
+        case 10:
+            return r.tipoValorizzazione;
+        case 11:
+            return r.fornitore;
+        default:
+            return r.codiceRiordino;
+        }
+    }
+};
+
+frmValorizzazioneDiba::frmValorizzazioneDiba(QWidget *parent)
+    : QWidget(parent)
+    , ui(std::make_unique<Ui::frmValorizzazioneDiba>())
+    , m_motore(Sessione::corrente().database())
+    , m_campi(new GestoreCampi(this))
+    , m_modello(new ModelloValorizzazione(this))
+{
+    auto *contenuto = new QWidget;
+    ui->setupUi(contenuto);
+    m_barra = preparaFinestraMdi(this,
+                                 QStringLiteral("frmValorizzazioneDiba"),
+                                 QStringLiteral("Valorizzazione distinte basi"),
+                                 contenuto);
+    QAction *elabora = aggiungiStrumento(m_barra,
+                                         "mnuElabora",
+                                         QStringLiteral("Elabora"),
+                                         "system-run",
+                                         QStyle::SP_MediaPlay);
+    QAction *stampa = aggiungiStrumento(m_barra,
+                                        "mnuStampa",
+                                        QStringLiteral("Stampa"),
+                                        "document-print",
+                                        QStyle::SP_FileIcon);
+    const auto valida = [this] { return m_campi->validaCampoAttivo(); };
+    collegaStrumento(this, elabora, valida, [this] { Elabora(); });
+    collegaStrumento(this, stampa, {}, [this] { Stampa(); });
+    registraStrumenti(this, {elabora, stampa, aggiungiEsci(m_barra, this)});
+    for (QWidget *w : {static_cast<QWidget *>(ui->txtDescrizioneArticolo),
+                       static_cast<QWidget *>(ui->txtValDiba),
+                       static_cast<QWidget *>(ui->txtValoreRic)})
+        ColoreControlloInattivo(w);
+
+    ui->txtQuantita->setDecimali(Sessione::corrente().azienda.DecimaliQuantita);
+    m_campi->aggiungi(ui->txtCodiceArticolo, GestoreCampi::Aspetto::SalvaValore);
+    m_campi->validazione(ui->txtCodiceArticolo, [this] { return validaCodice(); });
+    CollegaF4(*m_campi, ui->txtCodiceArticolo, [](clsRicerca &r, const QString &t) {
+        return r.F4Diba(t, Sessione::corrente().database().parametri(), QString());
+    });
+    CollegaEtichettaF4(ui->lblCod, ui->txtCodiceArticolo);
+    m_campi->aggiungi(ui->txtQuantita, GestoreCampi::Aspetto::Proprio);
+    m_campi->aggiungi(ui->txtPercRicarico, GestoreCampi::Aspetto::Decimali2, GestoreCampi::Filtro::NumeroNegativo);
+    m_campi->validazione(ui->txtPercRicarico, [this] { return validaRicarico(); });
+    for (QWidget *w : {static_cast<QWidget *>(ui->cmbTipoValorizzazione),
+                       static_cast<QWidget *>(ui->cmbTipoScarico),
+                       static_cast<QWidget *>(ui->chkUsaCostoStandardSeUCA0),
+                       static_cast<QWidget *>(ui->chkCostiSemi),
+                       static_cast<QWidget *>(ui->chkIncludiSchedeLav),
+                       static_cast<QWidget *>(ui->chkApplicaRicarichi)})
+        m_campi->aggiungi(w);
+    m_campi->tastiFinestra([this](QKeyEvent *e) {
+        if (e->key() == Qt::Key_F3 && e->modifiers() == Qt::NoModifier
+            && m_campi->campoAttivo() == ui->txtCodiceArticolo) {
+            ApriFinestraCollegata(QStringLiteral("frmAnagraficaArticoli"),
+                                  this,
+                                  ui->txtCodiceArticolo,
+                                  QStringLiteral("txtDescrizioneArticolo"),
+                                  QStringLiteral("txtCodiceArticolo"));
+            return true;
+        }
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier
+            && m_campi->campoAttivo() != ui->vsMovimenti) {
+            if (m_campi->validaCampoAttivo())
+                Elabora();
+            return true;
+        }
+        return false;
+    });
+    for (QComboBox *c : {ui->cmbTipoValorizzazione, ui->cmbTipoScarico})
+        connect(c, &QComboBox::currentIndexChanged, this, [this] {
+            if (!m_inizializzazione && !ui->txtCodiceArticolo->text().trimmed().isEmpty())
+                Elabora();
+        });
+    connect(ui->vsMovimenti, &QWidget::customContextMenuRequested, this, &frmValorizzazioneDiba::menuGriglia);
+    Init_Griglie();
+    Init_Combo();
+    CaricaOpzioni();
+    m_inizializzazione = false;
+}
+
+frmValorizzazioneDiba::~frmValorizzazioneDiba() = default;
+
+const QList<RigaValorizzazione> &frmValorizzazioneDiba::righe() const
+{
+    return m_modello->righe;
+}
+
+void frmValorizzazioneDiba::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (m_aperta)
+        return;
+    m_aperta = true;
+    QTimer::singleShot(0, this, [this] {
+        MostraContenutoIntero(this);
+        ui->txtCodiceArticolo->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void frmValorizzazioneDiba::closeEvent(QCloseEvent *e)
+{
+    avvisi().barraStato(QString());
+    SalvaOpzioni();
+    QWidget::closeEvent(e);
+}
+
+void frmValorizzazioneDiba::Init_Griglie()
+{
+    QTableView *g = ui->vsMovimenti;
+    g->setModel(m_modello);
+    g->setFont(QFont(QStringLiteral("Arial Narrow"), 10));
+    g->verticalHeader()->hide();
+    const int larghezze[] = {700, 700, 1300, 2600, 350, 900, 600, 1200, 1200, 600, 600, 3000, 1200};
+    for (int c = 0; c < 13; ++c)
+        g->setColumnWidth(c, daTwips(larghezze[c]) + 10);
+    CaricaLarghezzeColonne(g, NomeGriglia);
+}
+
+void frmValorizzazioneDiba::Init_Combo()
+{
+    ui->cmbTipoValorizzazione->clear();
+    const std::pair<const char *, const char *> fissi[] = {{"Invariato", ""},
+                                                           {"Costo standard", "S"},
+                                                           {"Ult.costo acq.", "U"},
+                                                           {"Prezzo medio", "M"},
+                                                           {"Forn.primario", "F"}};
+    for (const auto &[testo, codice] : fissi)
+        ui->cmbTipoValorizzazione->addItem(QString::fromUtf8(testo), QString::fromUtf8(codice));
+    // A price list's entry carries its number as data, whatever its caption.
+    for (const auto &[testo, numero] : ValorizzazioneDiba::VociListini(Sessione::corrente().database()))
+        ui->cmbTipoValorizzazione->addItem(testo, numero);
+    ui->cmbTipoScarico->clear();
+    const std::pair<const char *, const char *> scarichi[] = {{"Invariato", ""},
+                                                              {"Artic. e comp.", "S"},
+                                                              {"Solo articolo", "N"},
+                                                              {"Solo compon.", "0"}};
+    for (const auto &[testo, codice] : scarichi)
+        ui->cmbTipoScarico->addItem(QString::fromUtf8(testo), QString::fromUtf8(codice));
+    ui->cmbTipoValorizzazione->setCurrentIndex(0);
+    ui->cmbTipoScarico->setCurrentIndex(0);
+    ui->txtQuantita->setText(FormattaQuantita(1));
+}
+
+void frmValorizzazioneDiba::CaricaOpzioni()
+{
+    const auto o = m_motore.leggiOpzioni();
+    // A position no longer offered (a price list removed since) goes back to "Invariato".
+    const auto posizione = [](QComboBox *c, int p) { c->setCurrentIndex(p >= 0 && p < c->count() ? p : 0); };
+    posizione(ui->cmbTipoValorizzazione, o.tipoValorizzazione);
+    posizione(ui->cmbTipoScarico, o.tipoScarico);
+    ui->chkUsaCostoStandardSeUCA0->setChecked(o.usaCostoStandardSeUCA0);
+    ui->chkCostiSemi->setChecked(o.costiSemilavorati);
+    ui->chkIncludiSchedeLav->setChecked(o.schedeLavorazione);
+    ui->chkApplicaRicarichi->setChecked(o.applicaRicarichi);
+}
+
+void frmValorizzazioneDiba::SalvaOpzioni()
+{
+    ValorizzazioneDiba::Opzioni o;
+    o.tipoValorizzazione = ui->cmbTipoValorizzazione->currentIndex();
+    o.tipoScarico = ui->cmbTipoScarico->currentIndex();
+    o.usaCostoStandardSeUCA0 = ui->chkUsaCostoStandardSeUCA0->isChecked();
+    o.costiSemilavorati = ui->chkCostiSemi->isChecked();
+    o.schedeLavorazione = ui->chkIncludiSchedeLav->isChecked();
+    o.applicaRicarichi = ui->chkApplicaRicarichi->isChecked();
+    (void) m_motore.scriviOpzioni(o);
+}
+
+RichiestaValorizzazione frmValorizzazioneDiba::richiesta() const
+{
+    RichiestaValorizzazione r;
+    r.codice = ui->txtCodiceArticolo->text().trimmed();
+    r.quantita = NumNullToZero(ui->txtQuantita->Text());
+    r.tipoValorizzazione = ui->cmbTipoValorizzazione->currentData().toString();
+    r.tipoScarico = ui->cmbTipoScarico->currentData().toString();
+    r.usaCostoStandardSeUCA0 = ui->chkUsaCostoStandardSeUCA0->isChecked();
+    r.costiSemilavorati = ui->chkCostiSemi->isChecked();
+    r.schedeLavorazione = ui->chkIncludiSchedeLav->isChecked();
+    r.applicaRicarichi = ui->chkApplicaRicarichi->isChecked();
+    return r;
+}
+
+void frmValorizzazioneDiba::Elabora()
+{
+    if (ui->txtCodiceArticolo->text().trimmed().isEmpty()) {
+        avvisi().beep();
+        mostraAvviso(QStringLiteral("Campo obbligatorio."), windowTitle());
+        ui->txtCodiceArticolo->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    avvisi().cursoreAttesa(true);
+    ElaboraValorizzazione();
+    avvisi().cursoreAttesa(false);
+}
+
+void frmValorizzazioneDiba::ElaboraValorizzazione()
+{
+    m_modello->imposta({});
+    const RichiestaValorizzazione r = richiesta();
+    avvisi().barraStato(QStringLiteral("Elaborazione distinta:  ") + r.codice);
+    avvisi().barraStato(QStringLiteral("Esplosione distinta: ") + r.codice);
+    auto esito = m_motore.elabora(r);
+    avvisi().barraStato(QString());
+    if (!esito.esito.fatto()) {
+        // A failed run shows its reason over an empty grid.
+        m_valore = 0;
+        ui->txtValDiba->clear();
+        ui->txtValoreRic->clear();
+        avvisi().cursoreAttesa(false);
+        avvisi().beep();
+        mostraAvviso(esito.esito.motivo, windowTitle());
+        return;
+    }
+    m_modello->imposta(std::move(esito.righe));
+    m_valore = esito.valore;
+    ui->txtValDiba->setText(testoValore(m_valore));
+    RicalcolaValoreRicaricato();
+}
+
+void frmValorizzazioneDiba::RicalcolaValoreRicaricato()
+{
+    const double valore = DblNullToZero(ui->txtValDiba->text());
+    ui->txtValoreRic->setText(testoValore(valore * (1 + DblNullToZero(ui->txtPercRicarico->text()) / 100)));
+}
+
+bool frmValorizzazioneDiba::validaCodice()
+{
+    ConvertiBarcodeCampo(ui->txtCodiceArticolo);
+    const QString codice = ui->txtCodiceArticolo->text().trimmed();
+    if (codice.isEmpty()) {
+        ui->txtDescrizioneArticolo->clear();
+        return true;
+    }
+    DatabaseAzienda &db = Sessione::corrente().database();
+    db.azzeraErrore();
+    const bool esiste = EsisteArticolo(db, codice);
+    if (db.ultimoErrore().presente()) {
+        avvisi().beep();
+        avvisi().messaggio(QStringLiteral("Errore nell'accesso alla tabella anagrafica articoli.\nCodice errore = ")
+                               + QString::number(db.ultimoErrore().numero),
+                           windowTitle(),
+                           Avvisi::Icona::Avviso);
+        return true;
+    }
+    if (!esiste) {
+        // A code no item has is allowed: the run values what the engine finds for it.
+        avvisi().beep();
+        ui->txtDescrizioneArticolo->clear();
+        return true;
+    }
+    ui->txtDescrizioneArticolo->setText(GetDescrizioneArticolo(db, codice));
+    return true;
+}
+
+bool frmValorizzazioneDiba::validaRicarico()
+{
+    QString testo = ui->txtPercRicarico->text();
+    bool errore = false;
+    VerificaPercentuale(testo, errore);
+    ui->txtPercRicarico->setText(testo);
+    if (errore)
+        return false;
+    RicalcolaValoreRicaricato();
+    return true;
+}
+
+void frmValorizzazioneDiba::Stampa()
+{
+    if (m_modello->righe.isEmpty()) {
+        avvisi().beep();
+        mostraAvviso(QStringLiteral("Nessun dato da stampare."), windowTitle());
+        return;
+    }
+    avvisi().cursoreAttesa(true);
+    (void) m_motore.stampa(richiesta(), m_modello->righe, DblNullToZero(ui->txtValDiba->text()), this);
+    avvisi().cursoreAttesa(false);
+}
+
+QString frmValorizzazioneDiba::codiceRigaSelezionata()
+{
+    const QModelIndex i = ui->vsMovimenti->currentIndex();
+    if (m_modello->righe.isEmpty() || !i.isValid()) {
+        avvisi().beep();
+        mostraAvviso(QStringLiteral("Non è stata selezionata nessuna riga."), windowTitle());
+        return {};
+    }
+    return m_modello->righe.at(i.row()).codice();
+}
+
+void frmValorizzazioneDiba::apriArticolo(const QString &codice)
+{
+    auto *w = qobject_cast<frmAnagraficaBase *>(RegistroFinestre::crea(QStringLiteral("frmAnagraficaArticoli")));
+    if (!w)
+        return;
+    MostraFinestraMDI(w, this);
+    w->campoChiave()->setFocus(Qt::OtherFocusReason);
+    w->campoChiave()->setText(codice);
+    w->campi().spostaFocus(w->campoDescrizione());
+}
+
+void frmValorizzazioneDiba::menuGriglia(const QPoint &pos)
+{
+    if (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier)
+        return;
+    QMenu menu(QStringLiteral("Opzioni corpo documento"), this);
+    menu.setObjectName(QStringLiteral("mnuCorpoDocumento"));
+    QAction *apri = menu.addAction(QStringLiteral("Apri anagrafica articolo riga selezionata"));
+    apri->setObjectName(QStringLiteral("mnuApriArticolo"));
+    QAction *copia = menu.addAction(QStringLiteral("Copia codice articolo riga selezionata"));
+    copia->setObjectName(QStringLiteral("mnuCopiaCodice"));
+    menu.addSeparator();
+    QAction *griglia = menu.addAction(QStringLiteral("Salva formato griglia"));
+    griglia->setObjectName(QStringLiteral("mnuSalvaGriglia"));
+    menu.addSeparator();
+    QAction *csv = menu.addAction(QStringLiteral("Export CSV per Excel"));
+    csv->setObjectName(QStringLiteral("mnuExportCSV"));
+    QAction *scelta = menu.exec(ui->vsMovimenti->viewport()->mapToGlobal(pos));
+    if (scelta == apri || scelta == copia) {
+        const QString codice = codiceRigaSelezionata();
+        if (codice.isEmpty())
+            return;
+        if (scelta == copia)
+            QGuiApplication::clipboard()->setText(codice);
+        else
+            apriArticolo(codice);
+    } else if (scelta == griglia) {
+        SalvaLarghezzeColonne(ui->vsMovimenti, NomeGriglia);
+    } else if (scelta == csv) {
+        EsportaGrigliaCSV(ui->vsMovimenti, this);
+    }
+}

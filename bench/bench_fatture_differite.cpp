@@ -257,10 +257,11 @@ QString verificaFatture(DatabaseAzienda &db, int clienti)
                                 {fino});
     if (importi != importiDdt || importi <= 0)
         return QStringLiteral("rows amount to %1, the DDT to %2").arg(importi).arg(importiDdt);
-    // Each invoice's total holds its rows with 22 % VAT (transport charges come on top).
+    // Each invoice's total holds its rows with 22 % VAT (transport charges come on top): the total
+    // is stored in currency units, a row's amount in ten-thousandths.
     const double corte = n(QStringLiteral("SELECT COUNT(*) FROM \"Fatture\" f WHERE f.\"Totale Documento\" < 1.22 * "
                                           "(SELECT SUM(m.\"IMPORTO\") FROM \"Movimenti Magazzino\" m WHERE "
-                                          "m.\"Numero Movimento\" = f.\"Numero Movimento\") - 0.01"));
+                                          "m.\"Numero Movimento\" = f.\"Numero Movimento\") / 10000.0 - 0.01"));
     if (corte != 0)
         return QStringLiteral("%1 invoices total less than their rows with VAT").arg(corte);
     const double marcati = n(QStringLiteral("SELECT COUNT(*) FROM \"Documenti di trasporto\" WHERE \"Emessa "
@@ -320,6 +321,25 @@ void BM_FattureDifferite10000Ddt(benchmark::State &state)
     }
 }
 
+// The raw invoice header, and its values for customer c.
+std::unique_ptr<QSqlQuery> preparaTestataGrezza(DatabaseAzienda &db)
+{
+    return preparaGrezza(db,
+                         QStringLiteral("INSERT INTO \"Fatture\" (\"Tipo documento\", \"Numero\", \"Serie\", \"data\", "
+                                        "\"Causale Magazzino\", \"Codice Cliente\", \"Totale Documento\", \"Numero "
+                                        "Movimento\") VALUES (?, ?, 'G', ?, '006', ?, ?, ?)"));
+}
+
+void legaTestataGrezza(QSqlQuery &testata, int c, int movimento, const QDate &data)
+{
+    testata.addBindValue(QStringLiteral("FATTURA DIFFERITA"));
+    testata.addBindValue(double(c));
+    testata.addBindValue(data);
+    testata.addBindValue(codiceCliente(c));
+    testata.addBindValue(100.0);
+    testata.addBindValue(movimento);
+}
+
 // The invoice of customer c as raw rows: ten DDT, each a reference row and its item rows.
 QList<QVariantList> righeGrezze(int c, int movimento, const QDate &data)
 {
@@ -348,11 +368,7 @@ QList<QVariantList> righeGrezze(int c, int movimento, const QDate &data)
 // one statement.
 void scrittureGrezzeInBlocco(benchmark::State &state, DatabaseAzienda &db)
 {
-    auto testata = preparaGrezza(db,
-                                 QStringLiteral("INSERT INTO \"Fatture\" (\"Tipo documento\", \"Numero\", \"Serie\", "
-                                                "\"data\", \"Causale Magazzino\", \"Codice Cliente\", \"Totale "
-                                                "Documento\", \"Numero Movimento\") VALUES (?, ?, 'G', ?, '006', ?, ?, "
-                                                "?)"));
+    auto testata = preparaTestataGrezza(db);
     const QStringList colonneRighe{QStringLiteral("Numero Movimento"),
                                    QStringLiteral("Numero Riga"),
                                    QStringLiteral("Numero"),
@@ -387,12 +403,7 @@ void scrittureGrezzeInBlocco(benchmark::State &state, DatabaseAzienda &db)
             if (!db.iniziaTransazione())
                 return state.SkipWithError("no transaction");
             const int movimento = 1000000 + c;
-            testata->addBindValue(QStringLiteral("FATTURA DIFFERITA"));
-            testata->addBindValue(double(c));
-            testata->addBindValue(data);
-            testata->addBindValue(codiceCliente(c));
-            testata->addBindValue(100.0);
-            testata->addBindValue(movimento);
+            legaTestataGrezza(*testata, c, movimento, data);
             QList<QVariantList> collegamenti;
             for (int d = 0; d < DdtPerCliente; ++d) {
                 const int ddt = c + d * Clienti;
@@ -431,11 +442,7 @@ void BM_ScrittureGrezze(benchmark::State &state)
     DatabaseAzienda &db = *a->db;
     if (db.motore() != MotoreDb::Sqlite)
         return scrittureGrezzeInBlocco(state, db);
-    auto testata = preparaGrezza(db,
-                                 QStringLiteral("INSERT INTO \"Fatture\" (\"Tipo documento\", \"Numero\", \"Serie\", "
-                                                "\"data\", \"Causale Magazzino\", \"Codice Cliente\", \"Totale "
-                                                "Documento\", \"Numero Movimento\") VALUES (?, ?, 'G', ?, '006', ?, ?, "
-                                                "?)"));
+    auto testata = preparaTestataGrezza(db);
     auto riga = preparaGrezza(db,
                               QStringLiteral("INSERT INTO \"Movimenti Magazzino\" (\"Numero Movimento\", \"Numero "
                                              "Riga\", \"Numero\", \"Serie\", \"Tipo documento\", \"Data Documento\", "
@@ -458,12 +465,7 @@ void BM_ScrittureGrezze(benchmark::State &state)
             if (!db.iniziaTransazione())
                 return state.SkipWithError("no transaction");
             const int movimento = 1000000 + c;
-            testata->addBindValue(QStringLiteral("FATTURA DIFFERITA"));
-            testata->addBindValue(double(c));
-            testata->addBindValue(data);
-            testata->addBindValue(codiceCliente(c));
-            testata->addBindValue(100.0);
-            testata->addBindValue(movimento);
+            legaTestataGrezza(*testata, c, movimento, data);
             bool ok = testata->exec();
             for (const QVariantList &r : righeGrezze(c, movimento, data)) {
                 for (const QVariant &v : r)

@@ -3,6 +3,7 @@
 #include "controls/AnagraficaBase.h"
 #include "core/ricerche/ScritturaMarcata.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QVariantMap>
@@ -41,6 +42,9 @@ public:
                                    std::function<bool()> prima = {});
 
 protected:
+    // A date field's value as stored: Null when it holds no date.
+    static QVariant dataONull(const QDate &d) { return d.isValid() ? QVariant(d) : QVariant(); }
+
     QString m_colonnaRiga;
     int m_primaRiga = 0;
 

@@ -6,15 +6,6 @@
 
 #include <QHash>
 
-namespace {
-
-QVariant dataONull(const QDate &d)
-{
-    return d.isValid() ? QVariant(d) : QVariant();
-}
-
-} // namespace
-
 SchedeLavorazione::SchedeLavorazione(DatabaseAzienda &db)
     : ArchivioRighe(db,
                     QStringLiteral("Schede di Lavorazione"),

@@ -63,6 +63,7 @@ frmSchedeLavorazione::frmSchedeLavorazione(QWidget *parent)
     });
     lega(ui->txtDesLavorazione, QStringLiteral("Descrizione Scheda"));
     lega(ui->txtDescrizioneAggiuntiva, QStringLiteral("Descrizione aggiuntiva"));
+    senzaAnteprimaTasti(ui->txtDescrizioneAggiuntiva);
     lega(ui->txtDataCreazione, QStringLiteral("Data creazione"));
     lega(ui->txtDataInizioValidità, QStringLiteral("Inizio validità"));
     lega(ui->txtDataFineValidità, QStringLiteral("Fine validità"));

@@ -2,6 +2,7 @@
 
 #include "core/ui/RegistroFinestre.h"
 #include "production/frmCentriLavoro.h"
+#include "production/frmDistinteBasi.h"
 #include "production/frmDuplicaDistinta.h"
 #include "production/frmSchedeLavorazione.h"
 #include "production/frmValorizzazioneDiba.h"
@@ -12,4 +13,5 @@ void RegistraFinestreProduction()
     RegistroFinestre::registra(QStringLiteral("frmSchedeLavorazione"), [] { return new frmSchedeLavorazione; });
     RegistroFinestre::registra(QStringLiteral("frmDuplicaDistinta"), [] { return new frmDuplicaDistinta; });
     RegistroFinestre::registra(QStringLiteral("frmValorizzazioneDiba"), [] { return new frmValorizzazioneDiba; });
+    RegistroFinestre::registra(QStringLiteral("frmDistinteBasi"), [] { return new frmDistinteBasi; });
 }

@@ -1,0 +1,128 @@
+#include "production/DistinteBasi.h"
+
+#include "core/Avvisi.h"
+#include "core/db/DatabaseAzienda.h"
+#include "core/db/Query.h"
+#include "core/ricerche/RicercaChiave.h"
+#include "production/clsDistinteBasi.h"
+
+#include <QHash>
+
+DistinteBasi::DistinteBasi(DatabaseAzienda &db)
+    : ArchivioRighe(db,
+                    QStringLiteral("Distinte basi"),
+                    QStringLiteral("Codice distinta"),
+                    QStringLiteral("Numero riga"),
+                    1)
+{}
+
+QList<DistinteBasi::Riga> DistinteBasi::righeDistinta()
+{
+    QList<Riga> righe;
+    if (righeLette().isEmpty())
+        return righe;
+    // The items of every component, in one read.
+    QHash<QString, Articolo> articoli;
+    Query q(db());
+    if (q.esegui(QStringLiteral("SELECT \"Codice Articolo\", \"Descrizione Articolo\", \"Descrizione Articolo 2\" FROM "
+                                "\"Anagrafica Articoli\" WHERE \"Codice Articolo\" IN (SELECT \"Codice componente\" "
+                                "FROM \"Distinte basi\" WHERE \"Codice distinta\" = ?)"),
+                 {righeLette().first().value(QStringLiteral("Codice distinta"))}))
+        while (q.next())
+            articoli.insert(q.valore(0).toString().trimmed().toUpper(),
+                            {q.valore(1).toString(), q.valore(2).toString(), {}});
+    for (const QVariantMap &r : righeLette()) {
+        Riga x;
+        x.componente = r.value(QStringLiteral("Codice componente")).toString().trimmed();
+        const Articolo a = articoli.value(x.componente.toUpper());
+        x.descrizione = a.descrizione;
+        x.descrizione2 = a.descrizione2;
+        x.unita = r.value(QStringLiteral("Unità di Misura")).toString();
+        x.quantita = r.value(QStringLiteral("Quantità")).toDouble();
+        x.ricarico = r.value(QStringLiteral("Percentuale ricarico")).toDouble();
+        x.tipoValorizzazione = r.value(QStringLiteral("Tipo valorizzazione")).toString().trimmed();
+        x.tipoScarico = r.value(QStringLiteral("Tipo scarico")).toString().trimmed();
+        const QString s = r.value(QStringLiteral("Sfrido")).toString().trimmed();
+        x.sfrido = s.isEmpty() ? QStringLiteral("N") : s;
+        righe << x;
+    }
+    return righe;
+}
+
+AnagraficaBase::Esito DistinteBasi::salvaDistinta(
+    const QString &codice, const Testata &t, const QList<Riga> &righe, qint32 tokenFinestra, QString *ciclo)
+{
+    using Campo = ScritturaMarcata::Campo;
+    const QString k = codice.trimmed().toUpper();
+    QList<QList<Campo>> nuove;
+    QStringList componenti;
+    for (const Riga &r : righe) {
+        QList<Campo> c;
+        if (nuove.isEmpty())
+            c = {{QStringLiteral("Descrizione aggiuntiva"), t.descrizioneAggiuntiva},
+                 {QStringLiteral("Data creazione"), dataONull(t.creazione)},
+                 {QStringLiteral("Inizio validità"), dataONull(t.inizio)},
+                 {QStringLiteral("Fine validità"), dataONull(t.fine)},
+                 {QStringLiteral("Codice scheda lavorazione"), t.scheda.trimmed().toUpper()},
+                 {QStringLiteral("Costo fisso"), t.costoFisso},
+                 {QStringLiteral("Percentuale ricarico globale"), t.ricaricoGlobale}};
+        c << Campo{QStringLiteral("Codice componente"), r.componente.trimmed().toUpper()}
+          << Campo{QStringLiteral("Unità di Misura"), r.unita} << Campo{QStringLiteral("Quantità"), r.quantita}
+          << Campo{QStringLiteral("Percentuale ricarico"), r.ricarico}
+          << Campo{QStringLiteral("Tipo valorizzazione"), r.tipoValorizzazione}
+          << Campo{QStringLiteral("Tipo scarico"), r.tipoScarico} << Campo{QStringLiteral("Sfrido"), r.sfrido};
+        nuove << c;
+        componenti << r.componente.trimmed().toUpper();
+    }
+    QString percorso;
+    bool errore = false;
+    const Esito e = salvaRighe(k, nuove, tokenFinestra, [&] {
+        // Two workstations each adding half of a cycle meet here one after the other.
+        const auto p = clsDistinteBasi::BloccaDistinte(db()) ? clsDistinteBasi::PercorsoCiclo(db(), k, componenti)
+                                                             : std::nullopt;
+        errore = !p;
+        percorso = p.value_or(QString());
+        return p && percorso.isEmpty();
+    });
+    if (errore)
+        erroreNonGestito(db().ultimoErrore(), titoloErrori);
+    if (ciclo)
+        *ciclo = percorso;
+    return e;
+}
+
+std::optional<QString> DistinteBasi::cicloComponente(const QString &distinta, const QString &componente)
+{
+    return clsDistinteBasi::PercorsoCiclo(db(), distinta.trimmed().toUpper(), componente.trimmed().toUpper());
+}
+
+QString DistinteBasi::messaggioCiclo(const QString &percorso)
+{
+    return clsDistinteBasi::MessaggioCiclo(percorso);
+}
+
+std::optional<DistinteBasi::Articolo> DistinteBasi::articolo(const QString &codice)
+{
+    const auto r = RicercaChiave::leggi(db(),
+                                        QStringLiteral("Anagrafica Articoli"),
+                                        {codice.trimmed()},
+                                        {QStringLiteral("Descrizione Articolo"),
+                                         QStringLiteral("Descrizione Articolo 2"),
+                                         QStringLiteral("Unità di Misura")});
+    if (!r)
+        return std::nullopt;
+    return Articolo{r->VT(0), r->VT(1), r->VT(2)};
+}
+
+QList<QPair<QString, QString>> DistinteBasi::listini()
+{
+    QList<QPair<QString, QString>> l;
+    Query q(db());
+    if (q.esegui(QStringLiteral(
+                     "SELECT \"Numero Listino\", \"Descrizione Listino\" FROM \"Anagrafica Listini\" ORDER BY "
+                     "\"Numero Listino\""),
+                 {}))
+        while (q.next())
+            l << qMakePair(q.valore(0).toString().trimmed(), q.valore(1).toString());
+    return l;
+}

@@ -1,0 +1,391 @@
+#include "FinestreProduzione.h"
+
+#include "controls/ui/BoxNumerico.h"
+#include "controls/ui/StatiForm.h"
+#include "controls/ui/TextBoxDate.h"
+#include "core/Sessione.h"
+#include "core/db/ControlloIstruzioni.h"
+#include "production/DistinteBasi.h"
+#include "production/frmDistinteBasi.h"
+#include "support/AttesaModale.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+class DistinteBasiTest : public FinestreProduzioneTest
+{
+protected:
+    void SetUp() override
+    {
+        FinestreProduzioneTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        for (const char *c : {"P", "S", "A", "B", "C", "D", "E", "F", "G"})
+            articolo(QString::fromLatin1(c), QStringLiteral("Articolo ") + QString::fromLatin1(c), QStringLiteral("PZ"));
+        eseguiOk(QStringLiteral("DELETE FROM \"Anagrafica Listini\""));
+        for (const char *n : {"01", "02"})
+            eseguiOk(QStringLiteral("INSERT INTO \"Anagrafica Listini\" (\"Numero Listino\", \"Descrizione Listino\") "
+                                    "VALUES (?, 'Listino')"),
+                     {QString::fromLatin1(n)});
+        eseguiOk(
+            QStringLiteral("INSERT INTO \"Schede di Lavorazione\" (\"Codice Scheda\", \"Numero Riga\", \"Descrizione "
+                           "Scheda\", \"Codice centro\", \"ID Lavorazione\", \"Quantità\") VALUES ('SC1', 0, "
+                           "'Montaggio', 'TOR', 'T1', 1)"));
+    }
+    // A stored bill: its components with quantity 1, row 1 carrying the creation date.
+    void distinta(const QString &codice, const QStringList &componenti)
+    {
+        for (int n = 1; n <= componenti.size(); ++n)
+            eseguiOk(QStringLiteral(
+                         "INSERT INTO \"Distinte basi\" (\"Codice distinta\", \"Numero riga\", \"Codice "
+                         "componente\", \"Unità di Misura\", \"Quantità\", \"Tipo valorizzazione\", \"Tipo "
+                         "scarico\", \"Sfrido\", \"Data creazione\") VALUES (?, ?, ?, 'PZ', 1, 'S', 'S', 'N', ?)"),
+                     {codice, n, componenti.at(n - 1), n == 1 ? QVariant(QDate(2024, 3, 15)) : QVariant()});
+    }
+    QStringList righeDistinte()
+    {
+        return fotografia(QStringLiteral("Distinte basi"),
+                          {QStringLiteral("Codice distinta"),
+                           QStringLiteral("Numero riga"),
+                           QStringLiteral("Codice componente"),
+                           QStringLiteral("Quantità"),
+                           QStringLiteral("Percentuale ricarico"),
+                           QStringLiteral("Tipo valorizzazione"),
+                           QStringLiteral("Tipo scarico"),
+                           QStringLiteral("Sfrido"),
+                           QStringLiteral("Codice scheda lavorazione"),
+                           QStringLiteral("Percentuale ricarico globale")});
+    }
+    frmDistinteBasi *apriDistinta(const QString &codice)
+    {
+        auto *w = apriFinestra<frmDistinteBasi>();
+        auto *c = campo(w, "txtCodiceDistinta");
+        QTest::keyClicks(c, codice);
+        QTest::keyClick(c, Qt::Key_Tab);
+        return w;
+    }
+    // A component row typed and inserted; the combos moved down from their first entry.
+    void componente(frmDistinteBasi *w,
+                    const QString &codice,
+                    const QString &quantita,
+                    int valorizzazione = 0,
+                    int scarico = 0,
+                    int sfrido = 0)
+    {
+        auto *c = campo(w, "txtCodComponente");
+        c->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(c, codice);
+        QTest::keyClick(c, Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), quantita);
+        const QList<std::pair<const char *, int>> combo{{"cmbTipoValorizzazione", valorizzazione},
+                                                        {"cmbTipoScarico", scarico},
+                                                        {"cmbSfrido", sfrido}};
+        for (const auto &[nome, giu] : combo) {
+            auto *x = campo<QComboBox>(w, nome);
+            x->setFocus(Qt::MouseFocusReason);
+            for (int i = 0; i < giu; ++i)
+                QTest::keyClick(x, Qt::Key_Down);
+        }
+        QTest::mouseClick(campo<QPushButton>(w, "cmdIns"), Qt::LeftButton);
+    }
+    static QStringList codici(QTableWidget *g)
+    {
+        QStringList l;
+        for (int r = 0; r < g->rowCount(); ++r)
+            l << g->item(r, 0)->text();
+        return l;
+    }
+};
+
+// A new bill by keys: today's date proposed, the header fields checked, one row for each
+// value kind (the four codes and both price lists), unload kind and scrap flag, the refusals
+// of row entry, the insert before a selected inner row; Enter writes rows 1 to n with the
+// header on row 1 only.
+TEST_P(DistinteBasiTest, NuovaDistintaConOgniVoce)
+{
+    auto *w = apriDistinta(QStringLiteral("p"));
+    EXPECT_EQ(campo(w, "txtCodiceDistinta")->text(), QStringLiteral("P"));
+    EXPECT_EQ(campo(w, "txtDescrizioneDistinta")->text(), QStringLiteral("Articolo P"));
+    EXPECT_EQ(campo<TextBoxDate>(w, "txtDataCreazione")->data(), QDate::currentDate());
+    EXPECT_FALSE(w->strumento(QStringLiteral("mnuCancella"))->isEnabled());
+    EXPECT_TRUE(w->variato());
+    auto *val = campo<QComboBox>(w, "cmbTipoValorizzazione");
+    ASSERT_EQ(val->count(), 6);
+    EXPECT_EQ(val->itemText(5), QStringLiteral("Prz Listino 02"));
+
+    auto *scheda = campo(w, "txtCodiceSchedaLav");
+    scheda->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(scheda, QStringLiteral("zz"));
+    QTest::keyClick(scheda, Qt::Key_Tab);
+    EXPECT_TRUE(avvisi.contiene(QStringLiteral("Codice non in archivio.")));
+    EXPECT_EQ(QApplication::focusWidget(), scheda);
+    scheda->clear();
+    QTest::keyClicks(scheda, QStringLiteral("sc1"));
+    QTest::keyClick(scheda, Qt::Key_Tab);
+    EXPECT_EQ(campo(w, "txtDescrizioneSchedaLav")->text(), QStringLiteral("Montaggio"));
+    auto *ric = campo(w, "txtPercRicaricoGlobale");
+    for (const auto &[testo, titolo] : {std::pair{"150", "Attenzione"}, std::pair{"-5", "Distinte basi"}}) {
+        avvisi.azzera();
+        ric->setFocus(Qt::MouseFocusReason);
+        ric->selectAll();
+        QTest::keyClicks(ric, QString::fromLatin1(testo));
+        QTest::keyClick(ric, Qt::Key_Tab);
+        ASSERT_EQ(avvisi.voci.size(), 1) << testo;
+        EXPECT_EQ(avvisi.voci.first().testo, QStringLiteral("Valore errato."));
+        EXPECT_EQ(avvisi.voci.first().titolo, QString::fromLatin1(titolo));
+        EXPECT_EQ(QApplication::focusWidget(), ric);
+    }
+    ric->selectAll();
+    QTest::keyClicks(ric, QStringLiteral("10"));
+    QTest::keyClick(ric, Qt::Key_Tab);
+
+    // Row entry refusals.
+    auto *comp = campo(w, "txtCodComponente");
+    avvisi.azzera();
+    comp->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(comp, QStringLiteral("p"));
+    QTest::keyClick(comp, Qt::Key_Tab);
+    EXPECT_TRUE(
+        avvisi.contiene(QStringLiteral("Impossibile inserire come componente una variante della stessa distinta!")));
+    comp->clear();
+    QTest::keyClicks(comp, QStringLiteral("nessuno"));
+    QTest::keyClick(comp, Qt::Key_Tab);
+    EXPECT_TRUE(
+        avvisi.contiene(QStringLiteral("Codice articolo non in archivio.\nPremere F4 per l'elenco degli articoli "
+                                       "caricati, F3 per creare un nuovo articolo.")));
+    comp->clear();
+    QTest::keyClicks(comp, QStringLiteral(" a "));
+    QTest::keyClick(comp, Qt::Key_Tab);
+    EXPECT_EQ(campo(w, "txtUnitaMisura")->text(), QStringLiteral("PZ"));
+    avvisi.azzera();
+    QTest::mouseClick(campo<QPushButton>(w, "cmdIns"), Qt::LeftButton);
+    EXPECT_EQ(avvisi.testi(), QStringList{QStringLiteral("Campo obbligatorio.")});
+    EXPECT_EQ(QApplication::focusWidget(), campo<QuantitaBox>(w, "txtQuantità")->casella());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2,5"));
+    QTest::mouseClick(campo<QPushButton>(w, "cmdIns"), Qt::LeftButton);
+
+    componente(w, QStringLiteral("b"), QStringLiteral("1"), 1, 1, 1);
+    componente(w, QStringLiteral("c"), QStringLiteral("1"), 2, 2, 0);
+    componente(w, QStringLiteral("d"), QStringLiteral("1"), 3);
+    componente(w, QStringLiteral("e"), QStringLiteral("1"), 4);
+    auto *g = campo<QTableWidget>(w, "vsMovimenti");
+    EXPECT_EQ(codici(g), (QStringList{"A", "B", "C", "D", "E"}));
+    g->selectRow(1);
+    componente(w, QStringLiteral("f"), QStringLiteral("1"), 5);
+    EXPECT_EQ(codici(g), (QStringList{"A", "F", "B", "C", "D", "E"}));
+    g->selectRow(5);
+    componente(w, QStringLiteral("g"), QStringLiteral("1"));
+    EXPECT_EQ(codici(g), (QStringList{"A", "F", "B", "C", "D", "E", "G"}));
+
+    avvisi.azzera();
+    QTest::keyClick(campo(w, "txtCodComponente"), Qt::Key_Return);
+    EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(u'|').toStdString();
+    EXPECT_EQ(righeDistinte(),
+              (QStringList{"P|1|A|2.5|0|S|S|N|SC1|10",
+                           "P|2|F|1|0|02|S|N||0",
+                           "P|3|B|1|0|U|N|S||0",
+                           "P|4|C|1|0|M|0|N||0",
+                           "P|5|D|1|0|F|S|N||0",
+                           "P|6|E|1|0|01|S|N||0",
+                           "P|7|G|1|0|S|S|N||0"}));
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM \"Distinte basi\" WHERE \"Data creazione\" IS NOT NULL")), 1);
+    EXPECT_EQ(QApplication::focusWidget(), campo(w, "txtCodiceDistinta"));
+}
+
+// A stored bill: loaded unchanged, moved through with previous and next, a change restored,
+// deleted with its question.
+TEST_P(DistinteBasiTest, NavigazioneRipristinoCancellazione)
+{
+    distinta(QStringLiteral("P"), {QStringLiteral("A"), QStringLiteral("S")});
+    distinta(QStringLiteral("S"), {QStringLiteral("B")});
+    auto *w = apriDistinta(QStringLiteral("P"));
+    auto *g = campo<QTableWidget>(w, "vsMovimenti");
+    ASSERT_EQ(codici(g), (QStringList{"A", "S"}));
+    EXPECT_EQ(g->item(0, 1)->text(), QStringLiteral("Articolo A"));
+    EXPECT_EQ(campo<TextBoxDate>(w, "txtDataCreazione")->Text(), QStringLiteral("15/03/2024"));
+    EXPECT_FALSE(w->variato());
+    EXPECT_TRUE(w->strumento(QStringLiteral("mnuCancella"))->isEnabled());
+
+    w->strumento(QStringLiteral("mnuSuccessivo"))->trigger();
+    EXPECT_EQ(campo(w, "txtCodiceDistinta")->text(), QStringLiteral("S"));
+    EXPECT_EQ(codici(g), QStringList{"B"});
+    w->strumento(QStringLiteral("mnuPrecedente"))->trigger();
+    EXPECT_EQ(campo(w, "txtCodiceDistinta")->text(), QStringLiteral("P"));
+
+    campo(w, "txtCodComponente")->setFocus(Qt::MouseFocusReason);
+    QTest::mouseClick(campo<QPushButton>(w, "cmdCanc"), Qt::LeftButton);
+    EXPECT_EQ(g->rowCount(), 1);
+    EXPECT_TRUE(w->variato());
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    w->strumento(QStringLiteral("mnuRipristina"))->trigger();
+    EXPECT_EQ(g->rowCount(), 2);
+    EXPECT_FALSE(w->variato());
+
+    const QStringList altre = righeDistinte().filter(QRegularExpression(QStringLiteral("^S\\|")));
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    w->strumento(QStringLiteral("mnuCancella"))->trigger();
+    EXPECT_TRUE(avvisi.contiene(QStringLiteral("Cancellazione dei dati dall'archivio.\nVuoi cancellare?")));
+    EXPECT_EQ(righeDistinte(), altre);
+    EXPECT_EQ(QApplication::focusWidget(), campo(w, "txtCodiceDistinta"));
+}
+
+// A component whose own bill reaches the edited one, directly or through two or five levels,
+// is refused at insert and at replace with the path.
+TEST_P(DistinteBasiTest, CicloRifiutatoAllInserimento)
+{
+    struct Caso
+    {
+        QList<std::pair<QString, QStringList>> distinte;
+        QString percorso;
+    };
+    const Caso casi[] = {
+        {{{"A", {"P"}}}, "P > A > P"},
+        {{{"A", {"B"}}, {"B", {"P"}}}, "P > A > B > P"},
+        {{{"A", {"B"}}, {"B", {"C"}}, {"C", {"D"}}, {"D", {"E"}}, {"E", {"P"}}}, "P > A > B > C > D > E > P"},
+    };
+    for (const Caso &c : casi) {
+        eseguiOk(QStringLiteral("DELETE FROM \"Distinte basi\""));
+        for (const auto &[codice, componenti] : c.distinte)
+            distinta(codice, componenti);
+        avvisi.azzera();
+        auto *w = apriDistinta(QStringLiteral("P"));
+        componente(w, QStringLiteral("A"), QStringLiteral("1"));
+        EXPECT_EQ(campo<QTableWidget>(w, "vsMovimenti")->rowCount(), 0) << c.percorso.toStdString();
+        EXPECT_TRUE(avvisi.testi().join(u'|').contains(c.percorso)) << avvisi.testi().join(u'|').toStdString();
+        // Replacing a row with it is refused the same way.
+        componente(w, QStringLiteral("G"), QStringLiteral("1"));
+        campo<QTableWidget>(w, "vsMovimenti")->selectRow(0);
+        auto *comp = campo(w, "txtCodComponente");
+        comp->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(comp, QStringLiteral("A"));
+        QTest::keyClick(comp, Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1"));
+        avvisi.azzera();
+        QTest::mouseClick(campo<QPushButton>(w, "cmdVar"), Qt::LeftButton);
+        EXPECT_TRUE(avvisi.testi().join(u'|').contains(c.percorso));
+        EXPECT_EQ(campo<QTableWidget>(w, "vsMovimenti")->item(0, 0)->text(), QStringLiteral("G"));
+        w->azzeraVariato();
+        delete w;
+    }
+}
+
+// Two workstations each add one half of a cycle: each row passes at entry, the first save
+// stores its half, the second is refused inside its transaction with the path, writes
+// nothing and keeps what was typed, so its window stays open on "Sì" to the closing question.
+TEST_P(DistinteBasiTest, MetaCicloDaDueFinestre)
+{
+    auto *a = apriDistinta(QStringLiteral("A"));
+    componente(a, QStringLiteral("B"), QStringLiteral("1"));
+    auto *b = apriDistinta(QStringLiteral("B"));
+    componente(b, QStringLiteral("A"), QStringLiteral("1"));
+    ASSERT_EQ(campo<QTableWidget>(b, "vsMovimenti")->rowCount(), 1);
+    ASSERT_TRUE(a->Salva_Record());
+    const QStringList dopoA = righeDistinte();
+    avvisi.azzera();
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    EXPECT_FALSE(b->close());
+    EXPECT_TRUE(avvisi.testi().join(u'|').contains(QStringLiteral("B > A > B")))
+        << avvisi.testi().join(u'|').toStdString();
+    EXPECT_TRUE(b->isVisible());
+    EXPECT_EQ(righeDistinte(), dopoA);
+    EXPECT_EQ(campo<QTableWidget>(b, "vsMovimenti")->rowCount(), 1);
+    // Next after the refused save stays on the bill.
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    b->strumento(QStringLiteral("mnuSuccessivo"))->trigger();
+    EXPECT_EQ(campo(b, "txtCodiceDistinta")->text(), QStringLiteral("B"));
+    EXPECT_EQ(campo<QTableWidget>(b, "vsMovimenti")->rowCount(), 1);
+    b->azzeraVariato();
+}
+
+// Two windows on one bill: the one that loaded first is asked before writing over the
+// other's save, and No writes nothing.
+TEST_P(DistinteBasiTest, DueFinestreSullaStessaDistinta)
+{
+    distinta(QStringLiteral("P"), {QStringLiteral("A")});
+    auto *prima = apriDistinta(QStringLiteral("P"));
+    componente(prima, QStringLiteral("C"), QStringLiteral("1"));
+    auto *seconda = apriDistinta(QStringLiteral("P"));
+    componente(seconda, QStringLiteral("B"), QStringLiteral("1"));
+    ASSERT_TRUE(seconda->Salva_Record());
+    const QStringList dopo = righeDistinte();
+    ASSERT_EQ(dopo.size(), 2);
+    avvisi.azzera();
+    avvisi.rispondi(Avvisi::Risposta::No);
+    EXPECT_FALSE(prima->Salva_Record());
+    EXPECT_TRUE(avvisi.testi().join(u'|').contains(QStringLiteral("variato da un altro utente")));
+    EXPECT_EQ(righeDistinte(), dopo);
+    EXPECT_EQ(codici(campo<QTableWidget>(prima, "vsMovimenti")), (QStringList{"A", "C"}));
+    prima->azzeraVariato();
+}
+
+// Failing any one statement of a bill's save or delete leaves the bills as they were.
+TEST_P(DistinteBasiTest, GuastoInOgniIstruzione)
+{
+    distinta(QStringLiteral("P"), {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    distinta(QStringLiteral("S"), {QStringLiteral("A")});
+    DistinteBasi m(Sessione::corrente().database());
+    DistinteBasi::Testata t;
+    t.scheda = QStringLiteral("SC1");
+    DistinteBasi::Riga r;
+    r.componente = QStringLiteral("S");
+    r.quantita = 2;
+    for (const bool elimina : {false, true}) {
+        bool riuscito = false;
+        for (int n = 1; n < 100 && !riuscito; ++n) {
+            ASSERT_TRUE(m.carica(QStringLiteral("P"), 91));
+            const QStringList prima = righeDistinte();
+            int contate = 0;
+            ImpostaGuastoDiProva([&](const QString &) { return ++contate == n; });
+            riuscito = elimina ? m.elimina(QStringLiteral("P"))
+                               : m.salvaDistinta(QStringLiteral("P"), t, {r, r}, 91) == AnagraficaBase::Esito::Salvato;
+            ImpostaGuastoDiProva({});
+            if (contate >= n) {
+                ASSERT_FALSE(riuscito) << "statement " << n;
+                ASSERT_EQ(righeDistinte(), prima) << "statement " << n;
+            }
+        }
+        EXPECT_TRUE(riuscito);
+    }
+    EXPECT_EQ(righeDistinte(), QStringList{"S|1|A|1|0|S|S|N||0"});
+}
+
+// "Duplica" copies the shown bill onto another item through the dialog, and the editor then
+// shows the copy with the source's header values and rows, the changes typed before dropped.
+TEST_P(DistinteBasiTest, DuplicaDallEditor)
+{
+    distinta(QStringLiteral("P"), {QStringLiteral("A"), QStringLiteral("B")});
+    eseguiOk(
+        QStringLiteral("UPDATE \"Distinte basi\" SET \"Codice scheda lavorazione\" = 'SC1', \"Percentuale ricarico "
+                       "globale\" = 10 WHERE \"Numero riga\" = 1"));
+    auto *w = apriDistinta(QStringLiteral("P"));
+    QTest::mouseClick(campo<QPushButton>(w, "cmdCanc"), Qt::LeftButton);
+    ASSERT_TRUE(w->variato());
+    quandoAppare(AttesaModale::contestoProva(), QStringLiteral("frmDuplicaDistinta"), [](QWidget *d) {
+        auto *da = campo(d, "txtDaCodiceArticolo");
+        da->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(da, QStringLiteral("P"));
+        QTest::keyClick(da, Qt::Key_Tab);
+        QTest::keyClicks(campo(d, "txtACodiceArticolo"), QStringLiteral("s"));
+        QTest::keyClick(campo(d, "txtACodiceArticolo"), Qt::Key_Return);
+    });
+    w->strumento(QStringLiteral("mnuDuplica"))->trigger();
+    EXPECT_EQ(campo(w, "txtCodiceDistinta")->text(), QStringLiteral("S"));
+    EXPECT_EQ(codici(campo<QTableWidget>(w, "vsMovimenti")), (QStringList{"A", "B"}));
+    EXPECT_EQ(campo(w, "txtCodiceSchedaLav")->text(), QStringLiteral("SC1"));
+    EXPECT_EQ(campo(w, "txtPercRicaricoGlobale")->text(), QStringLiteral("10,00"));
+    EXPECT_FALSE(w->variato());
+    EXPECT_EQ(righeDistinte().filter(QRegularExpression(QStringLiteral("^S\\|"))),
+              (QStringList{"S|1|A|1|0|S|S|N|SC1|10", "S|2|B|1|0|S|S|N||0"}));
+}
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(DistinteBasiTest);
+
+} // namespace

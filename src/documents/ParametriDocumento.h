@@ -9,8 +9,10 @@
 class DatabaseAzienda;
 struct TipoDocumento;
 
-// The fixed amounts of stamp duty ([Importi Fissi], first row; 0 when missing).
-struct ImportiFissi
+// The fixed amounts of stamp duty ([Importi Fissi], first row; 0 when missing). Named apart from
+// the master-data engine's class: two types of one name in two libraries share their inline
+// members once the program loads both.
+struct ImportiFissiDocumento
 {
     std::array<Valuta, 7> finoA;
     std::array<Valuta, 7> importo;
@@ -25,7 +27,7 @@ struct ImportiFissi
 // read again at every clear so a change of parameters reaches an open window.
 struct ParametriDocumento
 {
-    ImportiFissi importiFissi;
+    ImportiFissiDocumento importiFissi;
 
     // Per type.
     QString causalePredefinita;

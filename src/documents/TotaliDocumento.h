@@ -33,7 +33,7 @@ struct ContestoTotali
     QString codiceIvaSpeseIncasso;
     float aliquotaSpeseIncasso = 0;
     double aliquotaStandard = 0;
-    ImportiFissi importiFissi;
+    ImportiFissiDocumento importiFissi;
     PagamentoTotali pagamento;
     QString titolo; // the window caption, for the messages
 };

@@ -1,0 +1,290 @@
+// A bill of six levels that explodes into 2,000 rows (three sub-assemblies and a part under each
+// sub-assembly down to level 5, six parts under each of level 5, sub-assemblies shared between
+// parents), exploded and valued with mark-ups and work-cycle costs; beside it the raw time of
+// the same statements prepared by hand: the bills and items read, the 2,000 work rows written,
+// and written again as the valuation does. SQLite; PostgreSQL when CORVELLA_TEST_PG names a
+// server.
+#include "AziendaBench.h"
+
+#include "core/db/DatabaseAzienda.h"
+#include "production/clsDistinteBasi.h"
+
+#include <QSqlQuery>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int Livelli = 5;      // levels of sub-assemblies below the root
+constexpr int PerLivello = 3;   // sub-assemblies of each level, each holding the three below
+constexpr int PartiFinali = 6;  // parts under each sub-assembly of the last level
+constexpr int PartiRadice = 58; // parts straight under the root: 2,000 rows in all
+constexpr int Parti = 60;       // distinct part codes
+
+std::unique_ptr<AziendaBench> g_aziende[2];
+
+QString semilavorato(int livello, int i)
+{
+    return QStringLiteral("SL%1_%2").arg(livello).arg(i);
+}
+
+QString parte(int i)
+{
+    return QStringLiteral("PARTE%1").arg(i % Parti, 3, 10, QLatin1Char('0'));
+}
+
+QStringList colonneDistinta()
+{
+    return {QStringLiteral("Codice distinta"),
+            QStringLiteral("Numero riga"),
+            QStringLiteral("Codice componente"),
+            QStringLiteral("Unità di Misura"),
+            QStringLiteral("Quantità"),
+            QStringLiteral("Percentuale ricarico"),
+            QStringLiteral("Tipo valorizzazione"),
+            QStringLiteral("Tipo scarico"),
+            QStringLiteral("Sfrido"),
+            QStringLiteral("Percentuale ricarico globale"),
+            QStringLiteral("Codice scheda lavorazione")};
+}
+
+// Every row of every bill: the root, then each level's sub-assemblies.
+QList<QVariantList> righeDistinte()
+{
+    QList<QVariantList> righe;
+    const auto riga = [&](const QString &distinta, int n, const QString &componente, double q, const QString &tipo) {
+        righe.append({distinta,
+                      n,
+                      componente,
+                      QStringLiteral("NR"),
+                      q,
+                      n % 4 == 0 ? 5.0 : 0.0,
+                      tipo,
+                      QStringLiteral("S"),
+                      QStringLiteral("N"),
+                      n == 1 ? 10.0 : 0.0,
+                      n == 1 ? QStringLiteral("SC1") : QString()});
+    };
+    const QStringList tipi{QStringLiteral("S"), QStringLiteral("U"), QStringLiteral("M"), QStringLiteral("01")};
+    int n = 0;
+    for (int i = 0; i < PerLivello; ++i)
+        riga(QStringLiteral("RADICE"), ++n, semilavorato(1, i), 2, QStringLiteral("S"));
+    for (int i = 0; i < PartiRadice; ++i)
+        riga(QStringLiteral("RADICE"), ++n, parte(i), 1 + i % 3, tipi.at(i % 4));
+    for (int livello = 1; livello <= Livelli; ++livello)
+        for (int s = 0; s < PerLivello; ++s) {
+            n = 0;
+            if (livello < Livelli) {
+                for (int i = 0; i < PerLivello; ++i)
+                    riga(semilavorato(livello, s), ++n, semilavorato(livello + 1, i), 1.5, QStringLiteral("S"));
+                riga(semilavorato(livello, s), ++n, parte(livello * 7 + s), 2, tipi.at(s % 4));
+            } else {
+                for (int i = 0; i < PartiFinali; ++i)
+                    riga(semilavorato(livello, s), ++n, parte(s * PartiFinali + i), 0.5, tipi.at(i % 4));
+            }
+        }
+    return righe;
+}
+
+AziendaBench *prepara(MotoreDb motore)
+{
+    return aziendaUnaVolta(g_aziende[int(motore)], motore, QStringLiteral("corvella_bench_distinte"), [](AziendaBench &a) {
+        DatabaseAzienda &db = *a.db;
+        const auto righe = righeDistinte();
+        return riempi(
+                   db,
+                   QStringLiteral("Anagrafica Articoli"),
+                   {QStringLiteral("Codice Articolo"),
+                    QStringLiteral("Descrizione Articolo"),
+                    QStringLiteral("Unità di Misura"),
+                    QStringLiteral("Costo Standard"),
+                    QStringLiteral("Ultimo Costo Acquisto")},
+                   Parti,
+                   [](int i) {
+                       return QVariantList{parte(i),
+                                           QStringLiteral("Parte %1").arg(i),
+                                           QStringLiteral("NR"),
+                                           0.25 + i % 7,
+                                           0.5 + i % 5};
+                   },
+                   0)
+               && riempi(
+                   db,
+                   QStringLiteral("Contabile Articoli"),
+                   {QStringLiteral("Deposito"),
+                    QStringLiteral("Codice Articolo"),
+                    QStringLiteral("Lotto"),
+                    QStringLiteral("Quantità Carichi"),
+                    QStringLiteral("Valore Carichi")},
+                   Parti,
+                   [](int i) {
+                       return QVariantList{QStringLiteral("000001"), parte(i), QString(QLatin1String("")), 10, 12.5 + i};
+                   },
+                   0)
+               && riempi(
+                   db,
+                   QStringLiteral("Prezzi Di Listino"),
+                   {QStringLiteral("Codice Articolo"), QStringLiteral("Numero Listino"), QStringLiteral("prezzo")},
+                   Parti,
+                   [](int i) {
+                       return QVariantList{parte(i), QStringLiteral("01"), 3.5 + i % 11};
+                   },
+                   0)
+               && eseguiSql(db,
+                            QStringLiteral(
+                                "INSERT INTO \"Centri di Lavoro\" (\"Codice centro\", \"Numero Lavorazione\", "
+                                "\"ID Lavorazione\", \"Costo Lavorazione\") VALUES ('CT', 0, 'T1', 30)"))
+               && eseguiSql(db,
+                            QStringLiteral(
+                                "INSERT INTO \"Schede di Lavorazione\" (\"Codice Scheda\", \"Numero Riga\", "
+                                "\"Costo fisso\", \"Codice centro\", \"ID Lavorazione\", \"Quantità\") VALUES "
+                                "('SC1', 0, 2, 'CT', 'T1', 0.25)"))
+               && riempi(
+                   db,
+                   QStringLiteral("Distinte basi"),
+                   colonneDistinta(),
+                   int(righe.size()),
+                   [&righe](int i) { return righe.at(i); },
+                   0);
+    });
+}
+
+// The engine: the root exploded for one unit with mark-ups, then valued with work costs.
+void BM_EsplodiEValorizza(benchmark::State &state)
+{
+    AziendaBench *a = aziendaOSalta(state, prepara);
+    if (!a)
+        return;
+    int righe = 0;
+    const auto ms = mediaGiri(state, 5, [&](QElapsedTimer &) {
+        clsDistinteBasi motore(*a->db);
+        const QString pc = QStringLiteral("BENCH");
+        if (!motore.AzzeraEsplosioneDistinteBasi(pc).fatto()
+            || !motore.EsplosioneDistinta(pc, QStringLiteral("RADICE"), 1, {}, {}, 1, false, true).fatto()
+            || !motore.ValorizzazioneDistinta(pc, 1, true, false, true, true).fatto())
+            return saltaGiro(state, "the explosion or the valuation failed");
+        righe = int(motore.RigheEsplosione(pc, 1).valore.size());
+        return true;
+    });
+    if (!ms)
+        return;
+    state.counters["ms"] = *ms;
+    state.counters["righe"] = righe;
+}
+
+// The same statements by hand: the bills read (every row of the 16 bills at once), the items of
+// the parts read, the 2,000 rows inserted, deleted and inserted again (the valuation's rewrite),
+// one transaction each.
+void BM_EsplodiEValorizzaGrezza(benchmark::State &state)
+{
+    AziendaBench *a = aziendaOSalta(state, prepara);
+    if (!a)
+        return;
+    DatabaseAzienda &db = *a->db;
+    const QStringList colonne{QStringLiteral("ClientName"),
+                              QStringLiteral("IDEsecuzione"),
+                              QStringLiteral("IDDistinta"),
+                              QStringLiteral("DistintaPadre"),
+                              QStringLiteral("ProgressivoEsplosione"),
+                              QStringLiteral("Livello"),
+                              QStringLiteral("Stringa livello"),
+                              QStringLiteral("Codice distinta"),
+                              QStringLiteral("Codice componente"),
+                              QStringLiteral("Unità di Misura"),
+                              QStringLiteral("Tipo componente"),
+                              QStringLiteral("Quantità"),
+                              QStringLiteral("Percentuale ricarico"),
+                              QStringLiteral("Tipo valorizzazione"),
+                              QStringLiteral("Tipo scarico"),
+                              QStringLiteral("Sfrido"),
+                              QStringLiteral("Valore"),
+                              QStringLiteral("ValoreComponenti"),
+                              QStringLiteral("ValoreLavorazioni")};
+    auto bills = preparaGrezza(db,
+                               QStringLiteral("SELECT * FROM \"Distinte basi\" ORDER BY \"Codice distinta\", "
+                                              "\"Numero riga\""));
+    auto articoli = preparaGrezza(db, QStringLiteral("SELECT * FROM \"Anagrafica Articoli\""));
+    auto cancella = preparaGrezza(db,
+                                  QStringLiteral("DELETE FROM \"Esplosione distinte basi\" WHERE \"ClientName\" = "
+                                                 "'GREZZA' AND \"IDEsecuzione\" = 1"));
+    const bool server = db.motore() == MotoreDb::Postgres;
+    std::unique_ptr<QSqlQuery> inserisci
+        = server ? preparaInserimentoInBlocco(db, QStringLiteral("Esplosione distinte basi"), colonne)
+                 : preparaGrezza(
+                     db,
+                     QStringLiteral("INSERT INTO \"Esplosione distinte basi\" (") +
+                         [&] {
+                             QStringList n;
+                             for (const auto &c : colonne)
+                                 n << QLatin1Char('"') + c + QLatin1Char('"');
+                             return n.join(QLatin1Char(','));
+                         }()
+                         + QStringLiteral(") VALUES (")
+                         + QStringList(colonne.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')'));
+    constexpr int Righe = 2000;
+    QList<QVariantList> righe;
+    for (int i = 1; i <= Righe; ++i)
+        righe.append({QStringLiteral("GREZZA"),
+                      1,
+                      1,
+                      QStringLiteral("RADICE"),
+                      i,
+                      i % 7,
+                      QStringLiteral("....") + parte(i),
+                      semilavorato(1 + i % 5, i % 3),
+                      parte(i),
+                      QStringLiteral("NR"),
+                      QStringLiteral("C"),
+                      1.5,
+                      0.0,
+                      QStringLiteral("S"),
+                      QStringLiteral("S"),
+                      QStringLiteral("N"),
+                      2.5,
+                      0.0,
+                      0.0});
+    const auto scrivi = [&] {
+        if (!db.iniziaTransazione())
+            return false;
+        if (server) {
+            if (!scriviInBlocco(db, *inserisci, colonne, righe))
+                return false;
+        } else {
+            for (const auto &r : righe) {
+                for (const auto &v : r)
+                    inserisci->addBindValue(v);
+                if (!inserisci->exec())
+                    return false;
+            }
+        }
+        return db.confermaTransazione();
+    };
+    const auto ms = mediaGiri(state, 5, [&](QElapsedTimer &) {
+        for (QSqlQuery *q : {bills.get(), articoli.get()}) {
+            if (!q->exec())
+                return saltaGiro(state, "the raw read failed");
+            while (q->next())
+                benchmark::DoNotOptimize(q->value(0));
+            q->finish();
+        }
+        if (!cancella->exec() || !scrivi() || !cancella->exec() || !scrivi() || !cancella->exec())
+            return scritturaGrezzaFallita(state, {inserisci.get(), cancella.get()});
+        return true;
+    });
+    if (!ms)
+        return;
+    state.counters["ms"] = *ms;
+    state.counters["righe"] = Righe;
+}
+
+BENCHMARK(BM_EsplodiEValorizza)->Apply(suEntrambiIMotori);
+BENCHMARK(BM_EsplodiEValorizzaGrezza)->Apply(suEntrambiIMotori);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return eseguiBenchmark(argc, argv, [] { lasciaAziende(g_aziende); });
+}

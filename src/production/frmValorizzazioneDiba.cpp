@@ -2,6 +2,7 @@
 #include "ui_frmValorizzazioneDiba.h"
 
 #include "controls/ConversioniCampi.h"
+#include "controls/FormatoNumerico.h"
 #include "controls/frmAnagraficaBase.h"
 #include "controls/ui/FinestraMdi.h"
 #include "controls/ui/GestoreCampi.h"
@@ -33,20 +34,6 @@
 namespace {
 
 const QString NomeGriglia = QStringLiteral("Valorizzazione diba");
-
-// A value as plain decimal text: up to 15 significant digits, no grouping, decimal comma.
-QString testoValore(double v)
-{
-    QString s = QString::number(v, 'g', 15);
-    if (s.contains(QLatin1Char('e'))) {
-        s = QString::number(v, 'f', 12);
-        while (s.endsWith(QLatin1Char('0')))
-            s.chop(1);
-        if (s.endsWith(QLatin1Char('.')))
-            s.chop(1);
-    }
-    return s.replace(QLatin1Char('.'), QLatin1Char(','));
-}
 
 } // namespace
 
@@ -344,14 +331,15 @@ void frmValorizzazioneDiba::ElaboraValorizzazione()
     }
     m_modello->imposta(std::move(esito.righe));
     m_valore = esito.valore;
-    ui->txtValDiba->setText(testoValore(m_valore));
+    ui->txtValDiba->setText(FormatoNumerico::testoRegionale(m_valore));
     RicalcolaValoreRicaricato();
 }
 
 void frmValorizzazioneDiba::RicalcolaValoreRicaricato()
 {
     const double valore = DblNullToZero(ui->txtValDiba->text());
-    ui->txtValoreRic->setText(testoValore(valore * (1 + DblNullToZero(ui->txtPercRicarico->text()) / 100)));
+    ui->txtValoreRic->setText(
+        FormatoNumerico::testoRegionale(valore * (1 + DblNullToZero(ui->txtPercRicarico->text()) / 100)));
 }
 
 bool frmValorizzazioneDiba::validaCodice()

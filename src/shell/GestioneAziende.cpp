@@ -444,6 +444,10 @@ EsitoOperazione CreaAzienda(DatiAzienda &d, const ChiediPassword &chiedi, const 
             }
         }
         if (eModello) {
+            // The installation's template is shared by every company made from it: read, never
+            // written (an open for writing would leave it in another journal mode).
+            if (modello.motore == MotoreDb::Sqlite && ePercorsoTemplate(modello.percorso))
+                modello.soloLettura = true;
             chiudiSessione();
             const Apertura a = prova(modello, &errore);
             if (a == Apertura::Errore)

@@ -117,6 +117,9 @@ TEST_P(AziendaAttivaTest, CreaDalTemplateEDaUnAltraAzienda)
         EXPECT_EQ(p.archiviAzienda, d.archiviAzienda);
         EXPECT_FALSE(VersioneRegistrata(s.PathDatabaseAzienda).isEmpty());
     }
+    // The template was only read: still in its rollback journal mode (header bytes 18-19), where
+    // an open for writing would have left it in WAL mode for every later reader.
+    EXPECT_EQ(leggiFile(Ambiente::percorsoTemplate()).mid(18, 2), QByteArray("\x01\x01", 2));
     // A company made from another's database is upgraded, which offers its report; nothing else.
     for (const auto &v : avvisi.voci)
         EXPECT_EQ(v.testo,

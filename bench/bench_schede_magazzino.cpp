@@ -43,7 +43,9 @@ QString deposito(int d)
 // Ledger row i of n: the days in order, the deposits and items in turn, one load in three.
 QVariantList rigaLedger(int i, int n)
 {
-    const int articolo = 1 + (i * 7919) % Articoli;
+    // In 64 bits: past row 271,181 the product no longer fits an int, and a wrapped negative
+    // code would name items the master does not hold (on no card).
+    const int articolo = 1 + int(qint64(i) * 7919 % Articoli);
     const QDate data = Inizio.addDays(int(qint64(i) * Giorni / n));
     const bool carico = i % 3 == 0;
     const double quantita = 1 + i % 5;
@@ -266,6 +268,8 @@ void BM_SchedeArticoliAnno(benchmark::State &state)
                  {s.da, s.a.addDays(1)})
         && q.next())
         state.counters["righe_attese"] = double(q.valore(0).toLongLong() + q.valore(1).toLongLong());
+    if (state.counters["righe"].value != state.counters["righe_attese"].value)
+        state.SkipWithError("the cards do not hold the ledger's lines");
 }
 
 // The cards' reads by hand (per deposit: the balances before the year, the year's rows in

@@ -1,4 +1,5 @@
 #include "core/Impostazioni.h"
+#include "core/db/LetturaParallela.h"
 #include "core/db/Query.h"
 #include "rules/EsistenzaMagazzino.h"
 #include "rules/RicalcoloProgressivi.h"
@@ -471,9 +472,19 @@ TEST_P(SchedeArticoliTest, SaldiDelleSchedeComeIlRicalcolo)
 }
 
 // A year of cards over a ledger spread on five own deposits: every movement of the year is on
-// its card once, after one brought-forward line per item and deposit.
+// its card once, after one brought-forward line per item and deposit; the rows of a code the
+// item master does not hold are on no card. The same whether the moved items are read on the
+// company's connection or (SQLite, large ledgers) in slices on several.
 TEST_P(SchedeArticoliTest, AnnoSuCinqueDepositi)
 {
+    struct Soglie
+    {
+        ~Soglie()
+        {
+            LetturaParallela::RigheMinime = 200000;
+            LetturaParallela::FetteImposte = 0;
+        }
+    } ripristino;
     for (const char *t : {"Movimenti Magazzino", "Depositi"})
         ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"%1\"").arg(QString::fromUtf8(t)), {}));
     for (int d = 1; d <= 5; ++d)
@@ -509,9 +520,26 @@ TEST_P(SchedeArticoliTest, AnnoSuCinqueDepositi)
             schede.insert(deposito + articolo);
         }
     }
+    ASSERT_TRUE(inserisciRiga(db,
+                              QStringLiteral("Movimenti Magazzino"),
+                              {{"Numero Movimento", n + 1},
+                               {"Numero Riga", 0},
+                               {"Tipo documento", "M"},
+                               {"Data Registrazione", QDate(2024, 5, 2)},
+                               {"Deposito", "000001"},
+                               {"Codice Articolo", "FUORI"},
+                               {"Causale Magazzino", "CAR"},
+                               {"Quantità", 1},
+                               {"moltiplicatore", 1}}));
     SchedeArticoli s(db);
-    ASSERT_TRUE(s.MakeSchede(QStringLiteral("P1"), periodo(QDate(2024, 1, 1), QDate(2024, 12, 31))));
-    EXPECT_EQ(linee().size(), nellAnno + schede.size());
+    for (const bool aFette : {false, true}) {
+        LetturaParallela::RigheMinime = aFette ? 1 : 200000;
+        LetturaParallela::FetteImposte = aFette ? 3 : 0;
+        // A workstation with no rows yet: the slices read only before anything is written.
+        const QString postazione = aFette ? QStringLiteral("P2") : QStringLiteral("P1");
+        ASSERT_TRUE(s.MakeSchede(postazione, periodo(QDate(2024, 1, 1), QDate(2024, 12, 31))));
+        EXPECT_EQ(linee(postazione).size(), nellAnno + schede.size()) << (aFette ? "in slices" : "whole");
+    }
 }
 
 // Two programs at once: each prints only its own cards and analysis rows, the zero rows of the

@@ -27,6 +27,7 @@
 #include "rules/SerieDocumenti.h"
 #include "rules/UltimiPrezzi.h"
 
+#include <QHash>
 #include <QSqlRecord>
 
 #include <cmath>
@@ -883,9 +884,15 @@ bool DocumentoVendita::ripristinaRighe(qint32 numeroMovimento,
                     {t.numero, s, m_tipo->lettera});
 }
 
-bool DocumentoVendita::scriviRighe()
+bool DocumentoVendita::scriviRighe(const QList<RigaMagazzino> &precedenti)
 {
     const auto &t = m_documento.testata;
+    // A row keeps the production order it went into, as stored when the save began (an order
+    // generated while the document was open marks the stored row, not this copy).
+    QHash<int, qint32> ordini;
+    for (const RigaMagazzino &m : precedenti)
+        if (m.numeroODP != 0)
+            ordini.insert(m.numeroRiga, m.numeroODP);
     DestinazioneProgressivi dove;
     dove.token = m_token;
     const bool ultimiPrezzi = (m_righeVariate || m_nuovo) && IsGestioneUltimiPrezzi(m_db, t.tipoCliFor, t.controparte);
@@ -930,6 +937,8 @@ bool DocumentoVendita::scriviRighe()
         m.quantitaEvasa = r.quantitaEvasa;
         m.lotto = r.lotto.trimmed();
         m.statoRigo = r.statoRigo.trimmed();
+        if (r.rigaLetta >= 0)
+            m.numeroODP = ordini.value(r.rigaLetta);
         if (m_tipo->origineDaSe) {
             m.tipoOrim = m_tipo->lettera;
             m.numeroOrim = t.numero;
@@ -1049,7 +1058,7 @@ bool DocumentoVendita::scriviDopoTestata(const QList<RigaMagazzino> &precedenti,
                                            "continuare."),
                             precedenti))
         return false;
-    if (!scriviRighe() || !seguiRigheSpostate())
+    if (!scriviRighe(precedenti) || !seguiRigheSpostate())
         return false;
     if (!AggiornaEvasioneImpegni(m_db, t, m_documento.righe, m_evasioneImpegni, m_token, titolo()))
         return false;

@@ -127,7 +127,7 @@ private:
                          const QString &messaggioStorno,
                          const QList<RigaMagazzino> &vecchie);
     bool inserisciTestata();
-    bool scriviRighe();
+    bool scriviRighe(const QList<RigaMagazzino> &precedenti);
     bool seguiRigheSpostate();
     bool scriviAllegati();
     void leggiAllegati();

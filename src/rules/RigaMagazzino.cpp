@@ -49,6 +49,7 @@ const QStringList &nomi()
         QStringLiteral("Riga Orim"),
         QStringLiteral("Quantità Evasa"),
         QStringLiteral("Stato rigo ordine"),
+        QStringLiteral("Numero ODP"),
     };
     return n;
 }
@@ -126,7 +127,8 @@ QVariantList RigaMagazzino::valori() const
                       testo(serieOrim),
                       rigaOrim,
                       quantitaEvasa,
-                      statoRigo.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(statoRigo)};
+                      statoRigo.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(statoRigo),
+                      numeroODP};
     for (auto it = altri.cbegin(); it != altri.cend(); ++it)
         v << (it.value().typeId() == QMetaType::QString ? testo(it.value().toString()) : it.value());
     return v;
@@ -191,5 +193,6 @@ RigaMagazzino RigaMagazzino::daRecord(const QSqlRecord &r)
         const QVariant s = v();
         m.statoRigo = s.isNull() ? QString() : s.toString();
     }
+    m.numeroODP = qint32(num(v()));
     return m;
 }

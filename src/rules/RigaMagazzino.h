@@ -54,6 +54,7 @@ struct RigaMagazzino
     int rigaOrim = 0;
     double quantitaEvasa = 0;
     QString statoRigo;
+    qint32 numeroODP = 0; // the production order made from this row; 0 while it is in none
 
     QVariantHash altri;
 

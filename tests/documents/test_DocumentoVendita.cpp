@@ -286,6 +286,58 @@ TEST_P(DocumentoVenditaTest, OgniRigaDellaChiaveAncheOltreUnBuco)
     EXPECT_EQ(contaRighe(db, QStringLiteral("Movimenti Magazzino")), 0) << "the row after the gap goes too";
 }
 
+TEST_P(DocumentoVenditaTest, UnImpegnoRisalvatoTieneIlNumeroDiOrdineDiProduzione)
+{
+    auto d = documento(QStringLiteral("IMPEGNO"));
+    ASSERT_EQ(d->applicaCausale(QStringLiteral("004")).stato, EsitoCausale::Accettata);
+    ASSERT_EQ(d->applicaControparte(QStringLiteral("000012")).stato, EsitoControparte::Accettata);
+    d->testata().data = QDate(2025, 3, 1);
+    d->testata().serie = QStringLiteral("B");
+    for (const char *a : {"ART1", "ART2", "ART3"})
+        ASSERT_TRUE(d->inserisciRiga(riga(QString::fromLatin1(a), 4, 10)));
+    ASSERT_EQ(d->carica(0, QStringLiteral("B")), DocumentoVendita::EsitoCaricamento::Nuovo);
+    ASSERT_TRUE(d->salva());
+    const qint64 numero = d->testata().numero;
+    // As an order generation marks them: ART2 went into order 17, ART3 into order 9.
+    esegui(QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Numero ODP\" = 17 WHERE \"Codice Articolo\" = 'ART2'"));
+
+    DocumentoVendita l(db, QStringLiteral("IMPEGNO"), 9);
+    l.caricaParametri();
+    ASSERT_EQ(l.carica(numero, QStringLiteral("B")), DocumentoVendita::EsitoCaricamento::Caricato);
+    // Marked after the window loaded the document: the save asks, and overwriting still keeps it.
+    esegui(QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Numero ODP\" = 9 WHERE \"Codice Articolo\" = 'ART3'"));
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    ASSERT_TRUE(l.inserisciRiga(riga(QStringLiteral("ART4"), 1, 5), 0));
+    l.eliminaRiga(1); // ART1
+    RigaDocumento r = l.righe().at(1);
+    r.quantita = 6;
+    ASSERT_TRUE(l.sostituisciRiga(1, r));
+    ASSERT_TRUE(l.salva()) << avvisi.testi().join(QLatin1Char('/')).toStdString();
+
+    Query q(db);
+    ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"Codice Articolo\", \"Numero ODP\", \"Quantità\" FROM "
+                                        "\"Movimenti Magazzino\" WHERE \"Tipo documento\" = 'I' ORDER BY "
+                                        "\"Numero Riga\""),
+                         {}));
+    QStringList righe;
+    while (q.next())
+        righe << QStringLiteral("%1 %2 %3")
+                     .arg(q.valore(0).toString())
+                     .arg(q.valore(1).toInt())
+                     .arg(q.valore(2).toDouble());
+    EXPECT_EQ(righe, (QStringList{"ART4 0 1", "ART2 17 6", "ART3 9 4"}));
+
+    // Read back through the document and saved again unchanged: the marks stay.
+    DocumentoVendita n(db, QStringLiteral("IMPEGNO"), 10);
+    n.caricaParametri();
+    ASSERT_EQ(n.carica(numero, QStringLiteral("B")), DocumentoVendita::EsitoCaricamento::Caricato);
+    ASSERT_TRUE(n.salva());
+    EXPECT_EQ(contaRighe(db,
+                         QStringLiteral("Movimenti Magazzino"),
+                         QStringLiteral("\"Tipo documento\" = 'I' AND \"Numero ODP\" IN (9, 17)")),
+              2);
+}
+
 TEST_P(DocumentoVenditaTest, UnGuastoInQualunqueIstruzioneLasciaTuttoComEra)
 {
     QRandomGenerator g(11);

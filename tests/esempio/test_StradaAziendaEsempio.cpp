@@ -22,6 +22,7 @@
 #include "einvoice/ImportFattureXML.h"
 #include "printing/SuperficieStampa.h"
 #include "printing/clsVelograf.h"
+#include "production/clsODP.h"
 #include "warehouse/MovimentoMagazzino.h"
 
 #include <QDir>
@@ -343,6 +344,39 @@ TEST_P(StradaAziendaEsempio, DalPreventivoAlCaricoAMano)
     EXPECT_EQ(progressivo("Quantità Scarichi"), 10);
     EXPECT_EQ(progressivo("Quantità Impegnato"), 0);
     EXPECT_EQ(GetEsistenzaTotaleArticolo(sdb(), QStringLiteral("CH1318")), 40);
+}
+
+// The sample's released production order of ST0100 is its bill's cut list for 10 pieces, and it
+// pays in with the stock check on: the product loaded, the components unloaded.
+TEST_P(StradaAziendaEsempio, OrdineDiProduzioneVersato)
+{
+    clsODP s(sdb());
+    auto o = s.Carica(1, 77);
+    ASSERT_TRUE(o.has_value());
+    ASSERT_EQ(o->testata.codicePadre, QStringLiteral("ST0100"));
+    ASSERT_EQ(o->testata.stato, ODPRilasciato);
+    const auto esplosi = s.RiesplodiDistinta(QStringLiteral("ST0100"), o->testata.quantita, {});
+    ASSERT_TRUE(esplosi.has_value()) << s.motivo().toStdString();
+    QStringList attesi, stored;
+    for (const auto &m : *esplosi)
+        attesi << QStringLiteral("%1 %2 %3").arg(m.componente, m.tipo).arg(m.quantitaRichiesta);
+    for (const auto &m : o->materiali)
+        stored << QStringLiteral("%1 %2 %3").arg(m.componente, m.tipo).arg(m.quantitaRichiesta);
+    EXPECT_EQ(stored, attesi);
+    OpzioniVersamento opz;
+    opz.bloccaGiacenzaZero = true;
+    opz.dataRegistrazione = QDate(2026, 6, 1);
+    opz.causaleCarico = azienda("Codice causale carico produzione");
+    opz.causaleScarico = azienda("Codice causale scarico produzione");
+    const double lamiera = progressivo("Quantità Scarichi", QStringLiteral("LA0005"));
+    const auto e = s.VersaProduzione(*o, opz, 77, true);
+    ASSERT_TRUE(e.fatto()) << e.messaggio.toStdString();
+    nienteDetto("versamento di produzione");
+    EXPECT_EQ(e.righeCarico, 2); // the staff and its plate
+    EXPECT_EQ(e.righeScarico, 4);
+    EXPECT_EQ(progressivo("Quantità Carichi", QStringLiteral("ST0100")), 10);
+    EXPECT_DOUBLE_EQ(progressivo("Quantità Scarichi", QStringLiteral("LA0005")) - lamiera, 4.5);
+    EXPECT_EQ(s.LocalizzaRecord(1)->stato, ODPCompletato);
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(StradaAziendaEsempio);

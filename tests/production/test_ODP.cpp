@@ -452,6 +452,58 @@ TEST_P(ODP, GuastoInOgniIstruzione)
     guastoInOgniIstruzione("delete", ripristina, [&] { return s.Elimina(2, 11) == clsODP::Esito::Salvato; });
 }
 
+// Materials from the bill's cut list for the order quantity; the processing cost of a
+// semi-finished row from its own sheet, or (with the setting) from its unit value when the item
+// says its purchase cost stands for processing; none for components or items unloaded alone.
+TEST_P(ODP, RiesplosioneDistintaEScheda)
+{
+    for (const auto &[c, v] : {std::pair{"P", 0.0}, {"C1", 1.0}, {"K", 2.0}, {"S2", 5.0}})
+        voce(QString::fromLatin1(c), v);
+    voce(QStringLiteral("S1"), 9);
+    esegui(QStringLiteral(
+        "UPDATE \"Anagrafica Articoli\" SET \"CostiAcqRifLavoraz\" = 1 WHERE \"Codice Articolo\" = 'S1'"));
+    scriviScheda(db, QStringLiteral("SC"), 1, {{2, 3}});
+    scriviScheda(db, QStringLiteral("SP"), 0, {{1.5, 4}});
+    scriviDistinta(db,
+                   QStringLiteral("P"),
+                   {{QStringLiteral("S1"), 2},
+                    {QStringLiteral("C1"), 1},
+                    {QStringLiteral("S2"), 1, 0, QStringLiteral("0")}},
+                   0,
+                   QStringLiteral("SP"));
+    scriviDistinta(db, QStringLiteral("S1"), {{QStringLiteral("K"), 1}}, 0, QStringLiteral("SC"));
+    scriviDistinta(db, QStringLiteral("S2"), {{QStringLiteral("K"), 1}});
+    clsODP s(db);
+    const auto righe = [&](OpzioniRiesplosione o) {
+        o.tipoValorizzazione = QStringLiteral("S");
+        const auto m = s.RiesplodiDistinta(QStringLiteral("P"), 3, o);
+        EXPECT_TRUE(m.has_value()) << s.motivo().toStdString();
+        QStringList r;
+        for (const auto &x : m.value_or(QList<MaterialeODP>{}))
+            r << QStringLiteral("%1 %2 %3 %4 %5")
+                     .arg(x.componente, x.tipo, x.tipoScarico)
+                     .arg(x.quantitaRichiesta)
+                     .arg(x.costoLavSuSemi);
+        return r;
+    };
+    // Sheet SC costs 1 + 2 x 3 = 7 a unit of S1; S2 has no sheet.
+    EXPECT_EQ(righe({}), (QStringList{"C1 C S 3 0", "K C S 9 0", "S1 S S 6 42", "S2 S 0 3 0"}));
+    OpzioniRiesplosione conFlag;
+    conFlag.flagCostiSemilavorati = true;
+    EXPECT_EQ(righe(conFlag), (QStringList{"C1 C S 3 0", "K C S 9 0", "S1 S S 6 54", "S2 S 0 3 0"}));
+    OpzioniRiesplosione soloArticolo;
+    soloArticolo.tipoScarico = QStringLiteral("N");
+    EXPECT_EQ(righe(soloArticolo), (QStringList{"C1 C N 3 0", "S1 S N 6 0", "S2 S N 3 0"}));
+
+    const auto fasi = s.RiesplodiSchedaLavorazione(QStringLiteral("P"), 3);
+    ASSERT_TRUE(fasi.has_value());
+    ASSERT_EQ(fasi->size(), 1);
+    EXPECT_EQ(fasi->at(0).centro, QStringLiteral("CT"));
+    EXPECT_DOUBLE_EQ(fasi->at(0).quantita, 4.5);
+    EXPECT_DOUBLE_EQ(fasi->at(0).costo, 18);
+    EXPECT_TRUE(s.RiesplodiSchedaLavorazione(QStringLiteral("C1"), 3)->isEmpty());
+}
+
 CORVELLA_SU_ENTRAMBI_I_MOTORI(ODP);
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "production/frmCentriLavoro.h"
 #include "production/frmDistinteBasi.h"
 #include "production/frmDuplicaDistinta.h"
+#include "production/frmODP.h"
 #include "production/frmSchedeLavorazione.h"
 #include "production/frmValorizzazioneDiba.h"
 
@@ -14,4 +15,5 @@ void RegistraFinestreProduction()
     RegistroFinestre::registra(QStringLiteral("frmDuplicaDistinta"), [] { return new frmDuplicaDistinta; });
     RegistroFinestre::registra(QStringLiteral("frmValorizzazioneDiba"), [] { return new frmValorizzazioneDiba; });
     RegistroFinestre::registra(QStringLiteral("frmDistinteBasi"), [] { return new frmDistinteBasi; });
+    RegistroFinestre::registra(QStringLiteral("frmODP"), [] { return new frmODP; });
 }

@@ -460,7 +460,6 @@ RigaMagazzino clsODP::RigaLedger(const MovimentoProduzione &m)
     r.altri.insert(QStringLiteral("Commesso"), m.commesso);
     r.altri.insert(QStringLiteral("Libero2"), m.libero2);
     r.altri.insert(QStringLiteral("Libero3"), m.libero3);
-    r.altri.insert(QStringLiteral("Numero ODP"), 0);
     // Stamped for no window.
     const QVariantList marca = ValoriMarca(0);
     r.altri.insert(QStringLiteral("hWnd"), 0);

@@ -19,6 +19,7 @@
 #include "rules/RicalcoloProgressivi.h"
 
 #include <QHash>
+#include <QScopeGuard>
 
 namespace {
 
@@ -68,6 +69,11 @@ bool SchedeArticoli::MakeSchede(const QString &postazione,
 {
     if (stampati)
         stampati->clear();
+    // The progress never outlives the run, however it ends.
+    const auto fine = qScopeGuard([&stato] {
+        if (stato)
+            stato(QString());
+    });
     const QDate da = s.da.isValid() ? s.da : QDate(1899, 12, 30);
     const QDate a = s.a.isValid() ? s.a : QDate(2999, 12, 31);
     TransazioneAzienda tr(m_db);
@@ -210,8 +216,6 @@ bool SchedeArticoli::MakeSchede(const QString &postazione,
                 stampati->append({qint32(q.valore(1).toLongLong()), q.valore(2).toInt()});
         }
     }
-    if (stato)
-        stato(QString());
     return tr.commit();
 }
 

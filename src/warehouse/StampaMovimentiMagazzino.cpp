@@ -335,6 +335,8 @@ bool StampaMovimentiMagazzino::stampa(const QString &postazione,
         MessaggioBarraStato(QStringLiteral("Stampa annullata."));
         return false;
     }
+    // The fill is over: its last item's progress goes, also while a preview is open.
+    MessaggioBarraStato(QString());
     if (e == Esito::Errore) {
         erroreNonGestito(m_db.ultimoErrore(), Titolo);
         return false;
@@ -587,11 +589,11 @@ bool StampaMovimentiMagazzino::StampaMovimentiArticolo(const SelezioneStampaMovi
         MessaggioBarraStato(QStringLiteral("Stampa annullata."));
         return false;
     }
+    MessaggioBarraStato(QString());
     if (e == Esito::Errore) {
         erroreNonGestito(m_db.ultimoErrore(), Titolo);
         return false;
     }
-    MessaggioBarraStato(QString());
     const auto &st = Sessione::corrente().stampa;
     if (!TrasferisciFileSuStampante(QDir(cartella).filePath(QStringLiteral("StampaMovimenti.txt")),
                                     qMax(righePagina, 5),

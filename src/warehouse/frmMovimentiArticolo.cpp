@@ -217,6 +217,10 @@ frmMovimentiArticolo::frmMovimentiArticolo(QWidget *parent)
     m_tipoCon->addButton(ui->optTipoControparte_0, 0);
     m_tipoCon->addButton(ui->optTipoControparte_1, 1);
     m_tipoCon->addButton(ui->optTipoControparte_2, 2);
+    // Every movement and counterpart: the form's two checked buttons share one parent, so the
+    // second unchecked the first before the groups took them.
+    ui->optTipoMov_0->setChecked(true);
+    ui->optTipoControparte_0->setChecked(true);
     ui->cmbTipoOIRif->addItems({QStringLiteral("Tutti"), QStringLiteral("Rif.Ordini"), QStringLiteral("Rif.Impegni")});
     ui->cmbTipoOIRif->setCurrentIndex(0);
     preparaCampi();

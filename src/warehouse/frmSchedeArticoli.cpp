@@ -79,6 +79,7 @@ frmSchedeArticoli::frmSchedeArticoli(QWidget *parent)
     connect(ui->optTipo_0, &QRadioButton::clicked, this, [this] { impostaTipo(); });
     connect(ui->optTipo_1, &QRadioButton::clicked, this, [this] { impostaTipo(); });
     statoDelCampo(ui->stbStato);
+    PrimoCampoAllApertura(this, ui->optTipo_0);
     setWindowTitle(QStringLiteral("Stampa schede articoli"));
     Carica_Parametri_Predefiniti();
     impostaTipo();
@@ -244,8 +245,15 @@ void frmSchedeArticoli::Sblocca()
                     windowTitle(),
                     false))
         return;
-    if (!m_motore.Sblocca(da)) {
-        erroreNonGestito(dbSchede().ultimoErrore(), windowTitle());
+    // The definitive print's hold: an unlock never runs beside a definitive print.
+    const QString postazione = Sessione::corrente().IdPostazione;
+    if (!m_motore.prendiDefinitiva(postazione))
+        return;
+    const bool fatto = m_motore.Sblocca(da);
+    const ErroreDb errore = dbSchede().ultimoErrore();
+    m_motore.lasciaDefinitiva(postazione);
+    if (!fatto) {
+        erroreNonGestito(errore, windowTitle());
         return;
     }
     Carica_Parametri_Predefiniti();

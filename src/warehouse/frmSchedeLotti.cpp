@@ -72,6 +72,7 @@ frmSchedeLotti::frmSchedeLotti(QWidget *parent)
     m_tipo->button(ok && tipo >= 0 && tipo <= 3 ? tipo : 1)->setChecked(true);
     ui->chkStampaLottiNulli->setChecked(LeggiRiferimento(dbLotti(), LottiNulli).trimmed() == QLatin1String("1"));
     statoDelCampo(ui->stbStato);
+    PrimoCampoAllApertura(this, ui->txtDaData);
     setWindowTitle(QStringLiteral("Stampa schede lotti"));
 }
 

@@ -6,6 +6,7 @@
 #include "lookup/ui/clsRicerca.h"
 #include "warehouse/Depositi.h"
 #include "warehouse/StampeMagazzino.h"
+#include "warehouse/ui/CampiStampaMagazzino.h"
 
 frmStampaDepositi::frmStampaDepositi(QWidget *parent)
     : FinestraStampa(parent)
@@ -27,6 +28,7 @@ frmStampaDepositi::frmStampaDepositi(QWidget *parent)
     deposito.descrizione = ui->txtDesADeposito;
     codiceArchivio(ui->txtADeposito, deposito);
     statoDelCampo(ui->lblStato);
+    PrimoCampoAllApertura(this, ui->txtDaDeposito);
     setWindowTitle(StampeMagazzino::TitoloDepositi);
 }
 

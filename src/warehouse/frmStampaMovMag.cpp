@@ -26,7 +26,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QKeyEvent>
-#include <QTimer>
 #include <QToolBar>
 
 namespace {
@@ -149,26 +148,17 @@ frmStampaMovMag::frmStampaMovMag(QWidget *parent)
         }
         return false;
     });
+    // Every movement and counterpart: the form's two checked buttons share one parent, so the
+    // second unchecked the first before the groups took them.
+    m_tipoMov->button(0)->setChecked(true);
     m_tipoCon->button(0)->setChecked(true);
     cambiaControparte();
+    PrimoCampoAllApertura(this, ui->txtCodCausale);
     statoDelCampo(ui->lblStato);
     setWindowTitle(QStringLiteral("Stampa movimenti magazzino"));
 }
 
 frmStampaMovMag::~frmStampaMovMag() = default;
-
-void frmStampaMovMag::showEvent(QShowEvent *e)
-{
-    FinestraStampa::showEvent(e);
-    if (m_aperta)
-        return;
-    m_aperta = true;
-    // Opened from the menu, the window takes the keys at once, on its first field.
-    QTimer::singleShot(0, this, [this] {
-        activateWindow();
-        ui->txtCodCausale->setFocus(Qt::OtherFocusReason);
-    });
-}
 
 QString frmStampaMovMag::tipoControparte() const
 {

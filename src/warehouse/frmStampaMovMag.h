@@ -31,9 +31,6 @@ public:
 
     bool FlagBreak = false;
 
-protected:
-    void showEvent(QShowEvent *e) override;
-
 private:
     QString tipoControparte() const;
     void cambiaControparte();
@@ -43,5 +40,4 @@ private:
     StampaMovimentiMagazzino m_motore;
     QButtonGroup *m_tipoMov;
     QButtonGroup *m_tipoCon;
-    bool m_aperta = false;
 };

@@ -138,6 +138,7 @@ frmStampeMagazzino::frmStampeMagazzino(QWidget *parent)
         ui->txtDesDeposito->setText(GetDescrizioneDeposito(dbAnalisi(), m_depositoPredefinito));
     }
     statoDelCampo(ui->lblStato);
+    PrimoCampoAllApertura(this, ui->txtCodiceGruppo);
     setWindowTitle(QStringLiteral("Stampe magazzino"));
 }
 

@@ -14,6 +14,7 @@
 #include "warehouse/frmMovimentiMagazzino.h"
 #include "warehouse/frmSchedeArticoli.h"
 #include "warehouse/frmSchedeLotti.h"
+#include "warehouse/frmStampaDepositi.h"
 #include "warehouse/frmStampaMovMag.h"
 #include "warehouse/frmStampeMagazzino.h"
 
@@ -27,6 +28,9 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -319,10 +323,47 @@ TEST_P(FinestraMovimentiArticolo, EsistenzeDellArticolo)
 
 // The movement print with the keys: the reason typed, Ctrl+S; the PDF holds the group, the
 // signed rows and the general balances.
+// Each inquiry and print window opens with the keys in its first field and every choice of its
+// option groups on its first button.
+TEST_P(FinestraMovimentiArticolo, PrimoCampoEScelteAllApertura)
+{
+    const struct
+    {
+        std::function<QWidget *()> apri;
+        const char *primo;
+        std::vector<const char *> scelti;
+    } casi[] = {
+        {[] { return apriFinestra<frmStampaMovMag>(); }, "txtCodCausale", {"optTipoMov_0", "optTipoControparte_0"}},
+        {[] { return apriFinestra<frmMovimentiArticolo>(); },
+         "txtCodiceArticolo",
+         {"optTipoMov_0", "optTipoControparte_0"}},
+        {[] { return apriFinestra<frmSchedeArticoli>(); }, "optTipo_0", {"optTipo_0"}},
+        {[] { return apriFinestra<frmSchedeLotti>(); }, "txtDaData", {}},
+        {[] { return apriFinestra<frmEsistenzeArticolo>(); }, "txtCodiceArticolo", {}},
+        {[] { return apriFinestra<frmStampaDepositi>(); }, "txtDaDeposito", {}},
+        {[] {
+             return apriFinestra<frmStampeMagazzino>(
+                 {{QStringLiteral("StampaRichiesta"), QStringLiteral("Sotto/Sopra Scorta")}});
+         },
+         "txtCodiceGruppo",
+         {}},
+    };
+    for (const auto &c : casi) {
+        QWidget *w = c.apri();
+        QTest::qWait(20);
+        const QWidget *primo = campo<QWidget>(w, c.primo);
+        const QWidget *f = QApplication::focusWidget();
+        EXPECT_TRUE(f && (f == primo || primo->isAncestorOf(f)))
+            << w->metaObject()->className() << ": " << (f ? f->objectName().toStdString() : "no focus");
+        for (const char *s : c.scelti)
+            EXPECT_TRUE(campo<QRadioButton>(w, s)->isChecked()) << w->metaObject()->className() << ": " << s;
+        w->close();
+    }
+}
+
 TEST_P(FinestraMovimentiArticolo, StampaMovimentiConISaldi)
 {
     StampaPdfProva pdf;
-    pdf.in(cartella() + QStringLiteral("/movimenti.pdf"));
     auto *w = apriFinestra<frmStampaMovMag>();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Stampa movimenti magazzino"));
     EXPECT_TRUE(campo<QRadioButton>(w, "optTipoControparte_0")->isChecked()) << "every counterpart";
@@ -334,8 +375,14 @@ TEST_P(FinestraMovimentiArticolo, StampaMovimentiConISaldi)
     EXPECT_EQ(campo(w, "txtDaDescrizioneArticolo")->text(), QStringLiteral("Articolo A1"));
     digitaCodice(campo(w, "txtACodiceArticolo"), QStringLiteral("A1"));
     campo(w, "txtDaCodiceArticolo")->setFocus(Qt::OtherFocusReason);
+    // A print cancelled at its destination leaves no item's progress in the status bar.
     QTest::keyClick(campo(w, "txtDaCodiceArticolo"), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(pdf.mostrate, 1) << avvisi.testi().join('/').toStdString();
+    EXPECT_EQ(pdf.mostrate, 1);
+    EXPECT_EQ(avvisi.ultimaBarraStato, QStringLiteral("Pronto"));
+    pdf.in(cartella() + QStringLiteral("/movimenti.pdf"));
+    QTest::keyClick(campo(w, "txtDaCodiceArticolo"), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(pdf.mostrate, 2) << avvisi.testi().join('/').toStdString();
+    EXPECT_EQ(avvisi.ultimaBarraStato, QStringLiteral("Completato"));
     const QString t = pdf.testo();
     for (const char *atteso :
          {"STAMPA MOVIMENTI ARTICOLI", "Articolo A1", "Vendita", "TOTALE GENERALE QUANTITA'", "TOTALE GENERALE VALORE"})
@@ -444,6 +491,49 @@ TEST_P(FinestraMovimentiArticolo, SchedeDefinitiveConUnGuasto)
     EXPECT_EQ(segnati(), 3);
     EXPECT_EQ(SchedeArticoli(db).dataUltimaStampa(), QDate(2024, 1, 31));
     EXPECT_TRUE(blocco().isEmpty());
+}
+
+// The unlock waits for a definitive print running on another workstation, as a second
+// definitive print does, and goes through once that one lets go.
+TEST_P(FinestraMovimentiArticolo, SbloccoAttendeLaDefinitiva)
+{
+    if (contaRighe(db, QStringLiteral("Tabella Azienda")) == 0) {
+        ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Tabella Azienda"), {{"Ragione Sociale", "Prova"}}));
+    }
+    ASSERT_TRUE(db.esegui(QStringLiteral("UPDATE \"Tabella Azienda\" SET \"Data ultima stampa schede\" = ?"),
+                          {QDateTime(QDate(2024, 1, 31), QTime(0, 0))}));
+    ASSERT_TRUE(db.esegui(QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Flag Schede\" = 'S'"), {}));
+    ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"Postazioni Connesse\""), {}));
+    const QDateTime ora = QDateTime::currentDateTimeUtc();
+    ASSERT_TRUE(inserisciRiga(db,
+                              QStringLiteral("Postazioni Connesse"),
+                              {{"Id Sessione", "s9"},
+                               {"Nome Computer", "pc9"},
+                               {"IdPostazione", "PC99"},
+                               {"Inizio", ora},
+                               {"Ultimo Segnale", ora}}));
+    ASSERT_TRUE(ScriviRiferimento(db, SchedeArticoli::NomeBlocco, QStringLiteral("PC99")));
+    const auto segnati = [&] {
+        return contaRighe(db, QStringLiteral("Movimenti Magazzino"), QStringLiteral("\"Flag Schede\" = 'S'"));
+    };
+    auto *w = apriFinestra<frmSchedeArticoli>();
+    campo<TextBoxDate>(w, "txtDaData")->setText(QStringLiteral("02/01/2024"));
+    auto *sblocca = w->findChild<QAction *>(QStringLiteral("mnuSblocca"));
+    ASSERT_NE(sblocca, nullptr);
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    sblocca->trigger();
+    EXPECT_TRUE(avvisi.testi().join('/').contains(QStringLiteral("in corso sulla postazione PC99")))
+        << avvisi.testi().join('/').toStdString();
+    EXPECT_EQ(segnati(), 3);
+    EXPECT_EQ(SchedeArticoli(db).dataUltimaStampa(), QDate(2024, 1, 31));
+    EXPECT_EQ(LeggiRiferimento(db, SchedeArticoli::NomeBlocco).trimmed(), QStringLiteral("PC99"));
+
+    ASSERT_TRUE(ScriviRiferimento(db, SchedeArticoli::NomeBlocco, QString()));
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    sblocca->trigger();
+    EXPECT_EQ(segnati(), 1) << "movements 2 and 3 are printable again";
+    EXPECT_EQ(SchedeArticoli(db).dataUltimaStampa(), QDate(2024, 1, 1));
+    EXPECT_TRUE(LeggiRiferimento(db, SchedeArticoli::NomeBlocco).trimmed().isEmpty());
 }
 
 // Lot cards with the keys: no lot in the ledger says so; the lotless movements on request print.

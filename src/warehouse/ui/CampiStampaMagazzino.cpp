@@ -14,8 +14,11 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -24,7 +27,42 @@ DatabaseAzienda &dbCampi()
     return Sessione::corrente().database();
 }
 
+// Waits for the window's first Show, then lets the window be laid out before the focus moves.
+class PrimaApertura : public QObject
+{
+public:
+    PrimaApertura(QWidget *finestra, QWidget *campo)
+        : QObject(finestra)
+        , m_campo(campo)
+    {
+        finestra->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::Show)
+            return false;
+        o->removeEventFilter(this);
+        auto *finestra = static_cast<QWidget *>(o);
+        QTimer::singleShot(0, finestra, [finestra, campo = m_campo] {
+            finestra->activateWindow();
+            if (campo)
+                campo->setFocus(Qt::OtherFocusReason);
+        });
+        deleteLater();
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_campo;
+};
+
 } // namespace
+
+void PrimoCampoAllApertura(QWidget *finestra, QWidget *campo)
+{
+    new PrimaApertura(finestra, campo);
+}
 
 CampoCodice CampoDeposito(QLineEdit *descrizione, QWidget *etichetta)
 {

@@ -12,6 +12,10 @@ class QWidget;
 
 // The selection fields the warehouse inquiries and prints share.
 
+// On its first showing the window takes the keys on `campo`: without a window manager nothing
+// else makes a new window the active one, and the keys would go on to the window behind.
+void PrimoCampoAllApertura(QWidget *finestra, QWidget *campo);
+
 // A deposit code: six digits, F3 the deposits' window, F4 its lookup; `descrizione` shows it.
 CampoCodice CampoDeposito(QLineEdit *descrizione, QWidget *etichetta);
 

@@ -9,10 +9,13 @@
 #include "core/TestoAnsi.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
+#include "core/db/LetturaPerElenco.h"
+#include "core/db/MemoriaLetture.h"
 #include "core/db/Query.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSettings>
 
 namespace {
@@ -22,8 +25,28 @@ const QString ColonnaNome = QStringLiteral("Nome riferimento");
 const QString ColonnaValore = QStringLiteral("Valore riferimento");
 const QString ColonnaMemo = QStringLiteral("Valore riferimento memo");
 
+// A setting read beforehand: both value columns of its row, or no row.
+struct RiferimentoLetto
+{
+    bool trovato = false;
+    QString valore, memo;
+};
+
+QString chiaveLetto(const QString &nome)
+{
+    return QStringLiteral("Riferimento\x01") + TrimSpazi(nome).toCaseFolded();
+}
+
+const RiferimentoLetto *riferimentoLetto(DatabaseAzienda &db, const QString &nome)
+{
+    MemoriaLetture *memoria = MemoriaLetture::di(db);
+    return memoria ? memoria->trova<RiferimentoLetto>(chiaveLetto(nome)) : nullptr;
+}
+
 QString leggi(DatabaseAzienda &db, const QString &colonna, const QString &nome, const QString &predefinito)
 {
+    if (const RiferimentoLetto *l = riferimentoLetto(db, nome))
+        return !l->trovato ? predefinito : colonna == ColonnaValore ? l->valore : l->memo;
     Query q(db);
     const bool ok = q.esegui(QStringLiteral(
                                  "SELECT \"%1\" FROM \"Riferimenti standard\" WHERE \"Nome riferimento\" = ?")
@@ -41,10 +64,44 @@ bool scrivi(DatabaseAzienda &db, const QString &colonna, const QString &nome, co
     Query q(db);
     const bool ok = q.esegui(sql, {TrimSpazi(nome), valore});
     DBIdle(db);
+    if (const RiferimentoLetto *l = riferimentoLetto(db, nome); l && ok) {
+        RiferimentoLetto scritto = *l;
+        scritto.trovato = true;
+        (colonna == ColonnaValore ? scritto.valore : scritto.memo) = valore;
+        MemoriaLetture::di(db)->conserva(chiaveLetto(nome), scritto);
+    }
     return ok;
 }
 
 } // namespace
+
+void PrecaricaRiferimenti(DatabaseAzienda &db, const QStringList &nomi)
+{
+    MemoriaLetture *memoria = MemoriaLetture::di(db);
+    if (!memoria)
+        return;
+    QVariantList chiesti;
+    for (const QString &n : nomi)
+        chiesti << TrimSpazi(n);
+    QHash<QString, RiferimentoLetto> letti;
+    const quint64 fallite = IstruzioniFallite();
+    const bool ok = LeggiPerElenco(db,
+                                   QStringLiteral("SELECT \"%1\", \"%2\", \"%3\" FROM \"Riferimenti standard\" WHERE "
+                                                  "\"%1\" IN (%4)")
+                                       .arg(ColonnaNome, ColonnaValore, ColonnaMemo, QStringLiteral("%1")),
+                                   {},
+                                   chiesti,
+                                   [&letti](Query &q) {
+                                       letti.insert(QStringLiteral("Riferimento\x01")
+                                                        + q.testo(ColonnaNome).toCaseFolded(),
+                                                    {true, q.testo(ColonnaValore), q.testo(ColonnaMemo)});
+                                   });
+    DBIdle(db);
+    if (!ok || IstruzioniFallite() != fallite)
+        return;
+    for (const QString &n : nomi)
+        memoria->conserva(chiaveLetto(n), letti.value(chiaveLetto(n)));
+}
 
 QString LeggiRiferimento(DatabaseAzienda &db, const QString &nome, const QString &predefinito)
 {

@@ -1,18 +1,23 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class DatabaseAzienda;
 
 // The settings stores: named settings of the company in [Riferimenti standard], the small
 // key files of the program folder (convers.ini, barcode.ini, Velograf.ini) and the user's
-// print settings. Nothing is cached: every read goes to the store.
+// print settings. Nothing is cached, but for the names a batch reads beforehand.
 
 // The short value ("" when Null); the default when no row has the trimmed name.
 QString LeggiRiferimento(const QString &nome, const QString &predefinito = {});
 QString LeggiRiferimento(DatabaseAzienda &db, const QString &nome, const QString &predefinito = {});
 QString LeggiRiferimentoMemo(const QString &nome, const QString &predefinito);
 QString LeggiRiferimentoMemo(DatabaseAzienda &db, const QString &nome, const QString &predefinito);
+// While a MemoriaLetture is open on the database: the named settings read in one statement and
+// answered from there by the readers above until it closes (the writers below keep them up to
+// date). For settings no other workstation changes meanwhile, never a counter.
+void PrecaricaRiferimenti(DatabaseAzienda &db, const QStringList &nomi);
 // Adds or edits the row; the other value column keeps its content. A failure shows
 // "Errore non gestito" with the error and gives false.
 [[nodiscard]] bool ScriviRiferimento(const QString &nome, const QString &valore);

@@ -3,11 +3,14 @@
 #include "core/Formattazione.h"
 #include "core/Impostazioni.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/InserimentoRighe.h"
 #include "core/db/Query.h"
 #include "documents/Documento.h"
 #include "documents/TipiDocumento.h"
 #include "rules/RicercheDocumenti.h"
 #include "rules/SerieDocumenti.h"
+
+#include <QHash>
 
 #include <limits>
 
@@ -37,40 +40,72 @@ int annoImpegno(DatabaseAzienda &db, qint64 numero, const QString &serie)
     return d.isValid() ? d.year() : 0;
 }
 
-bool collegaImpegno(DatabaseAzienda &db, const DocumentoDaCollegare &documento, const RigaDocumento &r)
+// A link from the document to a source, as its row is written.
+struct Collegamento
+{
+    QString tipoPartenza;
+    int annoPartenza = 0;
+    qint32 numeroPartenza = 0;
+    QString seriePartenza;
+};
+
+Collegamento collegamento(const QString &tipoPartenza, int annoPartenza, qint32 numeroPartenza, const QString &serie)
+{
+    // A year the 16-bit column cannot hold is no year.
+    const int anno = annoPartenza >= 0 && annoPartenza <= std::numeric_limits<qint16>::max() ? annoPartenza : 0;
+    return {tipoPartenza, anno, numeroPartenza, SerieDocumento(serie).left(50)};
+}
+
+// Links the document's rows name, each once: a source named again is the same link (series
+// compared as the key's condition compares them).
+class CollegamentiDaScrivere
+{
+public:
+    void aggiungi(const Collegamento &c)
+    {
+        for (const Collegamento &g : std::as_const(m_elenco))
+            if (g.tipoPartenza == c.tipoPartenza && g.annoPartenza == c.annoPartenza
+                && g.numeroPartenza == c.numeroPartenza && SerieCorrisponde(g.seriePartenza, c.seriePartenza))
+                return;
+        m_elenco.append(c);
+    }
+    const QList<Collegamento> &elenco() const { return m_elenco; }
+
+private:
+    QList<Collegamento> m_elenco;
+};
+
+void collegaImpegno(DatabaseAzienda &db,
+                    QHash<std::pair<qint64, QString>, int> &anni,
+                    const RigaDocumento &r,
+                    CollegamentiDaScrivere &collegamenti)
 {
     const qint32 numero = r.numeroOrigine >= 0 && r.numeroOrigine <= std::numeric_limits<qint32>::max()
                               ? qint32(r.numeroOrigine)
                               : 0;
-    return AggiungiCollegamentoDocumento(db,
-                                         documento,
-                                         QStringLiteral("I"),
-                                         annoImpegno(db, r.numeroOrigine, r.serieOrigine),
-                                         numero,
-                                         r.serieOrigine);
+    // Each commitment's date read once for all its rows.
+    const std::pair<qint64, QString> chiave{r.numeroOrigine, SerieDocumento(r.serieOrigine)};
+    auto anno = anni.constFind(chiave);
+    if (anno == anni.constEnd())
+        anno = anni.insert(chiave, annoImpegno(db, r.numeroOrigine, r.serieOrigine));
+    collegamenti.aggiungi(collegamento(QStringLiteral("I"), *anno, numero, r.serieOrigine));
 }
 
-bool collegaRiferimento(DatabaseAzienda &db,
-                        const DocumentoDaCollegare &documento,
-                        const QString &testo,
+void collegaRiferimento(const QString &testo,
                         const QString &chiave,
-                        const QString &tipoPartenza)
+                        const QString &tipoPartenza,
+                        CollegamentiDaScrivere &collegamenti)
 {
     QString token;
     QString data;
     EstraiRiferimentoDocumento(testo, chiave, token, data);
     if (token.isEmpty())
-        return true;
+        return;
     qint32 numero = 0;
     QString serie;
     SeparaNumeroSerie(token, numero, serie);
     const QDate giorno = TestoInData(data);
-    return AggiungiCollegamentoDocumento(db,
-                                         documento,
-                                         tipoPartenza,
-                                         giorno.isValid() ? giorno.year() : 0,
-                                         numero,
-                                         serie);
+    collegamenti.aggiungi(collegamento(tipoPartenza, giorno.isValid() ? giorno.year() : 0, numero, serie));
 }
 
 } // namespace
@@ -136,15 +171,13 @@ bool AggiungiCollegamentoDocumento(DatabaseAzienda &db,
 {
     if (!documento.data.isValid())
         return true;
-    // A year the 16-bit column cannot hold is no year.
-    const int anno = annoPartenza >= 0 && annoPartenza <= std::numeric_limits<qint16>::max() ? annoPartenza : 0;
-    const QString serie = SerieDocumento(seriePartenza).left(50);
+    const Collegamento c = collegamento(tipoPartenza, annoPartenza, numeroPartenza, seriePartenza);
     QVariantList valori;
     const QString dove = condizioniDocumento(documento, valori)
                          + QStringLiteral(" AND \"TipoDocPartenza\" = ? AND \"AnnoPartenza\" = ? AND "
                                           "\"NumeroPartenza\" = ? AND ")
-                         + CondizioneSerie(QStringLiteral("\"SeriePartenza\""), serie);
-    valori << tipoPartenza << anno << numeroPartenza << serie;
+                         + CondizioneSerie(QStringLiteral("\"SeriePartenza\""), c.seriePartenza);
+    valori << c.tipoPartenza << c.annoPartenza << c.numeroPartenza << c.seriePartenza;
     Query esiste(db);
     if (!esiste.esegui(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(TabellaCollegamenti, dove), valori))
         return false;
@@ -159,10 +192,10 @@ bool AggiungiCollegamentoDocumento(DatabaseAzienda &db,
                      documento.data.year(),
                      documento.numero,
                      SerieDocumento(documento.serie),
-                     tipoPartenza,
-                     anno,
-                     numeroPartenza,
-                     serie});
+                     c.tipoPartenza,
+                     c.annoPartenza,
+                     c.numeroPartenza,
+                     c.seriePartenza});
 }
 
 bool Update_Collegamenti_Documenti(DatabaseAzienda &db,
@@ -178,19 +211,44 @@ bool Update_Collegamenti_Documenti(DatabaseAzienda &db,
                          || tipo == QLatin1String("FATTURA ACCOMPAGNATORIA")
                          || tipo == QLatin1String("FATTURA DIFFERITA");
     const bool ddt = tipo == QLatin1String("DDT");
-    if (!fattura && !ddt)
+    if ((!fattura && !ddt) || !documento.data.isValid())
         return true;
+    // The document's links were all just deleted: those its rows name go in, each once, in a
+    // few multi-row statements.
+    CollegamentiDaScrivere collegamenti;
+    QHash<std::pair<qint64, QString>, int> anni;
     for (const RigaDocumento &r : righe) {
         const bool daImpegno = r.tipoOrigine.trimmed().compare(QLatin1String("I"), Qt::CaseInsensitive) == 0;
         if (ddt || !r.descrittiva()) {
-            if (daImpegno && !collegaImpegno(db, documento, r))
-                return false;
+            if (daImpegno)
+                collegaImpegno(db, anni, r, collegamenti);
             continue;
         }
         const QString testo = r.descrizione + u' ' + r.descrizione2;
-        if (!collegaRiferimento(db, documento, testo, QStringLiteral("RIF.NS.FT."), QStringLiteral("F"))
-            || !collegaRiferimento(db, documento, testo, QStringLiteral("Da D.d.T. n."), QStringLiteral("D")))
-            return false;
+        collegaRiferimento(testo, QStringLiteral("RIF.NS.FT."), QStringLiteral("F"), collegamenti);
+        collegaRiferimento(testo, QStringLiteral("Da D.d.T. n."), QStringLiteral("D"), collegamenti);
     }
-    return true;
+    if (collegamenti.elenco().isEmpty())
+        return true;
+    InserimentoRighe scrittura(db,
+                               QStringLiteral("Collegamenti Documenti"),
+                               {QStringLiteral("TipoDoc"),
+                                QStringLiteral("Anno"),
+                                QStringLiteral("Numero"),
+                                QStringLiteral("Serie"),
+                                QStringLiteral("TipoDocPartenza"),
+                                QStringLiteral("AnnoPartenza"),
+                                QStringLiteral("NumeroPartenza"),
+                                QStringLiteral("SeriePartenza")});
+    for (const Collegamento &c : collegamenti.elenco())
+        if (!scrittura.aggiungi({letteraDocumento(documento),
+                                 documento.data.year(),
+                                 documento.numero,
+                                 SerieDocumento(documento.serie),
+                                 c.tipoPartenza,
+                                 c.annoPartenza,
+                                 c.numeroPartenza,
+                                 c.seriePartenza}))
+            return false;
+    return scrittura.concludi();
 }

@@ -10,6 +10,7 @@
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
+#include "core/db/LetturaPerElenco.h"
 #include "documents/AltriDatiTestata.h"
 #include "documents/CollegamentiDocumenti.h"
 #include "documents/EvasioneImpegni.h"
@@ -38,6 +39,13 @@ NotificheDocumenti &NotificheDocumenti::istanza()
     static NotificheDocumenti n;
     return n;
 }
+
+// A stored row as a load reads it: the ledger part and the document's own columns.
+struct DocumentiLetti::Riga
+{
+    RigaMagazzino m;
+    QVariantHash altri;
+};
 
 namespace {
 
@@ -386,11 +394,7 @@ QString elencoRighe()
     return s;
 }
 
-struct RigaDocumentoLetta
-{
-    RigaMagazzino m;
-    QVariantHash altri;
-};
+using RigaDocumentoLetta = DocumentiLetti::Riga;
 
 // Every ledger row of a document, in row order, whatever gaps the row numbers have.
 std::optional<QList<RigaDocumentoLetta>> leggiRighe(DatabaseAzienda &db,
@@ -438,7 +442,145 @@ double num(const QVariant &v)
     return v.isNull() ? 0 : v.toDouble();
 }
 
+// The type a stored header names, within the table of the one asked for.
+const TipoDocumento *tipoLetto(const TipoDocumento &chiesto, const QString &parola)
+{
+    const TipoDocumento *letto = TrovaTipoDocumento(parola.trimmed());
+    return letto && letto->tabella == chiesto.tabella ? letto : &chiesto;
+}
+
 } // namespace
+
+struct DocumentiLetti::Letto
+{
+    const TipoDocumento *tipo = nullptr;
+    std::optional<TestataDocumento> testata;
+    QList<RigaDocumentoLetta> righe;
+};
+
+struct DocumentiLetti::Dati
+{
+    QList<std::pair<std::pair<qint64, QString>, Letto>> letti; // in the order asked
+
+    const Letto *trova(qint64 numero, const QString &s) const
+    {
+        for (const auto &[chiave, l] : letti)
+            if (chiave.first == numero && chiave.second == s)
+                return &l;
+        return nullptr;
+    }
+};
+
+DocumentiLetti::DocumentiLetti() = default;
+DocumentiLetti::~DocumentiLetti() = default;
+
+bool DocumentiLetti::leggi(DatabaseAzienda &db, const QString &docVe, const QList<std::pair<qint64, QString>> &chiavi)
+{
+    m_dati.reset();
+    const TipoDocumento *tipo = TrovaTipoDocumento(docVe);
+    if (!tipo)
+        return false;
+    auto dati = std::make_unique<Dati>();
+    QVariantList numeri;
+    QSet<qint64> visti;
+    for (const auto &[numero, serie] : chiavi) {
+        const QString s = SerieDocumento(serie);
+        if (dati->trova(numero, s))
+            continue;
+        dati->letti.append({{numero, s}, Letto{tipo, std::nullopt, {}}});
+        if (!visti.contains(numero)) {
+            visti.insert(numero);
+            numeri << double(numero);
+        }
+    }
+    // Headers: each key takes the first stored header that meets its series, as a lone read.
+    const bool testate = LeggiPerElenco(db,
+                                        QStringLiteral("SELECT * FROM \"%1\" WHERE \"Numero\" IN (%2)")
+                                            .arg(tipo->tabella, QStringLiteral("%1")),
+                                        {},
+                                        numeri,
+                                        [&dati, tipo](Query &q) {
+                                            const double numero = q.numero(QStringLiteral("Numero"));
+                                            const QVariant serie = q.valore(QStringLiteral("Serie"));
+                                            for (auto &[chiave, l] : dati->letti) {
+                                                if (l.testata || double(chiave.first) != numero
+                                                    || !SerieCorrisponde(serie, chiave.second))
+                                                    continue;
+                                                l.tipo = tipoLetto(*tipo,
+                                                                   TestoColonna(q, QStringLiteral("Tipo documento")));
+                                                l.testata.emplace();
+                                                leggiTestata(q, *l.tipo, *l.testata);
+                                            }
+                                        });
+    if (!testate)
+        return false;
+    // Rows: those a lone load reads by the stored header's number and series, in row order.
+    QHash<qint64, QList<Letto *>> perNumero;
+    QVariantList numeriLetti;
+    for (auto &[chiave, l] : dati->letti) {
+        if (!l.testata)
+            continue;
+        const qint64 n = l.testata->numero;
+        if (!perNumero.contains(n))
+            numeriLetti << n;
+        perNumero[n].append(&l);
+    }
+    QStringList articoli;
+    QList<int> posti;
+    const bool righe = LeggiPerElenco(db,
+                                      QStringLiteral(
+                                          "SELECT %1 FROM \"Movimenti Magazzino\" WHERE \"Tipo documento\" = ? "
+                                          "AND \"Numero\" IN (%2) ORDER BY \"Numero\", \"Numero Riga\"")
+                                          .arg(elencoRighe(), QStringLiteral("%1")),
+                                      {tipo->lettera},
+                                      numeriLetti,
+                                      [&](Query &q) {
+                                          const QSqlRecord rec = q.qt().record();
+                                          const QVariant serie = rec.value(QStringLiteral("Serie"));
+                                          RigaDocumentoLetta r;
+                                          bool presa = false;
+                                          const double numero = num(rec.value(QStringLiteral("Numero")));
+                                          for (Letto *l : perNumero.value(qint64(numero))) {
+                                              if (double(l->testata->numero) != numero
+                                                  || !SerieCorrisponde(serie, SerieDocumento(l->testata->serie)))
+                                                  continue;
+                                              if (!presa) {
+                                                  r.m = RigaMagazzino::daRecord(rec);
+                                                  if (posti.isEmpty())
+                                                      for (const auto &c : colonneRigaDocumento())
+                                                          posti << rec.indexOf(c);
+                                                  for (int i = 0; i < posti.size(); ++i)
+                                                      r.altri.insert(colonneRigaDocumento().at(i),
+                                                                     rec.value(posti.at(i)));
+                                                  articoli << r.m.articolo;
+                                                  presa = true;
+                                              }
+                                              l->righe.append(r);
+                                          }
+                                      });
+    if (!righe)
+        return false;
+    PrecaricaPesiArticoli(db, articoli);
+    m_dati = std::move(dati);
+    return true;
+}
+
+const DocumentiLetti::Letto *DocumentiLetti::trova(qint64 numero, const QString &serie) const
+{
+    return m_dati ? m_dati->trova(numero, SerieDocumento(serie)) : nullptr;
+}
+
+std::optional<QString> DocumentiLetti::causale(qint64 numero, const QString &serie, const QString &serieStorica) const
+{
+    const Letto *l = trova(numero, serie);
+    if (!l)
+        return std::nullopt;
+    // The header found by the series as written ("Serie" = that text): the read one only when
+    // its stored series is that text.
+    if (!l->testata || l->testata->serie.compare(serieStorica, Qt::CaseInsensitive) != 0)
+        return QString();
+    return l->testata->causale;
+}
 
 DocumentoVendita::DocumentoVendita(DatabaseAzienda &db, const QString &docVe, qint32 token)
     : m_db(db)
@@ -640,7 +782,10 @@ QString DocumentoVendita::avvisoFido() const
     return TestoSuperamentoFido(m_fido, m_rischio, m_totali.totaleDaPagare);
 }
 
-DocumentoVendita::EsitoCaricamento DocumentoVendita::carica(qint64 numero, const QString &serie, bool marca)
+DocumentoVendita::EsitoCaricamento DocumentoVendita::carica(qint64 numero,
+                                                            const QString &serie,
+                                                            bool marca,
+                                                            const DocumentiLetti *letti)
 {
     GuardiaCaricamento guardia;
     avvisi().cursoreAttesa(true);
@@ -669,12 +814,14 @@ DocumentoVendita::EsitoCaricamento DocumentoVendita::carica(qint64 numero, const
                             m_token))
             return fallito();
     }
+    const DocumentiLetti::Letto *letto = letti && !marca ? letti->trova(numero, s) : nullptr;
     Query q(m_db);
-    if (!q.esegui(QStringLiteral("SELECT * FROM \"%1\" WHERE \"Numero\" = ? AND %2")
-                      .arg(m_tipo->tabella, CondizioneSerie(QStringLiteral("\"Serie\""), s)),
-                  {double(numero), s}))
+    if (!letto
+        && !q.esegui(QStringLiteral("SELECT * FROM \"%1\" WHERE \"Numero\" = ? AND %2")
+                         .arg(m_tipo->tabella, CondizioneSerie(QStringLiteral("\"Serie\""), s)),
+                     {double(numero), s}))
         return fallito();
-    if (!q.next()) {
+    if (letto ? !letto->testata : !q.next()) {
         q.qt().finish();
         if (tr && !tr->commit())
             return fallito();
@@ -689,11 +836,14 @@ DocumentoVendita::EsitoCaricamento DocumentoVendita::carica(qint64 numero, const
         return EsitoCaricamento::Nuovo;
     }
     m_nuovo = false;
-    const QString parola = TestoColonna(q, QStringLiteral("Tipo documento")).trimmed();
-    if (const TipoDocumento *letto = TrovaTipoDocumento(parola); letto && letto->tabella == m_tipo->tabella)
-        m_tipo = letto;
     TestataDocumento nuova;
-    leggiTestata(q, *m_tipo, nuova);
+    if (letto) {
+        m_tipo = letto->tipo;
+        nuova = *letto->testata;
+    } else {
+        m_tipo = tipoLetto(*m_tipo, TestoColonna(q, QStringLiteral("Tipo documento")));
+        leggiTestata(q, *m_tipo, nuova);
+    }
     if (nuova.tipoDocumento.trimmed().isEmpty())
         nuova.tipoDocumento = m_tipo->parola;
     m_causale = LeggiCausaleDocumento(m_db, nuova.causale);
@@ -702,7 +852,7 @@ DocumentoVendita::EsitoCaricamento DocumentoVendita::carica(qint64 numero, const
     t = nuova;
 
     q.qt().finish();
-    const auto righe = leggiRighe(m_db, *m_tipo, t.numero, t.serie);
+    const auto righe = letto ? std::optional(letto->righe) : leggiRighe(m_db, *m_tipo, t.numero, t.serie);
     if (!righe)
         return fallito();
     m_documento.righe.clear();

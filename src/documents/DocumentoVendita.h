@@ -14,10 +14,12 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class DatabaseAzienda;
 struct RigaMagazzino;
+class DocumentiLetti;
 
 // One document of any of the eight types, as the document window, generation, imports, prints
 // and the e-invoice writer work on it: the typed document, the values its causal and the
@@ -90,7 +92,11 @@ public:
     // A source read by generation (`marca` false) is neither stamped nor remembered, and keeps
     // its stored stamp duty and gifts (no totals, no attachments).
     enum class EsitoCaricamento { Nuovo, Caricato, Errore };
-    EsitoCaricamento carica(qint64 numero, const QString &serie, bool marca = true);
+    // `letti`, for a source: taken from there when it read this number and series.
+    EsitoCaricamento carica(qint64 numero,
+                            const QString &serie,
+                            bool marca = true,
+                            const DocumentiLetti *letti = nullptr);
     // Header, rows, stock, last prices, counter and attachments in one transaction: a failure
     // leaves the database and this document as they were. A new document takes the free number
     // at or above its own (the counter's next one when it is 0).
@@ -148,4 +154,34 @@ private:
     bool m_traboccato = false; // the last totals were beyond the currency's range
     bool traboccata() const;   // "Errore di OVERFLOW!", false
     std::optional<MovimentoCollegato> m_collegato;
+};
+
+// Stored documents of one type read together, headers and rows each in one set statement (a few
+// hundred documents a statement), for a batch that then loads them one by one: the same header
+// and rows a load of each alone reads. The rows' items are read too while a MemoriaLetture is
+// open.
+class DocumentiLetti
+{
+public:
+    DocumentiLetti();
+    ~DocumentiLetti();
+    DocumentiLetti(const DocumentiLetti &) = delete;
+    DocumentiLetti &operator=(const DocumentiLetti &) = delete;
+
+    // The documents of type `docVe` among (number, series); false when a read failed (nothing
+    // is kept then, and each document is read alone).
+    [[nodiscard]] bool leggi(DatabaseAzienda &db, const QString &docVe, const QList<std::pair<qint64, QString>> &chiavi);
+    // For a document asked here, the causal a read of its header by the series exactly as
+    // `serieStorica` (a blank for none) finds: empty when that finds none; nullopt when the
+    // document was not asked.
+    std::optional<QString> causale(qint64 numero, const QString &serie, const QString &serieStorica) const;
+
+    struct Riga;
+    struct Letto;
+    // nullptr when not asked; a Letto without header when asked and not stored.
+    const Letto *trova(qint64 numero, const QString &serie) const;
+
+private:
+    struct Dati;
+    std::unique_ptr<Dati> m_dati;
 };

@@ -169,11 +169,22 @@ QString dataBreveDdt(const QString &testo)
 
 } // namespace
 
-QString TestoRiferimentoDdt(DatabaseAzienda &db, const QString &numero, const QString &serie, const QString &data)
+QString TestoRiferimentoDdt(
+    DatabaseAzienda &db, const QString &numero, const QString &serie, const QString &data, const DocumentiLetti *letti)
 {
-    return QStringLiteral("Da ") + NomeRiferimentoDocumento(db, TabellaDdt, numero, serie, QStringLiteral("D.d.T."))
-           + QStringLiteral(" n.") + numero.trimmed() + FormattaSerieConBarra(serie) + QStringLiteral(" del ")
-           + dataBreveDdt(data);
+    const std::optional<QString> causale = letti ? letti->causale(numero.trimmed().toLongLong(),
+                                                                  ValoreSerie(serie),
+                                                                  NormalizzaSerie(serie))
+                                                 : std::nullopt;
+    QString nome = QStringLiteral("D.d.T.");
+    if (causale) {
+        if (const QString n = GetDesDocumentoRiferimentiCausale(db, *causale).trimmed(); !n.isEmpty())
+            nome = n;
+    } else {
+        nome = NomeRiferimentoDocumento(db, TabellaDdt, numero, serie, nome);
+    }
+    return QStringLiteral("Da ") + nome + QStringLiteral(" n.") + numero.trimmed() + FormattaSerieConBarra(serie)
+           + QStringLiteral(" del ") + dataBreveDdt(data);
 }
 
 QStringList DividiInRighe(const QString &testo, int larghezza)
@@ -207,14 +218,15 @@ EsitoCaricamentoDdt CaricaDaDdT(DatabaseAzienda &db,
                                 const QString &serie,
                                 const QString &riferimenti,
                                 QList<SorgenteDocumento> &sorgenti,
-                                const QStringList *codici)
+                                const QStringList *codici,
+                                const DocumentiLetti *letti)
 {
     bool valido = false;
     const qint64 n = numero.trimmed().toLongLong(&valido);
     if (!valido || n <= 0)
         return EsitoCaricamentoDdt::NonTrovato;
     DocumentoVendita ddt(db, QStringLiteral("DDT"), fattura.token());
-    const auto letto = ddt.carica(n, ValoreSerie(serie), false);
+    const auto letto = ddt.carica(n, ValoreSerie(serie), false, letti);
     if (letto == DocumentoVendita::EsitoCaricamento::Errore)
         return EsitoCaricamentoDdt::Errore;
     if (letto == DocumentoVendita::EsitoCaricamento::Nuovo)
@@ -248,31 +260,22 @@ bool AccodaRigheRiepilogoDDT(
     DatabaseAzienda &db, const QString &numero, const QString &serie, const QString &postazione, qint32 &contatore)
 {
     const QString s = ValoreSerie(serie);
-    Query righe(db);
-    if (!righe.esegui(QStringLiteral("SELECT \"Numero Movimento\", \"Numero Riga\" FROM \"Movimenti Magazzino\" "
-                                     "WHERE \"Numero\" = ? AND %1 AND \"Tipo documento\" = 'D' "
-                                     "ORDER BY \"Numero Movimento\", \"Numero Riga\"")
-                          .arg(CondizioneSerie(QStringLiteral("\"Serie\""), s)),
-                      {numero.trimmed().toDouble(), s}))
-        return false;
-    QList<std::pair<qint64, qint64>> chiavi;
-    while (righe.next())
-        chiavi.append({righe.intero(QStringLiteral("Numero Movimento")), righe.intero(QStringLiteral("Numero Riga"))});
     const QStringList chiave = {QStringLiteral("Numero Movimento"),
                                 QStringLiteral("Numero Riga"),
                                 QStringLiteral("Numero"),
                                 QStringLiteral("Serie"),
                                 QStringLiteral("Data Documento")};
     const QString colonne = elencoColonneRiepilogo(chiave + colonneRigheRiepilogo());
-    const QString sql = QStringLiteral("INSERT INTO \"%1\" (\"ClientName\", \"Progressivo\", %2) SELECT ?, ?, %2 FROM "
-                                       "\"Movimenti Magazzino\" WHERE \"Numero Movimento\" = ? AND \"Numero Riga\" = ?")
-                            .arg(TabellaRiepilogo, colonne);
-    for (const auto &[movimento, riga] : std::as_const(chiavi)) {
-        ++contatore;
-        Query q(db);
-        if (!q.esegui(sql, {postazione, contatore, movimento, riga}))
-            return false;
-    }
+    // All the DDT's rows in one statement, numbered on in movement and row order.
+    Query q(db);
+    if (!q.esegui(QStringLiteral(
+                      "INSERT INTO \"%1\" (\"ClientName\", \"Progressivo\", %2) SELECT ?, ? + ROW_NUMBER() "
+                      "OVER (ORDER BY \"Numero Movimento\", \"Numero Riga\"), %2 FROM \"Movimenti Magazzino\" "
+                      "WHERE \"Numero\" = ? AND %3 AND \"Tipo documento\" = 'D'")
+                      .arg(TabellaRiepilogo, colonne, CondizioneSerie(QStringLiteral("\"Serie\""), s)),
+                  {postazione, contatore, numero.trimmed().toDouble(), s}))
+        return false;
+    contatore += qint32(q.righeInteressate());
     return true;
 }
 
@@ -312,10 +315,18 @@ EsitoCaricamentoDdt CaricaDaDdTRiepilogati(DatabaseAzienda &db,
         return EsitoCaricamentoDdt::NonTrovato;
     }
     TestataDocumento &t = fattura.testata();
+    // The DDT read together, not one by one.
+    DocumentiLetti letti;
+    {
+        QList<std::pair<qint64, QString>> chiavi;
+        for (const DdtRiepilogo &r : std::as_const(ddtElenco))
+            chiavi.append({r.numero, r.serie});
+        (void) letti.leggi(db, QStringLiteral("DDT"), chiavi);
+    }
     bool primo = true;
     for (const DdtRiepilogo &r : std::as_const(ddtElenco)) {
         DocumentoVendita ddt(db, QStringLiteral("DDT"), fattura.token());
-        const auto letto = ddt.carica(r.numero, r.serie, false);
+        const auto letto = ddt.carica(r.numero, r.serie, false, &letti);
         if (letto == DocumentoVendita::EsitoCaricamento::Errore)
             return EsitoCaricamentoDdt::Errore;
         if (letto == DocumentoVendita::EsitoCaricamento::Nuovo) {
@@ -333,7 +344,8 @@ EsitoCaricamentoDdt CaricaDaDdTRiepilogati(DatabaseAzienda &db,
                                  TestoRiferimentoDdt(db,
                                                      QString::number(r.numero),
                                                      r.serie,
-                                                     r.data.toString(QStringLiteral("dd/MM/yyyy")))))
+                                                     r.data.toString(QStringLiteral("dd/MM/yyyy")),
+                                                     &letti)))
             return EsitoCaricamentoDdt::RigaRifiutata;
     }
     const QStringList esclusi = CodiciArticoloEsclusi(db);
@@ -373,6 +385,10 @@ EsitoCaricamentoDdt CaricaDaDdTRiepilogati(DatabaseAzienda &db,
         r.statoRigo = QStringLiteral("0");
         righe.append(r);
     }
+    QStringList articoli;
+    for (const RigaDocumento &r : std::as_const(righe))
+        articoli << r.articolo;
+    PrecaricaPesiArticoli(db, articoli);
     for (RigaDocumento &r : righe) {
         (void) GetPesiVolumeArticolo(db, r.articolo, r.unitaMisura, r.pesoNetto, r.pesoLordo, r.volume);
         if (!fattura.inserisciRiga(r, -1, true))

@@ -6,6 +6,7 @@
 
 class DatabaseAzienda;
 class DocumentoVendita;
+class DocumentiLetti;
 
 // Deferred invoices from DDT: the loaders that add one DDT (rows as they are) or all the DDT of
 // the workstation's work table (rows summed by item) to the invoice being built, and the work
@@ -28,7 +29,12 @@ enum class EsitoCaricamentoDdt {
 
 // The reference text of a DDT: "Da " + the reference name of its causal (or "D.d.T.") + " n." +
 // number + "/series" + " del " + date as dd/mm/yy (a text that is no date stays as read).
-QString TestoRiferimentoDdt(DatabaseAzienda &db, const QString &numero, const QString &serie, const QString &data);
+// `letti`: the DDT read beforehand, whose causal serves.
+QString TestoRiferimentoDdt(DatabaseAzienda &db,
+                            const QString &numero,
+                            const QString &serie,
+                            const QString &data,
+                            const DocumentiLetti *letti = nullptr);
 // The text in lines of at most `larghezza` characters broken at blanks (line breaks read as
 // blanks, a longer word cut).
 QStringList DividiInRighe(const QString &testo, int larghezza = 30);
@@ -38,8 +44,8 @@ QStringList CodiciArticoloEsclusi(DatabaseAzienda &db);
 
 // Adds the DDT to the invoice: its header (first DDT) or its expenses and withholdings
 // (later ones), the reference row unless the company turns them off, and its rows in row order
-// without the excluded item codes (read from the setting unless `codici` gives them). The DDT
-// goes to `sorgenti`. The caller computes the totals once the invoice is complete.
+// without the excluded item codes (read from the setting unless `codici` gives them); from
+// `letti` when it read the DDT. The DDT goes to `sorgenti`. The caller computes the totals once the invoice is complete.
 EsitoCaricamentoDdt CaricaDaDdT(DatabaseAzienda &db,
                                 DocumentoVendita &fattura,
                                 bool caricaDatiTestata,
@@ -47,7 +53,8 @@ EsitoCaricamentoDdt CaricaDaDdT(DatabaseAzienda &db,
                                 const QString &serie,
                                 const QString &riferimenti,
                                 QList<SorgenteDocumento> &sorgenti,
-                                const QStringList *codici = nullptr);
+                                const QStringList *codici = nullptr,
+                                const DocumentiLetti *letti = nullptr);
 
 // The work table of summarised invoices, partitioned by workstation.
 [[nodiscard]] bool AzzeraRiepilogoDDT(DatabaseAzienda &db, const QString &postazione);

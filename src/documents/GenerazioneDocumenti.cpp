@@ -260,6 +260,15 @@ private:
             scartato = true;
             perche = QStringLiteral("errore nel riepilogo dei DDT");
         }
+        // The invoice's DDT read together: headers and rows in a statement each, not per DDT.
+        DocumentiLetti letti;
+        if (!scartato && !m_contratti && !m_preventivi && !m_o.riepilogaPerQuantita) {
+            QList<std::pair<qint64, QString>> chiavi;
+            for (const QStringList &r : p.righe)
+                if (const qint64 n = r.value(3).trimmed().toLongLong(); n > 0)
+                    chiavi.append({n, ValoreSerie(r.value(4))});
+            (void) letti.leggi(m_db, QStringLiteral("DDT"), chiavi);
+        }
         bool primaRiga = true;
         int trovati = 0; // quotes found
         for (const QStringList &r : p.righe) {
@@ -343,8 +352,9 @@ private:
                 }
                 continue;
             }
-            const QString riferimenti = TestoRiferimentoDdt(m_db, numeroDdt, serieDdt, r.value(5).trimmed());
-            const auto esito = CaricaDaDdT(m_db, doc, primaRiga, numeroDdt, serieDdt, riferimenti, sorgenti, &m_esclusi);
+            const QString riferimenti = TestoRiferimentoDdt(m_db, numeroDdt, serieDdt, r.value(5).trimmed(), &letti);
+            const auto esito
+                = CaricaDaDdT(m_db, doc, primaRiga, numeroDdt, serieDdt, riferimenti, sorgenti, &m_esclusi, &letti);
             primaRiga = false;
             if (esito == EsitoCaricamentoDdt::NonTrovato)
                 registra(chi + QStringLiteral(": D.d.T. n. ") + numeroDdt + FormattaSerieConBarra(serieDdt)
@@ -451,22 +461,8 @@ private:
         } else {
             perche = QStringLiteral("errore nel blocco della numerazione");
         }
-        for (int i = 0; ok && i < sorgenti.size(); ++i) {
-            const SorgenteDocumento &s = sorgenti.at(i);
-            Query q(m_db);
-            if (!q.esegui(QStringLiteral(
-                              "UPDATE \"Documenti di trasporto\" SET \"Emessa fattura\" = 1 WHERE \"Numero\" "
-                              "= ? AND %1 AND COALESCE(\"Emessa fattura\", 0) = 0")
-                              .arg(CondizioneSerie(QStringLiteral("\"Serie\""), s.serie)),
-                          {double(s.numero), s.serie})) {
-                ok = false;
-                perche = QStringLiteral("errore nella marcatura dei D.d.T.");
-            } else if (q.righeInteressate() < 1) {
-                ok = false;
-                perche = QStringLiteral("il D.d.T. n. ") + QString::number(s.numero) + FormattaSerieConBarra(s.serie)
-                         + QStringLiteral(" è già stato fatturato");
-            }
-        }
+        if (ok && !MarcaDdtFatturati(m_db, sorgenti, perche))
+            ok = false;
         if (ok && !MarcaContrattiFatturati(m_db, m_o.token, contratti, perche))
             ok = false;
         if (ok && !MarcaRigheElaborate(m_db, righeSorgenti, perche))
@@ -505,6 +501,52 @@ private:
 };
 
 } // namespace
+
+bool MarcaDdtFatturati(DatabaseAzienda &db, const QList<SorgenteDocumento> &sorgenti, QString &perche)
+{
+    // A few hundred DDT a statement; the rows each statement marked tell which DDT were found
+    // still to invoice.
+    constexpr qsizetype Blocco = 200;
+    QList<std::pair<double, QVariant>> marcati; // number and stored series of each marked row
+    for (qsizetype i = 0; i < sorgenti.size(); i += Blocco) {
+        QStringList condizioni;
+        QVariantList valori;
+        for (const SorgenteDocumento &s : sorgenti.mid(i, Blocco)) {
+            condizioni << QStringLiteral("(\"Numero\" = ? AND %1)")
+                              .arg(CondizioneSerie(QStringLiteral("\"Serie\""), s.serie));
+            valori << double(s.numero) << s.serie;
+        }
+        Query q(db);
+        if (!q.esegui(QStringLiteral("UPDATE \"Documenti di trasporto\" SET \"Emessa fattura\" = 1 WHERE "
+                                     "COALESCE(\"Emessa fattura\", 0) = 0 AND (%1) RETURNING \"Numero\", \"Serie\"")
+                          .arg(condizioni.join(QStringLiteral(" OR "))),
+                      valori)) {
+            perche = QStringLiteral("errore nella marcatura dei D.d.T.");
+            return false;
+        }
+        while (q.next())
+            marcati.append({q.valore(0).toDouble(), q.valore(1)});
+    }
+    // Each DDT takes the rows it marked; one named twice finds none left the second time, as
+    // if it had been invoiced meanwhile.
+    QList<bool> presi(marcati.size(), false);
+    for (const SorgenteDocumento &s : sorgenti) {
+        bool trovato = false;
+        for (qsizetype j = 0; j < marcati.size(); ++j) {
+            if (presi.at(j) || marcati.at(j).first != double(s.numero)
+                || !SerieCorrisponde(marcati.at(j).second, s.serie))
+                continue;
+            presi[j] = true;
+            trovato = true;
+        }
+        if (!trovato) {
+            perche = QStringLiteral("il D.d.T. n. ") + QString::number(s.numero) + FormattaSerieConBarra(s.serie)
+                     + QStringLiteral(" è già stato fatturato");
+            return false;
+        }
+    }
+    return true;
+}
 
 bool MarcaRigheElaborate(DatabaseAzienda &db, const QList<RigaSorgente> &righe, QString &perche)
 {

@@ -12,6 +12,7 @@
 class DatabaseAzienda;
 class DocumentoVendita;
 struct RigaDocumento;
+struct SorgenteDocumento;
 
 // The generation driver: reads a plan, builds each planned document through the document engine
 // with no window (the checks and proposals of a typed document; messages and questions go to the
@@ -36,6 +37,9 @@ struct RigaSorgente
     QString descrizione; // "la riga 2 dell'impegno n. 12/A", for the run's log
 };
 
+// Inside the save transaction: marks the DDT invoiced; false when one was invoiced meanwhile
+// (or is named twice) or a statement failed (`perche` says which); the caller rolls back.
+[[nodiscard]] bool MarcaDdtFatturati(DatabaseAzienda &db, const QList<SorgenteDocumento> &sorgenti, QString &perche);
 // Inside the save transaction: false when a row's state changed meanwhile (`perche` says which)
 // or a statement failed; the caller rolls back.
 [[nodiscard]] bool MarcaRigheElaborate(DatabaseAzienda &db, const QList<RigaSorgente> &righe, QString &perche);

@@ -4,6 +4,7 @@
 #include "core/Formattazione.h"
 #include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/InserimentoRighe.h"
 #include "core/db/LetturaPerElenco.h"
 #include "core/db/Query.h"
 #include "core/Sessione.h"
@@ -17,6 +18,7 @@
 #include "rules/RegoleFatturaElettronica.h"
 #include "rules/SerieDocumenti.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <cmath>
@@ -46,7 +48,7 @@ public:
 
     bool esegui(EsitoRegistrazione &e)
     {
-        const bool ok = corpo(e);
+        const bool ok = corpo(e) && scriviRighe();
         e.scadenze = m_scadenze;
         e.righeProvvigione = m_righeProvvigione;
         return ok;
@@ -72,8 +74,13 @@ private:
                      const QString &tipoPagamento,
                      qint32 effetto,
                      bool &scritta);
+    // The agent's header of this document (added when missing) and the number of its next row.
+    std::optional<std::pair<qint64, qint64>> testataProvvigione(const QString &codice, Valuta totaleAgente);
     bool provvigioni(const QDate &data, Valuta imponibile, const QString &tipoPagamento, qint32 effetto);
     void totaliProvvigioni();
+    // The register and commission rows gathered, each table in a few multi-row statements, and
+    // the register counter at the last number given.
+    bool scriviRighe();
     QString tipoProvvigione() const { return m_nota ? QStringLiteral("N") : QStringLiteral("F"); }
     Valuta segno(Valuta v) const { return m_nota ? -v : v; }
 
@@ -87,6 +94,12 @@ private:
     QString m_codicePagamento;
     bool m_maturata = false;
     Valuta m_impProvvigioni, m_totProvvigioni, m_totProvvigioniSub, m_totDocProvvigioni;
+    // The next register number: the first taken under the counter's lock, the others after it
+    // (the lock holds until the transaction ends).
+    qint32 m_prossimo = 0;
+    QList<QVariantList> m_righeScadenze, m_righeProvvigioni;
+    // Each agent's commission header (by the code as the database compares it) and its next row.
+    QHash<QString, std::pair<qint64, qint64>> m_testateProvvigioni;
 };
 
 QString tabellaCliFor(const QString &tipo)
@@ -194,55 +207,117 @@ bool Registrazione::riga(const QDate &scadenza,
                          const QString &nota,
                          qint32 &numero)
 {
-    numero = PrendiProgressivoScadenze(m_db, m_doc.token());
-    if (numero == 0)
-        return false;
+    if (m_prossimo == 0) {
+        m_db.azzeraErrore();
+        m_prossimo = GetNuovoProgressivoScadenze(m_db);
+        if (m_db.ultimoErrore() || m_prossimo == 0) {
+            m_prossimo = 0;
+            return false;
+        }
+    }
+    numero = m_prossimo++;
     const QDate data = t.data.isValid() ? t.data : QDate::currentDate();
-    Query q(m_db);
-    const bool ok = q.esegui(
-        QStringLiteral(
-            "INSERT INTO \"Scadenziario\" (\"Numero Progressivo\", \"Data Scadenza\", \"tipo\", \"Tipo di Effetto\", "
-            "\"Nostra Banca\", \"Codice Cliente\", \"Ragione Sociale\", \"Indirizzo\", \"Cap\", \"Località\", "
-            "\"Provincia\", \"Codice recap\", \"Codice banca\", \"Descrizione Banca\", \"Codice Agenzia\", "
-            "\"Descrizione Agenzia\", \"Numero Documento\", \"Serie\", \"Data Documento\", \"Importo Documento\", "
-            "\"Importo Scadenza\", \"Importo Pagato\", \"Importo Bollo\", \"Codice Valuta\", \"Cambio\", "
-            "\"descrizione\", \"Conto corrente\", \"IBAN\", \"BBAN\", \"NOTE\", \"PA codice contratto 1\", "
-            "\"Distinta\", \"Emesso\", \"Sospeso\", \"Insoluto\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-            "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0)"),
-        {numero,
-         saldata ? data : scadenza,
-         t.tipoCliFor == QLatin1String("F") ? QStringLiteral("FO") : QStringLiteral("CL"),
-         effetto,
-         QString(),
-         t.controparte.trimmed(),
-         t.ragioneSociale,
-         t.indirizzo,
-         t.cap,
-         t.localita,
-         t.provincia,
-         t.codiceRecapito,
-         t.codiceBanca,
-         t.descrizioneBanca,
-         t.codiceAgenzia,
-         t.descrizioneAgenzia,
-         double(t.numero),
-         ValoreSerie(t.serie),
-         t.data,
-         segno(m_doc.totali().totaleDocumento).perDb(),
-         segno(importo).perDb(),
-         (saldata ? segno(importo) : Valuta()).perDb(),
-         segno(bollo).perDb(),
-         t.valuta,
-         t.cambio,
-         QString(),
-         m_cf.contoCorrente,
-         m_cf.iban,
-         m_cf.bban,
-         saldata ? QVariant(nota) : QVariant(QMetaType::fromType<QString>()),
-         t.paCodiceContratto[0].trimmed()});
-    if (ok)
-        ++m_scadenze;
-    return ok;
+    m_righeScadenze.append(QVariantList{numero,
+                                        saldata ? data : scadenza,
+                                        t.tipoCliFor == QLatin1String("F") ? QStringLiteral("FO") : QStringLiteral("CL"),
+                                        effetto,
+                                        QString(),
+                                        t.controparte.trimmed(),
+                                        t.ragioneSociale,
+                                        t.indirizzo,
+                                        t.cap,
+                                        t.localita,
+                                        t.provincia,
+                                        t.codiceRecapito,
+                                        t.codiceBanca,
+                                        t.descrizioneBanca,
+                                        t.codiceAgenzia,
+                                        t.descrizioneAgenzia,
+                                        double(t.numero),
+                                        ValoreSerie(t.serie),
+                                        t.data,
+                                        segno(m_doc.totali().totaleDocumento).perDb(),
+                                        segno(importo).perDb(),
+                                        (saldata ? segno(importo) : Valuta()).perDb(),
+                                        segno(bollo).perDb(),
+                                        t.valuta,
+                                        t.cambio,
+                                        QString(),
+                                        m_cf.contoCorrente,
+                                        m_cf.iban,
+                                        m_cf.bban,
+                                        saldata ? QVariant(nota) : QVariant(QMetaType::fromType<QString>()),
+                                        t.paCodiceContratto[0].trimmed(),
+                                        0,
+                                        0,
+                                        0,
+                                        0});
+    ++m_scadenze;
+    return true;
+}
+
+bool Registrazione::scriviRighe()
+{
+    if (m_prossimo != 0 && !SalvaProgressivoScadenze(m_db, m_prossimo - 1, m_doc.token()))
+        return false;
+    InserimentoRighe scadenze(m_db,
+                              QStringLiteral("Scadenziario"),
+                              {QStringLiteral("Numero Progressivo"),
+                               QStringLiteral("Data Scadenza"),
+                               QStringLiteral("tipo"),
+                               QStringLiteral("Tipo di Effetto"),
+                               QStringLiteral("Nostra Banca"),
+                               QStringLiteral("Codice Cliente"),
+                               QStringLiteral("Ragione Sociale"),
+                               QStringLiteral("Indirizzo"),
+                               QStringLiteral("Cap"),
+                               QStringLiteral("Località"),
+                               QStringLiteral("Provincia"),
+                               QStringLiteral("Codice recap"),
+                               QStringLiteral("Codice banca"),
+                               QStringLiteral("Descrizione Banca"),
+                               QStringLiteral("Codice Agenzia"),
+                               QStringLiteral("Descrizione Agenzia"),
+                               QStringLiteral("Numero Documento"),
+                               QStringLiteral("Serie"),
+                               QStringLiteral("Data Documento"),
+                               QStringLiteral("Importo Documento"),
+                               QStringLiteral("Importo Scadenza"),
+                               QStringLiteral("Importo Pagato"),
+                               QStringLiteral("Importo Bollo"),
+                               QStringLiteral("Codice Valuta"),
+                               QStringLiteral("Cambio"),
+                               QStringLiteral("descrizione"),
+                               QStringLiteral("Conto corrente"),
+                               QStringLiteral("IBAN"),
+                               QStringLiteral("BBAN"),
+                               QStringLiteral("NOTE"),
+                               QStringLiteral("PA codice contratto 1"),
+                               QStringLiteral("Distinta"),
+                               QStringLiteral("Emesso"),
+                               QStringLiteral("Sospeso"),
+                               QStringLiteral("Insoluto")});
+    for (const QVariantList &r : std::as_const(m_righeScadenze))
+        if (!scadenze.aggiungi(r))
+            return false;
+    if (!scadenze.concludi())
+        return false;
+    InserimentoRighe provvigioni(m_db,
+                                 QStringLiteral("Provvigioni Righe"),
+                                 {QStringLiteral("Numero Provvigione"),
+                                  QStringLiteral("Numero Riga"),
+                                  QStringLiteral("Data Scadenza"),
+                                  QStringLiteral("Imponibile"),
+                                  QStringLiteral("Provvigione"),
+                                  QStringLiteral("Tipo di Pagamento"),
+                                  QStringLiteral("Numero Effetto"),
+                                  QStringLiteral("Maturata"),
+                                  QStringLiteral("Stampata"),
+                                  QStringLiteral("descrizione")});
+    for (const QVariantList &r : std::as_const(m_righeProvvigioni))
+        if (!provvigioni.aggiungi(r))
+            return false;
+    return provvigioni.concludi();
 }
 
 // Gift rows (VAT codes of the 8 and 9 series) earn no commission.
@@ -315,6 +390,30 @@ bool Registrazione::provvigione(const QString &agente,
     const QString codice = agente.trimmed();
     if (codice.isEmpty())
         return true;
+    auto testata = m_testateProvvigioni.find(codice.toCaseFolded());
+    if (testata == m_testateProvvigioni.end()) {
+        const auto letta = testataProvvigione(codice, totaleAgente);
+        if (!letta)
+            return false;
+        testata = m_testateProvvigioni.insert(codice.toCaseFolded(), *letta);
+    }
+    m_righeProvvigioni.append(QVariantList{testata->first,
+                                           testata->second++,
+                                           data,
+                                           imponibile.perDb(),
+                                           valore.perDb(),
+                                           tipoPagamento,
+                                           effetto,
+                                           m_maturata ? 1 : 0,
+                                           0,
+                                           QString()});
+    scritta = true;
+    ++m_righeProvvigione;
+    return true;
+}
+
+std::optional<std::pair<qint64, qint64>> Registrazione::testataProvvigione(const QString &codice, Valuta totaleAgente)
+{
     const QString serie = ValoreSerie(t.serie);
     Query h(m_db);
     if (!h.esegui(QStringLiteral(
@@ -322,7 +421,7 @@ bool Registrazione::provvigione(const QString &agente,
                       "= ? AND \"Tipo documento\" = ? AND \"Numero Doc\" = ? AND \"Data Documento\" = ? AND ")
                       + CondizioneSerie(QStringLiteral("\"Serie Doc\""), serie),
                   {codice, tipoProvvigione(), double(t.numero), t.data, serie}))
-        return false;
+        return std::nullopt;
     qint64 numero = 0;
     qint64 numeroRiga = 0;
     if (h.next()) {
@@ -332,7 +431,7 @@ bool Registrazione::provvigione(const QString &agente,
                                      "Provvigione\" = ?"),
                       {numero})
             || !m.next())
-            return false;
+            return std::nullopt;
         numeroRiga = qint64(NumNullToZero(m.valore(0))) + 1;
     } else {
         numero = GetNuovoNumeroProvvigione(m_db);
@@ -351,26 +450,9 @@ bool Registrazione::provvigione(const QString &agente,
                        m_totDocProvvigioni.perDb(),
                        m_impProvvigioni.perDb(),
                        totaleAgente.perDb()}))
-            return false;
+            return std::nullopt;
     }
-    Query r(m_db);
-    if (!r.esegui(QStringLiteral("INSERT INTO \"Provvigioni Righe\" (\"Numero Provvigione\", \"Numero Riga\", "
-                                 "\"Data Scadenza\", \"Imponibile\", \"Provvigione\", \"Tipo di Pagamento\", "
-                                 "\"Numero Effetto\", \"Maturata\", \"Stampata\", \"descrizione\") VALUES (?, ?, ?, ?, "
-                                 "?, ?, ?, ?, 0, ?)"),
-                  {numero,
-                   numeroRiga,
-                   data,
-                   imponibile.perDb(),
-                   valore.perDb(),
-                   tipoPagamento,
-                   effetto,
-                   m_maturata ? 1 : 0,
-                   QString()}))
-        return false;
-    scritta = true;
-    ++m_righeProvvigione;
-    return true;
+    return std::pair{numero, numeroRiga};
 }
 
 // One maturing date, for the agent then the sub-agent, each with its share of its total.

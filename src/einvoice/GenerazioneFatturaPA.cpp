@@ -37,6 +37,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+#include <QSet>
 
 #include <cmath>
 
@@ -315,13 +316,24 @@ void leggiDatiAggiuntivi(DatabaseAzienda &db, const DocumentoVendita &doc, DatiF
                                        letto != letti.constEnd() ? letto->value(4) : GetDescrizioneEstesa(db, articolo));
     }
     d.lotti = attiva(ChiaviFatturaPA::RiportaLotti);
-    if (d.lotti)
+    if (d.lotti) {
+        // The lots' expiries read together, not one lot at a time.
+        QStringList chiavi;
+        QSet<QString> viste;
+        QList<std::pair<QString, QString>> lotti;
         for (const auto &r : doc.righe()) {
             const QString chiave = r.articolo.trimmed() + QLatin1Char('\n') + r.lotto.trimmed();
-            if (!r.descrittiva() && !r.lotto.trimmed().isEmpty() && !d.scadenzeLotti.contains(chiave))
-                d.scadenzeLotti.insert(chiave,
-                                       TestoInData(GetDataScadenzaLotto(db, r.articolo.trimmed(), r.lotto.trimmed())));
+            if (!r.descrittiva() && !r.lotto.trimmed().isEmpty() && !viste.contains(chiave)) {
+                viste.insert(chiave);
+                chiavi << chiave;
+                lotti.append({r.articolo.trimmed(), r.lotto.trimmed()});
+            }
         }
+        // A failed read leaves the expiries empty, as a failed read of each did.
+        const auto date = GetDateScadenzaLotti(db, lotti);
+        for (qsizetype i = 0; i < chiavi.size(); ++i)
+            d.scadenzeLotti.insert(chiavi.at(i), TestoInData(date ? date->at(i) : QString()));
+    }
     QString codiceIva = t.codiceIvaCliente.trimmed(), numero, data, protocollo;
     if (!codiceIva.isEmpty() && GetDatiEsenzioneCliente(db, t.controparte, codiceIva, numero, data, protocollo))
         d.intento = DichiarazioneIntentoFE{numero.trimmed(), protocollo.trimmed(), TestoInData(data)};
@@ -339,6 +351,42 @@ QString nomeFile(const DatiFatturaPA &dati, QString &avviso)
     if (dati.cedente.nazione == QLatin1String("SM"))
         return NomeFileFatturaRSM(QStringLiteral("SM"), dati.cedente.partitaIva, dati.progressivoInvio, avviso);
     return NomeFileFatturaPA(dati.idPaeseTrasmittente, dati.idCodiceTrasmittente, dati.progressivoInvio);
+}
+
+} // namespace
+
+namespace {
+
+const QStringList &impostazioniFile()
+{
+    static const QStringList n = {ChiaviFatturaPA::CFTrasmittente,
+                                  ChiaviFatturaPA::NoContatti,
+                                  ChiaviFatturaPA::Telefono,
+                                  ChiaviFatturaPA::Email,
+                                  ChiaviFatturaPA::RiferimentiNote,
+                                  ChiaviFatturaPA::NoteAggiuntive,
+                                  ChiaviFatturaPA::TestoLibero,
+                                  ChiaviFatturaPA::TipologiaFilconad,
+                                  ChiaviFatturaPA::DescrizioneAggiuntiva,
+                                  ChiaviFatturaPA::TipoCodiceSA,
+                                  ChiaviFatturaPA::ArticoliCampiLiberi,
+                                  ChiaviFatturaPA::RiportaLineeDdt,
+                                  ChiaviFatturaPA::Arricchimento,
+                                  ChiaviFatturaPA::ContoBolli,
+                                  ChiaviFatturaPA::ContoAbbuoni,
+                                  ChiaviFatturaPA::PuntoFilconad,
+                                  ChiaviFatturaPA::PuntoAutogrill,
+                                  ChiaviFatturaPA::PuntoCoop,
+                                  ChiaviFatturaPA::RiportaLotti,
+                                  ChiaviFatturaPA::TerzoIntermediario,
+                                  ChiaviFatturaPA::IndicatoreEmittente,
+                                  ChiaviFatturaPA::IndiceCartella,
+                                  ChiaviFatturaPA::UsaPathPersonalizzato,
+                                  ChiaviFatturaPA::PathPersonalizzato,
+                                  ChiaviFatturaPA::FoglioStile,
+                                  ChiaviFatturaPA::CartellaSchemi,
+                                  ChiaviFatturaPA::CassaPrevidenza};
+    return n;
 }
 
 } // namespace
@@ -693,6 +741,12 @@ EsitoFileXml GeneraFatturaPA(DatabaseAzienda &db, DocumentoVendita &doc, const O
     if (!opzioni.zipPdf.isEmpty() && !AllegaPdfStampa(doc, opzioni.zipPdf, opzioni.allegaPdf, esito.segnalazioni))
         return chiudi();
 
+    // The file's settings in one statement, its VAT codes and causals once each; the
+    // progressive, a counter, is read under its lock.
+    std::optional<MemoriaLetture> memoria;
+    if (!MemoriaLetture::di(db))
+        memoria.emplace(db);
+    PrecaricaRiferimenti(db, impostazioniFile());
     DatiFatturaPA dati;
     LeggiDatiFatturaPA(db, doc, dati, esito.segnalazioni);
     if (opzioni.datiTrasmittenteDigitati) {

@@ -5,8 +5,12 @@
 #include "core/Sessione.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
+#include "core/db/LetturaPerElenco.h"
 #include "core/db/Query.h"
 #include "rules/IstruzioniPreparate.h"
+
+#include <QHash>
+#include <QSet>
 
 namespace {
 
@@ -166,6 +170,74 @@ QString GetDataScadenzaLotto(DatabaseAzienda &db, const QString &articolo, const
     if (creazione.isValid() && giorni != 0)
         return creazione.addDays(giorni).toString(QStringLiteral("dd/MM/yyyy"));
     return {};
+}
+
+std::optional<QStringList> GetDateScadenzaLotti(DatabaseAzienda &db, const QList<std::pair<QString, QString>> &lotti)
+{
+    // The items' lots, then the shelf life of the items whose lot has no expiry but a creation
+    // date; codes compare as the database compares them (case folded, trimmed asked codes).
+    const auto uguali = [](const QVariant &letto, const QString &chiesto) {
+        return !letto.isNull() && letto.toString().compare(chiesto, Qt::CaseInsensitive) == 0;
+    };
+    QVariantList articoli;
+    QSet<QString> visti;
+    for (const auto &[articolo, lotto] : lotti)
+        if (const QString a = articolo.trimmed(); !visti.contains(a.toCaseFolded())) {
+            visti.insert(a.toCaseFolded());
+            articoli << a;
+        }
+    struct Letto
+    {
+        bool trovato = false;
+        QDate scadenza, creazione;
+    };
+    QList<Letto> letti(lotti.size());
+    if (!LeggiPerElenco(db,
+                        QStringLiteral(
+                            "SELECT \"Codice Articolo\", \"Lotto\", \"Data Scadenza\", \"Data creazione\" FROM "
+                            "\"Anagrafica Lotti\" WHERE \"Codice Articolo\" IN (%1)"),
+                        {},
+                        articoli,
+                        [&](Query &q) {
+                            for (qsizetype i = 0; i < lotti.size(); ++i)
+                                if (!letti.at(i).trovato && uguali(q.valore(0), lotti.at(i).first.trimmed())
+                                    && uguali(q.valore(1), lotti.at(i).second.trimmed()))
+                                    letti[i] = {true,
+                                                DialettoSql::dataDaDb(q.valore(2)).date(),
+                                                DialettoSql::dataDaDb(q.valore(3)).date()};
+                        }))
+        return std::nullopt;
+    QVariantList senzaScadenza;
+    visti.clear();
+    for (qsizetype i = 0; i < lotti.size(); ++i)
+        if (const QString a = lotti.at(i).first.trimmed(); letti.at(i).trovato && !letti.at(i).scadenza.isValid()
+                                                           && letti.at(i).creazione.isValid()
+                                                           && !visti.contains(a.toCaseFolded())) {
+            visti.insert(a.toCaseFolded());
+            senzaScadenza << a;
+        }
+    QHash<QString, int> giorni;
+    if (!LeggiPerElenco(db,
+                        QStringLiteral("SELECT \"Codice Articolo\", \"Giorni scadenza lotto\" FROM \"Anagrafica "
+                                       "Articoli\" WHERE \"Codice Articolo\" IN (%1)"),
+                        {},
+                        senzaScadenza,
+                        [&giorni](Query &q) {
+                            const QString c = q.testo(QStringLiteral("Codice Articolo")).toCaseFolded();
+                            if (!giorni.contains(c))
+                                giorni.insert(c, q.valore(1).toInt());
+                        }))
+        return std::nullopt;
+    QStringList date;
+    for (qsizetype i = 0; i < lotti.size(); ++i) {
+        const Letto &l = letti.at(i);
+        const int g = giorni.value(lotti.at(i).first.trimmed().toCaseFolded(), 0);
+        date << (!l.trovato                        ? QString()
+                 : l.scadenza.isValid()            ? l.scadenza.toString(QStringLiteral("dd/MM/yy"))
+                 : l.creazione.isValid() && g != 0 ? l.creazione.addDays(g).toString(QStringLiteral("dd/MM/yyyy"))
+                                                   : QString());
+    }
+    return date;
 }
 
 bool ImpostaDataScadenzaLotto(DatabaseAzienda &db, const QString &articolo, const QString &lotto, const QString &data)

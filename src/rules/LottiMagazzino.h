@@ -29,6 +29,9 @@ QString GetDescrizioneLotto(DatabaseAzienda &db, const QString &articolo, const 
 QString GetLottoFornitore(DatabaseAzienda &db, const QString &articolo, const QString &lotto);
 QString GetDataCreazioneLotto(DatabaseAzienda &db, const QString &articolo, const QString &lotto);
 QString GetDataScadenzaLotto(DatabaseAzienda &db, const QString &articolo, const QString &lotto);
+// The same for many (item, lot) pairs in a few set statements, by pair in the order given;
+// nullopt when a read failed.
+std::optional<QStringList> GetDateScadenzaLotti(DatabaseAzienda &db, const QList<std::pair<QString, QString>> &lotti);
 bool ImpostaDataScadenzaLotto(DatabaseAzienda &db, const QString &articolo, const QString &lotto, const QString &data);
 bool GetCampiLiberiLotto(DatabaseAzienda &db,
                          const QString &articolo,

@@ -6,6 +6,8 @@
 
 #include <QDate>
 
+#include <algorithm>
+
 QString NormalizzaSerie(QString &serie)
 {
     serie = serie.trimmed();
@@ -99,6 +101,14 @@ QString CondizioneSerie(const QString &colonna, const QString &serie)
     if (serie.trimmed().isEmpty())
         return QStringLiteral("(COALESCE(TRIM(%1), '') = ?)").arg(colonna);
     return QStringLiteral("(%1 = ?)").arg(colonna);
+}
+
+bool SerieCorrisponde(const QVariant &letta, const QString &serie)
+{
+    if (!serie.trimmed().isEmpty())
+        return !letta.isNull() && letta.toString().compare(serie, Qt::CaseInsensitive) == 0;
+    const QString v = letta.toString();
+    return std::all_of(v.cbegin(), v.cend(), [](QChar c) { return c == u' '; });
 }
 
 qint64 GetUltimoNumeroDocumento(DatabaseAzienda &db, const QString &tipo, QString &serie)

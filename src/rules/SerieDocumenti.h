@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 class DatabaseAzienda;
 
@@ -33,6 +34,10 @@ QString SerieDocumento(const QString &serie);
 // The SQL condition on a series column for a trimmed series: the empty series matches an empty,
 // blank or Null column. Binds one value (the trimmed series) in either case.
 QString CondizioneSerie(const QString &colonna, const QString &serie);
+// Whether a stored series meets CondizioneSerie(serie) as the engines judge it, for rows read
+// together and sorted out in memory: blanks or Null for no series (TRIM takes only blanks),
+// else the same text in either case (text columns compare without case).
+bool SerieCorrisponde(const QVariant &letta, const QString &serie);
 // The highest number of the series (trimmed in place); 0 when none.
 qint64 GetUltimoNumeroDocumento(DatabaseAzienda &db, const QString &tipo, QString &serie);
 // The date of that document as "dd/MM/yyyy", empty when there is none.

@@ -1,6 +1,8 @@
 #include "core/Impostazioni.h"
 #include "core/Sessione.h"
 #include "core/TestoAnsi.h"
+#include "core/db/ControlloIstruzioni.h"
+#include "core/db/MemoriaLetture.h"
 #include "core/db/Query.h"
 #include "support/DbTest.h"
 #include "support/FileProva.h"
@@ -39,6 +41,35 @@ TEST_P(RiferimentiTest, LetturaEScrittura)
     EXPECT_EQ(LeggiRiferimentoMemo(db, QStringLiteral("Nessuno"), QStringLiteral("predefinito")),
               QStringLiteral("predefinito"));
     EXPECT_TRUE(avvisi.voci.isEmpty());
+}
+
+// Settings read beforehand answer as the store would, without a statement, and follow the
+// writes made meanwhile.
+TEST_P(RiferimentiTest, LettiPrimaRispondonoComeIlDeposito)
+{
+    ASSERT_TRUE(ScriviRiferimento(db, QStringLiteral("Con valore"), QStringLiteral("1")));
+    ASSERT_TRUE(ScriviRiferimentoMemo(db, QStringLiteral("Solo memo"), QStringLiteral("m")));
+    MemoriaLetture memoria(db);
+    PrecaricaRiferimenti(db, {QStringLiteral(" con VALORE "), QStringLiteral("Solo memo"), QStringLiteral("Nessuno")});
+    const quint64 prima = IstruzioniEseguite();
+    struct Caso
+    {
+        const char *nome;
+        const char *breve, *memo; // read with the defaults "p" and "q"
+    };
+    for (const Caso &c : {Caso{"Con valore", "1", ""}, Caso{"SOLO MEMO", "", "m"}, Caso{"Nessuno", "p", "q"}}) {
+        EXPECT_EQ(LeggiRiferimento(db, QString::fromUtf8(c.nome), QStringLiteral("p")), QString::fromUtf8(c.breve))
+            << c.nome;
+        EXPECT_EQ(LeggiRiferimentoMemo(db, QString::fromUtf8(c.nome), QStringLiteral("q")), QString::fromUtf8(c.memo))
+            << c.nome;
+    }
+    EXPECT_EQ(IstruzioniEseguite(), prima);
+    ASSERT_TRUE(ScriviRiferimento(db, QStringLiteral("Nessuno"), QStringLiteral("x")));
+    EXPECT_EQ(LeggiRiferimento(db, QStringLiteral("nessuno"), QStringLiteral("p")), QStringLiteral("x"));
+    EXPECT_EQ(LeggiRiferimentoMemo(db, QStringLiteral("Nessuno"), QStringLiteral("q")), QString());
+    // A name not read beforehand goes to the store.
+    EXPECT_EQ(LeggiRiferimento(db, QStringLiteral("Altro"), QStringLiteral("p")), QStringLiteral("p"));
+    EXPECT_EQ(IstruzioniEseguite(), prima + 2);
 }
 
 TEST_P(RiferimentiTest, ErroreDiScritturaAvvisa)

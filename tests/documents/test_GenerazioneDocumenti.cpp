@@ -104,6 +104,61 @@ TEST_P(GenerazioneTest, IstruzioniPerFatturaCheNonCresconoConLeRigheDeiDdt)
         EXPECT_LE(conti.at(1), conti.at(0) + 36 * 9);
 }
 
+// The same for an invoice of two DDT as for one of six: the DDT's headers and rows are read,
+// their marks and links written, in set statements.
+TEST_P(GenerazioneTest, IstruzioniPerFatturaCheNonCresconoConIDdt)
+{
+    for (qint64 n = 1; n <= 8; ++n)
+        ddt(n, {}, n <= 2 ? QStringLiteral("000012") : QStringLiteral("000013"), {{"ART1", 1, 2}});
+    QList<quint64> conti;
+    for (const auto &[fattura, primo, quanti] : {std::tuple{7, 1, 2}, std::tuple{8, 3, 6}}) {
+        QList<PianoDdt> righe;
+        for (int d = primo; d < primo + quanti; ++d)
+            righe.append({fattura, "", d, ""});
+        piano(righe);
+        const quint64 prima = IstruzioniEseguite();
+        const EsitoGenerazione e = EseguiGenerazione(db, opzioni());
+        conti << IstruzioniEseguite() - prima;
+        ASSERT_EQ(e.salvati, 1) << e.registro.join(u'\n').toStdString();
+    }
+    EXPECT_EQ(verificaInvarianti(db), 8);
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Collegamenti Documenti"), QStringLiteral("\"Numero\" = 8")), 6);
+    if (GetParam() == MotoreDb::Postgres)
+        EXPECT_EQ(conti.at(1), conti.at(0));
+    else // the eight more rows are a few prepared statements each
+        EXPECT_LE(conti.at(1), conti.at(0) + 8 * 9);
+}
+
+// DDT read and marked together come out as each read and marked alone: one named twice leaves
+// its invoice unsaved, one not stored is skipped, and a number two series share gives each
+// invoice the rows of its own series.
+TEST_P(GenerazioneTest, DdtLettiEMarcatiInsiemeComeUnoAllaVolta)
+{
+    ddt(1, {}, QStringLiteral("000012"), {{"ART1", 2, 10}});
+    ddt(2, {}, QStringLiteral("000012"), {{"ART2", 1, 5}});
+    ddt(2, QStringLiteral("B"), QStringLiteral("000012"), {{"ART3", 3, 1}});
+    piano({{1, "", 1, ""}, {1, "", 1, ""}, {2, "", 2, "B"}, {2, "", 99, ""}, {3, "", 2, ""}});
+    const EsitoGenerazione e = EseguiGenerazione(db, opzioni());
+    EXPECT_EQ(e.salvati, 2) << e.registro.join(u'\n').toStdString();
+    EXPECT_EQ(e.fallimenti, QStringList{QStringLiteral("Fattura n. 1: il D.d.T. n. 1 è già stato fatturato")});
+    EXPECT_TRUE(e.registro.contains(QStringLiteral("Fattura n. 2: D.d.T. n. 99 non trovato.")))
+        << e.registro.join(u'\n').toStdString();
+    EXPECT_EQ(marca(1), 0);
+    EXPECT_EQ(marca(2), 2);
+    const QList<std::pair<qint64, QStringList>>
+        attese{{2, {QStringLiteral("-D:Da D.d.T. n.2/B del 05/03/25"), QStringLiteral("ART3:3")}},
+               {3, {QStringLiteral("-D:Da D.d.T. n.2 del 05/03/25"), QStringLiteral("ART2:1")}}};
+    for (const auto &[numero, righe] : attese) {
+        auto f = documento(QStringLiteral("FATTURA DIFFERITA"));
+        ASSERT_EQ(f->carica(numero, {}), DocumentoVendita::EsitoCaricamento::Caricato);
+        QStringList lette;
+        for (const auto &r : f->righe())
+            lette << r.articolo + u':' + (r.descrittiva() ? r.descrizione : QString::number(r.quantita));
+        EXPECT_EQ(lette, righe) << numero;
+    }
+    EXPECT_EQ(verificaInvarianti(db), 2);
+}
+
 TEST_P(GenerazioneTest, DdtGiaFatturatoONumeroPresoNonSalvanoEIlRestoProsegue)
 {
     ddt(1, {}, QStringLiteral("000012"), {{"ART1", 1, 10}});

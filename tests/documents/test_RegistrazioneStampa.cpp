@@ -1,6 +1,7 @@
 #include "ProvaDocumenti.h"
 
 #include "core/Formattazione.h"
+#include "core/db/ControlloIstruzioni.h"
 #include "core/db/TransazioneAzienda.h"
 #include "documents/RegistrazioneStampa.h"
 
@@ -363,6 +364,36 @@ TEST_P(RegistrazioneStampaTest, IstruzioniCheNonCresconoConLeRighe)
                   QStringList{QStringLiteral("%1/%2").arg(righe * 10).arg(righe)});
     }
     EXPECT_EQ(istruzioni[40], istruzioni[4]);
+}
+
+// The same statements for three instalments as for one: the register rows, the commission rows
+// of agent and sub-agent and the register counter are written once each, whatever the
+// instalments. Each invoice: the deposit row and its instalments; two commission rows (agent and
+// sub-agent) for the deposit and for each instalment.
+TEST_P(RegistrazioneStampaTest, IstruzioniCheNonCresconoConLeRate)
+{
+    ASSERT_TRUE(inserisciRiga(db,
+                              QStringLiteral("Pagamenti"),
+                              {{QStringLiteral("Codice Pagamento"), QStringLiteral("RB1")},
+                               {QStringLiteral("Tipo Pagamento"), QStringLiteral("RB")},
+                               {QStringLiteral("Numero Rate"), 1},
+                               {QStringLiteral("Numero Giorni Inizio Scadenza"), 30},
+                               {QStringLiteral("Flag Inizio Scadenza"), QStringLiteral("DF")},
+                               {QStringLiteral("Flag prima rata"), QStringLiteral("NO")},
+                               {QStringLiteral("Flag calcolo provvigioni"), QStringLiteral("DS")}}));
+    QList<quint64> istruzioni;
+    for (const char *pagamento : {"RB1", "RB3"}) {
+        auto d = salvato(QStringLiteral("FATTURA"), QString::fromLatin1(pagamento));
+        d->testata().subagente = QStringLiteral("AG2");
+        const quint64 prima = IstruzioniEseguite();
+        const auto e = AggiornaScadenziario(db, *d);
+        istruzioni << IstruzioniEseguite() - prima;
+        ASSERT_TRUE(e.registrata) << e.avvisi.join(QLatin1Char('/')).toStdString();
+    }
+    EXPECT_EQ(scadenze().size(), (1 + 1) + (1 + 3));
+    EXPECT_EQ(provvigioni().size(), 2 * (1 + 1) + 2 * (1 + 3));
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Provvigioni Testate")), 4);
+    EXPECT_EQ(istruzioni.at(1), istruzioni.at(0));
 }
 
 } // namespace

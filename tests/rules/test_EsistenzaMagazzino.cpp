@@ -159,6 +159,23 @@ TEST_P(Esistenza, CodiciENumerazioneDeiLotti)
     // No expiry stored: creation date plus shelf life, four-digit year.
     EXPECT_EQ(GetDataScadenzaLotto(db, QStringLiteral("ART"), QStringLiteral("X2")), QStringLiteral("11/03/2024"));
     EXPECT_EQ(GetDataCreazioneLotto(db, QStringLiteral("ART"), QStringLiteral("X2")), QStringLiteral("01/03/2024"));
+    // Read together: the same texts pair by pair, codes in either case, a missing lot or item
+    // empty, a pair named twice answered twice.
+    articolo(QStringLiteral("SENZA"));
+    CreaLottoSeNonEsiste(db, QStringLiteral("SENZA"), QStringLiteral("S1"), QDate(2024, 3, 1));
+    EXPECT_EQ(GetDateScadenzaLotti(db,
+                                   {{QStringLiteral("ART"), QStringLiteral("X1")},
+                                    {QStringLiteral(" art "), QStringLiteral("x2")},
+                                    {QStringLiteral("ART"), QStringLiteral("Z")},
+                                    {QStringLiteral("NO"), QStringLiteral("X1")},
+                                    {QStringLiteral("SENZA"), QStringLiteral("S1")},
+                                    {QStringLiteral("ART"), QStringLiteral("X1")}}),
+              (QStringList{QStringLiteral("05/06/24"),
+                           QStringLiteral("11/03/2024"),
+                           QString(),
+                           QString(),
+                           QString(),
+                           QStringLiteral("05/06/24")}));
     EXPECT_EQ(GetDescrizioneLotto(db, QStringLiteral("ART"), QStringLiteral("X1")), QStringLiteral("Lotto: X1"));
     EXPECT_EQ(GetDescrizioneLotto(db, QStringLiteral("ART"), QStringLiteral("Z")),
               QStringLiteral("Lotto/matricola non codificato"));

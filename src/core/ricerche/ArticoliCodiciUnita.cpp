@@ -171,6 +171,7 @@ struct PesiArticolo
 {
     QString unita2;
     double moltiplicatore = 0, pesoNetto = 0, pesoLordo = 0, volume = 0;
+    bool mancante = false; // no such item: a reference row's code, a deleted item
 };
 
 const QString ColonnePesi = QStringLiteral(
@@ -223,11 +224,17 @@ void PrecaricaPesiArticoli(DatabaseAzienda &db, const QStringList &articoli)
             const auto numero = [&q](int c) { return RigaLetta({q.valore(c + 2)}, {TipoColonna::Doppio}).N(0); };
             letti.append({chiavePesi(q.valore(0).toString()), pesiDa(numero, q.valore(1).toString())});
         }
-        // Kept only from a whole answer; a code the answer lacks is read alone when asked.
+        // Kept only from a whole answer, a code the answer lacks as no item: it is not asked again.
         if (IstruzioniFallite() != fallite)
             return;
-        for (auto &[chiave, pesi] : letti)
+        QSet<QString> trovati;
+        for (auto &[chiave, pesi] : letti) {
+            trovati.insert(chiave);
             memoria->conserva(chiave, std::move(pesi));
+        }
+        for (const QString &c : parte)
+            if (const QString chiave = chiavePesi(c); !trovati.contains(chiave))
+                memoria->conserva(chiave, PesiArticolo{{}, 0, 0, 0, 0, true});
     }
 }
 
@@ -256,6 +263,8 @@ bool GetPesiVolumeArticolo(DatabaseAzienda &db,
         if (memoria && IstruzioniFallite() == fallite)
             memoria->conserva(chiave, letti);
     }
+    if (conservati && conservati->mancante)
+        return false; // as a read that finds no row
     const PesiArticolo &p = conservati ? *conservati : letti;
     const double divisore = unita == p.unita2 ? p.moltiplicatore : 1;
     if (divisore != 0) {

@@ -3,6 +3,7 @@
 #include "core/Avvisi.h"
 #include "core/Sessione.h"
 #include "core/db/DialettoSql.h"
+#include "core/db/MemoriaLetture.h"
 #include "core/ricerche/Lettori.h"
 #include "core/ricerche/RicercheCausaliIva.h"
 #include "core/ricerche/RicercheCliFor.h"
@@ -198,10 +199,16 @@ QString GetCausaleMagazzinoDocumento(DatabaseAzienda &db, const QString &t, cons
 
 QString GetDesDocumentoRiferimentiCausale(DatabaseAzienda &db, const QString &causale)
 {
-    return Lettore::VT(db,
-                       QStringLiteral("Causali di Magazzino"),
-                       {causale},
-                       QStringLiteral("Des Documento Riferimenti"));
+    // Once per causal in a batch: each generated invoice names several documents of a causal.
+    return MemoriaLetture::unaVolta(db,
+                                    MemoriaLetture::Ambito::Tutte,
+                                    QStringLiteral("DesRiferimenti\x01") + causale,
+                                    [&] {
+                                        return Lettore::VT(db,
+                                                           QStringLiteral("Causali di Magazzino"),
+                                                           {causale},
+                                                           QStringLiteral("Des Documento Riferimenti"));
+                                    });
 }
 
 bool IsCausaleMovimentaOrdinatoImpegnato(DatabaseAzienda &db, const QString &causale)

@@ -336,7 +336,8 @@ bool GestoreCampi::tasto(QWidget *campo, QKeyEvent *e)
     }
     if (!le || c.aspetto == Aspetto::Proprio)
         return false;
-    if (e->key() == Qt::Key_Escape)
+    // Enter and Escape are the window's (print, run, close) whatever the field filters.
+    if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
         return false;
 
     const bool decimali = c.aspetto == Aspetto::Decimali2 || c.aspetto == Aspetto::Decimali3;

@@ -9,6 +9,7 @@
 #include "receivables/frmExportContabilita.h"
 #include "receivables/frmGestioneScadenze.h"
 #include "receivables/frmRischioCliente.h"
+#include "receivables/frmStampaBrogliaccio.h"
 #include "receivables/frmStampaScadenzario.h"
 #include "receivables/ui/DialogoVoceContabile.h"
 #include "receivables/ui/FinestraTabellaContabile.h"
@@ -27,5 +28,6 @@ void RegistraFinestreReceivables()
     RegistroFinestre::registra(QStringLiteral("frmExportContabilità"), [] { return new frmExportContabilita; });
     RegistroFinestre::registra(QStringLiteral("frmGestioneScadenze"), [] { return new frmGestioneScadenze; });
     RegistroFinestre::registra(QStringLiteral("frmRischioCliente"), [] { return new frmRischioCliente; });
+    RegistroFinestre::registra(QStringLiteral("frmStampaBrogliaccio"), [] { return new frmStampaBrogliaccio; });
     RegistroFinestre::registra(QStringLiteral("frmStampaScadenzario"), [] { return new frmStampaScadenzario; });
 }

@@ -1,11 +1,17 @@
 #include "../warehouse/ProvaChiusura.h"
 
+#include "controls/ui/TextBoxDate.h"
+#include "core/Sessione.h"
 #include "core/db/ControlloIstruzioni.h"
 #include "core/db/Query.h"
 #include "rules/RicalcoloProgressivi.h"
 #include "rules/RicercheDocumenti.h"
 #include "shell/AzzeraArchivi.h"
+#include "shell/frmAzzeraArchivi.h"
+#include "support/Finestre.h"
 #include "warehouse/ChiusuraMagazzino.h"
+
+#include <QTest>
 
 inline void PrintTo(const QString &s, std::ostream *os)
 {
@@ -309,6 +315,43 @@ TEST_P(AzzeraArchiviTest, OgniOperazioneTuttoONiente)
         documenti();
         ASSERT_EQ(stato(), iniziale);
     }
+}
+
+// The ledger's compaction from its window, by keys: only the limit's frame shows; without a
+// limit the run stops at "Campo obbligatorio." after the safety copy; with one, the question
+// answered yes, the rows up to the limit go, the copy is beside the database and the window
+// closes.
+TEST_P(AzzeraArchiviTest, FinestraCompattaMovimentiDaTastiera)
+{
+    apriSessione();
+    Sessione::corrente().consegna.OperazioneArchivi = QStringLiteral("COMPATTA MOVMAG");
+    auto w = apri<frmAzzeraArchivi>();
+    Sessione::corrente().consegna.OperazioneArchivi.clear();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Compattamento movimenti magazzino"));
+    EXPECT_TRUE(campo<QWidget>(w.get(), "fraSelezioni1")->isVisible());
+    for (const char *nascosto :
+         {"fraAzzMagazzino", "fraAzzVendite", "fraRicosMagazzino", "fraSelezioni2", "chkEliminaTutto"})
+        EXPECT_FALSE(campo<QWidget>(w.get(), nascosto)->isVisible()) << nascosto;
+    const int prima = contaRighe(db, QStringLiteral("Movimenti Magazzino"));
+
+    QLineEdit *limite = campo<TextBoxDate>(w.get(), "txtDataLim3")->casella();
+    limite->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(limite, Qt::Key_Return);
+    EXPECT_TRUE(avvisi.contiene(QStringLiteral("Campo obbligatorio."))) << avvisi.testi().join(u'|').toStdString();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Movimenti Magazzino")), prima);
+
+    avvisi.azzera();
+    limite->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(limite, QStringLiteral("31032024"));
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    QTest::keyClick(limite, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); })) << avvisi.testi().join(u'|').toStdString();
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+    // Two rows of 2024 up to March go; their effect stays in the progressives.
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Movimenti Magazzino")), prima - 2);
+    EXPECT_TRUE(avvisi.testi().join(u'|').contains(QStringLiteral("Creata la copia di sicurezza ")))
+        << avvisi.testi().join(u'|').toStdString();
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(AzzeraArchiviTest);

@@ -24,7 +24,8 @@ void DialogoElabora::preparaDialogo()
     m_barra = new QToolBar(this);
     m_barra->setObjectName(QStringLiteral("tlbStandard"));
     m_barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    QAction *elabora = aggiungiStrumento(m_barra, "mnuElabora", QStringLiteral("&Elabora"), "system-run-symbolic");
+    // The run's key is Ctrl+R, the exit's Ctrl+E: each caption marks its own letter.
+    QAction *elabora = aggiungiStrumento(m_barra, "mnuElabora", QStringLiteral("Elabo&ra"), "system-run-symbolic");
     elabora->setToolTip(QStringLiteral("Salva i dati"));
     QAction *esci = aggiungiStrumento(m_barra, "mnuEsci", QStringLiteral("&Esci"), "application-exit-symbolic");
     esci->setToolTip(QStringLiteral("Chiude il form"));

@@ -150,6 +150,35 @@ TEST_F(frmCorvellaComandiTest, UsersCommandOpensTheUsersWindow)
     EXPECT_TRUE(aperta);
 }
 
+// Each archive command opens the archive window on its own operation: its caption and only its
+// boxes.
+TEST_F(frmCorvellaComandiTest, ArchiveCommandsOpenTheirOperation)
+{
+    const struct
+    {
+        const char *comando, *didascalia, *riquadro;
+    } casi[] = {{"mnuAzzeramentoMagazzino", "Azzeramento magazzino", "fraAzzMagazzino"},
+                {"mnuAzzeramentoVendite", "Azzeramento vendite", "fraAzzVendite"},
+                {"mnuAzzeramentoOrdini", "Azzeramento ordini/impegni", "fraAzzOrdini"},
+                {"mnuRicostruzioneMagazzino", "Ricostruzione magazzino", "fraRicosMagazzino"}};
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.comando);
+        QString didascalia;
+        QStringList riquadri;
+        quandoAppare(&contesto, QStringLiteral("frmAzzeraArchivi"), [&](QWidget *w) {
+            didascalia = w->windowTitle();
+            for (const char *r :
+                 {"fraAzzMagazzino", "fraAzzVendite", "fraAzzOrdini", "fraRicosMagazzino", "fraSelezioni1"})
+                if (w->findChild<QWidget *>(QString::fromLatin1(r))->isVisible())
+                    riquadri << QString::fromLatin1(r);
+            w->close();
+        });
+        RegistroFinestre::eseguiComando(QString::fromLatin1(c.comando));
+        EXPECT_EQ(didascalia, QString::fromUtf8(c.didascalia));
+        EXPECT_EQ(riquadri, QStringList{QString::fromLatin1(c.riquadro)});
+    }
+}
+
 // A data window whose close the user may refuse ("Annulla" to "Vuoi salvare?", or a failed save).
 class FinestraComandiProva : public QWidget
 {

@@ -75,15 +75,15 @@ QWidget *EsecutoreComandi::istanzaCaricata(const QString &nomeFinestra) const
 
 QWidget *EsecutoreComandi::creaFinestra(const Comando &c)
 {
+    // The archive operations read their operation from the session as they are made.
+    for (const auto &p : c.proprieta)
+        if (p.first == "OperazioneArchivi")
+            Sessione::corrente().consegna.OperazioneArchivi = p.second.toString();
     QWidget *w = RegistroFinestre::crea(c.finestra);
     if (!w)
         return nullptr;
-    for (const auto &p : c.proprieta) {
-        // The archive operations read their operation from the session.
-        if (p.first == "OperazioneArchivi")
-            Sessione::corrente().consegna.OperazioneArchivi = p.second.toString();
+    for (const auto &p : c.proprieta)
         w->setProperty(p.first.constData(), p.second);
-    }
     if (!c.caption.isEmpty())
         w->setWindowTitle(c.caption);
     return w;

@@ -34,7 +34,8 @@ void condizioni(const SelezioneBrogliaccio &s, bool clienti, bool dataNullaPrima
         v << QDateTime(s.daData, QTime(0, 0));
     }
     if (s.aData.isValid()) {
-        c << (dataNullaPrima ? QStringLiteral("(t.\"data\" < ? OR t.\"data\" IS NULL)") : QStringLiteral("(t.\"data\" < ?)"));
+        c << (dataNullaPrima ? QStringLiteral("(t.\"data\" < ? OR t.\"data\" IS NULL)")
+                             : QStringLiteral("(t.\"data\" < ?)"));
         v << QDateTime(s.aData.addDays(1), QTime(0, 0));
     }
     if (!s.causale.isEmpty()) {
@@ -68,8 +69,9 @@ QString dove(const QStringList &c)
 
 QString ordine(const SelezioneBrogliaccio &s)
 {
-    return s.perCliente ? QStringLiteral(" ORDER BY t.\"Tipo cli/for\", t.\"Codice Cliente\", t.\"Serie\", t.\"Numero\"")
-                        : QStringLiteral(" ORDER BY t.\"Serie\", t.\"Numero\"");
+    return s.perCliente
+               ? QStringLiteral(" ORDER BY t.\"Tipo cli/for\", t.\"Codice Cliente\", t.\"Serie\", t.\"Numero\"")
+               : QStringLiteral(" ORDER BY t.\"Serie\", t.\"Numero\"");
 }
 
 const QString Spese = QStringLiteral("(COALESCE(t.\"Spese di trasporto\", 0) + COALESCE(t.\"Spese di incasso\", 0) + "
@@ -79,15 +81,17 @@ const QString SegnoNota = QStringLiteral("(CASE WHEN t.\"Tipo documento\" = 'NOT
 QString stato(bool fatture, bool analitica)
 {
     if (fatture)
-        return analitica ? QStringLiteral("(CASE WHEN COALESCE(t.\"Elaborata\", 0) = 0 THEN 'FATTURA NON CONTABILIZZATA' "
-                                          "ELSE 'FATTURA CONTABILIZZATA' END)")
-                         : QStringLiteral("(CASE WHEN COALESCE(t.\"Elaborata\", 0) = 0 THEN 'FATT. NON CONTAB.' ELSE "
-                                          "'FATT. CONTAB.' END)");
-    return analitica ? QStringLiteral("(CASE t.\"Emessa fattura\" WHEN 0 THEN 'DDT non fatturato' WHEN 1 THEN 'DDT "
-                                      "fatturato' WHEN 2 THEN 'DDT da non fatturare' WHEN 3 THEN 'DDT cons.fattur.prova' "
-                                      "END)")
-                     : QStringLiteral("(CASE t.\"Emessa fattura\" WHEN 0 THEN 'DDT NON FATT.' WHEN 1 THEN 'DDT FATTUR.' "
-                                      "WHEN 2 THEN 'DDT DA NON FATT.' WHEN 3 THEN 'DDT FATT.PROVA' END)");
+        return analitica
+                   ? QStringLiteral("(CASE WHEN COALESCE(t.\"Elaborata\", 0) = 0 THEN 'FATTURA NON CONTABILIZZATA' "
+                                    "ELSE 'FATTURA CONTABILIZZATA' END)")
+                   : QStringLiteral("(CASE WHEN COALESCE(t.\"Elaborata\", 0) = 0 THEN 'FATT. NON CONTAB.' ELSE "
+                                    "'FATT. CONTAB.' END)");
+    return analitica
+               ? QStringLiteral("(CASE t.\"Emessa fattura\" WHEN 0 THEN 'DDT non fatturato' WHEN 1 THEN 'DDT "
+                                "fatturato' WHEN 2 THEN 'DDT da non fatturare' WHEN 3 THEN 'DDT cons.fattur.prova' "
+                                "END)")
+               : QStringLiteral("(CASE t.\"Emessa fattura\" WHEN 0 THEN 'DDT NON FATT.' WHEN 1 THEN 'DDT FATTUR.' "
+                                "WHEN 2 THEN 'DDT DA NON FATT.' WHEN 3 THEN 'DDT FATT.PROVA' END)");
 }
 
 QString colonna(const QString &testo, int larghezza)
@@ -135,10 +139,11 @@ public:
         if (m_contate == RighePaginaTesto) {
             const Sessione &s = Sessione::corrente();
             m_pagine.last().append(RigaTesto{Trattini, false});
-            m_pagine.last().append(RigaTesto{QStringLiteral("ELABORATA PRESSO: ") + colonna(s.RagioneSocialeInstallazione, 40)
-                                        + QStringLiteral(" P.I.") + colonna(s.PartitaIvaInstallazione, 11)
-                                        + QStringLiteral("   Segue ---> "),
-                                    true});
+            m_pagine.last().append(RigaTesto{QStringLiteral("ELABORATA PRESSO: ")
+                                                 + colonna(s.RagioneSocialeInstallazione, 40) + QStringLiteral(" P.I.")
+                                                 + colonna(s.PartitaIvaInstallazione, 11)
+                                                 + QStringLiteral("   Segue ---> "),
+                                             true});
             m_pagine.append(PaginaTesto());
             m_contate = 0;
         }
@@ -155,7 +160,8 @@ private:
 
 QString titolo(bool fatture)
 {
-    return fatture ? QStringLiteral("Stampa brogliaccio Fatture/Note Credito") : QStringLiteral("Stampa brogliaccio D.d.T.");
+    return fatture ? QStringLiteral("Stampa brogliaccio Fatture/Note Credito")
+                   : QStringLiteral("Stampa brogliaccio D.d.T.");
 }
 
 QString titoloReport(bool fatture, bool analitica)
@@ -174,12 +180,13 @@ IstruzioneReport istruzione(const SelezioneBrogliaccio &s, bool analitica)
 {
     IstruzioneReport r;
     const QString segno = s.fatture && !analitica ? SegnoNota + QStringLiteral(" * ") : QString();
-    QString sql = QStringLiteral("SELECT t.\"Tipo documento\", t.\"Tipo cli/for\", t.\"Codice Cliente\", "
-                                 "t.\"Ragione Sociale\", t.\"Causale Magazzino\", c.\"Descrizione Causale\", t.\"Numero\", "
-                                 "t.\"Serie\", t.\"data\" AS \"Data\", t.\"Cod agente\", a.\"Ragione Sociale\" AS "
-                                 "\"RagAgente\", %1%2 AS \"Spese\", %1COALESCE(t.\"Totale Imponibile\", 0) AS "
-                                 "\"TotaleImponibile\", %1COALESCE(t.\"Totale Documento\", 0) AS \"TotaleDocumento\", "
-                                 "%3 AS \"Stato\"")
+    QString sql = QStringLiteral(
+                      "SELECT t.\"Tipo documento\", t.\"Tipo cli/for\", t.\"Codice Cliente\", "
+                      "t.\"Ragione Sociale\", t.\"Causale Magazzino\", c.\"Descrizione Causale\", t.\"Numero\", "
+                      "t.\"Serie\", t.\"data\" AS \"Data\", t.\"Cod agente\", a.\"Ragione Sociale\" AS "
+                      "\"RagAgente\", %1%2 AS \"Spese\", %1COALESCE(t.\"Totale Imponibile\", 0) AS "
+                      "\"TotaleImponibile\", %1COALESCE(t.\"Totale Documento\", 0) AS \"TotaleDocumento\", "
+                      "%3 AS \"Stato\"")
                       .arg(segno, Spese, stato(s.fatture, analitica));
     const QString commenti = QStringLiteral("COALESCE(%1.\"Codice Articolo\", '') <> '-D'");
     if (analitica) {
@@ -188,21 +195,25 @@ IstruzioneReport istruzione(const SelezioneBrogliaccio &s, bool analitica)
         const QString prima = QStringLiteral(
                                   "(m.\"Numero Riga\" = (SELECT MIN(p.\"Numero Riga\") FROM \"Movimenti Magazzino\" p "
                                   "WHERE p.\"Numero Movimento\" = m.\"Numero Movimento\"%1))")
-                                  .arg(s.commenti ? QString() : QStringLiteral(" AND ") + commenti.arg(QLatin1Char('p')));
+                                  .arg(s.commenti ? QString()
+                                                  : QStringLiteral(" AND ") + commenti.arg(QLatin1Char('p')));
         const QString unaVolta = QStringLiteral("(CASE WHEN %1 THEN %2 * %3 ELSE 0 END)")
                                      .arg(prima, s.fatture ? SegnoNota : QStringLiteral("1"));
-        sql += QStringLiteral(", m.\"Numero Riga\" + 1 AS \"Riga\", m.\"Codice Articolo\", m.\"Descrizione Articolo\", "
-                              "m.\"Descrizione Articolo 2\", m.\"Unita Misura\", m.\"Quantità\", m.\"Prezzo Unitario\" AS "
-                              "\"PrezzoUnitario\", m.\"1°sconto\", m.\"2°sconto\", m.\"Codice IVA\" AS \"Codice Iva\", "
-                              "m.\"IMPORTO\" AS \"Importo\", m.\"Perc Provvigioni\", m.\"Lotto\", m.\"Contropartita\", ")
+        sql += QStringLiteral(
+                   ", m.\"Numero Riga\" + 1 AS \"Riga\", m.\"Codice Articolo\", m.\"Descrizione Articolo\", "
+                   "m.\"Descrizione Articolo 2\", m.\"Unita Misura\", m.\"Quantità\", m.\"Prezzo Unitario\" AS "
+                   "\"PrezzoUnitario\", m.\"1°sconto\", m.\"2°sconto\", m.\"Codice IVA\" AS \"Codice Iva\", "
+                   "m.\"IMPORTO\" AS \"Importo\", m.\"Perc Provvigioni\", m.\"Lotto\", m.\"Contropartita\", ")
                + unaVolta.arg(Spese) + QStringLiteral(" AS \"SpeseGen\", ")
                + unaVolta.arg(QStringLiteral("COALESCE(t.\"Totale Imponibile\", 0)"))
                + QStringLiteral(" AS \"ImponibileGen\", ")
-               + unaVolta.arg(QStringLiteral("COALESCE(t.\"Totale Documento\", 0)")) + QStringLiteral(" AS \"TotaleGen\"");
+               + unaVolta.arg(QStringLiteral("COALESCE(t.\"Totale Documento\", 0)"))
+               + QStringLiteral(" AS \"TotaleGen\"");
     }
     sql += QStringLiteral(" FROM %1 t ").arg(tabella(s.fatture));
     if (analitica)
-        sql += QStringLiteral("INNER JOIN \"Movimenti Magazzino\" m ON t.\"Numero Movimento\" = m.\"Numero Movimento\" ");
+        sql += QStringLiteral(
+            "INNER JOIN \"Movimenti Magazzino\" m ON t.\"Numero Movimento\" = m.\"Numero Movimento\" ");
     sql += QStringLiteral("LEFT JOIN \"Causali di Magazzino\" c ON t.\"Causale Magazzino\" = c.\"Codice Causale\" "
                           "LEFT JOIN \"Anagrafica Agenti\" a ON t.\"Cod agente\" = a.\"Codice Agente\"");
     QStringList c;
@@ -276,11 +287,13 @@ QStringList intestazioneTesto(const SelezioneBrogliaccio &s)
         return t.isEmpty() ? QString::fromUtf8(altrimenti) : t;
     };
     const auto d = [](const QDate &t) { return t.isValid() ? TestoData(t) : QString(); };
-    return {QStringLiteral("Da Data:") + o(d(s.daData), "Inizio") + QStringLiteral("  A Data:") + o(d(s.aData), "Ultima")
-                + QStringLiteral("  Da num. doc.:") + o(s.daNumero, "Primo") + QStringLiteral("  A num.doc.:")
-                + o(s.aNumero, "Ultimo") + QStringLiteral("  Serie:") + s.serie,
-            QStringLiteral("Cod.   Ragione sociale       Cau. Num.Doc  Data Doc. Agente Val.        Spese         Totale"),
-            QStringLiteral("Articolo                            UM       Quantità         Prezzo   Sc.1   Sc.2 Iva %Prov")};
+    return {QStringLiteral("Da Data:") + o(d(s.daData), "Inizio") + QStringLiteral("  A Data:")
+                + o(d(s.aData), "Ultima") + QStringLiteral("  Da num. doc.:") + o(s.daNumero, "Primo")
+                + QStringLiteral("  A num.doc.:") + o(s.aNumero, "Ultimo") + QStringLiteral("  Serie:") + s.serie,
+            QStringLiteral(
+                "Cod.   Ragione sociale       Cau. Num.Doc  Data Doc. Agente Val.        Spese         Totale"),
+            QStringLiteral(
+                "Articolo                            UM       Quantità         Prezzo   Sc.1   Sc.2 Iva %Prov")};
 }
 
 QString dataEPagina(const QDate &oggi, int pagina)
@@ -317,7 +330,8 @@ std::optional<Testo> pagineTesto(DatabaseAzienda &db,
                                  "\"Movimenti Magazzino\" m INNER JOIN %1 t ON m.\"Numero\" = t.\"Numero\" AND "
                                  "m.\"Serie\" = t.\"Serie\" WHERE m.\"Tipo documento\" = ?%2 ORDER BY m.\"Numero\", "
                                  "m.\"Serie\", m.\"Numero Riga\"")
-                      .arg(tabella(s.fatture), c.isEmpty() ? QString() : QStringLiteral(" AND ") + c.join(QStringLiteral(" AND "))),
+                      .arg(tabella(s.fatture),
+                           c.isEmpty() ? QString() : QStringLiteral(" AND ") + c.join(QStringLiteral(" AND "))),
                   valoriRighe)) {
         qWarning().noquote() << "journal:" << db.ultimoErrore().descrizione;
         return std::nullopt;
@@ -338,10 +352,11 @@ std::optional<Testo> pagineTesto(DatabaseAzienda &db,
         righe[{q.intero(QStringLiteral("Numero")), q.testo(QStringLiteral("Serie"))}].append(r);
     }
 
-    if (!q.esegui(QStringLiteral("SELECT t.\"Numero\", t.\"Serie\", t.\"data\", t.\"Codice Cliente\", t.\"Ragione Sociale\", "
-                                 "t.\"Causale Magazzino\", t.\"Cod agente\", t.\"Codice Valuta\", t.\"Cambio\", "
-                                 "t.\"Tipo documento\", t.\"Emessa fattura\", %1 AS \"Spese\", t.\"Totale Documento\" "
-                                 "FROM %2 t")
+    if (!q.esegui(QStringLiteral(
+                      "SELECT t.\"Numero\", t.\"Serie\", t.\"data\", t.\"Codice Cliente\", t.\"Ragione Sociale\", "
+                      "t.\"Causale Magazzino\", t.\"Cod agente\", t.\"Codice Valuta\", t.\"Cambio\", "
+                      "t.\"Tipo documento\", t.\"Emessa fattura\", %1 AS \"Spese\", t.\"Totale Documento\" "
+                      "FROM %2 t")
                           .arg(Spese, tabella(s.fatture))
                       + dove(c)
                       + (s.perCliente ? QStringLiteral(" ORDER BY t.\"Codice Cliente\", t.\"Numero\", t.\"Serie\"")
@@ -456,7 +471,8 @@ bool StampaBrogliaccioTesto(DatabaseAzienda &db,
     if (!testo || testo->archivioVuoto) {
         avvisi().cursoreAttesa(false);
         avvisi().beep();
-        mostraAvviso(testo ? QStringLiteral("Archivio vuoto.") : QStringLiteral("Errore non gestito."), titolo(s.fatture));
+        mostraAvviso(testo ? QStringLiteral("Archivio vuoto.") : QStringLiteral("Errore non gestito."),
+                     titolo(s.fatture));
         return false;
     }
     InizializzaStampante(v);

@@ -40,8 +40,9 @@ frmStampaBrogliaccio::frmStampaBrogliaccio(QWidget *parent)
     causale.cifre = true;
     causale.formatta = [](const QString &t) { return FormattaCodiceTesto(t.trimmed(), QStringLiteral("000")); };
     causale.descrivi = [](const QString &k) {
-        return EsisteCausaleMagazzino(dbBrogliaccio(), k) ? std::optional<QString>(GetDescrizioneCausale(dbBrogliaccio(), k))
-                                                     : std::nullopt;
+        return EsisteCausaleMagazzino(dbBrogliaccio(), k)
+                   ? std::optional<QString>(GetDescrizioneCausale(dbBrogliaccio(), k))
+                   : std::nullopt;
     };
     causale.messaggio = QStringLiteral("Codice causale di magazzino non in archivio.");
     causale.cerca = RicercaCodice(

@@ -88,7 +88,8 @@ protected:
                   {QStringLiteral("Tipo cli/for"), QStringLiteral("C")},
                   {QStringLiteral("Numero Movimento"), qint32(numero * 10 + (fattura ? 1 : 2))}};
         v += altri;
-        ASSERT_TRUE(inserisciRiga(db, fattura ? QStringLiteral("Fatture") : QStringLiteral("Documenti di trasporto"), v));
+        ASSERT_TRUE(
+            inserisciRiga(db, fattura ? QStringLiteral("Fatture") : QStringLiteral("Documenti di trasporto"), v));
     }
     void riga(bool fattura, qint64 numero, const QString &serie, int n, const Colonne &altri)
     {
@@ -97,7 +98,9 @@ protected:
                   {QStringLiteral("Tipo documento"), fattura ? QStringLiteral("F") : QStringLiteral("D")},
                   {QStringLiteral("Numero"), numero},
                   {QStringLiteral("Serie"), serie.isNull() ? QStringLiteral("") : serie}};
-        if (std::none_of(altri.begin(), altri.end(), [](const auto &c) { return c.first == QLatin1String("Codice IVA"); }))
+        if (std::none_of(altri.begin(), altri.end(), [](const auto &c) {
+                return c.first == QLatin1String("Codice IVA");
+            }))
             v.append({QStringLiteral("Codice IVA"), QStringLiteral("022")});
         v += altri;
         ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Movimenti Magazzino"), v));
@@ -228,8 +231,7 @@ protected:
     {
         RigheReport r;
         QString errore;
-        EXPECT_TRUE(
-            ReportStampa::eseguiSolaLettura(db, StampaBrogliaccio::istruzione(s, analitica), r, &errore))
+        EXPECT_TRUE(ReportStampa::eseguiSolaLettura(db, StampaBrogliaccio::istruzione(s, analitica), r, &errore))
             << errore.toStdString();
         return r;
     }
@@ -276,7 +278,10 @@ TEST_P(BrogliaccioTest, Selezioni)
          [](SelezioneBrogliaccio &s) { s.perCliente = true; },
          {"4/", "2/B", "1/", "3/", "5/"},
          {"2/B", "4/", "1/", "3/", "5/"}},
-        {"dalla data", [](SelezioneBrogliaccio &s) { s.daData = QDate(2026, 3, 6); }, {"4/", "5/", "2/B"}, {"2/B", "4/", "5/"}},
+        {"dalla data",
+         [](SelezioneBrogliaccio &s) { s.daData = QDate(2026, 3, 6); },
+         {"4/", "5/", "2/B"},
+         {"2/B", "4/", "5/"}},
         {"alla data", [](SelezioneBrogliaccio &s) { s.aData = QDate(2026, 3, 6); }, {"1/", "2/B"}, {"1/", "2/B", "3/"}},
         {"tra le date",
          [](SelezioneBrogliaccio &s) {
@@ -287,10 +292,7 @@ TEST_P(BrogliaccioTest, Selezioni)
          {"4/"}},
         {"serie", [](SelezioneBrogliaccio &s) { s.serie = QStringLiteral("b"); }, {"2/B"}, {"2/B"}},
         {"dal numero", [](SelezioneBrogliaccio &s) { s.daNumero = QStringLiteral("4"); }, {"4/", "5/"}, {"4/", "5/"}},
-        {"al numero",
-         [](SelezioneBrogliaccio &s) { s.aNumero = QStringLiteral("2"); },
-         {"1/", "2/B"},
-         {"1/", "2/B"}},
+        {"al numero", [](SelezioneBrogliaccio &s) { s.aNumero = QStringLiteral("2"); }, {"1/", "2/B"}, {"1/", "2/B"}},
         {"causale", [](SelezioneBrogliaccio &s) { s.causale = QStringLiteral("005"); }, {"3/"}, {"3/"}},
         {"agente", [](SelezioneBrogliaccio &s) { s.agente = QStringLiteral("000001"); }, {"1/", "5/"}, {"1/", "5/"}},
         {"clienti",
@@ -368,7 +370,8 @@ TEST_P(BrogliaccioTest, ReportSinteticoEAnalitico)
     QStringList stati;
     for (int i = 0; i < r.righe.size(); ++i)
         stati << v(i, "Stato").toString();
-    EXPECT_EQ(stati, QStringList({"DDT FATTUR.", "DDT NON FATT.", "DDT FATT.PROVA", "DDT NON FATT.", "DDT DA NON FATT."}));
+    EXPECT_EQ(stati,
+              QStringList({"DDT FATTUR.", "DDT NON FATT.", "DDT FATT.PROVA", "DDT NON FATT.", "DDT DA NON FATT."}));
 }
 
 // The text print of the invoices, line by line: a document line in bold, its rows whatever
@@ -420,14 +423,15 @@ TEST_P(BrogliaccioTest, TestoDdtSegniEDocumentiMancanti)
     for (const QString &l : righeTesto(s))
         if (l.startsWith(QLatin1String("B|0000")))
             testate << l.mid(2 + 42, 10) + u'|' + l.right(1);
-    EXPECT_EQ(testate,
-              QStringList({"05/03/2026|*", "06/03/2026| ", "          | ", "31/03/2026| ", "01/04/2026| "}));
+    EXPECT_EQ(testate, QStringList({"05/03/2026|*", "06/03/2026| ", "          | ", "31/03/2026| ", "01/04/2026| "}));
 
     s.serie = QStringLiteral("Z");
     const QString trattini(92, u'-');
     EXPECT_EQ(righeTesto(s),
-              QStringList({" |", " |" + trattini,
-                           "B|                                       TOTALI DOCUMENTI: €               0,00           0,00"}));
+              QStringList(
+                  {" |",
+                   " |" + trattini,
+                   "B|                                       TOTALI DOCUMENTI: €               0,00           0,00"}));
 }
 
 // A document of 70 rows: 64 counted lines on the first page, then the dashes and the
@@ -455,7 +459,8 @@ TEST_P(BrogliaccioTest, TestoSuPiuPagine)
     EXPECT_TRUE(prima.at(63).testo.startsWith(QLatin1String("R63 ")));
     EXPECT_EQ(prima.at(64).testo, QString(92, u'-'));
     EXPECT_EQ(prima.at(65).testo,
-              QStringLiteral("ELABORATA PRESSO: Alfa Spa                                 P.I.01234567890   Segue ---> "));
+              QStringLiteral(
+                  "ELABORATA PRESSO: Alfa Spa                                 P.I.01234567890   Segue ---> "));
     EXPECT_TRUE(prima.at(65).grassetto);
     const auto &seconda = t->pagine.at(1);
     // Rows 64 to 70, the document's dashes, then the closing lines.
@@ -510,7 +515,8 @@ TEST_P(BrogliaccioTest, FinestraDaTastiera)
     QTest::keyClick(campo(w, "txtDaNumeroDocumento"), Qt::Key_Return);
     ASSERT_EQ(pdf.mostrate, 1) << avvisi.testi().join(u'|').toStdString();
     QString testo = pdf.testo();
-    for (const char *atteso : {"STAMPA BROGLIACCIO FATTURE SINTETICA", "Bianchi Costruzioni Srl", "1.234,50", "FATT. CONTAB."})
+    for (const char *atteso :
+         {"STAMPA BROGLIACCIO FATTURE SINTETICA", "Bianchi Costruzioni Srl", "1.234,50", "FATT. CONTAB."})
         EXPECT_TRUE(testo.contains(QString::fromUtf8(atteso))) << atteso << "\n" << testo.toStdString();
     EXPECT_FALSE(testo.contains(QStringLiteral("Hoffmann"))) << "causal 013 and agent 000001 keep invoice 7 only";
 

@@ -5,7 +5,10 @@
 #include "production/frmDistinteBasi.h"
 #include "production/frmDuplicaDistinta.h"
 #include "production/frmODP.h"
+#include "production/frmEsplosioneScalare.h"
+#include "production/frmGenerazioneListiniDiba.h"
 #include "production/frmSchedeLavorazione.h"
+#include "production/frmStampaValorizzata.h"
 #include "production/frmValorizzazioneDiba.h"
 
 void RegistraFinestreProduction()
@@ -16,4 +19,8 @@ void RegistraFinestreProduction()
     RegistroFinestre::registra(QStringLiteral("frmValorizzazioneDiba"), [] { return new frmValorizzazioneDiba; });
     RegistroFinestre::registra(QStringLiteral("frmDistinteBasi"), [] { return new frmDistinteBasi; });
     RegistroFinestre::registra(QStringLiteral("frmODP"), [] { return new frmODP; });
+    RegistroFinestre::registra(QStringLiteral("frmStampaValorizzata"), [] { return new frmStampaValorizzata; });
+    RegistroFinestre::registra(QStringLiteral("frmEsplosioneScalare"), [] { return new frmEsplosioneScalare; });
+    RegistroFinestre::registra(QStringLiteral("frmGenerazioneListiniDiba"),
+                               [] { return new frmGenerazioneListiniDiba; });
 }

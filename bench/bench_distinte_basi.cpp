@@ -3,10 +3,13 @@
 // parents), exploded and valued with mark-ups and work-cycle costs; beside it the raw time of
 // the same statements prepared by hand: the bills and items read, the 2,000 work rows written,
 // and written again as the valuation does. SQLite; PostgreSQL when CORVELLA_TEST_PG names a
-// server.
+// server. Then a bill of 500 rows saved from the grid editor's engine (stamps checked, the
+// cycle check under the hold on the bills, the rows replaced), beside the same statements by hand.
 #include "AziendaBench.h"
 
+#include "core/RecordCondivisi.h"
 #include "core/db/DatabaseAzienda.h"
+#include "production/DistinteBasi.h"
 #include "production/clsDistinteBasi.h"
 
 #include <QSqlQuery>
@@ -279,8 +282,135 @@ void BM_EsplodiEValorizzaGrezza(benchmark::State &state)
     state.counters["righe"] = Righe;
 }
 
+constexpr int RigheSalvate = 500;
+
+// The rows of the saved bill: the parts in turn, each value kind and unload kind.
+QList<DistinteBasi::Riga> righeDaSalvare()
+{
+    const QStringList tipi{QStringLiteral("S"), QStringLiteral("U"), QStringLiteral("M"), QStringLiteral("01")};
+    QList<DistinteBasi::Riga> righe;
+    for (int i = 0; i < RigheSalvate; ++i) {
+        DistinteBasi::Riga r;
+        r.componente = parte(i);
+        r.unita = QStringLiteral("NR");
+        r.quantita = 1 + i % 3;
+        r.ricarico = i % 4 == 0 ? 5 : 0;
+        r.tipoValorizzazione = tipi.at(i % 4);
+        r.tipoScarico = i % 5 == 0 ? QStringLiteral("N") : QStringLiteral("S");
+        righe << r;
+    }
+    return righe;
+}
+
+// The editor's save of a 500-row bill as it follows its load: the timer runs over the save only.
+void BM_SalvaDistinta(benchmark::State &state)
+{
+    AziendaBench *a = aziendaOSalta(state, prepara);
+    if (!a)
+        return;
+    DistinteBasi motore(*a->db);
+    const qint32 token = NuovoTokenFinestra(*a->db);
+    const auto righe = righeDaSalvare();
+    DistinteBasi::Testata t;
+    t.scheda = QStringLiteral("SC1");
+    t.ricaricoGlobale = 10;
+    const auto ms = mediaGiri(state, 5, [&](QElapsedTimer &cronometro) {
+        (void) motore.carica(QStringLiteral("GRANDE"), token);
+        cronometro.restart();
+        if (motore.salvaDistinta(QStringLiteral("GRANDE"), t, righe, token) != AnagraficaBase::Esito::Salvato)
+            return saltaGiro(state, "the save failed");
+        return true;
+    });
+    if (!ms)
+        return;
+    state.counters["ms"] = *ms;
+    state.counters["righe"] = RigheSalvate;
+}
+
+// The same statements by hand in one transaction: the bill's rows read for their stamps, the
+// components' bills read for the cycle check, the old rows deleted, the 500 rows inserted.
+void BM_SalvaDistintaGrezza(benchmark::State &state)
+{
+    AziendaBench *a = aziendaOSalta(state, prepara);
+    if (!a)
+        return;
+    DatabaseAzienda &db = *a->db;
+    QStringList colonne = colonneDistinta();
+    auto marche = preparaGrezza(db,
+                                QStringLiteral("SELECT * FROM \"Distinte basi\" WHERE \"Codice distinta\" = "
+                                               "'GREZZA' ORDER BY \"Numero riga\""));
+    QStringList segni(Parti, QStringLiteral("?"));
+    auto componenti = preparaGrezza(db,
+                                    QStringLiteral("SELECT * FROM \"Distinte basi\" WHERE \"Codice distinta\" IN (")
+                                        + segni.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY 1, 2"));
+    auto cancella = preparaGrezza(db,
+                                  QStringLiteral("DELETE FROM \"Distinte basi\" WHERE \"Codice distinta\" = 'GREZZA'"));
+    const bool server = db.motore() == MotoreDb::Postgres;
+    std::unique_ptr<QSqlQuery> inserisci
+        = server ? preparaInserimentoInBlocco(db, QStringLiteral("Distinte basi"), colonne)
+                 : preparaGrezza(
+                     db,
+                     QStringLiteral("INSERT INTO \"Distinte basi\" (") +
+                         [&] {
+                             QStringList n;
+                             for (const auto &c : colonne)
+                                 n << QLatin1Char('"') + c + QLatin1Char('"');
+                             return n.join(QLatin1Char(','));
+                         }()
+                         + QStringLiteral(") VALUES (")
+                         + QStringList(colonne.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')'));
+    QList<QVariantList> righe;
+    for (const DistinteBasi::Riga &r : righeDaSalvare()) {
+        const int n = int(righe.size()) + 1;
+        righe.append({QStringLiteral("GREZZA"),
+                      n,
+                      r.componente,
+                      r.unita,
+                      r.quantita,
+                      r.ricarico,
+                      r.tipoValorizzazione,
+                      r.tipoScarico,
+                      r.sfrido,
+                      n == 1 ? 10.0 : 0.0,
+                      n == 1 ? QStringLiteral("SC1") : QString()});
+    }
+    const auto ms = mediaGiri(state, 5, [&](QElapsedTimer &) {
+        if (!db.iniziaTransazione())
+            return saltaGiro(state, "no transaction");
+        bool ok = marche->exec();
+        while (ok && marche->next())
+            benchmark::DoNotOptimize(marche->value(0));
+        marche->finish();
+        for (int i = 0; ok && i < Parti; ++i)
+            componenti->bindValue(i, parte(i));
+        ok = ok && componenti->exec();
+        while (ok && componenti->next())
+            benchmark::DoNotOptimize(componenti->value(0));
+        componenti->finish();
+        ok = ok && cancella->exec();
+        if (ok && server)
+            ok = scriviInBlocco(db, *inserisci, colonne, righe);
+        for (int i = 0; ok && !server && i < righe.size(); ++i) {
+            for (const auto &v : righe.at(i))
+                inserisci->addBindValue(v);
+            ok = inserisci->exec();
+        }
+        if (!ok || !db.confermaTransazione()) {
+            db.annullaTransazione();
+            return scritturaGrezzaFallita(state, {marche.get(), componenti.get(), cancella.get(), inserisci.get()});
+        }
+        return true;
+    });
+    if (!ms)
+        return;
+    state.counters["ms"] = *ms;
+    state.counters["righe"] = RigheSalvate;
+}
+
 BENCHMARK(BM_EsplodiEValorizza)->Apply(suEntrambiIMotori);
 BENCHMARK(BM_EsplodiEValorizzaGrezza)->Apply(suEntrambiIMotori);
+BENCHMARK(BM_SalvaDistinta)->Apply(suEntrambiIMotori);
+BENCHMARK(BM_SalvaDistintaGrezza)->Apply(suEntrambiIMotori);
 
 } // namespace
 

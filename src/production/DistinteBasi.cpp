@@ -49,6 +49,30 @@ QList<DistinteBasi::Riga> DistinteBasi::righeDistinta()
     return righe;
 }
 
+QList<ScritturaMarcata::Campo> DistinteBasi::campiTestata(const Testata &t)
+{
+    return {{QStringLiteral("Descrizione aggiuntiva"), t.descrizioneAggiuntiva},
+            {QStringLiteral("Data creazione"), dataONull(t.creazione)},
+            {QStringLiteral("Inizio validità"), dataONull(t.inizio)},
+            {QStringLiteral("Fine validità"), dataONull(t.fine)},
+            {QStringLiteral("Codice scheda lavorazione"), t.scheda.trimmed().toUpper()},
+            {QStringLiteral("Costo fisso"), t.costoFisso},
+            {QStringLiteral("Percentuale ricarico globale"), t.ricaricoGlobale}};
+}
+
+AnagraficaBase::Esito DistinteBasi::salvaTestata(const QString &codice, const Testata &t, qint32 tokenFinestra)
+{
+    const QString k = codice.trimmed().toUpper();
+    // A bill without rows has no header to write.
+    db().azzeraErrore();
+    if (!esiste(k))
+        return db().ultimoErrore().presente() ? Esito::Errore : Esito::Salvato;
+    const QVariantList chiave{k, 1};
+    ScritturaMarcata scrittura(db(), tokenFinestra);
+    scrittura.riga(tabella(), {colonnaChiave(), QStringLiteral("Numero riga")}, chiave, campiTestata(t), true);
+    return esitoScrittura(scrittura.salva(), {k});
+}
+
 AnagraficaBase::Esito DistinteBasi::salvaDistinta(
     const QString &codice, const Testata &t, const QList<Riga> &righe, qint32 tokenFinestra, QString *ciclo)
 {
@@ -59,13 +83,7 @@ AnagraficaBase::Esito DistinteBasi::salvaDistinta(
     for (const Riga &r : righe) {
         QList<Campo> c;
         if (nuove.isEmpty())
-            c = {{QStringLiteral("Descrizione aggiuntiva"), t.descrizioneAggiuntiva},
-                 {QStringLiteral("Data creazione"), dataONull(t.creazione)},
-                 {QStringLiteral("Inizio validità"), dataONull(t.inizio)},
-                 {QStringLiteral("Fine validità"), dataONull(t.fine)},
-                 {QStringLiteral("Codice scheda lavorazione"), t.scheda.trimmed().toUpper()},
-                 {QStringLiteral("Costo fisso"), t.costoFisso},
-                 {QStringLiteral("Percentuale ricarico globale"), t.ricaricoGlobale}};
+            c = campiTestata(t);
         c << Campo{QStringLiteral("Codice componente"), r.componente.trimmed().toUpper()}
           << Campo{QStringLiteral("Unità di Misura"), r.unita} << Campo{QStringLiteral("Quantità"), r.quantita}
           << Campo{QStringLiteral("Percentuale ricarico"), r.ricarico}

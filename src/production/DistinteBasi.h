@@ -51,12 +51,17 @@ public:
                                       qint32 tokenFinestra,
                                       QString *ciclo = nullptr);
 
+    // Only the bill's own values, on its row 1, after that row's stamp check (the tree editor's
+    // save); a bill without rows writes nothing.
+    [[nodiscard]] Esito salvaTestata(const QString &codice, const Testata &testata, qint32 tokenFinestra);
+
     // The path of the cycle a component would close in the bill ("" none; nullopt: the bills
     // could not be read, the error on the database).
     std::optional<QString> cicloComponente(const QString &distinta, const QString &componente);
     static QString messaggioCiclo(const QString &percorso);
 
     std::optional<Articolo> articolo(const QString &codice);
+    static QList<ScritturaMarcata::Campo> campiTestata(const Testata &testata);
     // The price lists offered as value kinds: number and description, in key order.
     QList<QPair<QString, QString>> listini();
 };

@@ -73,6 +73,17 @@ CentriLavoro &frmCentriLavoro::centri() const
     return static_cast<CentriLavoro &>(motore());
 }
 
+// The key and the first data field tell what to type through their own status texts.
+QString frmCentriLavoro::testoStatoChiave() const
+{
+    return ui->txtCodCentro->statusTip();
+}
+
+QString frmCentriLavoro::testoStatoDescrizione() const
+{
+    return ui->txtDesCentro->statusTip();
+}
+
 void frmCentriLavoro::dopoStatoChiave()
 {
     StrumentoNonDisponibile(strumento(QStringLiteral("mnuStampa")));

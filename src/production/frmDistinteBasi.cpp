@@ -8,6 +8,7 @@
 #include "core/Avvisi.h"
 #include "core/Formattazione.h"
 #include "core/Sessione.h"
+#include "core/ui/ControlliForm.h"
 #include "core/ricerche/RicercheArticoli.h"
 #include "core/ui/FinestreCollegate.h"
 #include "core/ui/StrumentiFinestra.h"
@@ -44,9 +45,6 @@ bool codiceSpeciale(const QString &c)
     return c == QLatin1String("-D") || c == QLatin1String("-M") || c == QLatin1String("-F");
 }
 
-const QStringList tipiScarico{QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("0")};
-const QStringList sfridi{QStringLiteral("N"), QStringLiteral("S")};
-
 } // namespace
 
 frmDistinteBasi::frmDistinteBasi(QWidget *parent)
@@ -68,6 +66,7 @@ frmDistinteBasi::frmDistinteBasi(QWidget *parent)
 {
     ui->setupUi(contenuto());
     m_righe.collega(ui->vsMovimenti);
+    CaricaLarghezzeColonne(ui->vsMovimenti, QStringLiteral("Distinte basi"));
     distinte().titoloErrori = didascalia();
     const auto &azienda = Sessione::corrente().azienda;
     dichiaraChiave(ui->txtCodiceDistinta, ui->lblCod);
@@ -182,22 +181,7 @@ DistinteBasi &frmDistinteBasi::distinte() const
 
 void frmDistinteBasi::Init_Combo()
 {
-    ui->cmbSfrido->clear();
-    ui->cmbSfrido->addItems({QStringLiteral("No"), QStringLiteral("Si")});
-    ui->cmbTipoScarico->clear();
-    ui->cmbTipoScarico->addItems(
-        {QStringLiteral("Articolo e comp."), QStringLiteral("Solo articolo"), QStringLiteral("Solo compon.")});
-    QComboBox *v = ui->cmbTipoValorizzazione;
-    v->clear();
-    v->addItem(QStringLiteral("Costo standard"), QStringLiteral("S"));
-    v->addItem(QStringLiteral("Ultimo costo acq."), QStringLiteral("U"));
-    v->addItem(QStringLiteral("Prezzo medio"), QStringLiteral("M"));
-    v->addItem(QStringLiteral("Costo fornitore primario"), QStringLiteral("F"));
-    // Each list carries its number as data: the caption is only what the user reads.
-    for (const auto &[numero, descrizione] : distinte().listini())
-        v->addItem(QStringLiteral("Prz Listino ") + numero, numero);
-    for (QComboBox *c : {ui->cmbSfrido, ui->cmbTipoScarico, v})
-        c->setCurrentIndex(0);
+    RiempiCombiRigaDistinta(ui->cmbTipoValorizzazione, ui->cmbTipoScarico, ui->cmbSfrido, distinte().listini());
 }
 
 void frmDistinteBasi::statoStrumentiDati(bool dati)
@@ -205,6 +189,17 @@ void frmDistinteBasi::statoStrumentiDati(bool dati)
     if (QAction *p = strumento(QStringLiteral("mnuPulisci")))
         p->setEnabled(dati);
     ui->imgImportExcel->setVisible(dati);
+}
+
+// The key and the first data field tell what to type through their own status texts.
+QString frmDistinteBasi::testoStatoChiave() const
+{
+    return ui->txtCodiceDistinta->statusTip();
+}
+
+QString frmDistinteBasi::testoStatoDescrizione() const
+{
+    return ui->txtDataCreazione->statusTip();
 }
 
 void frmDistinteBasi::dopoStatoChiave()
@@ -395,8 +390,8 @@ std::optional<Riga> frmDistinteBasi::rigaInserimento(bool sostituzione)
     r.quantita = q;
     r.ricarico = NumNullToZero(ui->txtPercentualeRicarico->text());
     r.tipoValorizzazione = ui->cmbTipoValorizzazione->currentData().toString();
-    r.tipoScarico = tipiScarico.value(ui->cmbTipoScarico->currentIndex(), tipiScarico.first());
-    r.sfrido = sfridi.value(ui->cmbSfrido->currentIndex(), sfridi.first());
+    r.tipoScarico = ui->cmbTipoScarico->currentData().toString();
+    r.sfrido = ui->cmbSfrido->currentData().toString();
     return r;
 }
 
@@ -450,18 +445,17 @@ void frmDistinteBasi::copiaRiga(int riga)
     ui->txtQuantità->setText(FormattaQuantita(r->quantita));
     ui->txtPercentualeRicarico->setText(FormattaNumero(r->ricarico, 2));
     campi().accetta(ui->txtCodComponente);
-    const int v = ui->cmbTipoValorizzazione->findData(r->tipoValorizzazione);
-    if (v >= 0)
-        ui->cmbTipoValorizzazione->setCurrentIndex(v);
-    else {
+    if (!SelezionaCodice(ui->cmbTipoValorizzazione, r->tipoValorizzazione)) {
         // The row keeps its list: a list gone from the archive is only told.
         avvisi().beep();
         mostraAvviso(QStringLiteral("Listino ") + r->tipoValorizzazione
                          + QStringLiteral("\nCodice listino non più in archivio."),
                      didascalia());
     }
-    ui->cmbTipoScarico->setCurrentIndex(qMax(0, int(tipiScarico.indexOf(r->tipoScarico))));
-    ui->cmbSfrido->setCurrentIndex(qMax(0, int(sfridi.indexOf(r->sfrido))));
+    if (!SelezionaCodice(ui->cmbTipoScarico, r->tipoScarico))
+        ui->cmbTipoScarico->setCurrentIndex(0);
+    if (!SelezionaCodice(ui->cmbSfrido, r->sfrido))
+        ui->cmbSfrido->setCurrentIndex(0);
     campi().spostaFocus(ui->txtQuantità);
 }
 
@@ -542,14 +536,17 @@ void frmDistinteBasi::Duplica()
 
 void frmDistinteBasi::menuGriglia(const QPoint &pos)
 {
-    QMenu menu(this);
-    QAction *arma = menu.addAction(QStringLiteral("Trasferisci corpo"));
-    arma->setObjectName(QStringLiteral("mnuTrasferisciDati"));
-    connect(arma, &QAction::triggered, this, [this] { m_trascinamento->arma(true); });
-    QAction *annulla = menu.addAction(QStringLiteral("Annulla operaz. trasfer."));
-    annulla->setObjectName(QStringLiteral("mnuAnnullaTrasferisci"));
-    connect(annulla, &QAction::triggered, this, [this] { m_trascinamento->arma(false); });
-    menu.exec(ui->vsMovimenti->viewport()->mapToGlobal(pos));
+    QMenu menu(QStringLiteral("Trasferisci corpo"), this);
+    m_trascinamento->vociMenu(menu, QStringLiteral("Trasferisci corpo"));
+    QAction *formato = menu.addAction(QStringLiteral("Salva formato griglia"));
+    formato->setObjectName(QStringLiteral("mnuSalvaFormatoGriglia"));
+    QAction *csv = menu.addAction(QStringLiteral("Export CSV per excel"));
+    csv->setObjectName(QStringLiteral("mnuExportCSV"));
+    QAction *scelta = menu.exec(ui->vsMovimenti->viewport()->mapToGlobal(pos));
+    if (scelta == formato)
+        SalvaLarghezzeColonne(ui->vsMovimenti, QStringLiteral("Distinte basi"));
+    else if (scelta == csv)
+        EsportaGrigliaCSV(ui->vsMovimenti, this);
 }
 
 QList<RigaTrasferimento> frmDistinteBasi::righeDaTrasferire() const

@@ -47,6 +47,8 @@ protected:
     bool verificaChiave(const QString &chiave) override;
     bool chiaveAccettabile(const QString &chiave) const override;
     void dopoStatoChiave() override;
+    QString testoStatoChiave() const override;
+    QString testoStatoDescrizione() const override;
     void nuovoRecord() override;
     void mostraSpeciali(const QVariantMap &riga) override;
     void dopoCaricamento(const QVariantMap &riga) override;

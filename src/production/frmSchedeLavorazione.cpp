@@ -108,6 +108,17 @@ SchedeLavorazione &frmSchedeLavorazione::schede() const
     return static_cast<SchedeLavorazione &>(motore());
 }
 
+// The key and the first data field tell what to type through their own status texts.
+QString frmSchedeLavorazione::testoStatoChiave() const
+{
+    return ui->txtCodLavorazione->statusTip();
+}
+
+QString frmSchedeLavorazione::testoStatoDescrizione() const
+{
+    return ui->txtDesLavorazione->statusTip();
+}
+
 void frmSchedeLavorazione::dopoStatoChiave()
 {
     StrumentoNonDisponibile(strumento(QStringLiteral("mnuStampa")));

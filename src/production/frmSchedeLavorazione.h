@@ -28,6 +28,8 @@ public:
 protected:
     QString formattaChiave(const QString &testo) const override { return testo.trimmed().toUpper(); }
     void dopoStatoChiave() override;
+    QString testoStatoChiave() const override;
+    QString testoStatoDescrizione() const override;
     void nuovoRecord() override;
     void mostraSpeciali(const QVariantMap &riga) override;
     bool verificaObbligatori() override;

@@ -28,6 +28,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolBar>
 
@@ -211,8 +214,28 @@ void frmValorizzazioneDiba::showEvent(QShowEvent *e)
     m_aperta = true;
     QTimer::singleShot(0, this, [this] {
         MostraContenutoIntero(this);
+        mostraGrigliaIntera();
         ui->txtCodiceArticolo->setFocus(Qt::OtherFocusReason);
     });
+}
+
+// The grid's columns in view as the window opens, where the area that holds it has room: the
+// grid itself scrolls in a narrower window.
+void frmValorizzazioneDiba::mostraGrigliaIntera()
+{
+    QTableView *g = ui->vsMovimenti;
+    const int manca = g->horizontalHeader()->length() + g->verticalScrollBar()->sizeHint().width()
+                      - g->viewport()->width();
+    if (manca <= 0)
+        return;
+    QWidget *cornice = qobject_cast<QMdiSubWindow *>(parentWidget()) ? parentWidget() : window();
+    int disponibile = cornice->width() + manca;
+    if (QWidget *area = cornice->parentWidget())
+        disponibile = qMin(disponibile, area->width() - qMax(0, cornice->x()));
+    else if (const QScreen *schermo = cornice->screen())
+        disponibile = qMin(disponibile, schermo->availableGeometry().width());
+    if (disponibile > cornice->width())
+        cornice->resize(disponibile, cornice->height());
 }
 
 void frmValorizzazioneDiba::closeEvent(QCloseEvent *e)

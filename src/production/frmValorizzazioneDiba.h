@@ -24,6 +24,7 @@ public:
     ~frmValorizzazioneDiba() override;
 
     void Init_Griglie();
+    void mostraGrigliaIntera();
     void Init_Combo();
     void Elabora();
     void Stampa();

@@ -1,7 +1,18 @@
 #include "production/clsDistinteBasi.h"
 
+#include "core/RecordCondivisi.h"
+#include "core/Sessione.h"
 #include "core/db/TransazioneAzienda.h"
 #include "production/DatiDistinte.h"
+#include "production/DistinteBasi.h"
+#include "support/AvvisiScriptati.h"
+#include "support/DuePostazioni.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <cstdio>
 
 namespace {
 
@@ -110,5 +121,80 @@ TEST_P(CicliDistinte, BloccoSoloInTransazione)
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(CicliDistinte);
+
+} // namespace
+
+// The other program of the two-workstation cycle test: PC01 gives bill A the component B,
+// PC02 gives B the component A; each row passes its check at entry, then both save at once.
+TEST(ProgrammaMetaCiclo, Salva)
+{
+    const auto figlio = ProgrammaFiglioCorrente();
+    if (!figlio)
+        GTEST_SKIP() << "started only by the two-workstation test";
+    AvvisiScriptati avvisi;
+    Sessione::corrente().IdPostazione = figlio->postazione;
+    DatabaseAzienda db;
+    ASSERT_TRUE(db.apri(figlio->connessione)) << db.ultimoErrore().descrizione.toStdString();
+    const bool primo = figlio->postazione == QLatin1String("PC01");
+    const QString distinta = primo ? QStringLiteral("A") : QStringLiteral("B");
+    DistinteBasi::Riga r;
+    r.componente = primo ? QStringLiteral("B") : QStringLiteral("A");
+    r.quantita = 1;
+    DistinteBasi m(db);
+    ASSERT_EQ(m.cicloComponente(distinta, r.componente), QString());
+    const qint32 token = NuovoTokenFinestra(db);
+    AttendiAltraPostazione(*figlio);
+    QString ciclo;
+    const auto esito = m.salvaDistinta(distinta, {}, {r}, token, &ciclo);
+    printf("ESITO=%s\n",
+           esito == AnagraficaBase::Esito::Salvato ? "salvata" : qPrintable(QStringLiteral("rifiutata:") + ciclo));
+    fflush(stdout);
+}
+
+namespace {
+
+class MetaCicloDuePostazioni : public DbTest
+{};
+
+// Two workstations, two programs, each closing one half of a cycle at the same moment: one
+// save stores its bill, the other is refused inside its transaction with the path and writes
+// nothing.
+TEST_P(MetaCicloDuePostazioni, UnSalvataggioRifiutato)
+{
+    QTemporaryDir barriera;
+    ASSERT_TRUE(barriera.isValid());
+    QList<QProcess *> programmi;
+    for (const char *postazione : {"PC01", "PC02"})
+        programmi << AvviaProgrammaFiglio(parametri(),
+                                          QString::fromLatin1(postazione),
+                                          barriera.path(),
+                                          QStringLiteral("ProgrammaMetaCiclo.*"));
+    QStringList esiti;
+    for (QProcess *p : programmi) {
+        EXPECT_TRUE(p->waitForFinished(120000));
+        const QString uscita = QString::fromLocal8Bit(p->readAllStandardOutput());
+        EXPECT_EQ(p->exitCode(), 0) << uscita.toStdString();
+        const auto m = QRegularExpression(QStringLiteral("ESITO=([^\\n]+)")).match(uscita);
+        EXPECT_TRUE(m.hasMatch()) << uscita.toStdString();
+        esiti << m.captured(1);
+        delete p;
+    }
+    esiti.sort();
+    ASSERT_EQ(esiti.size(), 2);
+    const bool vinceA = esiti.contains(QStringLiteral("rifiutata:B > A > B"));
+    EXPECT_EQ(esiti.first(),
+              QStringLiteral("rifiutata:") + (vinceA ? QStringLiteral("B > A > B") : QStringLiteral("A > B > A")));
+    EXPECT_EQ(esiti.last(), QStringLiteral("salvata"));
+    Query q(db);
+    ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"Codice distinta\", \"Numero riga\", \"Codice componente\" FROM "
+                                        "\"Distinte basi\" ORDER BY 1, 2"),
+                         {}));
+    QStringList righe;
+    while (q.next())
+        righe << QStringLiteral("%1|%2|%3").arg(q.valore(0).toString(), q.valore(1).toString(), q.valore(2).toString());
+    EXPECT_EQ(righe, QStringList{vinceA ? QStringLiteral("A|1|B") : QStringLiteral("B|1|A")});
+}
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(MetaCicloDuePostazioni);
 
 } // namespace

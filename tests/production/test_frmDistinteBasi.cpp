@@ -3,8 +3,11 @@
 #include "controls/ui/BoxNumerico.h"
 #include "controls/ui/StatiForm.h"
 #include "controls/ui/TextBoxDate.h"
+#include "controls/ui/TrascinamentoRighe.h"
 #include "core/Sessione.h"
 #include "core/db/ControlloIstruzioni.h"
+#include "core/ui/FinestreCollegate.h"
+#include "core/ui/RegistroFinestre.h"
 #include "production/DistinteBasi.h"
 #include "production/frmDistinteBasi.h"
 #include "support/AttesaModale.h"
@@ -12,11 +15,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -384,6 +391,220 @@ TEST_P(DistinteBasiTest, DuplicaDallEditor)
     EXPECT_FALSE(w->variato());
     EXPECT_EQ(righeDistinte().filter(QRegularExpression(QStringLiteral("^S\\|"))),
               (QStringList{"S|1|A|1|0|S|S|N|SC1|10", "S|2|B|1|0|S|S|N||0"}));
+}
+
+// A double click on a row copies it into the entry fields, every value kind to its combo entry
+// (a price list by its number), the focus to the quantity; a list no longer stored is told and
+// the rest still copied. The row stays in the grid until it is replaced.
+TEST_P(DistinteBasiTest, DoppioClicCopiaLaRigaNeiCampi)
+{
+    distinta(QStringLiteral("P"), {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    const QList<std::pair<int, QVariantList>> valori{{1, {2.5, 10, "U", "N", "S"}},
+                                                     {2, {1, 0, "02", "0", "N"}},
+                                                     {3, {4, 0, "07", "S", "N"}}};
+    for (const auto &[n, v] : valori)
+        eseguiOk(QStringLiteral("UPDATE \"Distinte basi\" SET \"Quantità\" = ?, \"Percentuale ricarico\" = ?, \"Tipo "
+                                "valorizzazione\" = ?, \"Tipo scarico\" = ?, \"Sfrido\" = ? WHERE \"Numero riga\" = ?"),
+                 v + QVariantList{n});
+    auto *w = apriDistinta(QStringLiteral("P"));
+    auto *g = campo<QTableWidget>(w, "vsMovimenti");
+    ASSERT_EQ(g->rowCount(), 3);
+    struct Caso
+    {
+        int riga;
+        const char *codice, *quantita, *ricarico;
+        int valorizzazione, scarico, sfrido;
+        const char *avviso;
+    };
+    const Caso casi[] = {
+        {0, "A", "2,500", "10,00", 1, 1, 1, nullptr},
+        {1, "B", "1,000", "0,00", 5, 2, 0, nullptr},
+        {2, "C", "4,000", "0,00", -1, 0, 0, "Listino 07\nCodice listino non più in archivio."},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.codice);
+        avvisi.azzera();
+        // The combos move first, so that the copy must set each one.
+        for (const char *nome : {"cmbTipoValorizzazione", "cmbTipoScarico", "cmbSfrido"})
+            campo<QComboBox>(w, nome)->setCurrentIndex(1);
+        const QRect r = g->visualRect(g->model()->index(c.riga, 1));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+        EXPECT_EQ(campo(w, "txtCodComponente")->text(), QString::fromLatin1(c.codice));
+        EXPECT_EQ(campo(w, "txtDesComponente")->text(), QStringLiteral("Articolo ") + QString::fromLatin1(c.codice));
+        EXPECT_EQ(campo(w, "txtUnitaMisura")->text(), QStringLiteral("PZ"));
+        EXPECT_EQ(campo<QuantitaBox>(w, "txtQuantità")->Text(), QString::fromLatin1(c.quantita));
+        EXPECT_EQ(campo(w, "txtPercentualeRicarico")->text(), QString::fromLatin1(c.ricarico));
+        if (c.valorizzazione >= 0) {
+            EXPECT_EQ(campo<QComboBox>(w, "cmbTipoValorizzazione")->currentIndex(), c.valorizzazione);
+        }
+        EXPECT_EQ(campo<QComboBox>(w, "cmbTipoScarico")->currentIndex(), c.scarico);
+        EXPECT_EQ(campo<QComboBox>(w, "cmbSfrido")->currentIndex(), c.sfrido);
+        EXPECT_EQ(avvisi.testi(), c.avviso ? QStringList{QString::fromUtf8(c.avviso)} : QStringList{});
+        EXPECT_EQ(QApplication::focusWidget(), campo<QuantitaBox>(w, "txtQuantità")->casella());
+    }
+    EXPECT_EQ(codici(g), (QStringList{"A", "B", "C"}));
+    EXPECT_FALSE(w->variato());
+    // The copied row changed and put back in its place.
+    const QPoint prima = g->visualRect(g->model()->index(0, 0)).center();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, prima);
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, prima);
+    auto *q = campo<QuantitaBox>(w, "txtQuantità")->casella();
+    q->selectAll();
+    QTest::keyClicks(q, QStringLiteral("3"));
+    QTest::mouseClick(campo<QPushButton>(w, "cmdVar"), Qt::LeftButton);
+    EXPECT_EQ(codici(g), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(g->item(0, 4)->text(), QStringLiteral("3,000"));
+    EXPECT_EQ(g->item(0, 6)->text(), QStringLiteral("U"));
+    EXPECT_TRUE(w->variato());
+    w->azzeraVariato();
+}
+
+// F3 on the bill code asks the program for another editor; on the component and on the sheet
+// code it opens the items and the sheets windows linked to the field, with the code typed, and
+// the code handed back lands in the field and passes its checks.
+TEST_P(DistinteBasiTest, F3ApreLeFinestreCollegate)
+{
+    // The items window lives in another folder: a stand-in under its name.
+    RegistroFinestre::registra(QStringLiteral("frmAnagraficaArticoli"), [] {
+        auto *a = new QWidget;
+        a->setObjectName(QStringLiteral("frmAnagraficaArticoli"));
+        a->setProperty("finestraCorvella", true);
+        for (const char *nome : {"txtCodiceArticolo", "txtDescrizioneArticolo"})
+            (new QLineEdit(a))->setObjectName(QString::fromLatin1(nome));
+        return a;
+    });
+    QStringList comandi;
+    RegistroFinestre::impostaEsecutoreComandi([&](const QString &c) { comandi << c; });
+    auto *w = apriFinestra<frmDistinteBasi>();
+    QTest::keyClick(campo(w, "txtCodiceDistinta"), Qt::Key_F3);
+    RegistroFinestre::impostaEsecutoreComandi({});
+    EXPECT_EQ(comandi, QStringList{QStringLiteral("mnuDistinteBasi")});
+    auto *c = campo(w, "txtCodiceDistinta");
+    QTest::keyClicks(c, QStringLiteral("P"));
+    QTest::keyClick(c, Qt::Key_Tab);
+
+    auto collegata = [](const char *nome) {
+        for (QWidget *x : QApplication::topLevelWidgets())
+            if (QWidget *f = x->objectName() == QLatin1String(nome)
+                                 ? x
+                                 : x->findChild<QWidget *>(QString::fromLatin1(nome)))
+                if (Link::attivo(f))
+                    return f;
+        return static_cast<QWidget *>(nullptr);
+    };
+    auto *comp = campo(w, "txtCodComponente");
+    comp->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(comp, QStringLiteral("zz"));
+    QTest::keyClick(comp, Qt::Key_F3);
+    QWidget *articoli = collegata("frmAnagraficaArticoli");
+    ASSERT_NE(articoli, nullptr);
+    EXPECT_EQ(Link::controllo(articoli, Link::CONTROLPADRE), comp);
+    EXPECT_EQ(Link::controllo(articoli, Link::CONTROLFOCUSED), articoli->findChild<QWidget *>("txtDescrizioneArticolo"));
+    EXPECT_EQ(articoli->property(Link::TEXTKEY1).toString(), QStringLiteral("zz"));
+    // The items window takes the link, then hands back the item made there.
+    ImpostaFormLink(articoli);
+    auto *chiave = campo(articoli, "txtCodiceArticolo");
+    EXPECT_EQ(chiave->text(), QStringLiteral("zz"));
+    EXPECT_FALSE(w->isEnabled());
+    chiave->setText(QStringLiteral("B"));
+    RestituisciValoreLink(articoli, chiave);
+    AbilitaFormPadre(articoli);
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_EQ(comp->text(), QStringLiteral("B"));
+    QTest::keyClick(comp, Qt::Key_Tab);
+    EXPECT_EQ(campo(w, "txtDesComponente")->text(), QStringLiteral("Articolo B"));
+
+    auto *scheda = campo(w, "txtCodiceSchedaLav");
+    scheda->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(scheda, QStringLiteral("SC1"));
+    QTest::keyClick(scheda, Qt::Key_F3);
+    QWidget *schede = collegata("frmSchedeLavorazione");
+    ASSERT_NE(schede, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(schede));
+    EXPECT_EQ(Link::controllo(schede, Link::CONTROLPADRE), scheda);
+    EXPECT_EQ(campo(schede, "txtCodLavorazione")->text(), QStringLiteral("SC1"));
+    EXPECT_EQ(campo(schede, "txtDesLavorazione")->text(), QStringLiteral("Montaggio"));
+    EXPECT_FALSE(w->isEnabled());
+    scheda->clear();
+    schede->findChild<QAction *>(QStringLiteral("mnuRitorno"))->trigger();
+    QApplication::setActiveWindow(w);
+    QTest::qWait(50);
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_EQ(scheda->text(), QStringLiteral("SC1"));
+    w->azzeraVariato();
+}
+
+// Rows given to and taken from another row grid: the source grid armed from its menu, its rows
+// dropped on an editor typed in as the user types them (each with the typed row's checks and
+// messages), nothing stored until the save; a drop on an editor still at its key is refused.
+TEST_P(DistinteBasiTest, RigheTrasferiteTraDueGriglie)
+{
+    distinta(QStringLiteral("P"), {QStringLiteral("A"), QStringLiteral("Q"), QStringLiteral("C"), QStringLiteral("B")});
+    distinta(QStringLiteral("C"), {QStringLiteral("Q")});
+    articolo(QStringLiteral("Q"), QStringLiteral("Articolo Q"), QStringLiteral("KG"));
+    eseguiOk(QStringLiteral("UPDATE \"Distinte basi\" SET \"Quantità\" = 2.5 WHERE \"Codice distinta\" = 'P' AND "
+                            "\"Numero riga\" = 1"));
+    // The transfer window hands every row over.
+    GrigliaTrasferimento::impostaApertura([](SorgenteTrasferimento &s, DestinazioneTrasferimento &d, QWidget *) {
+        for (const RigaTrasferimento &r : s.righeDaTrasferire())
+            d.inserisciRigaTrasferita(r, false);
+    });
+    auto *sorgente = apriDistinta(QStringLiteral("P"));
+    auto *vista = campo<QTableWidget>(sorgente, "vsMovimenti")->viewport();
+    auto voce = [vista](int giu) {
+        QTimer::singleShot(0, [giu] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            EXPECT_EQ(menu->title(), QStringLiteral("Trasferisci corpo"));
+            // The first Down reaches the first entry.
+            for (int i = 0; i <= giu; ++i)
+                QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(10, 10), vista->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(vista, &e);
+    };
+    voce(0);
+    EXPECT_EQ(vista->cursor().shape(), Qt::OpenHandCursor);
+    voce(1);
+    EXPECT_NE(vista->cursor().shape(), Qt::OpenHandCursor);
+    voce(0);
+
+    auto rilascia = [&](QWidget *destinazione) {
+        DatiTrascinamentoRighe dati(sorgente);
+        QWidget *v = campo<QTableWidget>(destinazione, "vsMovimenti")->viewport();
+        QDragEnterEvent entra(QPoint(20, 20), Qt::CopyAction, &dati, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(v, &entra);
+        QDropEvent e(QPointF(20, 20), Qt::CopyAction, &dati, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(v, &e);
+    };
+    auto *chiusa = apriFinestra<frmDistinteBasi>();
+    avvisi.azzera();
+    rilascia(chiusa);
+    EXPECT_EQ(avvisi.beep_, 1);
+    EXPECT_EQ(campo<QTableWidget>(chiusa, "vsMovimenti")->rowCount(), 0);
+
+    voce(0);
+    auto *d = apriDistinta(QStringLiteral("Q"));
+    avvisi.azzera();
+    rilascia(d);
+    auto *g = campo<QTableWidget>(d, "vsMovimenti");
+    EXPECT_EQ(codici(g), (QStringList{"A", "B"}));
+    EXPECT_EQ(g->item(0, 4)->text(), QStringLiteral("2,500"));
+    EXPECT_EQ(g->item(1, 3)->text(), QStringLiteral("PZ"));
+    const QString testi = avvisi.testi().join(u'|');
+    EXPECT_TRUE(
+        testi.contains(QStringLiteral("Impossibile inserire come componente una variante della stessa distinta!")))
+        << testi.toStdString();
+    EXPECT_TRUE(testi.contains(QStringLiteral("Q > C > Q"))) << testi.toStdString();
+    EXPECT_NE(vista->cursor().shape(), Qt::OpenHandCursor);
+    EXPECT_TRUE(d->variato());
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM \"Distinte basi\" WHERE \"Codice distinta\" = 'Q'")), 0);
+    QTest::keyClick(campo(d, "txtCodComponente"), Qt::Key_Return);
+    EXPECT_EQ(righeDistinte().filter(QRegularExpression(QStringLiteral("^Q\\|"))),
+              (QStringList{"Q|1|A|2.5|0|S|S|N||0", "Q|2|B|1|0|S|S|N||0"}));
+    GrigliaTrasferimento::impostaApertura({});
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(DistinteBasiTest);

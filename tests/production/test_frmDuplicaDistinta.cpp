@@ -1,9 +1,13 @@
 #include "FinestreProduzione.h"
 
 #include "production/frmDuplicaDistinta.h"
+#include "shell/ui/EsecutoreComandi.h"
+#include "support/AttesaModale.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QMainWindow>
+#include <QMdiArea>
 #include <QTest>
 
 namespace {
@@ -70,6 +74,50 @@ TEST_P(DuplicaDistintaTest, RifiutiEConferma)
     EXPECT_FALSE(d->isVisible());
     EXPECT_FALSE(d->premutoOk);
     delete d;
+}
+
+// The main window's command "mnuCopiaDistinta": the dialog, then the copy written and told;
+// Esc in the dialog copies nothing.
+TEST_P(DuplicaDistintaTest, DalComandoDelProgramma)
+{
+    QMainWindow principale;
+    principale.setWindowTitle(QStringLiteral("Corvella"));
+    auto *area = new QMdiArea(&principale);
+    principale.setCentralWidget(area);
+    EsecutoreComandi esecutore(&principale, area);
+    principale.show();
+    quandoAppare(QStringLiteral("frmDuplicaDistinta"), [](QWidget *d) {
+        auto *da = campo(d, "txtDaCodiceArticolo");
+        da->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(da, QStringLiteral("p1"));
+        QTest::keyClick(da, Qt::Key_Tab);
+        QTest::keyClicks(campo(d, "txtACodiceArticolo"), QStringLiteral("p2"));
+        QTest::keyClick(campo(d, "txtACodiceArticolo"), Qt::Key_Return);
+    });
+    esecutore.Esegui_Comando_Form(QStringLiteral("mnuCopiaDistinta"));
+    EXPECT_EQ(avvisi.testi(), QStringList{QStringLiteral("La nuova distinta P2 è stata creata con successo.")});
+    const QStringList dopo{QStringLiteral("P1|1|C1|4"), QStringLiteral("P2|1|C1|4")};
+    EXPECT_EQ(fotografia(QStringLiteral("Distinte basi"),
+                         {QStringLiteral("Codice distinta"),
+                          QStringLiteral("Numero riga"),
+                          QStringLiteral("Codice componente"),
+                          QStringLiteral("Quantità")}),
+              dopo);
+
+    avvisi.azzera();
+    quandoAppare(QStringLiteral("frmDuplicaDistinta"), [](QWidget *d) {
+        auto *da = campo(d, "txtDaCodiceArticolo");
+        da->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(da, Qt::Key_Escape);
+    });
+    esecutore.Esegui_Comando_Form(QStringLiteral("mnuCopiaDistinta"));
+    EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(u'|').toStdString();
+    EXPECT_EQ(fotografia(QStringLiteral("Distinte basi"),
+                         {QStringLiteral("Codice distinta"),
+                          QStringLiteral("Numero riga"),
+                          QStringLiteral("Codice componente"),
+                          QStringLiteral("Quantità")}),
+              dopo);
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(DuplicaDistintaTest);

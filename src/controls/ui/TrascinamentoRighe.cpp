@@ -6,6 +6,7 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QMenu>
 #include <QMouseEvent>
 
 namespace {
@@ -60,6 +61,16 @@ void GrigliaTrasferimento::arma(bool armata)
         m_griglia->viewport()->setCursor(Qt::OpenHandCursor);
     else
         m_griglia->viewport()->unsetCursor();
+}
+
+void GrigliaTrasferimento::vociMenu(QMenu &menu, const QString &testoArma)
+{
+    QAction *a = menu.addAction(testoArma);
+    a->setObjectName(QStringLiteral("mnuTrasferisciDati"));
+    connect(a, &QAction::triggered, this, [this] { arma(true); });
+    QAction *annulla = menu.addAction(QStringLiteral("Annulla operaz. trasfer."));
+    annulla->setObjectName(QStringLiteral("mnuAnnullaTrasferisci"));
+    connect(annulla, &QAction::triggered, this, [this] { arma(false); });
 }
 
 bool GrigliaTrasferimento::rilascia(const QMimeData *dati)

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QAbstractItemView;
+class QMenu;
 
 // Dragging the rows of one row grid onto another: the drag carries the source window in a mime
 // type of our own, so only the program's own grids take it.
@@ -40,6 +41,9 @@ public:
 
     void arma(bool armata);
     bool armata() const { return m_armata; }
+    // The grid menu's two entries that arm ("Trasferisci dati corpo", or the caption given) and
+    // disarm it ("Annulla operaz. trasfer.").
+    void vociMenu(QMenu &menu, const QString &testoArma = QStringLiteral("Trasferisci dati corpo"));
     // What a drop of that mime data does; false when it carries no live source.
     bool rilascia(const QMimeData *dati);
 

@@ -11,7 +11,6 @@
 #include "documents/TrasferimentoRighe.h"
 #include "documents/frmTrasferimentoRigheArticoli.h"
 
-#include <QAction>
 #include <QMenu>
 
 void frmDocumentiVendita::preparaTrasferimento()
@@ -28,12 +27,7 @@ void frmDocumentiVendita::preparaTrasferimento()
 
 void frmDocumentiVendita::vociTrasferimento(QMenu &menu)
 {
-    QAction *arma = menu.addAction(QStringLiteral("Trasferisci dati corpo"));
-    arma->setObjectName(QStringLiteral("mnuTrasferisciDati"));
-    connect(arma, &QAction::triggered, this, [this] { m_trascinamento->arma(true); });
-    QAction *annulla = menu.addAction(QStringLiteral("Annulla operaz. trasfer."));
-    annulla->setObjectName(QStringLiteral("mnuAnnullaTrasferisci"));
-    connect(annulla, &QAction::triggered, this, [this] { m_trascinamento->arma(false); });
+    m_trascinamento->vociMenu(menu);
     menu.addSeparator();
 }
 

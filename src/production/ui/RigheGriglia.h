@@ -38,16 +38,17 @@ public:
         for (const Colonna &c : m_colonne)
             titoli << c.titolo;
         m_g->setHorizontalHeaderLabels(titoli);
+        QFont f(QStringLiteral("Liberation Sans Narrow"));
+        f.setPointSizeF(m_g->font().pointSizeF());
+        m_g->setFont(f);
+        // A heading is never cut: a column is at least as wide as its heading needs.
         for (int i = 0; i < m_colonne.size(); ++i)
-            m_g->setColumnWidth(i, m_colonne.at(i).larghezza);
+            m_g->setColumnWidth(i, qMax(m_colonne.at(i).larghezza, m_g->horizontalHeader()->sectionSizeHint(i)));
         m_g->verticalHeader()->setVisible(false);
         m_g->verticalHeader()->setDefaultSectionSize(22);
         m_g->setEditTriggers(QAbstractItemView::NoEditTriggers);
         m_g->setSelectionBehavior(QAbstractItemView::SelectRows);
         m_g->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        QFont f(QStringLiteral("Liberation Sans Narrow"));
-        f.setPointSizeF(m_g->font().pointSizeF());
-        m_g->setFont(f);
     }
 
     const QList<R> &righe() const { return m_righe; }

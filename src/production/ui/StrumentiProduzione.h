@@ -3,8 +3,12 @@
 #include <QString>
 #include <Qt>
 
+#include <QList>
+#include <QPair>
+
 class DatabaseAzienda;
 class QAction;
+class QComboBox;
 class QWidget;
 
 // The session's company database.
@@ -14,6 +18,16 @@ void StrumentoNonDisponibile(QAction *strumento);
 // The warning of a row refused in a grid window: beep, the message titled with the caption,
 // the focus to the field.
 void AvvisoRiga(const QString &testo, const QString &titolo, QWidget *campo);
+
+// The three combos of a bill row, each entry with its stored code as data: the value kinds
+// ("S", "U", "M", "F", then "Prz Listino " and each list's number), the unload kinds ("S",
+// "N", "0") and the scrap flag ("N", "S"); the first entry of each selected.
+void RiempiCombiRigaDistinta(QComboBox *valorizzazione,
+                             QComboBox *scarico,
+                             QComboBox *sfrido,
+                             const QList<QPair<QString, QString>> &listini);
+// Selects the entry of a stored code; false (the entry unchanged) when none has it.
+bool SelezionaCodice(QComboBox *combo, const QString &codice);
 
 // The alignments of the grids' columns.
 constexpr Qt::Alignment sinistra = Qt::AlignLeft | Qt::AlignVCenter;

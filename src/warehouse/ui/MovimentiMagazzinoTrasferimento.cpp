@@ -8,7 +8,6 @@
 #include "core/Formattazione.h"
 #include "warehouse/MovimentoMagazzino.h"
 
-#include <QAction>
 #include <QMenu>
 
 void frmMovimentiMagazzino::preparaTrasferimento()
@@ -22,12 +21,7 @@ void frmMovimentiMagazzino::preparaTrasferimento()
 
 void frmMovimentiMagazzino::vociTrasferimento(QMenu &menu)
 {
-    QAction *arma = menu.addAction(QStringLiteral("Trasferisci dati corpo"));
-    arma->setObjectName(QStringLiteral("mnuTrasferisciDati"));
-    connect(arma, &QAction::triggered, this, [this] { m_trascinamento->arma(true); });
-    QAction *annulla = menu.addAction(QStringLiteral("Annulla operaz. trasfer."));
-    annulla->setObjectName(QStringLiteral("mnuAnnullaTrasferisci"));
-    connect(annulla, &QAction::triggered, this, [this] { m_trascinamento->arma(false); });
+    m_trascinamento->vociMenu(menu);
     menu.addSeparator();
 }
 

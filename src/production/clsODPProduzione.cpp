@@ -67,6 +67,15 @@ QString testoNumero(double v, int decimali, int larghezza)
     return FormattaQuantita(v, decimali).left(larghezza).rightJustified(larghezza, QLatin1Char(' '));
 }
 
+const QString GiaVersato = QStringLiteral("L'ordine di produzione è già stato versato da un'altra postazione.");
+
+// Stored completed with movements the window does not show: paid in meanwhile by someone else.
+// A window that shows the stored movements set the order back to released on purpose.
+bool giaVersato(const TestataODP &salvata, const TestataODP &finestra)
+{
+    return salvata.stato == ODPCompletato && salvata.movimentoCarico != finestra.movimentoCarico;
+}
+
 } // namespace
 
 QByteArray clsODP::ReportBloccanti(const QList<ComponenteBloccante> &bloccanti,
@@ -112,9 +121,9 @@ EsitoProduzione clsODP::VersaProduzione(OrdineProduzione &ordine,
             const auto t = LocalizzaRecord(o.testata.numero);
             if (!t)
                 return esito;
-            if (t->stato == ODPCompletato) {
+            if (giaVersato(*t, o.testata)) {
                 esito.stato = EsitoProduzione::Stato::Rinunciato;
-                esito.messaggio = QStringLiteral("L'ordine di produzione è già stato versato da un'altra postazione.");
+                esito.messaggio = GiaVersato;
                 return esito;
             }
             if (ChiediSeNonSovrascrivere()) {
@@ -144,6 +153,16 @@ EsitoProduzione clsODP::VersaProduzione(OrdineProduzione &ordine,
             esito.stato = EsitoProduzione::Stato::Rinunciato;
             esito.messaggio = QStringLiteral(
                 "L'ordine di produzione è stato appena modificato da un'altra postazione.");
+            return esito;
+        }
+        // Held now: a pay-in of the same window's token elsewhere leaves the stamp as it was, so
+        // the stored state tells.
+        const auto t = LocalizzaRecord(o.testata.numero);
+        if (!t)
+            return esito;
+        if (giaVersato(*t, o.testata)) {
+            esito.stato = EsitoProduzione::Stato::Rinunciato;
+            esito.messaggio = GiaVersato;
             return esito;
         }
     }

@@ -18,7 +18,6 @@
 #include "rules/CausaleMagazzino.h"
 #include "rules/RicalcoloProgressivi.h"
 
-#include <QHash>
 #include <QScopeGuard>
 
 namespace {
@@ -33,11 +32,6 @@ QString quantitaSenso(const QString &senso, const char *lettera)
                "0) = 0 THEN 1 ELSE m.\"moltiplicatore\" END) ELSE 0 END)")
         .arg(senso, QString::fromUtf8(lettera));
 }
-
-struct Saldo
-{
-    double carichi = 0, scarichi = 0;
-};
 
 } // namespace
 
@@ -95,20 +89,65 @@ bool SchedeArticoli::MakeSchede(const QString &postazione,
         return tr.commit();
     }
     const QString senso = EspressioneSensoMovimento(QStringLiteral("m"), QStringLiteral("c"));
-    const QString carichi = quantitaSenso(senso, "C");
-    const QString scarichi = quantitaSenso(senso, "S");
-    const QString unione = QStringLiteral(
-        " FROM \"Movimenti Magazzino\" m LEFT JOIN \"Causali di Magazzino\" c ON c.\"Codice Causale\" = "
-        "m.\"Causale Magazzino\" INNER JOIN \"Elaborazioni selezione articoli\" e ON e.\"Codice "
-        "Articolo\" = m.\"Codice Articolo\" AND e.\"ClientName\" = ? ");
-    Query scrivi(m_db);
-    if (!scrivi.prepara(
-            QStringLiteral("INSERT INTO \"%1\" (\"ClientName\", \"Progressivo\", \"Deposito\", \"Codice "
-                           "Articolo\", \"Lotto\", \"Data Registrazione\", \"Unità di Misura\", \"Quantità\", "
-                           "\"Valore\", \"Numero\", \"Serie\", \"Data\", \"Causale Magazzino\", \"Descrizione "
-                           "Causale\", \"Tipo cli/for\", \"Codice Cliente\", \"Carichi\", \"Scarichi\", "
-                           "\"SaldoQuantità\") VALUES (?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                .arg(Tabella)))
+    // SQLite would fetch a deposit's ledger rows one by one through an index: one plain scan
+    // of the ledger costs less.
+    const QString unione = QStringLiteral(" FROM \"Movimenti Magazzino\" m")
+                           + (m_db.motore() == MotoreDb::Sqlite ? QStringLiteral(" NOT INDEXED") : QString())
+                           + QStringLiteral(
+                               " LEFT JOIN \"Causali di Magazzino\" c ON c.\"Codice Causale\" = "
+                               "m.\"Causale Magazzino\" INNER JOIN \"Elaborazioni selezione articoli\" e ON e.\"Codice "
+                               "Articolo\" = m.\"Codice Articolo\" AND e.\"ClientName\" = ? ");
+    const QString delPeriodo = QStringLiteral(" WHERE m.\"Deposito\" = ? AND m.\"Data Registrazione\" >= ? AND "
+                                              "m.\"Data Registrazione\" < ? AND %1 <> ''")
+                                   .arg(senso)
+                               + (s.definitiva ? QStringLiteral(" AND COALESCE(TRIM(m.\"Flag Schede\"), '') = ''")
+                                               : QString());
+    // Per deposit, one statement writes the cards: each item's brought-forward line (every
+    // loading and unloading row before the period but those marked "N") and then its rows of
+    // the period in order, each with the balance after it. The balance adds the brought-forward
+    // and the rows one at a time in the cards' order.
+    const QString schede
+        = QStringLiteral(
+              "WITH periodo AS (SELECT m.\"Codice Articolo\" AS cod, 1 AS tipo, m.\"Data Registrazione\" AS dreg, "
+              "m.\"Numero\" AS num, m.\"Numero Movimento\" AS nmov, m.\"Numero Riga\" AS nriga, "
+              "COALESCE(a.\"Unità di Misura\", '') AS um, COALESCE(m.\"Quantità\", 0) / (CASE WHEN "
+              "COALESCE(m.\"moltiplicatore\", 0) = 0 THEN 1 ELSE m.\"moltiplicatore\" END) AS qta, "
+              "CAST(COALESCE(m.\"IMPORTO\", 0) AS DOUBLE PRECISION) / %1 AS val, COALESCE(m.\"Numero\", 0) AS numero, "
+              "COALESCE(m.\"Serie\", '') AS serie, m.\"Data Documento\" AS ddoc, COALESCE(m.\"Causale Magazzino\", "
+              "'') AS cau, COALESCE(c.\"Descrizione Causale\", '') AS descau, COALESCE(m.\"Tipo cli/for\", '') AS tcf, "
+              "COALESCE(m.\"Codice Cliente\", '') AS ccf, %2 AS car, %3 AS sca%4 LEFT JOIN \"Anagrafica Articoli\" a "
+              "ON a.\"Codice Articolo\" = m.\"Codice Articolo\"%5), "
+              "saldi AS (SELECT m.\"Codice Articolo\" AS cod, SUM(%2) AS car, SUM(%3) AS sca%4 WHERE "
+              "m.\"Deposito\" = ? AND m.\"Data Registrazione\" < ? AND %6 <> '' AND COALESCE(TRIM(m.\"Flag "
+              "Schede\"), '') <> 'N' GROUP BY m.\"Codice Articolo\"), "
+              "righe AS (SELECT p.cod, 0 AS tipo, NULL AS dreg, NULL AS num, NULL AS nmov, NULL AS nriga, p.um, "
+              "NULL AS qta, NULL AS val, 0 AS numero, '' AS serie, NULL AS ddoc, '' AS cau, 'Saldo precedente' AS "
+              "descau, '' AS tcf, '' AS ccf, COALESCE(b.car, 0) AS car, COALESCE(b.sca, 0) AS sca FROM (SELECT "
+              "DISTINCT cod, um FROM periodo) p LEFT JOIN saldi b ON b.cod = p.cod UNION ALL SELECT cod, tipo, "
+              "dreg, num, nmov, nriga, um, qta, val, numero, serie, ddoc, cau, descau, tcf, ccf, car, sca FROM "
+              "periodo) "
+              "INSERT INTO \"%7\" (\"ClientName\", \"Progressivo\", \"Deposito\", \"Codice Articolo\", \"Lotto\", "
+              "\"Data Registrazione\", \"Unità di Misura\", \"Quantità\", \"Valore\", \"Numero\", \"Serie\", "
+              "\"Data\", \"Causale Magazzino\", \"Descrizione Causale\", \"Tipo cli/for\", \"Codice Cliente\", "
+              "\"Carichi\", \"Scarichi\", \"SaldoQuantità\") SELECT ?, ? + ROW_NUMBER() OVER (ORDER BY cod, tipo, "
+              "dreg, num, nmov, nriga), ?, cod, '', dreg, um, qta, val, numero, serie, ddoc, cau, descau, tcf, ccf, "
+              "car, sca, SUM(car - sca) OVER (PARTITION BY cod ORDER BY tipo, dreg, num, nmov, nriga ROWS BETWEEN "
+              "UNBOUNDED PRECEDING AND CURRENT ROW) FROM righe")
+              .arg(QString::number(Valuta::Scala),
+                   quantitaSenso(senso, "C"),
+                   quantitaSenso(senso, "S"),
+                   unione,
+                   delPeriodo,
+                   senso,
+                   Tabella);
+    // One selection for the whole deposit range: an item moved only elsewhere has no row in a
+    // deposit's period, so it gets no card there.
+    FiltroSelezioneArticoli f;
+    f.articoloDa = s.daArticolo;
+    f.articoloA = s.aArticolo;
+    f.depositoDa = s.daDeposito;
+    f.depositoA = s.aDeposito;
+    if (!CaricaSelezioneArticoli(m_db, postazione, f, a))
         return false;
     qint64 progressivo = 0;
     for (const auto &[deposito, propria] : depositi) {
@@ -116,105 +155,21 @@ bool SchedeArticoli::MakeSchede(const QString &postazione,
             continue;
         if (!s.merceTerzi && !propria)
             continue;
-        FiltroSelezioneArticoli f;
-        f.articoloDa = s.daArticolo;
-        f.articoloA = s.aArticolo;
-        f.depositoDa = f.depositoA = deposito;
-        if (!CaricaSelezioneArticoli(m_db, postazione, f, a))
-            return false;
         if (stato)
             stato(QStringLiteral("Calcolo saldi iniziali schede articoli per deposito ") + deposito);
-        // Brought forward: every loading and unloading row before the period but those marked "N".
-        QHash<QString, Saldo> saldi;
-        if (!q.esegui(QStringLiteral(
-                          "SELECT m.\"Codice Articolo\", SUM(%1), SUM(%2)%3 WHERE m.\"Deposito\" = ? AND "
-                          "m.\"Data Registrazione\" < ? AND %4 <> '' AND COALESCE(TRIM(m.\"Flag Schede\"), '') "
-                          "<> 'N' GROUP BY m.\"Codice Articolo\"")
-                          .arg(carichi, scarichi, unione, senso),
-                      {postazione, deposito, QDateTime(da, QTime(0, 0))}))
+        const QDateTime inizio(da, QTime(0, 0)), fine(a.addDays(1), QTime(0, 0));
+        if (!q.esegui(
+                schede,
+                {postazione, deposito, inizio, fine, postazione, deposito, inizio, postazione, progressivo, deposito}))
+            return false;
+        progressivo += q.righeInteressate();
+        if (!stampati)
+            continue;
+        if (!q.esegui(QStringLiteral("SELECT m.\"Numero Movimento\", m.\"Numero Riga\"") + unione + delPeriodo,
+                      {postazione, deposito, inizio, fine}))
             return false;
         while (q.next())
-            saldi.insert(q.valore(0).toString(), {q.valore(1).toDouble(), q.valore(2).toDouble()});
-        QString periodo = QStringLiteral(
-                              "SELECT m.\"Codice Articolo\", m.\"Numero Movimento\", m.\"Numero Riga\", "
-                              "m.\"Data Registrazione\", a.\"Unità di Misura\", m.\"Quantità\", m.\"moltiplicatore\", "
-                              "m.\"IMPORTO\", m.\"Numero\", m.\"Serie\", m.\"Data Documento\", "
-                              "m.\"Causale Magazzino\", c.\"Descrizione Causale\", m.\"Tipo cli/for\", "
-                              "m.\"Codice Cliente\", %1, %2%3 LEFT JOIN \"Anagrafica Articoli\" a ON "
-                              "a.\"Codice Articolo\" = m.\"Codice Articolo\" WHERE m.\"Deposito\" = ? AND "
-                              "m.\"Data Registrazione\" >= ? AND m.\"Data Registrazione\" < ? AND %4 <> ''")
-                              .arg(carichi, scarichi, unione, senso);
-        if (s.definitiva)
-            periodo += QStringLiteral(" AND COALESCE(TRIM(m.\"Flag Schede\"), '') = ''");
-        periodo += QStringLiteral(" ORDER BY m.\"Codice Articolo\", m.\"Data Registrazione\", m.\"Numero\", "
-                                  "m.\"Numero Movimento\", m.\"Numero Riga\"");
-        if (!q.esegui(periodo, {postazione, deposito, QDateTime(da, QTime(0, 0)), QDateTime(a.addDays(1), QTime(0, 0))}))
-            return false;
-        QString articolo;
-        Saldo saldo;
-        double bilancio = 0;
-        bool primo = true;
-        while (q.next()) {
-            const QString codice = q.valore(0).toString();
-            const QString um = q.valore(4).toString();
-            if (primo || codice != articolo) {
-                primo = false;
-                articolo = codice;
-                saldo = saldi.value(codice);
-                bilancio = saldo.carichi - saldo.scarichi;
-                scrivi.aggiungi(postazione)
-                    .aggiungi(++progressivo)
-                    .aggiungi(deposito)
-                    .aggiungi(codice)
-                    .aggiungi(QVariant())
-                    .aggiungi(um)
-                    .aggiungi(QVariant())
-                    .aggiungi(QVariant())
-                    .aggiungi(0)
-                    .aggiungi(QString())
-                    .aggiungi(QVariant())
-                    .aggiungi(QString())
-                    .aggiungi(QStringLiteral("Saldo precedente"))
-                    .aggiungi(QString())
-                    .aggiungi(QString())
-                    .aggiungi(saldo.carichi)
-                    .aggiungi(saldo.scarichi)
-                    .aggiungi(bilancio);
-                if (!scrivi.esegui())
-                    return false;
-            }
-            if (stato)
-                stato(QStringLiteral("Deposito: ") + deposito + QStringLiteral(" Scheda articolo: ") + codice);
-            const double c = q.valore(15).toDouble();
-            const double sc = q.valore(16).toDouble();
-            bilancio += c - sc;
-            const double moltiplicatore = q.valore(6).toDouble();
-            const double quantita = q.valore(5).toDouble() / (moltiplicatore == 0 ? 1 : moltiplicatore);
-            const QDateTime registrazione = DialettoSql::dataDaDb(q.valore(3));
-            const QDateTime documento = DialettoSql::dataDaDb(q.valore(10));
-            scrivi.aggiungi(postazione)
-                .aggiungi(++progressivo)
-                .aggiungi(deposito)
-                .aggiungi(codice)
-                .aggiungi(registrazione.isValid() ? QVariant(registrazione) : QVariant())
-                .aggiungi(um)
-                .aggiungi(quantita)
-                .aggiungi(Valuta::daDb(q.valore(7)).toDouble())
-                .aggiungi(q.valore(8).toLongLong())
-                .aggiungi(q.valore(9).toString())
-                .aggiungi(documento.isValid() ? QVariant(documento) : QVariant())
-                .aggiungi(q.valore(11).toString())
-                .aggiungi(q.valore(12).toString())
-                .aggiungi(q.valore(13).toString())
-                .aggiungi(q.valore(14).toString())
-                .aggiungi(c)
-                .aggiungi(sc)
-                .aggiungi(bilancio);
-            if (!scrivi.esegui())
-                return false;
-            if (stampati)
-                stampati->append({qint32(q.valore(1).toLongLong()), q.valore(2).toInt()});
-        }
+            stampati->append({qint32(q.valore(0).toLongLong()), q.valore(1).toInt()});
     }
     return tr.commit();
 }

@@ -199,6 +199,25 @@ TEST_P(SchedeArticoliTest, ProvaConSaldoPrecedenteEMerceDiTerzi)
               (QStringList{"000001/I1/Saldo precedente/2/1/1",
                            "000001/I1/Carico d'esempio/0/5/-4",
                            "000001/I1/Carico d'esempio/10/0/6"}));
+    // Each line carries its movement's unit, quantity in the first unit, value and number; the
+    // brought-forward line none of them (-1 here) but the unit. January: 24 in boxes of 12 are 2.
+    const auto valori = [&](const QString &postazione) {
+        return righeLette(db,
+                          QStringLiteral(
+                              "SELECT \"Codice Articolo\", \"Unità di Misura\", COALESCE(\"Quantità\", -1) AS q, "
+                              "COALESCE(\"Valore\", -1) AS v, \"Numero\" FROM \"Elaborazione schede "
+                              "articoli\" WHERE \"ClientName\" = ? ORDER BY \"Progressivo\""),
+                          {postazione},
+                          {QStringLiteral("Codice Articolo"),
+                           QStringLiteral("Unità di Misura"),
+                           QStringLiteral("q"),
+                           QStringLiteral("v"),
+                           QStringLiteral("Numero")});
+    };
+    EXPECT_EQ(valori(QStringLiteral("P1")), (QStringList{"I1/PZ/-1/-1/0", "I1/PZ/5/3/3", "I1/PZ/10/4/4"}));
+    ASSERT_TRUE(s.MakeSchede(QStringLiteral("P3"), periodo(QDate(2024, 1, 1), QDate(2024, 1, 31))));
+    EXPECT_EQ(valori(QStringLiteral("P3")),
+              (QStringList{"I1/PZ/-1/-1/0", "I1/PZ/2/1/1", "I2/PZ/-1/-1/0", "I2/PZ/3/6/6"}));
     // The last balance is the stock at the to-date by the recompute at a date.
     FiltroSelezioneArticoli f;
     f.depositoDa = f.depositoA = QStringLiteral("000001");

@@ -4,6 +4,7 @@
 #include "controls/ui/GestoreCampi.h"
 #include "core/Avvisi.h"
 #include "core/Sessione.h"
+#include "core/ui/ControlliForm.h"
 #include "production/StampeDistinte.h"
 #include "production/ui/PannelloDistinte.h"
 
@@ -32,6 +33,9 @@ frmStampaValorizzata::frmStampaValorizzata(QWidget *parent)
     statoDelCampo(m_stato);
     Init_Combo();
     CaricaOpzioni();
+    // Opened modally over the main window, in its centre.
+    adjustSize();
+    CentraForm(this);
 }
 
 frmStampaValorizzata::~frmStampaValorizzata() = default;

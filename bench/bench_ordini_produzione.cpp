@@ -59,7 +59,7 @@ AziendaBench *prepara(MotoreDb motore)
                      QStringLiteral("Quantità Giacenza Iniziale")},
                     Materiali,
                     [](int i) {
-                        return QVariantList{QStringLiteral("000002"), componente(i), QString(), 1e9};
+                        return QVariantList{QStringLiteral("000002"), componente(i), QStringLiteral(""), 1e9};
                     }))
             return false;
         return riempi(db,
@@ -116,6 +116,7 @@ void BM_VersamentoOrdine(benchmark::State &state)
     AziendaBench *a = aziendaOSalta(state, prepara);
     if (!a)
         return;
+    Sessione::corrente().IdPostazione = QStringLiteral("BENCH");
     clsODP s(*a->db);
     int righe = 0;
     const auto ms = mediaGiri(state, 5, [&](QElapsedTimer &cronometro) {
@@ -129,8 +130,14 @@ void BM_VersamentoOrdine(benchmark::State &state)
         opz.causaleScarico = QStringLiteral("200");
         cronometro.restart();
         const auto e = s.VersaProduzione(o, opz, 1, true);
-        if (!e.fatto())
+        if (!e.fatto()) {
+            std::fprintf(stderr,
+                         "%d %s %s\n",
+                         int(e.stato),
+                         qPrintable(e.messaggio),
+                         qPrintable(a->db->ultimoErrore().descrizione));
             return saltaGiro(state, "the pay-in failed");
+        }
         righe = e.righeCarico + e.righeScarico;
         return true;
     });

@@ -1,10 +1,12 @@
-// The stock engine on a company of 50,000 items and a ledger of 1,000,000 movement rows: rows
-// applied to the progressives, the progressives rebuilt from the ledger, and the FIFO/LIFO
-// valuation of every item at a date (recompute plus valuation). Each is printed beside the raw
+// The stock engine on a company of 50,000 items, 5 deposits and a ledger of 1,000,000 movement
+// rows: rows applied to the progressives, the progressives rebuilt from the ledger, the FIFO/LIFO
+// valuation of every item at a date (recompute plus valuation), the inventory at a date beside
+// that valuation, and last the year-end closing (it changes the company, so it runs once, at the end). Each is printed beside the raw
 // rate of the same reads and writes run by hand on the same engine. SQLite always; PostgreSQL
 // when CORVELLA_TEST_PG names a server (the row-by-row application there on 100,000 rows).
 #include "AziendaBench.h"
 
+#include "core/Avvisi.h"
 #include "core/Sessione.h"
 #include "core/db/CopiaPostgres.h"
 #include "core/db/DatabaseAzienda.h"
@@ -16,6 +18,8 @@
 #include "rules/ProgressiviMagazzino.h"
 #include "rules/RicalcoloProgressivi.h"
 #include "rules/ValorizzazioneMagazzino.h"
+#include "warehouse/ChiusuraMagazzino.h"
+#include "warehouse/Inventario.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -46,6 +50,7 @@ int scala()
 }
 const int Articoli = 50000 / scala();
 const int RigheLedger = 1000000 / scala();
+const int Depositi = 5;
 const QDate Inizio(2024, 1, 1);
 
 QString codiceArticolo(int i)
@@ -66,7 +71,7 @@ RigaMagazzino rigaLedger(int i)
     r.causale = QString::fromLatin1(Causali[c < 5 ? 0 : c < 8 ? 1 : c < 9 ? 2 : 3]);
     r.articolo = codiceArticolo(int(caso.bounded(Articoli)));
     r.descrizione = QStringLiteral("Riga");
-    r.deposito = QStringLiteral("00000%1").arg(1 + int(caso.bounded(3)));
+    r.deposito = QStringLiteral("00000%1").arg(1 + int(caso.bounded(Depositi)));
     r.quantita = 1 + int(caso.bounded(20));
     r.importo = Valuta::daIntero(r.quantita * (5 + int(caso.bounded(50))));
     r.dataRegistrazione = Inizio.addDays(int(caso.bounded(360)));
@@ -212,6 +217,24 @@ Azienda *prepara(MotoreDb motore)
                      return v;
                  },
                  0);
+        // The closing's opening reason, and the deposits the inventory and the closing go through.
+        ok = ok
+             && eseguiSql(db,
+                          QStringLiteral("INSERT INTO \"Causali di Magazzino\" (\"Codice Causale\", \"Descrizione "
+                                         "Causale\", \"Qta Giacenza Iniziale\", \"Valore Giacenza Iniziale\") "
+                                         "VALUES (?, ?, ?, ?)"),
+                          {QStringLiteral("099"),
+                           QStringLiteral("Giacenza iniziale"),
+                           QStringLiteral("+"),
+                           QStringLiteral("+")});
+        ok = ok
+             && riempi(db,
+                       QStringLiteral("Depositi"),
+                       {QStringLiteral("Deposito"), QStringLiteral("descrizione")},
+                       Depositi,
+                       [](int i) -> QVariantList {
+                           return {QStringLiteral("00000%1").arg(i), QStringLiteral("Deposito %1").arg(i)};
+                       });
         ok = ok
              && riempi(
                  db,
@@ -751,6 +774,126 @@ void BM_ValorizzaArticoliRicalcolatiGrezzo(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * Articoli);
 }
 
+// The inventory at the year's end, deposit by deposit, valued FIFO, every item whatever its
+// stock: selection, recompute, valuation and the work rows written. Its goal: within 1.5 times
+// BM_ValorizzazioneFifoLifo, the recompute and valuation of the same ledger.
+void BM_Inventario(benchmark::State &state)
+{
+    Azienda *a = aziendaOSalta(state, prepara);
+    if (!a)
+        return;
+    DatabaseAzienda &db = *a->db;
+    SelezioneInventario s;
+    s.data = QDate(2024, 12, 31);
+    s.tipo = 1;
+    s.metodo = 3;
+    s.esistenzaPositiva = s.esistenzaZero = s.esistenzaNegativa = true;
+    Inventario inventario(db);
+    for (auto _ : state)
+        if (!inventario.MakeDatiInventario(QStringLiteral("BENCH"), s)) {
+            state.SkipWithError("inventory failed");
+            return;
+        }
+    // Every deposit and item the ledger moved has its row, with the stock summed by hand.
+    Query q(db);
+    if (!q.esegui(QStringLiteral("SELECT \"Deposito\", \"Codice Articolo\", \"Quantita\" FROM \"Elaborazioni "
+                                 "Inventario\" WHERE \"ClientName\" = 'BENCH'"),
+                  {})) {
+        state.SkipWithError("inventory rows not read");
+        return;
+    }
+    const TotaliAttesi &t = totaliAttesi();
+    qsizetype righe = 0, diverse = 0;
+    while (q.next()) {
+        ++righe;
+        const auto it = t.righe.constFind(q.valore(0).toString() + QLatin1Char('|') + q.valore(1).toString());
+        const double attesa = it == t.righe.cend() ? 0 : it->at(0) - it->at(1) - it->at(2);
+        if (std::fabs(q.valore(2).toDouble() - attesa) > 1e-6)
+            ++diverse;
+    }
+    if (!verificato(state,
+                    righe == t.righe.size() && diverse == 0
+                        ? QString()
+                        : QStringLiteral("%1 inventory rows (%2 by hand), %3 with another stock")
+                              .arg(righe)
+                              .arg(t.righe.size())
+                              .arg(diverse)))
+        return;
+    state.SetItemsProcessed(state.iterations() * Articoli);
+}
+
+// Every question answered yes, as the user who starts the closing does.
+class AvvisiSi final : public Avvisi
+{
+public:
+    void messaggio(const QString &testo, const QString &, Icona) override
+    {
+        std::fprintf(stderr, "%s\n", qPrintable(testo));
+    }
+    Risposta domanda(const QString &, const QString &, Pulsanti, Icona, Risposta) override { return Risposta::Si; }
+    void beep() override {}
+    void cursoreAttesa(bool) override {}
+};
+
+// The year-end closing at 31 December: the stock rebuilt at the date and valued, the layers
+// rolled, one opening movement per deposit written and applied, the year moved on, in one
+// transaction. Goal: under 60 s. Once, last: it changes the company.
+void BM_ChiusuraMagazzino(benchmark::State &state)
+{
+    Azienda *a = aziendaOSalta(state, prepara);
+    if (!a)
+        return;
+    DatabaseAzienda &db = *a->db;
+    if (!RicostruisciProgressivi(db)) {
+        state.SkipWithError("rebuild failed");
+        return;
+    }
+    AvvisiSi si;
+    installaAvvisi(&si);
+    ParametriChiusura p;
+    p.dataChiusura = QDate(2024, 12, 31);
+    p.causale = QStringLiteral("099");
+    p.numero = 1;
+    p.dataDocumento = p.dataChiusura;
+    p.dataRegistrazione = QDate(2025, 1, 1);
+    p.metodo = 3;
+    ChiusuraMagazzino chiusura(db);
+    bool ok = true;
+    for (auto _ : state)
+        ok = ok && chiusura.MakeCambioEsercizio(QStringLiteral("BENCH"), p);
+    installaAvvisi(nullptr);
+    if (!ok) {
+        state.SkipWithError("closing failed");
+        return;
+    }
+    // One opening row per deposit and item with stock, each the stock summed by hand.
+    Query q(db);
+    if (!q.esegui(QStringLiteral("SELECT \"Deposito\", \"Codice Articolo\", \"Quantità\" FROM \"Movimenti "
+                                 "Magazzino\" WHERE \"Causale Magazzino\" = '099'"),
+                  {})) {
+        state.SkipWithError("opening rows not read");
+        return;
+    }
+    qsizetype righe = 0, diverse = 0, attese = 0;
+    const TotaliAttesi &t = totaliAttesi();
+    for (auto it = t.righe.cbegin(); it != t.righe.cend(); ++it)
+        if (std::fabs(it->at(0) - it->at(1) - it->at(2)) > 1e-6)
+            ++attese;
+    while (q.next()) {
+        ++righe;
+        const auto it = t.righe.constFind(q.valore(0).toString() + QLatin1Char('|') + q.valore(1).toString());
+        if (it == t.righe.cend() || std::fabs(q.valore(2).toDouble() - (it->at(0) - it->at(1) - it->at(2))) > 1e-6)
+            ++diverse;
+    }
+    (void) verificato(state,
+                      righe == attese && diverse == 0
+                          ? QString()
+                          : QStringLiteral("%1 opening rows (%2 by hand), %3 with another stock")
+                                .arg(righe)
+                                .arg(attese)
+                                .arg(diverse));
+}
+
 } // namespace
 
 BENCHMARK(BM_ApplicaMovimenti)->Apply(suEntrambiIMotori);
@@ -762,6 +905,8 @@ BENCHMARK(BM_ValorizzazioneFifoLifo)->Apply(suEntrambiIMotori);
 BENCHMARK(BM_ValorizzazioneFifoLifoGrezzo)->Apply(suEntrambiIMotori);
 BENCHMARK(BM_ValorizzaArticoliRicalcolati)->Apply(suEntrambiIMotori);
 BENCHMARK(BM_ValorizzaArticoliRicalcolatiGrezzo)->Apply(suEntrambiIMotori);
+BENCHMARK(BM_Inventario)->Apply(suEntrambiIMotori);
+BENCHMARK(BM_ChiusuraMagazzino)->Apply(suEntrambiIMotori);
 
 namespace {
 

@@ -11,6 +11,8 @@
 #include "support/Finestre.h"
 #include "warehouse/ChiusuraMagazzino.h"
 
+#include <QMap>
+#include <QRandomGenerator>
 #include <QTest>
 
 inline void PrintTo(const QString &s, std::ostream *os)
@@ -314,6 +316,68 @@ TEST_P(AzzeraArchiviTest, OgniOperazioneTuttoONiente)
         registro();
         documenti();
         ASSERT_EQ(stato(), iniziale);
+    }
+}
+
+// Random ledgers of loads and unloads over three deposits (one of others' goods), closed at 31
+// December and compacted up to that date: each opening row is the stock summed by hand at the
+// closing, nothing else of the old year stays, and the progressives are those a replay of what
+// is left gives.
+TEST_P(AzzeraArchiviTest, ChiusuraECompattamentoSuRegistriCasuali)
+{
+    for (const quint32 seme : {661u, 662u, 663u}) {
+        SCOPED_TRACE(seme);
+        esegui(QStringLiteral("DELETE FROM \"Movimenti Magazzino\""));
+        esegui(QStringLiteral("DELETE FROM \"Contabile Articoli\""));
+        annoFiscale(QDate(2024, 1, 1));
+        QRandomGenerator g(seme);
+        const QStringList depositi{QStringLiteral("000001"), QStringLiteral("000002"), QStringLiteral("000003")};
+        QMap<QString, double> attese; // "deposit/item" -> stock at the closing
+        for (int i = 0; i < 40; ++i) {
+            const QString articolo = g.bounded(2) ? QStringLiteral("A") : QStringLiteral("L");
+            const QString deposito = depositi.at(int(g.bounded(3)));
+            const bool carico = g.bounded(3) != 0;
+            const double q = 1 + g.bounded(9);
+            const QDate data = QDate(2024, 1, 1).addDays(int(g.bounded(430)));
+            movimento(carico ? QStringLiteral("001") : QStringLiteral("002"),
+                      articolo,
+                      q,
+                      carico ? q * 3 : 0,
+                      data,
+                      deposito);
+            if (data.year() == 2024)
+                attese[deposito + u'/' + articolo] += carico ? q : -q;
+        }
+        ChiusuraMagazzino c(db);
+        ParametriChiusura p;
+        p.dataChiusura = QDate(2024, 12, 31);
+        p.causale = QStringLiteral("099");
+        p.numero = 1;
+        p.dataDocumento = p.dataChiusura;
+        p.dataRegistrazione = QDate(2025, 1, 1);
+        avvisi.rispondi(Avvisi::Risposta::Si);
+        ASSERT_TRUE(c.MakeCambioEsercizio(QStringLiteral("P1"), p)) << avvisi.testi().join(u'|').toStdString();
+        QStringList aperture;
+        for (auto it = attese.cbegin(); it != attese.cend(); ++it)
+            if (it.value() != 0)
+                aperture << it.key() + u'/' + QString::number(it.value());
+        EXPECT_EQ(righe(QStringLiteral("SELECT \"Deposito\", \"Codice Articolo\", \"Quantità\" FROM \"Movimenti "
+                                       "Magazzino\" WHERE \"Causale Magazzino\" = '099' ORDER BY \"Deposito\", "
+                                       "\"Codice Articolo\""),
+                        {QStringLiteral("Deposito"), QStringLiteral("Codice Articolo"), QStringLiteral("Quantità")}),
+                  aperture);
+        AzzeraArchivi a(db);
+        AzzeraArchivi::Scelte s;
+        s.limite = p.dataChiusura;
+        ASSERT_TRUE(a.esegui(AzzeraArchivi::Operazione::CompattaMovmag, s));
+        EXPECT_EQ(contaRighe(db,
+                             QStringLiteral("Movimenti Magazzino"),
+                             QStringLiteral("\"Data Registrazione\" <= ?"),
+                             {QDate(2024, 12, 31)}),
+                  0);
+        const QStringList compattati = progressivi();
+        ASSERT_TRUE(RicostruisciProgressivi(db));
+        EXPECT_EQ(progressivi(), compattati);
     }
 }
 

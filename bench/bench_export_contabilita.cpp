@@ -45,7 +45,8 @@ bool riempiAzienda(AziendaBench &a)
 {
     DatabaseAzienda &db = *a.db;
     return eseguiSql(db, QStringLiteral("DELETE FROM \"Codici Iva\""))
-           && eseguiSql(db, QStringLiteral("INSERT INTO \"Codici Iva\" (\"Codice IVA\", \"Aliquota\") VALUES ('022', 22)"))
+           && eseguiSql(db,
+                        QStringLiteral("INSERT INTO \"Codici Iva\" (\"Codice IVA\", \"Aliquota\") VALUES ('022', 22)"))
            && riempi(db,
                      QStringLiteral("Anagrafica Clienti"),
                      {QStringLiteral("Codice Cliente"),
@@ -124,7 +125,10 @@ bool riempiAzienda(AziendaBench &a)
 
 AziendaBench *prepara(MotoreDb motore)
 {
-    AziendaBench *a = aziendaUnaVolta(g_aziende[int(motore)], motore, QStringLiteral("corvella_bench_export"), riempiAzienda);
+    AziendaBench *a = aziendaUnaVolta(g_aziende[int(motore)],
+                                      motore,
+                                      QStringLiteral("corvella_bench_export"),
+                                      riempiAzienda);
     if (!a || !apriNellaSessione(*a))
         return nullptr;
     Sessione &s = Sessione::corrente();

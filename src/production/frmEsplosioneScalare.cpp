@@ -5,7 +5,6 @@
 #include "controls/ui/TextBoxDate.h"
 #include "core/Avvisi.h"
 #include "core/Sessione.h"
-#include "core/ui/ControlliForm.h"
 #include "production/StampeDistinte.h"
 #include "production/ui/PannelloDistinte.h"
 
@@ -46,9 +45,6 @@ frmEsplosioneScalare::frmEsplosioneScalare(QWidget *parent)
     m_stato = PannelloDistinte::PrimoPannello(ui->stbStato);
     statoDelCampo(m_stato);
     Init_Combo();
-    // Opened modally over the main window, in its centre.
-    adjustSize();
-    CentraForm(this);
 }
 
 frmEsplosioneScalare::~frmEsplosioneScalare() = default;

@@ -4,7 +4,6 @@
 #include "controls/ui/GestoreCampi.h"
 #include "core/Avvisi.h"
 #include "core/Sessione.h"
-#include "core/ui/ControlliForm.h"
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
 #include "production/PrezziDaDistinte.h"
@@ -92,9 +91,6 @@ frmGenerazioneListiniDiba::frmGenerazioneListiniDiba(QWidget *parent)
     variazioneScelta(0);
     CaricaOpzioni();
     MsgBar(QString(), false);
-    // Opened modally over the main window, in its centre.
-    adjustSize();
-    CentraForm(this);
 }
 
 frmGenerazioneListiniDiba::~frmGenerazioneListiniDiba() = default;

@@ -4,7 +4,6 @@
 #include "controls/ui/GestoreCampi.h"
 #include "core/Avvisi.h"
 #include "core/Sessione.h"
-#include "core/ui/ControlliForm.h"
 #include "production/StampeDistinte.h"
 #include "production/ui/PannelloDistinte.h"
 
@@ -33,9 +32,6 @@ frmStampaValorizzata::frmStampaValorizzata(QWidget *parent)
     statoDelCampo(m_stato);
     Init_Combo();
     CaricaOpzioni();
-    // Opened modally over the main window, in its centre.
-    adjustSize();
-    CentraForm(this);
 }
 
 frmStampaValorizzata::~frmStampaValorizzata() = default;

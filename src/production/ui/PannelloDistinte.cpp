@@ -138,6 +138,8 @@ QLabel *PannelloDistinte::PrimoPannello(QStatusBar *stato)
 {
     auto *pannello = new QLabel(stato);
     pannello->setObjectName(QStringLiteral("pnlStato"));
+    // A long hint is cut, never widening the window once it is placed.
+    pannello->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     stato->addWidget(pannello, 1);
     return pannello;
 }

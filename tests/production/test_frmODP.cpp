@@ -8,6 +8,7 @@
 #include "production/clsODP.h"
 #include "production/frmODP.h"
 #include "support/AttesaModale.h"
+#include "support/StampaPdfProva.h"
 
 #include <QAction>
 #include <QApplication>
@@ -210,6 +211,23 @@ TEST_P(frmODPTest, RiesplosioneDallaFinestra)
     EXPECT_TRUE(w->variato());
     EXPECT_TRUE(
         avvisi.contiene(QStringLiteral("Elaborazione 'componenti previsti' da distinta base terminata con successo.")));
+}
+
+// "Stampa" saves the order and prints it to the destination chosen: title, order, item and rows.
+TEST_P(frmODPTest, StampaInPdf)
+{
+    ordine(4, ODPProposto);
+    auto *w = apriFinestra<frmODP>();
+    w->strumento(QStringLiteral("mnuSuccessivo"))->trigger();
+    ASSERT_EQ(campo(w, "txtNumeroODP")->text(), QStringLiteral("4"));
+    StampaPdfProva pdf;
+    pdf.in(cartella() + QStringLiteral("/odp.pdf"));
+    w->strumento(QStringLiteral("mnuStampa"))->trigger();
+    EXPECT_EQ(pdf.mostrate, 1);
+    const QString testo = pdf.testo();
+    for (const char *atteso : {"STAMPA ODP", "ST", "Vite", "C1", "4,000"})
+        EXPECT_TRUE(testo.contains(QString::fromUtf8(atteso))) << atteso << "\n" << testo.toStdString();
+    EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(u'|').toStdString();
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(frmODPTest);

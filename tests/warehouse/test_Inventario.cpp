@@ -89,6 +89,21 @@ TEST_P(InventarioTest, RiepilogatoConOgniMetodo)
                     {QStringLiteral("DesValore")}),
               QStringList{QStringLiteral("VALORIZZAZIONE SCORTE A PREZZO MEDIO DI CARICO PONDERATO")});
 
+    // The row of every method: 12 at the unit value each gives (the totals above over 12).
+    const char *const righe[] = {"/A/12/10.67/128/",
+                                 "/A/12/10.67/128/",
+                                 "/A/12/12/144/",
+                                 "/A/12/9/108/",
+                                 "/A/12/10.67/128/",
+                                 "/A/12/10.67/128/",
+                                 "/A/12/0/0/",
+                                 "/A/12/12/144/"};
+    for (int metodo = 0; metodo < 8; ++metodo) {
+        s.metodo = metodo;
+        ASSERT_TRUE(inv.MakeDatiInventario(QStringLiteral("P1"), s));
+        EXPECT_EQ(righeInventario(), QStringList{QString::fromLatin1(righe[metodo])}) << metodo;
+    }
+
     // A second run replaces the workstation's rows; another workstation's stay.
     esegui(
         QStringLiteral("INSERT INTO \"Elaborazioni Inventario\" (\"ClientName\", \"Progressivo\", \"Codice Articolo\") "

@@ -342,9 +342,15 @@ TEST_P(DatiAggiuntiviFatturaPA, IstruzioniCheNonCresconoConLeRighe)
     imposta("Arricchimento", QStringLiteral("1"));
     imposta("Articoli da campi liberi", QStringLiteral("1"));
     imposta("Stampa descrizione aggiuntiva", QStringLiteral("1"));
+    imposta("Riporta dati lotto", QStringLiteral("1"));
     const auto codice = [](int i) { return QStringLiteral("FE%1").arg(i, 2, 10, QLatin1Char('0')); };
     for (int i = 0; i < 40; ++i) {
         articolo(codice(i), QStringLiteral("022"));
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Anagrafica Lotti"),
+                                  {{QStringLiteral("Codice Articolo"), codice(i)},
+                                   {QStringLiteral("Lotto"), QStringLiteral("L1")},
+                                   {QStringLiteral("Data Scadenza"), QDate(2027, 1, 1).addDays(i)}}));
         esegui(QStringLiteral("UPDATE \"Anagrafica Articoli\" SET \"codiceTipo1\" = 'EAN', \"codiceValore1\" = ?, "
                               "\"Libero9\" = 'FORN', \"Libero10\" = ?, \"Descrizione estesa\" = ? WHERE \"Codice "
                               "Articolo\" = ?"),
@@ -358,8 +364,10 @@ TEST_P(DatiAggiuntiviFatturaPA, IstruzioniCheNonCresconoConLeRighe)
         SCOPED_TRACE(righe);
         esegui(QStringLiteral("DELETE FROM \"Fatture\""));
         QList<RigaDocumento> r;
-        for (int i = 0; i < righe; ++i)
+        for (int i = 0; i < righe; ++i) {
             r << riga(codice(i), 1 + i % 3, 2.5);
+            r.last().lotto = QStringLiteral("L1");
+        }
         const auto salvata = salvato(QStringLiteral("FATTURA"), r);
         DocumentoVendita d(db, QStringLiteral("FATTURA"), 8);
         d.caricaParametri();
@@ -381,6 +389,10 @@ TEST_P(DatiAggiuntiviFatturaPA, IstruzioniCheNonCresconoConLeRighe)
             EXPECT_TRUE(valoriCodici.contains(QStringLiteral("80012345%1").arg(i, 2, 10, QLatin1Char('0'))));
             EXPECT_TRUE(valoriCodici.contains(QStringLiteral("X%1").arg(i)));
         }
+        // Each line's lot with its own expiry.
+        const QStringList date = valori(xml, QStringLiteral("RiferimentoData"));
+        for (int i = 0; i < righe; ++i)
+            EXPECT_TRUE(date.contains(QDate(2027, 1, 1).addDays(i).toString(Qt::ISODate))) << i;
     }
     EXPECT_EQ(istruzioni[40], istruzioni[4]);
 }

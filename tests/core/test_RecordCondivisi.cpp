@@ -508,6 +508,34 @@ TEST_P(RecordCondivisiTest, RigaDiDocumentoCambiataDaAltriCambiaLaMarcaDellaTest
     EXPECT_EQ(testata(), QStringLiteral("4242|PC01")) << "the window's own save rewriting its rows";
     ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"Movimenti Magazzino\" WHERE \"Numero Movimento\" = 5")));
     EXPECT_EQ(testata(), QStringLiteral("0|")) << "a row deleted by another";
+    if (GetParam() != MotoreDb::Postgres)
+        return;
+    // A database of an older version, its header trigger once per row, is found lacking and
+    // given the triggers once per statement, which mark the header again.
+    const Tabella *righe = Schema::programma().tabella(QStringLiteral("Movimenti Magazzino"));
+    ASSERT_TRUE(righe);
+    ASSERT_TRUE(
+        db.esegui(QStringLiteral("DROP TRIGGER \"Movimenti Magazzino__marca_testata_canc\" ON \"Movimenti "
+                                 "Magazzino\"; DROP TRIGGER \"Movimenti Magazzino__marca_testata\" ON "
+                                 "\"Movimenti Magazzino\"; CREATE TRIGGER \"Movimenti Magazzino__marca_testata\" "
+                                 "AFTER UPDATE OR DELETE ON \"Movimenti Magazzino\" FOR EACH ROW EXECUTE "
+                                 "FUNCTION corvella_marca_testata()")));
+    EXPECT_FALSE(db.dialetto().haMarca(db.connessione(), *righe));
+    ASSERT_TRUE(db.eseguiTutti(db.dialetto().ddlMarca(*righe)));
+    EXPECT_TRUE(db.dialetto().haMarca(db.connessione(), *righe));
+    restampa();
+    ASSERT_TRUE(db.esegui(QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Stato rigo ordine\" = 'E' WHERE "
+                                         "\"Numero Movimento\" = 6")));
+    EXPECT_EQ(testata(), QStringLiteral("4242|PC01"));
+    ASSERT_TRUE(inserisciRiga(db,
+                              QStringLiteral("Movimenti Magazzino"),
+                              {{QStringLiteral("Numero Movimento"), 5},
+                               {QStringLiteral("Numero Riga"), 0},
+                               {QStringLiteral("Numero"), 12},
+                               {QStringLiteral("Serie"), QStringLiteral("B")},
+                               {QStringLiteral("Tipo documento"), QStringLiteral("D")}}));
+    ASSERT_TRUE(db.esegui(QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Stato rigo ordine\" = 'E'")));
+    EXPECT_EQ(testata(), QStringLiteral("0|"));
 }
 
 } // namespace

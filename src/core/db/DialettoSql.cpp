@@ -881,23 +881,32 @@ QStringList DialettoPostgres::ddlMarca(const Tabella &t) const
                                "corvella_marca_variata()")
                     .arg(id(nomeTriggerMarca(t.nome)), id(t.nome)))};
     if (righeDocumenti(t)) {
+        // Once per statement over the rows it changed or deleted, not once per row: a document's
+        // rows are written and deleted in set statements.
         QString corpo;
         for (const auto &[lettera, testata] : testateDocumenti())
-            corpo += marcaTestata(testata,
-                                  lettera,
-                                  QStringLiteral("COALESCE(current_setting('corvella.marca_propria', true), '') = "
-                                                 "COALESCE(\"hWnd\", 0)::text || '|' || COALESCE(\"ClientName\"::text, "
-                                                 "'')"))
-                     + u' ';
+            corpo += QStringLiteral(
+                         "UPDATE %1 SET \"hWnd\" = 0, \"ClientName\" = '' WHERE (\"Numero\", \"Serie\") IN (SELECT "
+                         "o.\"Numero\", TRIM(COALESCE(o.\"Serie\", '')) FROM vecchie o WHERE o.\"Tipo documento\" = "
+                         "'%2') AND NOT (COALESCE(\"hWnd\", 0) = 0 AND COALESCE(\"ClientName\", '') = '') AND NOT "
+                         "COALESCE(current_setting('corvella.marca_propria', true), '') = COALESCE(\"hWnd\", 0)::text "
+                         "|| '|' || COALESCE(\"ClientName\"::text, ''); ")
+                         .arg(DialettoSql::id(testata), lettera);
         const QString nome = nomeTriggerMarca(t.nome) + QStringLiteral("_testata");
+        const QString cancellazione = nome + QStringLiteral("_canc");
         out << sql(
             QStringLiteral("CREATE OR REPLACE FUNCTION corvella_marca_testata() RETURNS trigger LANGUAGE plpgsql "
-                           "AS $corpo$ BEGIN %1 RETURN NULL; END $corpo$")
+                           "AS $corpo$ BEGIN %1RETURN NULL; END $corpo$")
                 .arg(corpo))
             << sql(QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(id(nome), id(t.nome)))
-            << sql(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OR DELETE ON %2 FOR EACH ROW EXECUTE FUNCTION "
-                                  "corvella_marca_testata()")
-                       .arg(id(nome), id(t.nome)));
+            << sql(QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(id(cancellazione), id(t.nome)))
+            // A trigger with a transition table takes one event.
+            << sql(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON %2 REFERENCING OLD TABLE AS vecchie FOR EACH "
+                                  "STATEMENT EXECUTE FUNCTION corvella_marca_testata()")
+                       .arg(id(nome), id(t.nome)))
+            << sql(QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 REFERENCING OLD TABLE AS vecchie FOR EACH "
+                                  "STATEMENT EXECUTE FUNCTION corvella_marca_testata()")
+                       .arg(id(cancellazione), id(t.nome)));
     }
     return out;
 }
@@ -914,9 +923,15 @@ bool DialettoPostgres::haMarca(const QSqlDatabase &db, const Tabella &t) const
         return false;
     if (!righeDocumenti(t))
         return true;
-    q.addBindValue(nomeFisico(t.nome));
-    q.addBindValue(nomeFisico(nomeTriggerMarca(t.nome) + QStringLiteral("_testata")));
-    return q.exec() && q.next() && q.value(0).toInt() == 1;
+    // Both header triggers, once per statement (a database of an older version has one, per row).
+    QSqlQuery h(db);
+    h.prepare(QStringLiteral("SELECT COUNT(*) FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid JOIN pg_namespace "
+                             "s ON s.oid = c.relnamespace WHERE s.nspname = current_schema() AND c.relname = ? AND "
+                             "t.tgname IN (?, ?) AND (t.tgtype & 1) = 0"));
+    h.addBindValue(nomeFisico(t.nome));
+    h.addBindValue(nomeFisico(nomeTriggerMarca(t.nome) + QStringLiteral("_testata")));
+    h.addBindValue(nomeFisico(nomeTriggerMarca(t.nome) + QStringLiteral("_testata_canc")));
+    return h.exec() && h.next() && h.value(0).toInt() == 2;
 }
 
 QString DialettoPostgres::notaTipo(const Colonna &c)

@@ -2,6 +2,7 @@
 
 #include "core/Sessione.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/InserimentoRighe.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "production/clsDistinteBasi.h"
@@ -111,16 +112,20 @@ EsitoPrezziDaDistinte PrezziDaDistinte::GenerazionePrezziListinoDaDiba(clsDistin
     }
     // Rows are written unstamped (existing ones have their stamps cleared), as the other
     // price-list batches write them.
+    // New prices go in blocks of rows, existing ones one by one.
     Query aggiorna(m_db);
-    Query inserisci(m_db);
+    InserimentoRighe inserisci(m_db,
+                               QStringLiteral("Prezzi Di Listino"),
+                               {QStringLiteral("Codice Articolo"),
+                                QStringLiteral("Numero Listino"),
+                                QStringLiteral("Descrizione Listino"),
+                                QStringLiteral("prezzo"),
+                                QStringLiteral("Sconto 1"),
+                                QStringLiteral("Sconto 2")});
     if (!aggiorna.prepara(
             QStringLiteral("UPDATE \"Prezzi Di Listino\" SET \"Descrizione Listino\" = ?, \"prezzo\" = ?, "
                            "\"Sconto 1\" = ?, \"Sconto 2\" = ?, \"hWnd\" = NULL, \"ClientName\" = NULL "
-                           "WHERE \"Codice Articolo\" = ? AND \"Numero Listino\" = ?"))
-        || !inserisci.prepara(
-            QStringLiteral("INSERT INTO \"Prezzi Di Listino\" (\"Codice Articolo\", \"Numero Listino\", "
-                           "\"Descrizione Listino\", \"prezzo\", \"Sconto 1\", \"Sconto 2\") VALUES "
-                           "(?, ?, ?, ?, ?, ?)")))
+                           "WHERE \"Codice Articolo\" = ? AND \"Numero Listino\" = ?")))
         return errore();
     QString descrizione; // empty for a list that is not in the price lists
     {
@@ -158,18 +163,19 @@ EsitoPrezziDaDistinte PrezziDaDistinte::GenerazionePrezziListinoDaDiba(clsDistin
                 .aggiungi(listino);
             ok = aggiorna.esegui();
         } else {
-            inserisci.aggiungi(r.articolo)
-                .aggiungi(listino)
-                .aggiungi(descrizione)
-                .aggiungi(nuova->prezzo.toDouble())
-                .aggiungi(nuova->sconto1.toDouble())
-                .aggiungi(nuova->sconto2.toDouble());
-            ok = inserisci.esegui();
+            ok = inserisci.aggiungi({r.articolo,
+                                     listino,
+                                     descrizione,
+                                     nuova->prezzo.toDouble(),
+                                     nuova->sconto1.toDouble(),
+                                     nuova->sconto2.toDouble()});
         }
         if (!ok)
             return errore();
         ++esito.generati;
     }
+    if (!inserisci.concludi())
+        return errore();
     if (avanzamento)
         (void) avanzamento(QString());
     if (!tr.commit())

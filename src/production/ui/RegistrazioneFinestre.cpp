@@ -4,6 +4,7 @@
 #include "production/frmCentriLavoro.h"
 #include "production/frmDistinteBasi.h"
 #include "production/frmDuplicaDistinta.h"
+#include "production/frmManipolazioneDistinteBasi.h"
 #include "production/frmODP.h"
 #include "production/frmEsplosioneScalare.h"
 #include "production/frmGenerazioneListiniDiba.h"
@@ -18,6 +19,8 @@ void RegistraFinestreProduction()
     RegistroFinestre::registra(QStringLiteral("frmDuplicaDistinta"), [] { return new frmDuplicaDistinta; });
     RegistroFinestre::registra(QStringLiteral("frmValorizzazioneDiba"), [] { return new frmValorizzazioneDiba; });
     RegistroFinestre::registra(QStringLiteral("frmDistinteBasi"), [] { return new frmDistinteBasi; });
+    RegistroFinestre::registra(QStringLiteral("frmManipolazioneDistinteBasi"),
+                               [] { return new frmManipolazioneDistinteBasi; });
     RegistroFinestre::registra(QStringLiteral("frmODP"), [] { return new frmODP; });
     RegistroFinestre::registra(QStringLiteral("frmStampaValorizzata"), [] { return new frmStampaValorizzata; });
     RegistroFinestre::registra(QStringLiteral("frmEsplosioneScalare"), [] { return new frmEsplosioneScalare; });

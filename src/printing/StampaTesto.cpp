@@ -69,6 +69,16 @@ bool TrasferisciFileSuStampante(
     return true;
 }
 
+void RiquadroStampante(clsVelograf &stampa, double destra, double sopra, double sotto, double spessore)
+{
+    stampa.setDrawWidth(spessore);
+    stampa.DrawLine(0, sopra, destra, sopra);
+    stampa.DrawLine(destra, sopra, destra, sotto);
+    stampa.DrawLine(destra, sotto, 0, sotto);
+    stampa.DrawLine(0, sotto, 0, sopra);
+    stampa.setDrawWidth(1);
+}
+
 void ReimpostaPaginaStampante(clsVelograf &stampa)
 {
     stampa.setCurrentX(0);

@@ -14,6 +14,10 @@ class clsVelograf;
 [[nodiscard]] bool TrasferisciFileSuStampante(
     const QString &file, int righePagina, const QString &fontName, double fontSize, bool grassetto, bool corsivo);
 
+// A box of the page heading from the left edge to `destra`, between `sopra` and `sotto`, in lines
+// `spessore` wide; the line width is 1 again after it.
+void RiquadroStampante(clsVelograf &stampa, double destra, double sopra, double sotto, double spessore);
+
 // After a new page: back to the top left, millimetres, "Courier New" 10 (no offsets).
 void ReimpostaPaginaStampante(clsVelograf &stampa);
 

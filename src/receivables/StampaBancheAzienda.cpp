@@ -24,16 +24,8 @@ void intestazioneBanche(clsVelograf &v)
 {
     v.setFontName(QStringLiteral("Courier New"));
     v.setFontBold(false);
-    const auto riquadro = [&v](double sopra, double sotto, double spessore) {
-        v.setDrawWidth(spessore);
-        v.DrawLine(0, sopra, 199, sopra);
-        v.DrawLine(199, sopra, 199, sotto);
-        v.DrawLine(199, sotto, 0, sotto);
-        v.DrawLine(0, sotto, 0, sopra);
-    };
-    riquadro(7, 16, 4);
-    riquadro(16, 25, 2);
-    v.setDrawWidth(1);
+    RiquadroStampante(v, 199, 7, 16, 4);
+    RiquadroStampante(v, 199, 16, 25, 2);
     v.setFontSize(16);
     v.setFontBold(true);
     v.setCurrentX(3);

@@ -420,17 +420,9 @@ namespace {
 
 void intestazione(clsVelograf &v, const SelezioneBrogliaccio &s, const QStringList &righe)
 {
-    const auto riquadro = [&v](double sopra, double sotto, double spessore) {
-        v.setDrawWidth(spessore);
-        v.DrawLine(0, sopra, 196, sopra);
-        v.DrawLine(196, sopra, 196, sotto);
-        v.DrawLine(196, sotto, 0, sotto);
-        v.DrawLine(0, sotto, 0, sopra);
-    };
-    riquadro(5, 11, 4);
-    riquadro(11, 17, 2);
-    riquadro(17, 27, 2);
-    v.setDrawWidth(1);
+    RiquadroStampante(v, 196, 5, 11, 4);
+    RiquadroStampante(v, 196, 11, 17, 2);
+    RiquadroStampante(v, 196, 17, 27, 2);
     v.setFontName(QStringLiteral("Courier New"));
     v.setFontSize(13);
     v.setFontBold(true);

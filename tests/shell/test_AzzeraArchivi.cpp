@@ -61,6 +61,17 @@ protected:
         movimento(QStringLiteral("001"), QStringLiteral("A"), 1, 11, QDate(2025, 1, 5));
         annoFiscale(QDate(2024, 1, 1));
     }
+    // The closing at 31 December 2024 by the opening reason 099, registered on 1 January.
+    static ParametriChiusura chiusura2024()
+    {
+        ParametriChiusura p;
+        p.dataChiusura = QDate(2024, 12, 31);
+        p.causale = QStringLiteral("099");
+        p.numero = 1;
+        p.dataDocumento = p.dataChiusura;
+        p.dataRegistrazione = QDate(2025, 1, 1);
+        return p;
+    }
     QStringList progressivi()
     {
         const QStringList colonne = {QStringLiteral("Quantità Giacenza Iniziale"),
@@ -86,12 +97,7 @@ protected:
 TEST_P(AzzeraArchiviTest, ChiusuraECompattamento)
 {
     ChiusuraMagazzino c(db);
-    ParametriChiusura p;
-    p.dataChiusura = QDate(2024, 12, 31);
-    p.causale = QStringLiteral("099");
-    p.numero = 1;
-    p.dataDocumento = p.dataChiusura;
-    p.dataRegistrazione = QDate(2025, 1, 1);
+    const ParametriChiusura p = chiusura2024();
     avvisi.rispondi(Avvisi::Risposta::Si);
     ASSERT_TRUE(c.MakeCambioEsercizio(QStringLiteral("P1"), p));
     AzzeraArchivi a(db);
@@ -349,12 +355,7 @@ TEST_P(AzzeraArchiviTest, ChiusuraECompattamentoSuRegistriCasuali)
                 attese[deposito + u'/' + articolo] += carico ? q : -q;
         }
         ChiusuraMagazzino c(db);
-        ParametriChiusura p;
-        p.dataChiusura = QDate(2024, 12, 31);
-        p.causale = QStringLiteral("099");
-        p.numero = 1;
-        p.dataDocumento = p.dataChiusura;
-        p.dataRegistrazione = QDate(2025, 1, 1);
+        const ParametriChiusura p = chiusura2024();
         avvisi.rispondi(Avvisi::Risposta::Si);
         ASSERT_TRUE(c.MakeCambioEsercizio(QStringLiteral("P1"), p)) << avvisi.testi().join(u'|').toStdString();
         QStringList aperture;

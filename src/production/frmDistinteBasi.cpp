@@ -17,6 +17,7 @@
 #include "production/SchedeLavorazione.h"
 #include "production/frmDuplicaDistinta.h"
 #include "production/ui/StrumentiProduzione.h"
+#include "production/ui/TestataDistinta.h"
 #include "rules/DistinteBase.h"
 
 #include <QMenu>
@@ -270,17 +271,7 @@ void frmDistinteBasi::nuovoRecord()
 
 void frmDistinteBasi::mostraSpeciali(const QVariantMap &riga)
 {
-    const auto a = distinte().articolo(chiave());
-    ui->txtDescrizioneDistinta->setText(a ? a->descrizione : QString());
-    ui->txtDescrizioneDistinta2->setText(a ? a->descrizione2 : QString());
-    const QString scheda = riga.value(QStringLiteral("Codice scheda lavorazione")).toString().trimmed();
-    ui->txtCodiceSchedaLav->setText(scheda);
-    ui->txtDescrizioneSchedaLav->setText(
-        scheda.isEmpty() ? QString() : SchedeLavorazione::descrizione(dbAzienda(), scheda).value_or(QString()));
-    ui->txtCostoFisso->setText(
-        FormattaNumero(riga.value(QStringLiteral("Costo fisso")).toDouble(), ui->txtCostoFisso->Decimali()));
-    ui->txtPercRicaricoGlobale->setText(
-        FormattaNumero(riga.value(QStringLiteral("Percentuale ricarico globale")).toDouble(), 2));
+    MostraTestataDistinta(*ui, distinte(), chiave(), riga);
     m_righe.imposta(distinte().righeDistinta());
 }
 
@@ -476,14 +467,7 @@ bool frmDistinteBasi::Salva_Record()
     const QString k = chiave();
     if (k.isEmpty())
         return false;
-    DistinteBasi::Testata t;
-    t.descrizioneAggiuntiva = ui->txtDescrizioneAggiuntiva->toPlainText();
-    t.creazione = ui->txtDataCreazione->data();
-    t.inizio = ui->txtDataInizioValidità->data();
-    t.fine = ui->txtDataFineValidità->data();
-    t.scheda = ui->txtCodiceSchedaLav->text();
-    t.costoFisso = NumNullToZero(ui->txtCostoFisso->Text());
-    t.ricaricoGlobale = NumNullToZero(ui->txtPercRicaricoGlobale->text());
+    const DistinteBasi::Testata t = LeggiTestataDistinta(*ui);
     QString ciclo;
     const auto esito = distinte().salvaDistinta(k, t, m_righe.righe(), token(), &ciclo);
     if (!ciclo.isEmpty()) {
@@ -517,18 +501,12 @@ void frmDistinteBasi::Pulisci()
 
 void frmDistinteBasi::Duplica()
 {
-    frmDuplicaDistinta d(window());
-    d.exec();
-    if (!d.premutoOk)
+    const auto copia = CopiaDistintaDaDialogo(window(), didascalia());
+    if (!copia)
         return;
-    if (!DuplicaDistinta(dbAzienda(), d.DistintaPartenza, d.DistintaDestinazione)) {
-        avvisi().beep();
-        mostraAvviso(QStringLiteral("Errore in fase di duplicazione della distinta."), didascalia());
-        return;
-    }
     // The copy is shown in place of the bill, whatever was typed there.
     entraStatoChiave();
-    campoChiave()->setText(d.DistintaDestinazione);
+    campoChiave()->setText(*copia);
     StatoDati(this, campoChiave()->objectName(), ui->txtDataCreazione->objectName());
     caricaRecord();
     ui->txtDataCreazione->setFocus(Qt::OtherFocusReason);

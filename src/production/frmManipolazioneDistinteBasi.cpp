@@ -16,6 +16,7 @@
 #include "production/frmComponenteDiba.h"
 #include "production/frmDuplicaDistinta.h"
 #include "production/ui/StrumentiProduzione.h"
+#include "production/ui/TestataDistinta.h"
 #include "rules/DistinteBase.h"
 
 #include <QAction>
@@ -222,17 +223,7 @@ void frmManipolazioneDistinteBasi::nuovoRecord()
 
 void frmManipolazioneDistinteBasi::mostraSpeciali(const QVariantMap &riga)
 {
-    const auto a = distinte().articolo(chiave());
-    ui->txtDescrizioneDistinta->setText(a ? a->descrizione : QString());
-    ui->txtDescrizioneDistinta2->setText(a ? a->descrizione2 : QString());
-    const QString scheda = riga.value(QStringLiteral("Codice scheda lavorazione")).toString().trimmed();
-    ui->txtCodiceSchedaLav->setText(scheda);
-    ui->txtDescrizioneSchedaLav->setText(
-        scheda.isEmpty() ? QString() : SchedeLavorazione::descrizione(dbAzienda(), scheda).value_or(QString()));
-    ui->txtCostoFisso->setText(
-        FormattaNumero(riga.value(QStringLiteral("Costo fisso")).toDouble(), ui->txtCostoFisso->Decimali()));
-    ui->txtPercRicaricoGlobale->setText(
-        FormattaNumero(riga.value(QStringLiteral("Percentuale ricarico globale")).toDouble(), 2));
+    MostraTestataDistinta(*ui, distinte(), chiave(), riga);
 }
 
 void frmManipolazioneDistinteBasi::dopoCaricamento(const QVariantMap &)
@@ -419,14 +410,7 @@ bool frmManipolazioneDistinteBasi::Salva_Record()
     const QString k = chiave();
     if (k.isEmpty())
         return false;
-    DistinteBasi::Testata t;
-    t.descrizioneAggiuntiva = ui->txtDescrizioneAggiuntiva->toPlainText();
-    t.creazione = ui->txtDataCreazione->data();
-    t.inizio = ui->txtDataInizioValidità->data();
-    t.fine = ui->txtDataFineValidità->data();
-    t.scheda = ui->txtCodiceSchedaLav->text();
-    t.costoFisso = NumNullToZero(ui->txtCostoFisso->Text());
-    t.ricaricoGlobale = NumNullToZero(ui->txtPercRicaricoGlobale->text());
+    const DistinteBasi::Testata t = LeggiTestataDistinta(*ui);
     switch (distinte().salvaTestata(k, t, token())) {
     case AnagraficaBase::Esito::Salvato:
         azzeraVariato();
@@ -444,17 +428,11 @@ bool frmManipolazioneDistinteBasi::Salva_Record()
 
 void frmManipolazioneDistinteBasi::Duplica()
 {
-    frmDuplicaDistinta d(window());
-    d.exec();
-    if (!d.premutoOk)
+    const auto copia = CopiaDistintaDaDialogo(window(), didascalia());
+    if (!copia)
         return;
-    if (!DuplicaDistinta(dbAzienda(), d.DistintaPartenza, d.DistintaDestinazione)) {
-        avvisi().beep();
-        mostraAvviso(QStringLiteral("Errore in fase di duplicazione della distinta."), didascalia());
-        return;
-    }
     entraStatoChiave();
-    campoChiave()->setText(d.DistintaDestinazione);
+    campoChiave()->setText(*copia);
     StatoDati(this, campoChiave()->objectName(), ui->txtDataCreazione->objectName());
     caricaRecord();
     ui->txtDataCreazione->setFocus(Qt::OtherFocusReason);

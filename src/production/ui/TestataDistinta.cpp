@@ -1,0 +1,19 @@
+#include "production/ui/TestataDistinta.h"
+
+#include "core/Avvisi.h"
+#include "production/frmDuplicaDistinta.h"
+#include "rules/DistinteBase.h"
+
+std::optional<QString> CopiaDistintaDaDialogo(QWidget *finestra, const QString &titolo)
+{
+    frmDuplicaDistinta d(finestra);
+    d.exec();
+    if (!d.premutoOk)
+        return std::nullopt;
+    if (!DuplicaDistinta(dbAzienda(), d.DistintaPartenza, d.DistintaDestinazione)) {
+        avvisi().beep();
+        mostraAvviso(QStringLiteral("Errore in fase di duplicazione della distinta."), titolo);
+        return std::nullopt;
+    }
+    return d.DistintaDestinazione;
+}

@@ -1,6 +1,7 @@
 #include "production/ui/RegistrazioneFinestre.h"
 
 #include "core/ui/RegistroFinestre.h"
+#include "production/frmCaricoProduzione.h"
 #include "production/frmCentriLavoro.h"
 #include "production/frmDistinteBasi.h"
 #include "production/frmDuplicaDistinta.h"
@@ -22,6 +23,7 @@ void RegistraFinestreProduction()
     RegistroFinestre::registra(QStringLiteral("frmManipolazioneDistinteBasi"),
                                [] { return new frmManipolazioneDistinteBasi; });
     RegistroFinestre::registra(QStringLiteral("frmODP"), [] { return new frmODP; });
+    RegistroFinestre::registra(QStringLiteral("frmCaricoProduzione"), [] { return new frmCaricoProduzione; });
     RegistroFinestre::registra(QStringLiteral("frmStampaValorizzata"), [] { return new frmStampaValorizzata; });
     RegistroFinestre::registra(QStringLiteral("frmEsplosioneScalare"), [] { return new frmEsplosioneScalare; });
     RegistroFinestre::registra(QStringLiteral("frmGenerazioneListiniDiba"),

@@ -59,7 +59,8 @@ frmCaricoProduzione::frmCaricoProduzione(QWidget *parent)
                                          QStringLiteral("Elabora"),
                                          "system-run",
                                          QStyle::SP_MediaPlay);
-    collegaStrumento(this, elabora, [this] { return m_campi->validaCampoAttivo(); }, [this] { Elabora(); });
+    collegaStrumento(
+        this, elabora, [this] { return m_campi->validaCampoAttivo(); }, [this] { Elabora(); });
     registraStrumenti(this, {elabora, aggiungiEsci(m_barra, this)});
 
     for (QLineEdit *w : {ui->txtDescrizioneCausale0,
@@ -122,9 +123,7 @@ frmCaricoProduzione::frmCaricoProduzione(QWidget *parent)
             return r.F4CauMag(t, dbAzienda().parametri(), QString());
         });
     for (QLineEdit *c : {ui->txtDepositoPF, ui->txtDepositoC})
-        CollegaF4(*m_campi, c, [](clsRicerca &r, const QString &t) {
-            return r.F4Depositi(t, dbAzienda().parametri());
-        });
+        CollegaF4(*m_campi, c, [](clsRicerca &r, const QString &t) { return r.F4Depositi(t, dbAzienda().parametri()); });
     CollegaF4(*m_campi, ui->txtCodCommesso, [](clsRicerca &r, const QString &t) {
         return r.F4CliFor(t, dbAzienda().parametri(), QString());
     });

@@ -12,6 +12,9 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <optional>
+#include <utility>
+
 namespace {
 
 // A company with a load reason "100", an unload reason "200" (its defaults), deposits "000001" and
@@ -36,7 +39,9 @@ protected:
                          .arg(QString::fromLatin1(colonna)),
                      {QString::fromLatin1(c), QStringLiteral("Causale ") + QString::fromLatin1(c)});
         if (valore(QStringLiteral("SELECT COUNT(*) FROM \"Tabella Azienda\"")).toLongLong() == 0)
-            scriviRiga(db, QStringLiteral("Tabella Azienda"), {{QStringLiteral("Codice causale carico produzione"), "100"}});
+            scriviRiga(db,
+                       QStringLiteral("Tabella Azienda"),
+                       {{QStringLiteral("Codice causale carico produzione"), "100"}});
         eseguiOk(QStringLiteral("UPDATE \"Tabella Azienda\" SET \"Codice causale carico produzione\" = ?, "
                                 "\"Codice causale scarico produzione\" = ?"),
                  {QStringLiteral("100"), QStringLiteral("200")});
@@ -45,7 +50,14 @@ protected:
         scriviDistinta(db, QStringLiteral("P"), {{QStringLiteral("C1"), 2}, {QStringLiteral("C2"), 1}});
         scriviDistinta(db, QStringLiteral("L"), QStringList{QStringLiteral("M")});
         scriviDistinta(db, QStringLiteral("M"), QStringList{QStringLiteral("L")});
-        Sessione::corrente().azienda.DecimaliQuantita = 2;
+        m_decimali = std::exchange(Sessione::corrente().azienda.DecimaliQuantita, 3);
+    }
+
+    void TearDown() override
+    {
+        if (m_decimali)
+            Sessione::corrente().azienda.DecimaliQuantita = *m_decimali;
+        FinestreProduzioneTest::TearDown();
     }
 
     static void digita(QWidget *campo, const QString &testo)
@@ -73,7 +85,12 @@ protected:
         return l;
     }
 
-    qint64 righeMagazzino() { return valore(QStringLiteral("SELECT COUNT(*) FROM \"Movimenti Magazzino\"")).toLongLong(); }
+    std::optional<int> m_decimali;
+
+    qint64 righeMagazzino()
+    {
+        return valore(QStringLiteral("SELECT COUNT(*) FROM \"Movimenti Magazzino\"")).toLongLong();
+    }
 };
 
 // Header and two products typed with the keys; Enter loads them: one load and one unload
@@ -111,15 +128,15 @@ TEST_P(frmCaricoProduzioneTest, CaricoDaTastiera)
     campo<QComboBox>(w, "cmbTipoValorizzazione")->setCurrentIndex(1);
     prodotto(w, QStringLiteral("P"), QStringLiteral("1"));
     EXPECT_EQ(colonna(g, 1), (QStringList{"Des P", "Des P"}));
-    EXPECT_EQ(colonna(g, 3), (QStringList{"3,00", "1,00"}));
+    EXPECT_EQ(colonna(g, 3), (QStringList{"3,000", "1,000"}));
     EXPECT_EQ(colonna(g, 4), (QStringList{"Invariato", "Costo standard"}));
     // The row's own kind goes to the store, not the combo's.
     campo<QComboBox>(w, "cmbTipoValorizzazione")->setCurrentIndex(0);
     EXPECT_EQ(w->prodotti().value(1).tipoValorizzazione, QStringLiteral("S"));
 
-    const qint32 primo
-        = valore(QStringLiteral("SELECT COALESCE(MAX(\"Numero Movimento\"), 0) + 1 FROM \"Movimenti Magazzino\""))
-              .toInt();
+    const qint32 primo = valore(QStringLiteral(
+                                    "SELECT COALESCE(MAX(\"Numero Movimento\"), 0) + 1 FROM \"Movimenti Magazzino\""))
+                             .toInt();
     campo(w, "txtSerie")->setFocus(Qt::OtherFocusReason);
     QTest::keyClicks(campo(w, "txtSerie"), QStringLiteral("b"));
     QTest::keyClick(campo(w, "txtSerie"), Qt::Key_Return);
@@ -176,9 +193,9 @@ TEST_P(frmCaricoProduzioneTest, RifiutiEGuastoTengonoLaGriglia)
     prodotto(w, QStringLiteral("L"), QStringLiteral("1"));
     avvisi.azzera();
     w->Elabora();
-    EXPECT_TRUE(avvisi.contiene(
-        QStringLiteral("Carico del prodotto L non riuscito: nessun movimento è stato registrato.\n"
-                       "Ciclo nelle distinte basi: L > M > L.")))
+    EXPECT_TRUE(
+        avvisi.contiene(QStringLiteral("Carico del prodotto L non riuscito: nessun movimento è stato registrato.\n"
+                                       "Ciclo nelle distinte basi: L > M > L.")))
         << avvisi.testi().join(u'|').toStdString();
     EXPECT_EQ(righeMagazzino(), 0);
     EXPECT_EQ(colonna(campo<QTableWidget>(w, "vsMovimenti"), 0), (QStringList{"P", "L"}));
@@ -205,10 +222,10 @@ TEST_P(frmCaricoProduzioneTest, RigheDellaGriglia)
     g->setCurrentCell(1, 0);
     emit g->cellDoubleClicked(1, 0);
     EXPECT_EQ(campo(w, "txtCodiceArticolo")->text(), QStringLiteral("P"));
-    EXPECT_EQ(campo<QuantitaBox>(w, "txtQuantità")->Text(), QStringLiteral("1,00"));
+    EXPECT_EQ(campo<QuantitaBox>(w, "txtQuantità")->Text(), QStringLiteral("1,000"));
     digita(campo<QuantitaBox>(w, "txtQuantità"), QStringLiteral("5"));
     QTest::mouseClick(campo<QPushButton>(w, "cmdVar"), Qt::LeftButton);
-    EXPECT_EQ(colonna(g, 3), (QStringList{"3,00", "5,00", "2,00", "4,00"}));
+    EXPECT_EQ(colonna(g, 3), (QStringList{"3,000", "5,000", "2,000", "4,000"}));
 
     g->clearSelection();
     QTest::mouseClick(campo<QPushButton>(w, "cmdCanc"), Qt::LeftButton);

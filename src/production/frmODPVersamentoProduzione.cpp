@@ -92,12 +92,9 @@ void frmODPVersamentoProduzione::impostaDocumento(const QString &numero, const Q
 
 void frmODPVersamentoProduzione::Carica_Parametri_Predefiniti()
 {
-    const auto r = RicercaChiave::primoRecord(dbAzienda(),
-                                              QStringLiteral("Tabella Azienda"),
-                                              {QStringLiteral("Codice causale carico produzione"),
-                                               QStringLiteral("Codice causale scarico produzione")});
-    ui->txtCodiceCausale0->setText(r ? r->VT(0).trimmed() : QString());
-    ui->txtCodiceCausale1->setText(r ? r->VT(1).trimmed() : QString());
+    const auto [carico, scarico] = CausaliProduzionePredefinite();
+    ui->txtCodiceCausale0->setText(carico);
+    ui->txtCodiceCausale1->setText(scarico);
     (void) validaCausale(ui->txtCodiceCausale0, ui->txtDescrizioneCausale0);
     (void) validaCausale(ui->txtCodiceCausale1, ui->txtDescrizioneCausale1);
     m_campi->accettaValori();
@@ -105,72 +102,17 @@ void frmODPVersamentoProduzione::Carica_Parametri_Predefiniti()
 
 bool frmODPVersamentoProduzione::validaCausale(QLineEdit *codice, QLineEdit *descrizione)
 {
-    if (Sessione::corrente().consegna.RicercaInCorso)
-        return true;
-    const QString t = codice->text().trimmed();
-    if (t.isEmpty()) {
-        descrizione->clear();
-        return true;
-    }
-    if (ContieneNonCifre(t))
-        return false;
-    const QString k = FormattaCodice3Cifre(t);
-    codice->setText(k);
-    const auto r = RicercaChiave::leggi(dbAzienda(),
-                                        QStringLiteral("Causali di Magazzino"),
-                                        {k},
-                                        {QStringLiteral("Descrizione Causale")});
-    if (!r) {
-        descrizione->clear();
-        avvisi().beep();
-        mostraAvviso(QStringLiteral("Codice causale di magazzino non in archivio."),
-                     windowTitle() + QStringLiteral(" - Codice causale"));
-        codice->selectAll();
-        return false;
-    }
-    descrizione->setText(r->VT(0));
-    return true;
+    return ValidaCausaleProduzione(codice, descrizione, windowTitle());
 }
 
 bool frmODPVersamentoProduzione::validaCommesso()
 {
-    if (Sessione::corrente().consegna.RicercaInCorso)
-        return true;
-    const QString t = ui->txtCodCommesso->text().trimmed();
-    if (t.isEmpty()) {
-        ui->txtRagCommesso->clear();
-        return true;
-    }
-    if (ContieneNonCifre(t))
-        return false;
-    const QString k = FormattaCodice6Cifre(t);
-    ui->txtCodCommesso->setText(k);
-    const auto r = RicercaChiave::leggi(dbAzienda(),
-                                        QStringLiteral("Anagrafiche Comuni"),
-                                        {k},
-                                        {QStringLiteral("Ragione Sociale")});
-    if (!r) {
-        avvisi().beep();
-        mostraAvviso(QStringLiteral("Codice non in archivio."), windowTitle());
-        ui->txtCodCommesso->selectAll();
-        return false;
-    }
-    ui->txtRagCommesso->setText(r->VT(0));
-    return true;
+    return ValidaCommessoProduzione(ui->txtCodCommesso, ui->txtRagCommesso, windowTitle());
 }
 
 bool frmODPVersamentoProduzione::validaDate(QWidget *campo)
 {
-    const QDate reg = ui->txtDataRegistrazione->data();
-    const QDate doc = ui->txtDataDocumento->data();
-    if (reg.isValid() && doc.isValid() && doc > reg) {
-        avvisi().beep();
-        mostraAvviso(QStringLiteral("La data documento e' maggiore della data di registrazione."),
-                     windowTitle() + QStringLiteral(" - Data documento"));
-        campo->setFocus(Qt::OtherFocusReason);
-        return false;
-    }
-    return true;
+    return ValidaDateProduzione(ui->txtDataRegistrazione, ui->txtDataDocumento, campo, windowTitle());
 }
 
 void frmODPVersamentoProduzione::Elabora()

@@ -1,10 +1,15 @@
 #include "production/ui/StrumentiProduzione.h"
 
+#include "controls/ConversioniCampi.h"
+#include "controls/ui/TextBoxDate.h"
 #include "core/Avvisi.h"
+#include "core/Formattazione.h"
+#include "core/ricerche/RicercaChiave.h"
 #include "core/Sessione.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QWidget>
 
 DatabaseAzienda &dbAzienda()
@@ -61,4 +66,87 @@ bool SelezionaCodice(QComboBox *combo, const QString &codice)
         return false;
     combo->setCurrentIndex(i);
     return true;
+}
+
+bool ValidaCausaleProduzione(QLineEdit *codice, QLineEdit *descrizione, const QString &titolo)
+{
+    if (Sessione::corrente().consegna.RicercaInCorso)
+        return true;
+    const QString t = codice->text().trimmed();
+    if (t.isEmpty()) {
+        descrizione->clear();
+        return true;
+    }
+    if (ContieneNonCifre(t))
+        return false;
+    const QString k = FormattaCodice3Cifre(t);
+    codice->setText(k);
+    const auto r = RicercaChiave::leggi(dbAzienda(),
+                                        QStringLiteral("Causali di Magazzino"),
+                                        {k},
+                                        {QStringLiteral("Descrizione Causale")});
+    if (!r) {
+        descrizione->clear();
+        avvisi().beep();
+        mostraAvviso(QStringLiteral("Codice causale di magazzino non in archivio."),
+                     titolo + QStringLiteral(" - Codice causale"));
+        codice->selectAll();
+        return false;
+    }
+    descrizione->setText(r->VT(0));
+    return true;
+}
+
+bool ValidaCommessoProduzione(QLineEdit *codice, QLineEdit *ragioneSociale, const QString &titolo)
+{
+    if (Sessione::corrente().consegna.RicercaInCorso)
+        return true;
+    const QString t = codice->text().trimmed();
+    if (t.isEmpty()) {
+        codice->clear();
+        ragioneSociale->clear();
+        return true;
+    }
+    if (ContieneNonCifre(t))
+        return false;
+    const QString k = FormattaCodice6Cifre(t);
+    codice->setText(k);
+    const auto r = RicercaChiave::leggi(dbAzienda(),
+                                        QStringLiteral("Anagrafiche Comuni"),
+                                        {k},
+                                        {QStringLiteral("Ragione Sociale")});
+    if (!r) {
+        avvisi().beep();
+        mostraAvviso(QStringLiteral("Codice non in archivio."), titolo);
+        codice->selectAll();
+        return false;
+    }
+    ragioneSociale->setText(r->VT(0));
+    return true;
+}
+
+bool ValidaDateProduzione(const TextBoxDate *registrazione,
+                          const TextBoxDate *documento,
+                          QWidget *campo,
+                          const QString &titolo)
+{
+    const QDate reg = registrazione->data();
+    const QDate doc = documento->data();
+    if (reg.isValid() && doc.isValid() && doc > reg) {
+        avvisi().beep();
+        mostraAvviso(QStringLiteral("La data documento e' maggiore della data di registrazione."),
+                     titolo + QStringLiteral(" - Data documento"));
+        campo->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
+}
+
+QPair<QString, QString> CausaliProduzionePredefinite()
+{
+    const auto r = RicercaChiave::primoRecord(dbAzienda(),
+                                              QStringLiteral("Tabella Azienda"),
+                                              {QStringLiteral("Codice causale carico produzione"),
+                                               QStringLiteral("Codice causale scarico produzione")});
+    return r ? qMakePair(r->VT(0).trimmed(), r->VT(1).trimmed()) : QPair<QString, QString>{};
 }

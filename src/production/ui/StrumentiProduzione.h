@@ -9,6 +9,8 @@
 class DatabaseAzienda;
 class QAction;
 class QComboBox;
+class QLineEdit;
+class TextBoxDate;
 class QWidget;
 
 // The session's company database.
@@ -26,6 +28,19 @@ void RiempiCombiRigaDistinta(QComboBox *valorizzazione,
                              QComboBox *scarico,
                              QComboBox *sfrido,
                              const QList<QPair<QString, QString>> &listini);
+// The header fields of a production movement, as the pay-in and the direct load check them.
+// A movement reason: three digits, its description shown; an unknown one is refused with the
+// message titled `titolo` + " - Codice causale". Nothing is checked while a lookup runs.
+bool ValidaCausaleProduzione(QLineEdit *codice, QLineEdit *descrizione, const QString &titolo);
+// The clerk: six digits of the common registry, the name shown.
+bool ValidaCommessoProduzione(QLineEdit *codice, QLineEdit *ragioneSociale, const QString &titolo);
+// The document date may not follow the registration date; the focus goes back to `campo`.
+bool ValidaDateProduzione(const TextBoxDate *registrazione,
+                          const TextBoxDate *documento,
+                          QWidget *campo,
+                          const QString &titolo);
+// The company's default load and unload reasons for production.
+QPair<QString, QString> CausaliProduzionePredefinite();
 // Selects the entry of a stored code; false (the entry unchanged) when none has it.
 bool SelezionaCodice(QComboBox *combo, const QString &codice);
 

@@ -8,6 +8,7 @@
 #include "core/PasswordDatabase.h"
 #include "core/Sessione.h"
 #include "core/TestoAnsi.h"
+#include "core/clsIni.h"
 
 #include <QDir>
 #include <QFile>
@@ -138,6 +139,7 @@ bool LeggiFileParametri(const QString &percorso, FileParametriAzienda *p)
 int LeggiAziendaAttiva()
 {
     PreparaAziendaEsempio();
+    LeggiDatiInstallazione();
     Sessione &s = Sessione::corrente();
     const QString aziAtti = PercorsoAziAtti();
     if (!EsisteFileApribile(aziAtti))
@@ -294,7 +296,40 @@ bool postoLibero(const QString &percorso, bool *presente)
     return false;
 }
 
+// The installation's firm lives among the general parameters of Corvella.ini.
+const QString ChiaveRagioneInstallazione = QStringLiteral("RagioneSocialeInstallazione");
+const QString ChiavePartitaIvaInstallazione = QStringLiteral("PartitaIvaInstallazione");
+
+clsIni parametriGenerali()
+{
+    clsIni ini;
+    ini.setFileName(Ambiente::cartellaProgramma() + QStringLiteral("/Corvella.ini"));
+    ini.setApplicationKey(QStringLiteral("ParametriGenerali"));
+    return ini;
+}
+
+// A first installation names the sample firm where the prints say who processed them, until
+// the installation's own firm is written in its place.
+void ProponiInstallazioneEsempio()
+{
+    clsIni ini = parametriGenerali();
+    if (!ini.GetValueAllowStringEmpty(ChiaveRagioneInstallazione, QString()).trimmed().isEmpty())
+        return;
+    if (!ini.SetValue(ChiaveRagioneInstallazione, QStringLiteral("Dimostrativa Forniture Tecniche S.r.l."))
+        || !ini.SetValue(ChiavePartitaIvaInstallazione, QStringLiteral("04187620150")))
+        qWarning("sample company: installation firm not written");
+}
+
 } // namespace
+
+void LeggiDatiInstallazione()
+{
+    const clsIni ini = parametriGenerali();
+    Sessione &s = Sessione::corrente();
+    s.RagioneSocialeInstallazione
+        = ini.GetValueAllowStringEmpty(ChiaveRagioneInstallazione, QString()).trimmed().left(40);
+    s.PartitaIvaInstallazione = ini.GetValueAllowStringEmpty(ChiavePartitaIvaInstallazione, QString()).trimmed().left(11);
+}
 
 void PreparaAziendaEsempio()
 {
@@ -310,6 +345,8 @@ void PreparaAziendaEsempio()
         NormalizzaPercorso(a);
         if (!copiaSenzaSovrascrivere(consegnato, dbEsempio))
             erroreNonGestito(QFileDevice::CopyError, QStringLiteral("Funzione LeggiAziendaAttiva"));
+        else
+            ProponiInstallazioneEsempio();
     }
     const QString logo = RisolviNomeFile(risorse + QStringLiteral("/DIMLOGO.IMG"));
     const QString logoArchivi = RisolviNomeFile(archivi + QStringLiteral("/DIMLOGO.IMG"));

@@ -34,6 +34,10 @@ void StoreAziendaAttiva();
 // Installs the sample company DIM from the resources while its database is missing from
 // ARCHIVI; a file there that cannot be read is reported and left alone.
 void PreparaAziendaEsempio();
+
+// The installation's firm name and VAT number (Corvella.ini) into the session, for the prints'
+// "Elaborato presso".
+void LeggiDatiInstallazione();
 // A company code: one to three letters or digits.
 bool IsCodiceAziendaValido(const QString &codice);
 

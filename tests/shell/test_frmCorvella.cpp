@@ -83,6 +83,10 @@ TEST_F(frmCorvellaTest, PrimoAvvioInstallaLEsempioSceltaDimEProssimoAvvioDiretto
         EXPECT_TRUE(Sessione::corrente().database().aperto());
         EXPECT_EQ(Sessione::corrente().azienda.DecimaliImporti, 2);
         EXPECT_EQ(Sessione::corrente().azienda.SimboloValutaConto, QStringLiteral("EUR  "));
+        // The first installation names the sample firm in the prints until it is given its own.
+        EXPECT_EQ(Sessione::corrente().RagioneSocialeInstallazione,
+                  QStringLiteral("Dimostrativa Forniture Tecniche S.r.l."));
+        EXPECT_EQ(Sessione::corrente().PartitaIvaInstallazione, QStringLiteral("04187620150"));
         // The open program counts among the workstations connected to the company.
         EXPECT_EQ(UtentiConnessi(Sessione::corrente().database()), 1);
         // The sample company is aligned without asking and recorded as aligned.
@@ -124,6 +128,21 @@ TEST_F(frmCorvellaTest, PrimoAvvioInstallaLEsempioSceltaDimEProssimoAvvioDiretto
     EXPECT_TRUE(Sessione::corrente().database().aperto());
     EXPECT_EQ(secondo.testoBarraStato(), QStringLiteral("Pronto"));
     EXPECT_TRUE(secondo.close());
+}
+
+// An installation that already names its firm keeps it when the sample is installed.
+TEST_F(frmCorvellaTest, LaDittaDellInstallazioneGiaScrittaResta)
+{
+    scriviFile(p(QStringLiteral("Corvella.ini")),
+               "[ParametriGenerali]\r\nRagioneSocialeInstallazione=Studio Bianco Elaborazioni Dati di Forl\xec e "
+               "Cesena\r\nPartitaIvaInstallazione=01234567890123\r\n");
+    PreparaAziendaEsempio();
+    LeggiDatiInstallazione();
+    EXPECT_TRUE(QFile::exists(p(QStringLiteral("ARCHIVI/DIMARCHI.MDB"))));
+    // At most 40 and 11 characters, as the prints' headers take them.
+    EXPECT_EQ(Sessione::corrente().RagioneSocialeInstallazione,
+              QStringLiteral("Studio Bianco Elaborazioni Dati di Forl\u00ec"));
+    EXPECT_EQ(Sessione::corrente().PartitaIvaInstallazione, QStringLiteral("01234567890"));
 }
 
 TEST_F(frmCorvellaTest, ParametriIlleggibiliDannoIMessaggiPoiLaGestioneAziende)

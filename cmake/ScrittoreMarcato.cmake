@@ -8,17 +8,19 @@ file(GLOB_RECURSE _file ${SORGENTI}/*.cpp)
 # its save and rewrites its header only while the stamp read still holds; a numbering counter is
 # compared whole (number, date, stamp) under a lock, since document saves move it without a stamp;
 # a company bank's stamp counts are compared whole at its save, since an issue of bills raises
-# them without a stamp.
+# them without a stamp; a production order's delete and pay-in ask on the stamp read, then hold
+# the header by a write conditional on that same stamp inside their transaction.
 set(_ammessi core/RecordCondivisi.cpp core/ricerche/ScritturaChiave.cpp core/ricerche/ScritturaMarcata.cpp
              items/ContabileArticoli.cpp masterdata/ProvvigioniAgenti.cpp documents/ProgressiviNumerazione.cpp
-             receivables/BancheAzienda.cpp)
+             receivables/BancheAzienda.cpp production/clsODP.cpp production/clsODPProduzione.cpp)
 # Where a transaction may declare a window's stamp its own (its unchanged stamp then survives the
 # database's stamp triggers): the writers of the window that holds the record. Anywhere else a
 # batch would write under a window's name and the window would not see it. The stock progressives
 # declare the token of the window whose movement they write, only where nothing is declared yet.
+# The order window's pay-in and the bill tree's component dialog write the record their window holds.
 set(_dichiaranti core/db/DatabaseAzienda.cpp core/RecordCondivisi.cpp core/ricerche/ScritturaMarcata.cpp
                  core/ricerche/ScritturaChiave.cpp documents/DocumentoVendita.cpp documents/RegistrazioneStampa.cpp
-                 rules/ProgressiviMagazzino.cpp)
+                 rules/ProgressiviMagazzino.cpp production/clsODPProduzione.cpp production/ComponenteDiba.cpp)
 set(_errori "")
 foreach(f ${_file})
   file(RELATIVE_PATH rel ${SORGENTI} ${f})

@@ -238,8 +238,12 @@ bool ChiusuraMagazzino::scriviMovimentiDepositi(const QString &postazione, const
         if (r.isEmpty())
             continue; // no number taken: the next deposit's movement has it
         avvisi().barraStato(QStringLiteral("Deposito: ") + deposito);
-        if (!SalvaMovimentoMagazzino(m_db, std::nullopt, r))
-            return false;
+        // A movement's row number is a 16-bit column: a deposit with more stock rows opens in
+        // several movements (the server refuses a larger number; a file would take it).
+        constexpr qsizetype RighePerMovimento = 32767;
+        for (qsizetype i = 0; i < r.size(); i += RighePerMovimento)
+            if (!SalvaMovimentoMagazzino(m_db, std::nullopt, r.mid(i, RighePerMovimento)))
+                return false;
     }
     return true;
 }

@@ -159,6 +159,43 @@ TEST_P(ChiusuraTest, AlTrentunoDicembre)
                   "Manutenzione archivi."));
 }
 
+// A deposit with more stock rows than a movement can number (row numbers are 16-bit) opens in
+// several movements, every row once.
+TEST_P(ChiusuraTest, PiuRigheDiQuanteNeNumeraUnMovimento)
+{
+    // The split does not depend on the engine; a server takes minutes over 32,774 opening rows.
+    if (GetParam() == MotoreDb::Postgres)
+        GTEST_SKIP() << "the same split, run on the file engine";
+    const int n = 32770;
+    esegui(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                          "INSERT INTO \"Anagrafica Articoli\" (\"Codice Articolo\", \"Descrizione Articolo\") "
+                          "SELECT 'K' || CAST(100000 + i AS TEXT), 'Articolo' FROM n")
+               .arg(n));
+    // The loads stored as ledger rows in bulk: the closing works from the ledger.
+    QList<RigaMagazzino> carico;
+    for (int i = 1; i <= n; ++i) {
+        RigaMagazzino r = riga(QStringLiteral("001"), QStringLiteral("K%1").arg(100000 + i), 1, 2, QDate(2024, 6, 1));
+        r.tipoDocumento = QStringLiteral("M");
+        r.numeroMovimento = 100 + (i - 1) / 20000;
+        r.numeroRiga = (i - 1) % 20000;
+        r.moltiplicatore = 1;
+        r.cambio = 1;
+        carico << r;
+    }
+    ASSERT_TRUE(InserisciRigheMagazzino(db, carico));
+    ChiusuraMagazzino c(db);
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    ASSERT_TRUE(c.MakeCambioEsercizio(QStringLiteral("P1"), parametri()));
+    // A, L in two lots and N beside the new items: 32,774 rows in deposit 000001.
+    EXPECT_EQ(
+        righe(QStringLiteral(
+                  "SELECT COUNT(*) AS r, MAX(\"Numero Riga\") AS u, "
+                  "SUM(\"Quantità\") AS q FROM \"Movimenti Magazzino\" WHERE \"Causale Magazzino\" "
+                  "= '099' AND \"Deposito\" = '000001' GROUP BY \"Numero Movimento\" ORDER BY \"Numero Movimento\""),
+              {QStringLiteral("r"), QStringLiteral("u"), QStringLiteral("q")}),
+        (QStringList{"32767/32766/32772", "7/6/7"}));
+}
+
 // Another date leaves the history alone; declining the question changes nothing.
 TEST_P(ChiusuraTest, AltraDataERinuncia)
 {

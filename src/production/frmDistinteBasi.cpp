@@ -41,11 +41,6 @@ QStringList testiRiga(const Riga &r)
             r.sfrido};
 }
 
-bool codiceSpeciale(const QString &c)
-{
-    return c == QLatin1String("-D") || c == QLatin1String("-M") || c == QLatin1String("-F");
-}
-
 } // namespace
 
 frmDistinteBasi::frmDistinteBasi(QWidget *parent)
@@ -211,7 +206,7 @@ void frmDistinteBasi::dopoStatoChiave()
 
 bool frmDistinteBasi::chiaveAccettabile(const QString &chiave) const
 {
-    return !codiceSpeciale(chiave) && EsisteArticolo(dbAzienda(), chiave);
+    return CodiceDistintaAccettabile(dbAzienda(), chiave);
 }
 
 bool frmDistinteBasi::verificaChiave(const QString &)
@@ -351,7 +346,7 @@ std::optional<Riga> frmDistinteBasi::rigaInserimento(bool sostituzione)
         AvvisoRiga(QStringLiteral("Campo obbligatorio."), didascalia(), ui->txtCodComponente);
         return std::nullopt;
     }
-    if (codiceSpeciale(k)) {
+    if (CodiceSpecialeDistinta(k)) {
         if (sostituzione)
             AvvisoRiga(QStringLiteral("Valore non valido."), didascalia(), ui->txtCodComponente);
         else

@@ -40,11 +40,6 @@ const QList<std::pair<const char *, const char *>> valorizzazioniVista{{"Invaria
                                                                        {"Prezzo medio", "M"},
                                                                        {"Forn.primario", "F"}};
 
-bool codiceRiservato(const QString &c)
-{
-    return c == QLatin1String("-D") || c == QLatin1String("-M") || c == QLatin1String("-F");
-}
-
 } // namespace
 
 frmManipolazioneDistinteBasi::frmManipolazioneDistinteBasi(QWidget *parent)
@@ -177,7 +172,7 @@ QString frmManipolazioneDistinteBasi::testoStatoDescrizione() const
 
 bool frmManipolazioneDistinteBasi::chiaveAccettabile(const QString &chiave) const
 {
-    return !codiceRiservato(chiave) && EsisteArticolo(dbAzienda(), chiave);
+    return CodiceDistintaAccettabile(dbAzienda(), chiave);
 }
 
 bool frmManipolazioneDistinteBasi::verificaChiave(const QString &)

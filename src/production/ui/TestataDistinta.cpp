@@ -1,6 +1,7 @@
 #include "production/ui/TestataDistinta.h"
 
 #include "core/Avvisi.h"
+#include "core/ricerche/RicercheArticoli.h"
 #include "production/frmDuplicaDistinta.h"
 #include "rules/DistinteBase.h"
 
@@ -16,4 +17,14 @@ std::optional<QString> CopiaDistintaDaDialogo(QWidget *finestra, const QString &
         return std::nullopt;
     }
     return d.DistintaDestinazione;
+}
+
+bool CodiceSpecialeDistinta(const QString &codice)
+{
+    return codice == QLatin1String("-D") || codice == QLatin1String("-M") || codice == QLatin1String("-F");
+}
+
+bool CodiceDistintaAccettabile(DatabaseAzienda &db, const QString &codice)
+{
+    return !CodiceSpecialeDistinta(codice) && EsisteArticolo(db, codice);
 }

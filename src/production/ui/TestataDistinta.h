@@ -10,7 +10,13 @@
 
 #include <optional>
 
+class DatabaseAzienda;
 class QWidget;
+
+// The grid's marker codes (comment, note and free rows), never a bill's code.
+bool CodiceSpecialeDistinta(const QString &codice);
+// A code a bill may have: an item of the master, not a marker code.
+bool CodiceDistintaAccettabile(DatabaseAzienda &db, const QString &codice);
 
 // The bill's own values as the grid editor and the tree editor show and read them: both forms
 // name the fields alike.

@@ -1,6 +1,7 @@
 #include "core/Sessione.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/ui/AvvisiQt.h"
+#include "contracts/ui/RegistrazioneFinestre.h"
 #include "core/ui/RotellaConFuoco.h"
 #include "documents/ui/RegistrazioneFinestre.h"
 #include "einvoice/GenerazioneFatturaPA.h"
@@ -50,6 +51,7 @@ int main(int argc, char **argv)
     RegistraFinestreDocuments();
     RegistraScrittoreFatturaPA();
     RegistraFinestreEinvoice();
+    RegistraFinestreContracts();
 
     frmCorvella finestra;
     avvisiQt.alCambioBarraStato = [&finestra](const QString &testo) { finestra.messaggioBarraStato(testo); };

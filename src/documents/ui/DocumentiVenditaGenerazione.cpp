@@ -41,7 +41,20 @@ static EsitoGenerazione generaConBarra(QWidget &w, DatabaseAzienda &db, const QS
 // plan), the driver with its progress bar, the completion message and the list of the invoices.
 static void fattureDaContratti(frmDocumentiVendita &w, DatabaseAzienda &db)
 {
-    const QString cartella = CartellaPiani(db, Sessione::corrente().CodiceAziendaAttiva);
+    Sessione &s = Sessione::corrente();
+    const QString cartella = CartellaPiani(db, s.CodiceAziendaAttiva);
+    const bool soloRiepilogo = s.consegna.ModoGenerazione.toInt() == -1;
+    s.consegna.ModoGenerazione = 0;
+    frmDocumentiGenerati *lista = w.documentiGenerati();
+    // The summary lists the invoices of the last plan without running it again.
+    if (soloRiepilogo) {
+        lista->impostaCartellaPiani(cartella);
+        lista->ImpostazioneAutomaticaTitoloForm();
+        lista->CaricaFattureGenerateDaContratti();
+        lista->show();
+        lista->raise();
+        return;
+    }
     OpzioniGenerazione o;
     o.docGe = ModoFatturaContratto;
     o.docVe = w.DocVe();
@@ -51,7 +64,6 @@ static void fattureDaContratti(frmDocumentiVendita &w, DatabaseAzienda &db)
     if (!esito.pianoLetto)
         return;
     MostraCompletamentoGenerazione(esito);
-    frmDocumentiGenerati *lista = w.documentiGenerati();
     lista->impostaCartellaPiani(cartella);
     lista->ImpostazioneAutomaticaTitoloForm();
     lista->CaricaFattureGenerateDaContratti();

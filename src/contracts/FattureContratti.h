@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class DatabaseAzienda;
+
+// The walk over the periodic contracts that finds what falls due in a range of dates, and the
+// numbered plan of invoices (one per customer) the document form turns into invoices.
+namespace FattureContratti {
+
+struct Selezione
+{
+    QDate da, a;
+    qint64 daCliente = 0, aCliente = 999999;
+    // Compared code unit by code unit, as the codes are stored ("10" before "2").
+    QString daContratto = QStringLiteral("0000000000"), aContratto = QStringLiteral("ZZZZZZZZZZ");
+    bool soloNonFatturati = true; // skip contracts last invoiced within the range
+    bool soloConImporto = false;  // skip, and log, contracts with nothing billable
+};
+
+// One due date of a contract.
+struct Scadenza
+{
+    QString codice, cliente;
+    QDate dataContratto, scadenza;
+    qint64 numero = 0; // the invoice it goes on
+};
+
+struct Esito
+{
+    QList<Scadenza> scadenze; // in walk order: by customer, then contract, then date
+    QStringList log;          // a line per contract skipped with a reason to tell
+    bool archivioVuoto = false;
+};
+
+// The due dates of every contract the selection takes; cancelled contracts never count.
+// `avanzamento` gets each contract code walked. Nullopt when a read failed.
+std::optional<Esito> CercaScadenze(DatabaseAzienda &db,
+                                   const Selezione &s,
+                                   const std::function<void(const QString &codice)> &avanzamento = {});
+
+// Numbers the due dates: one invoice per run of one customer's items, from `primo` upwards,
+// skipping the numbers the series already holds. Gives the invoices counted.
+int Numera(DatabaseAzienda &db, QList<Scadenza> &scadenze, qint64 primo, const QString &serie);
+
+// The data every line of the plan repeats.
+struct DatiPiano
+{
+    QString serie, dataDocumento, causale, descrizioneCausale, pagamento, fineIntervallo;
+};
+// The plan's lines as fields, one per due date, in the order given.
+QList<QStringList> RighePiano(const QList<Scadenza> &scadenze, const DatiPiano &d);
+
+// The log of the contracts left out, replaced whole; false when it cannot be written.
+[[nodiscard]] bool ScriviLog(const QString &percorso, const QStringList &righe);
+QString NomeLog();
+
+} // namespace FattureContratti

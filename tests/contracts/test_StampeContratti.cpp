@@ -64,8 +64,12 @@ TEST_P(StampeContrattiTest, ScadenzeDelPeriodoInPdf)
     stampa(w.get());
     EXPECT_EQ(pdf.mostrate, 1) << avvisi.testi().join(u'|').toStdString();
     const QString testo = pdf.testo();
-    for (const char *atteso :
-         {"STAMPA CONTRATTI PERIODICI IN SCADENZA", "M31", "29/03/2024", "Marzo", "Rossi Impianti", "Contratti da fatturare"})
+    for (const char *atteso : {"STAMPA CONTRATTI PERIODICI IN SCADENZA",
+                               "M31",
+                               "29/03/2024",
+                               "Marzo",
+                               "Rossi Impianti",
+                               "Contratti da fatturare"})
         EXPECT_TRUE(testo.contains(QString::fromUtf8(atteso))) << atteso << "\n" << testo.toStdString();
     EXPECT_FALSE(testo.contains(QStringLiteral("DIS"))) << testo.toStdString();
     EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(u'|').toStdString();
@@ -109,8 +113,9 @@ TEST_P(StampeContrattiTest, AnagraficaContrattiInPdf)
 TEST_P(StampeContrattiTest, RigheDellaPostazioneSostituiteInteroOGuastoSenzaEffetti)
 {
     altraPostazione();
-    const QList<FattureContratti::Scadenza> prime{{QStringLiteral("A"), QStringLiteral("000012"), {}, QDate(2024, 3, 1), 0},
-                                                  {QStringLiteral("B"), QStringLiteral("000013"), {}, QDate(2024, 3, 5), 0}};
+    const QList<FattureContratti::Scadenza>
+        prime{{QStringLiteral("A"), QStringLiteral("000012"), {}, QDate(2024, 3, 1), 0},
+              {QStringLiteral("B"), QStringLiteral("000013"), {}, QDate(2024, 3, 5), 0}};
     ASSERT_TRUE(StampeContratti::RiempiScadenze(db, QStringLiteral("P1"), prime));
     const auto tabella = [this] {
         return fotografiaTabelle(db, {QStringLiteral("Esplosione contratti periodici in scadenza")});

@@ -575,9 +575,9 @@ std::optional<QString> DocumentiLetti::causale(qint64 numero, const QString &ser
     const Letto *l = trova(numero, serie);
     if (!l)
         return std::nullopt;
-    // The header found by the series as written ("Serie" = that text): the read one only when
-    // its stored series is that text.
-    if (!l->testata || l->testata->serie.compare(serieStorica, Qt::CaseInsensitive) != 0)
+    // The header found by the series as written ("Serie" = that text, no series matching a
+    // blank): the read one only when its stored series is that text.
+    if (!l->testata || l->testata->serie.trimmed().compare(serieStorica.trimmed(), Qt::CaseInsensitive) != 0)
         return QString();
     return l->testata->causale;
 }

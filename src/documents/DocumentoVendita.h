@@ -171,9 +171,9 @@ public:
     // The documents of type `docVe` among (number, series); false when a read failed (nothing
     // is kept then, and each document is read alone).
     [[nodiscard]] bool leggi(DatabaseAzienda &db, const QString &docVe, const QList<std::pair<qint64, QString>> &chiavi);
-    // For a document asked here, the causal a read of its header by the series exactly as
-    // `serieStorica` (a blank for none) finds: empty when that finds none; nullopt when the
-    // document was not asked.
+    // For a document asked here, the causal a read of its header by the series as
+    // `serieStorica` (a blank, or nothing, for none) finds: empty when that finds none; nullopt
+    // when the document was not asked.
     std::optional<QString> causale(qint64 numero, const QString &serie, const QString &serieStorica) const;
 
     struct Riga;

@@ -73,7 +73,12 @@ QString campoDocumento(
     }
     QVariantList valori;
     QString dove = criterioNumero(QStringLiteral("\"Numero\""), numero, valori);
-    dove += QStringLiteral(" AND ") + criterioTesto(QStringLiteral("\"Serie\""), serie, valori);
+    // Documents are stored with no series as '' (older rows may hold a blank or Null): "no
+    // series" finds any of them, whichever way the caller writes it.
+    if (serie.trimmed().isEmpty())
+        dove += QStringLiteral(" AND (TRIM(\"Serie\") = '' OR \"Serie\" IS NULL)");
+    else
+        dove += QStringLiteral(" AND ") + criterioTesto(QStringLiteral("\"Serie\""), serie, valori);
     const auto r = RicercaChiave::interroga(db,
                                             QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 1")
                                                 .arg(db.dialetto().id(colonna), db.dialetto().id(t->nome), dove),

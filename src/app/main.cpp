@@ -12,6 +12,7 @@
 #include "printing/ui/RegistrazioneFinestre.h"
 #include "production/ui/RegistrazioneFinestre.h"
 #include "receivables/ui/RegistrazioneFinestre.h"
+#include "reports/ui/RegistrazioneFinestre.h"
 #include "shell/frmCorvella.h"
 #include "shell/ui/AspettoProgramma.h"
 #include "shell/ui/RegistrazioneFinestre.h"
@@ -47,6 +48,7 @@ int main(int argc, char **argv)
     RegistraFinestreShell();
     RegistraFinestreWarehouse();
     RegistraFinestreReceivables();
+    RegistraFinestreReports();
     RegistraFinestreProduction();
     RegistraFinestreDocuments();
     RegistraScrittoreFatturaPA();

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the report, statistics and label windows with the window registry.
+void RegistraFinestreReports();

@@ -9,6 +9,7 @@
 #include "items/ui/RegistrazioneFinestre.h"
 #include "mail/ui/RegistrazioneFinestre.h"
 #include "masterdata/ui/RegistrazioneFinestre.h"
+#include "pos/ui/RegistrazioneFinestre.h"
 #include "printing/ui/RegistrazioneFinestre.h"
 #include "production/ui/RegistrazioneFinestre.h"
 #include "receivables/ui/RegistrazioneFinestre.h"
@@ -54,6 +55,7 @@ int main(int argc, char **argv)
     RegistraScrittoreFatturaPA();
     RegistraFinestreEinvoice();
     RegistraFinestreContracts();
+    RegistraFinestrePos();
 
     frmCorvella finestra;
     avvisiQt.alCambioBarraStato = [&finestra](const QString &testo) { finestra.messaggioBarraStato(testo); };

@@ -346,6 +346,7 @@ bool MovimentoMagazzino::salva()
     const quint64 fallite = IstruzioniFallite();
     const std::function<bool()> senzaErrori = [fallite] { return IstruzioniFallite() == fallite; };
     const auto collegato = std::exchange(m_collegato, std::nullopt);
+    const auto scritturaCollegata = std::exchange(m_scritturaCollegata, nullptr);
     std::optional<qint32> numeroCollegato;
     if (m_nuovo) {
         // Rows, stock and last prices stand or fall together; a new movement's number is taken
@@ -360,6 +361,8 @@ bool MovimentoMagazzino::salva()
                     if (!numeroCollegato)
                         numero.reset();
                 }
+                if (numero && scritturaCollegata && !scritturaCollegata(*numero))
+                    numero.reset();
                 if (numero && (!scriviUltimiPrezzi(scritte) || !marca() || !senzaErrori() || !tr.commit()))
                     numero.reset();
             }
@@ -367,7 +370,9 @@ bool MovimentoMagazzino::salva()
     } else {
         // A stored movement: asked first with nothing held when another window stamped its rows
         // since the load, then rewritten only while those stamps hold.
-        const auto esito = salvaMarcato(scritte, senzaErrori);
+        const auto esito = salvaMarcato(scritte, [&] {
+            return (!scritturaCollegata || scritturaCollegata(m_testata.numero)) && senzaErrori();
+        });
         if (esito == ScritturaMarcata::Esito::Salvato)
             numero = m_testata.numero;
         m_rinunciato = esito == ScritturaMarcata::Esito::Rinunciato;

@@ -93,6 +93,9 @@ public:
     // The linked movement the next save of a new movement writes in its own transaction (the
     // origin's rows then point at it); used by that save only, whatever its outcome.
     void impostaCollegato(std::optional<MovimentoCollegato> m) { m_collegato = std::move(m); }
+    // A write of another record the next save makes inside its transaction, given the number the
+    // movement took (a sale's receipt log row); used by that save only, whatever its outcome.
+    void impostaScritturaCollegata(std::function<bool(qint32 numero)> f) { m_scritturaCollegata = std::move(f); }
     // The stored rows reversed and deleted, in one transaction; the linked movement stays.
     [[nodiscard]] bool elimina();
 
@@ -117,4 +120,5 @@ private:
     bool m_rinunciato = false;
     MarcheRighe m_marche; // the rows' stamps as this window last loaded or wrote them
     std::optional<MovimentoCollegato> m_collegato;
+    std::function<bool(qint32)> m_scritturaCollegata;
 };

@@ -91,6 +91,10 @@ frmMovimentiMagazzino::frmMovimentiMagazzino(QWidget *parent)
     m_modello = new ModelloRigheMovimento(*m_mov, this);
     creaStrumenti();
     preparaCampi();
+    m_tmrVenditaBanco = new QTimer(this);
+    m_tmrVenditaBanco->setObjectName(QStringLiteral("tmrVenditaBanco"));
+    m_tmrVenditaBanco->setInterval(100);
+    connect(m_tmrVenditaBanco, &QTimer::timeout, this, [this] { tmrVenditaBanco_Timer(); });
 }
 
 frmMovimentiMagazzino::~frmMovimentiMagazzino() = default;
@@ -192,6 +196,19 @@ void frmMovimentiMagazzino::creaStrumenti()
          "document-import",
          QStyle::SP_DialogOpenButton,
          &frmMovimentiMagazzino::ImportaTxtSonepar,
+         true},
+        // The counter sale: a new sale from the workstation's defaults, its receipt.
+        {"mnuVenditaBanco",
+         "Vendita al banco",
+         "view-refresh",
+         QStyle::SP_FileDialogNewFolder,
+         &frmMovimentiMagazzino::VenditaBanco,
+         false},
+        {"mnuScontrino",
+         "Scontrino",
+         "document-print",
+         QStyle::SP_DialogApplyButton,
+         &frmMovimentiMagazzino::TrasmettiScontrino,
          true},
     };
     QList<QAction *> tutti;
@@ -507,15 +524,21 @@ void frmMovimentiMagazzino::strumentiChiave()
 {
     for (const char *n : {"mnuMovimenti", "mnuPrecedente", "mnuSuccessivo", "mnuImportFattureXML"})
         strumento(QLatin1String(n))->setEnabled(true);
-    for (const char *n :
-         {"mnuOk", "mnuPulisci", "mnuCancella", "mnuRipristina", "mnuBarcode", "mnuImportTxtEdif", "mnuImportTxtSonepar"})
+    for (const char *n : {"mnuOk",
+                          "mnuPulisci",
+                          "mnuCancella",
+                          "mnuRipristina",
+                          "mnuBarcode",
+                          "mnuImportTxtEdif",
+                          "mnuImportTxtSonepar",
+                          "mnuScontrino"})
         strumento(QLatin1String(n))->setEnabled(false);
 }
 
 void frmMovimentiMagazzino::strumentiDati()
 {
     for (const char *n :
-         {"mnuOk", "mnuPulisci", "mnuRipristina", "mnuBarcode", "mnuImportTxtEdif", "mnuImportTxtSonepar"})
+         {"mnuOk", "mnuPulisci", "mnuRipristina", "mnuBarcode", "mnuImportTxtEdif", "mnuImportTxtSonepar", "mnuScontrino"})
         strumento(QLatin1String(n))->setEnabled(true);
     strumento(QStringLiteral("mnuMovimenti"))->setEnabled(false);
     strumento(QStringLiteral("mnuImportFattureXML"))->setEnabled(false);
@@ -1558,6 +1581,7 @@ void frmMovimentiMagazzino::CercaMovimento()
 
 void frmMovimentiMagazzino::Azzera_Campi()
 {
+    IdScontrinoInviato = 0;
     m_mov->azzera();
     m_causale = ParametriCausaleMovimento();
     m_altri = AltriDati();
@@ -1625,6 +1649,8 @@ bool frmMovimentiMagazzino::tastoFinestra(QKeyEvent *e)
         CercaMovimento();
         return true;
     }
+    if (e->key() == Qt::Key_F12 && e->modifiers() == Qt::NoModifier && campo == ui->txtCodiceArticolo && CreditoCard())
+        return true;
     if (e->key() == Qt::Key_F6 && e->modifiers() == Qt::NoModifier && campo == ui->txtCodiceArticolo) {
         frmMovimentiArticolo::Richiama(m_movimentiArticolo,
                                        this,

@@ -84,6 +84,20 @@ public:
     void CaricaRecordConsegna(const QList<RecordConsegna> &record, const QString &fornitore, const QString &codiceIva);
     void GestisciPartite();
 
+    // The counter sale (ui/MovimentiMagazzinoVenditaBanco.cpp): the staged preparation of a new
+    // sale from the workstation's defaults, the receipt command, the card credit (F12) and the
+    // window made ready again after a saved receipt.
+    void VenditaBanco();
+    void tmrVenditaBanco_Timer();
+    void TrasmettiScontrino();
+    void FineVenditaBanco();
+    bool CreditoCard();
+    QString testoNumReg() const;
+    QString testoDataRegistrazione() const;
+    QString testoValoreTotale() const;
+    // The receipt log row of the open sale once its receipt was sent (0: none sent).
+    qint64 IdScontrinoInviato = 0;
+
     bool txtCodiceArticolo_Validate();
     void cmdIns_Click();
     void cmdVar_Click();
@@ -144,6 +158,8 @@ private:
     QPointer<frmMovimentiArticolo> m_movimentiArticolo; // this window's own item inquiry (F6)
     void fermaAvvisi();
     QTimer *m_tmrAvvisi = nullptr;
+    QTimer *m_tmrVenditaBanco = nullptr;
+    qint16 m_passoVenditaBanco = 0;
     int m_tickAvvisi = 0;
     void importaFileConsegna(FormatoConsegna formato);
 

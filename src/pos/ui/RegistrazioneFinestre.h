@@ -1,0 +1,5 @@
+#pragma once
+
+// Registers the counter-sale windows with the window registry, and the counter sale with the
+// movement window.
+void RegistraFinestrePos();

@@ -1,0 +1,328 @@
+#include "FinestrePos.h"
+#include "support/AttesaModale.h"
+#include "../warehouse/GuastiElaborazioni.h"
+
+#include "controls/ui/BoxNumerico.h"
+#include "controls/ui/TextBoxDate.h"
+#include "core/Sessione.h"
+#include "pos/DriverCustom.h"
+#include "pos/frmMovimentiMagazzinoCreditoCard.h"
+#include "pos/frmTrasmettiDatiScontrino.h"
+#include "warehouse/frmMovimentiMagazzino.h"
+#include "warehouse/ui/RegistrazioneFinestre.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// The movement window as a till: a sale's header from the workstation's defaults, rows typed
+// with the keys, the payment dialog, the receipt log and the register.
+class VenditaBancoFinestra : public FinestrePos
+{
+protected:
+    void SetUp() override
+    {
+        RegistraFinestreWarehouse();
+        FinestrePos::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        auto &a = Sessione::corrente().azienda;
+        m_decimali = {a.DecimaliImporti, a.DecimaliPrezziValutaConto};
+        a.DecimaliImporti = 2;
+        a.DecimaliPrezziValutaConto = 2;
+        for (const char *t : {"Causali di Magazzino",
+                              "Anagrafica Articoli",
+                              "Contabile Articoli",
+                              "Movimenti Magazzino",
+                              "Anagrafica Clienti",
+                              "Depositi",
+                              "Scontrini"})
+            esegui(QStringLiteral("DELETE FROM \"%1\"").arg(QString::fromUtf8(t)));
+        for (const char *c : {"005", "006"})
+            esegui(QStringLiteral("INSERT INTO \"Causali di Magazzino\" (\"Codice Causale\", \"Descrizione Causale\", "
+                                  "\"controparte\", \"Prezzo proposto\", \"Qta Scarichi\", \"Valore Scarichi\") VALUES "
+                                  "(?, 'Vendita al banco', 'N', 'S', '+', '+')"),
+                   {QString::fromUtf8(c)});
+        esegui(QStringLiteral("INSERT INTO \"Depositi\" (\"Deposito\", \"descrizione\") VALUES ('000001', 'Negozio')"));
+        esegui(QStringLiteral("INSERT INTO \"Depositi\" (\"Deposito\", \"descrizione\") VALUES ('000002', 'Banco 2')"));
+        for (const auto &[codice, costo, iva] :
+             {std::tuple{"CAFFE", 1.2, "022"}, std::tuple{"PANE", 2.5, "004"}, std::tuple{"ZERO", 1.0, "999"}})
+            esegui(QStringLiteral("INSERT INTO \"Anagrafica Articoli\" (\"Codice Articolo\", \"Descrizione Articolo\", "
+                                  "\"Unità di Misura\", \"Costo Standard\", \"Codice IVA\") VALUES (?, ?, 'PZ', ?, ?)"),
+                   {QString::fromUtf8(codice), QStringLiteral("Caffè (tazza)"), costo, QString::fromUtf8(iva)});
+        esegui(QStringLiteral("DELETE FROM \"Codici Iva\" WHERE \"Codice IVA\" IN ('022', '004', '999')"));
+        esegui(QStringLiteral("INSERT INTO \"Codici Iva\" (\"Codice IVA\", \"Descrizione Iva\", \"Aliquota\") VALUES "
+                              "('022', 'Iva 22', 22), ('004', 'Iva 4', 4), ('999', 'Esente', 0)"));
+        postazione(QStringLiteral("CASSA1"), QStringLiteral("005"), QStringLiteral("000001"), QStringLiteral("0"));
+        postazione(QStringLiteral("CASSA2"), QStringLiteral("006"), QStringLiteral("000002"), QStringLiteral("0"));
+    }
+    void TearDown() override
+    {
+        ImpostaCanaleCustomDiProva(nullptr);
+        auto &a = Sessione::corrente().azienda;
+        a.DecimaliImporti = m_decimali.first;
+        a.DecimaliPrezziValutaConto = m_decimali.second;
+        FinestrePos::TearDown();
+    }
+    void postazione(const QString &nome, const QString &causale, const QString &deposito, const QString &registratore)
+    {
+        for (const auto &[k, v] : {std::pair{"/RORO/Causale", causale},
+                                   std::pair{"/RORO/Deposito", deposito},
+                                   std::pair{"/RORO/PercIVAR1", QStringLiteral("22")},
+                                   std::pair{"/RORO/PercIVAR2", QStringLiteral("10")},
+                                   std::pair{"/RegCassa/Predefinito", registratore}})
+            ASSERT_TRUE(ScriviRiferimento(db, nome + QString::fromUtf8(k), v));
+    }
+
+    frmMovimentiMagazzino *finestra()
+    {
+        auto *w = apriFinestra<frmMovimentiMagazzino>();
+        preparaVendita(w);
+        return w;
+    }
+    // The tool, then the four ticks of the preparation.
+    static void preparaVendita(frmMovimentiMagazzino *w)
+    {
+        w->strumento(QStringLiteral("mnuVenditaBanco"))->trigger();
+        attendiPreparazione(w);
+    }
+    static void attendiPreparazione(frmMovimentiMagazzino *w)
+    {
+        auto *timer = w->findChild<QTimer *>(QStringLiteral("tmrVenditaBanco"));
+        ASSERT_NE(timer, nullptr);
+        for (int i = 0; i < 500 && timer->isActive(); ++i)
+            QTest::qWait(20);
+        ASSERT_FALSE(timer->isActive());
+    }
+    // A scanned code: Enter puts the row in with quantity 1.
+    static void articolo(frmMovimentiMagazzino *w, const QString &codice)
+    {
+        auto *c = campo(w, "txtCodiceArticolo");
+        c->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(c, codice);
+        QTest::keyClick(c, Qt::Key_Return);
+    }
+    // The receipt tool with the payment dialog answered by `paga` (nothing: Annulla).
+    void scontrino(frmMovimentiMagazzino *w, std::function<void(frmTrasmettiDatiScontrino *)> paga)
+    {
+        quandoAppare<frmTrasmettiDatiScontrino>([paga](frmTrasmettiDatiScontrino *d) {
+            if (paga)
+                paga(d);
+            else
+                QTest::keyClick(d, Qt::Key_Escape);
+        });
+        w->strumento(QStringLiteral("mnuScontrino"))->trigger();
+    }
+    static std::function<void(frmTrasmettiDatiScontrino *)> contanti(const QString &pagato = {})
+    {
+        return [pagato](frmTrasmettiDatiScontrino *d) {
+            if (!pagato.isEmpty()) {
+                auto *p = campo<BoxNumerico>(d, "txtImportoPagato");
+                p->casella()->setFocus(Qt::OtherFocusReason);
+                QTest::keyClicks(p->casella(), pagato);
+                QTest::keyClick(p->casella(), Qt::Key_Tab);
+            }
+            d->pulsante(0)->click();
+        };
+    }
+    QStringList scontrini()
+    {
+        Query q(db);
+        EXPECT_TRUE(
+            q.esegui(QStringLiteral("SELECT \"Numero Movimento\", \"Data Registrazione\", \"tipoPagamento\", "
+                                    "\"ImportoTotale\", \"importoPagato\", \"resto\", \"Driver\", \"ClientName\" "
+                                    "FROM \"Scontrini\" ORDER BY \"ID\""),
+                     {}));
+        QStringList r;
+        while (q.next())
+            r << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
+                     .arg(q.valore(0).toDouble())
+                     .arg(q.valore(1).toDate() == QDate::currentDate() ? QStringLiteral("oggi") : q.valore(1).toString())
+                     .arg(q.valore(2).toInt())
+                     .arg(Valuta::daDb(q.valore(3)).testo(2),
+                          Valuta::daDb(q.valore(4)).testo(2),
+                          Valuta::daDb(q.valore(5)).testo(2))
+                     .arg(q.valore(6).toString(), q.valore(7).toString());
+        return r;
+    }
+    QStringList movimenti()
+    {
+        Query q(db);
+        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT \"Numero Movimento\", \"Codice Articolo\", \"Causale Magazzino\", "
+                                            "\"Deposito\", \"IMPORTO\" FROM \"Movimenti Magazzino\" ORDER BY 1, "
+                                            "\"Numero Riga\""),
+                             {}));
+        QStringList r;
+        while (q.next())
+            r << QStringLiteral("%1 %2 %3 %4 %5")
+                     .arg(q.valore(0).toInt())
+                     .arg(q.valore(1).toString(), q.valore(2).toString(), q.valore(3).toString())
+                     .arg(Valuta::daDb(q.valore(4)).testo(2));
+        return r;
+    }
+    // The n-th statement inside a transaction fails (the save's, not the reads before it).
+    static void guastaNelSalvataggio(int n, int &contate, QString &fallita)
+    {
+        contate = 0;
+        ImpostaGuastoDiProva([n, &contate, &fallita](const QString &sql) {
+            if (Sessione::corrente().database().livelloTransazione() == 0 || ++contate != n)
+                return false;
+            fallita = sql;
+            return true;
+        });
+    }
+    std::pair<int, int> m_decimali{2, 2};
+};
+
+// Each workstation prepares its own sale: the next number, today, its causal and deposit; the
+// rows are cut when the tool runs again on an open sale.
+TEST_P(VenditaBancoFinestra, PreparazionePerPostazione)
+{
+    frmMovimentiMagazzino *w = finestra();
+    EXPECT_EQ(campo(w, "txtNumReg")->text(), QStringLiteral("1"));
+    EXPECT_FALSE(campo(w, "txtNumReg")->isEnabled());
+    EXPECT_EQ(campo(w, "txtCodiceCausale")->text(), QStringLiteral("005"));
+    EXPECT_EQ(campo(w, "txtDeposito")->text(), QStringLiteral("000001"));
+    EXPECT_EQ(campo(w, "txtDesDeposito")->text(), QStringLiteral("Negozio"));
+    EXPECT_TRUE(campo(w, "txtCodiceArticolo")->hasFocus());
+    articolo(w, QStringLiteral("CAFFE"));
+    EXPECT_EQ(w->movimento().righe().size(), 1);
+    EXPECT_TRUE(w->strumento(QStringLiteral("mnuScontrino"))->isEnabled());
+
+    ImpostazioniCassa::impostaNomeComputer(QStringLiteral("CASSA2"));
+    preparaVendita(w);
+    EXPECT_EQ(campo(w, "txtCodiceCausale")->text(), QStringLiteral("006"));
+    EXPECT_EQ(campo(w, "txtDesDeposito")->text(), QStringLiteral("Banco 2"));
+    EXPECT_TRUE(w->movimento().righe().isEmpty());
+    EXPECT_TRUE(avvisi.testi().isEmpty()) << avvisi.testi().join(u'|').toStdString();
+
+    // A workstation without settings: number and date, nothing else, nothing said; the causal
+    // waits to be typed.
+    ImpostazioniCassa::impostaNomeComputer(QStringLiteral("CASSA3"));
+    auto *altra = apriFinestra<frmMovimentiMagazzino>();
+    preparaVendita(altra);
+    EXPECT_TRUE(campo(altra, "txtCodiceCausale")->text().isEmpty());
+    EXPECT_TRUE(campo(altra, "txtDeposito")->text().isEmpty());
+    EXPECT_TRUE(campo(altra, "txtCodiceCausale")->hasFocus());
+    EXPECT_EQ(campo<TextBoxDate>(altra, "txtDataRegistrazione")->data(), QDate::currentDate());
+    EXPECT_TRUE(avvisi.testi().isEmpty()) << avvisi.testi().join(u'|').toStdString();
+}
+
+// No register: the payment asked, the log row written with the number the save took, the
+// movement saved and the window ready for the next sale; a cancelled payment writes nothing; the
+// checks stop before the dialog.
+TEST_P(VenditaBancoFinestra, VenditaSenzaRegistratore)
+{
+    frmMovimentiMagazzino *w = finestra();
+    w->strumento(QStringLiteral("mnuScontrino"))->trigger();
+    EXPECT_EQ(avvisi.testi(),
+              QStringList{
+                  QStringLiteral("Inserire almeno un articolo, impossibile proseguire con l'invio dei dati dello "
+                                 "scontrino.")});
+    articolo(w, QStringLiteral("CAFFE"));
+    articolo(w, QStringLiteral("PANE"));
+    avvisi.azzera();
+    scontrino(w, {});
+    EXPECT_TRUE(scontrini().isEmpty());
+    EXPECT_EQ(w->movimento().righe().size(), 2);
+    avvisi.azzera();
+    // Another workstation saves movement 1 meanwhile: the sale takes 2, and its log row says so.
+    esegui(QStringLiteral(
+        "INSERT INTO \"Movimenti Magazzino\" (\"Numero Movimento\", \"Numero Riga\", \"Codice Articolo\", "
+        "\"Causale Magazzino\", \"Deposito\", \"IMPORTO\") VALUES (1, 0, 'ALTRO', '006', '000002', 0)"));
+    scontrino(w, contanti(QStringLiteral("5")));
+    EXPECT_EQ(scontrini(), QStringList{QStringLiteral("2 oggi 0 3.70 5.00 1.30 0 POSTAZIONE1")})
+        << avvisi.testi().join(u'|').toStdString();
+    EXPECT_EQ(movimenti(),
+              (QStringList{QStringLiteral("1 ALTRO 006 000002 0.00"),
+                           QStringLiteral("2 CAFFE 005 000001 1.20"),
+                           QStringLiteral("2 PANE 005 000001 2.50")}));
+    // The price without VAT is told, then the sale goes on; ready again for the next one.
+    EXPECT_EQ(avvisi.testi(),
+              QStringList{QStringLiteral("Attenzione per la corretta trasmissione dei dati dello scontrino tutti i "
+                                         "prezzi dovrebbero essere IVA compresa e dovrebbero prevedere lo scorporo "
+                                         "dell'IVA.")});
+    attendiPreparazione(w);
+    EXPECT_EQ(w->focusWidget(), campo(w, "txtCodiceArticolo"));
+    EXPECT_EQ(campo(w, "txtNumReg")->text(), QStringLiteral("3"));
+    EXPECT_EQ(campo(w, "txtCodiceCausale")->text(), QStringLiteral("005"));
+    EXPECT_TRUE(w->movimento().righe().isEmpty());
+
+    // A zero rate stops before the payment.
+    articolo(w, QStringLiteral("ZERO"));
+    avvisi.azzera();
+    w->strumento(QStringLiteral("mnuScontrino"))->trigger();
+    EXPECT_EQ(avvisi.testi().last(),
+              QStringLiteral("Attenzione per l'articolo ZERO è stata riscontrata una aliquota IVA zero, impossibile "
+                             "proseguire con l'invio dei dati dello scontrino."));
+    EXPECT_EQ(scontrini().size(), 1);
+}
+
+// A Custom printer: the receipt sent, the log row written with its number. A refused opening
+// keeps the sale in the window with its log row; a save refused after a sent receipt asks before
+// saving again, and no second receipt is sent.
+TEST_P(VenditaBancoFinestra, CustomRifiutiESalvataggioRipetuto)
+{
+    postazione(QStringLiteral("CASSA1"), QStringLiteral("005"), QStringLiteral("000001"), QStringLiteral("2"));
+    SimulatoreCustom sim;
+    ImpostaCanaleCustomDiProva(&sim);
+    frmMovimentiMagazzino *w = finestra();
+    articolo(w, QStringLiteral("CAFFE"));
+    avvisi.azzera();
+    sim.rifiutaApertura = true;
+    scontrino(w, contanti());
+    EXPECT_TRUE(avvisi.testi().last().startsWith(QStringLiteral("Errore durante il tentativo di di avvio")));
+    EXPECT_EQ(scontrini(), QStringList{QStringLiteral("1 oggi 0 1.20 0.00 0.00 2 POSTAZIONE1")});
+    EXPECT_TRUE(movimenti().isEmpty());
+    EXPECT_EQ(w->movimento().righe().size(), 1);
+
+    // The receipt sent, then every statement of the save failing in turn: each failure leaves
+    // no movement and the log row as written; each retry asks, and sends nothing again.
+    sim = SimulatoreCustom();
+    const QStringList loggato{QStringLiteral("1 oggi 0 1.20 0.00 0.00 2 POSTAZIONE1"),
+                              QStringLiteral("1 oggi 0 1.20 0.00 0.00 2 POSTAZIONE1")};
+    int contate = 0;
+    QString fallita;
+    ImpostaGuastoDiProva([&fallita](const QString &sql) {
+        if (!fallita.isEmpty() || !sql.contains(QLatin1String("INSERT"), Qt::CaseInsensitive)
+            || !sql.contains(QLatin1String("Movimenti Magazzino"), Qt::CaseInsensitive))
+            return false;
+        fallita = sql;
+        return true;
+    });
+    scontrino(w, contanti());
+    ImpostaGuastoDiProva({});
+    ASSERT_FALSE(fallita.isEmpty());
+    EXPECT_EQ(sim.chiamate.count(QStringLiteral("VbCEFWrite 3013")), 1);
+    EXPECT_EQ(scontrini(), loggato);
+    EXPECT_TRUE(movimenti().isEmpty());
+    bool salvato = false;
+    for (int n = 1; n < 400 && !salvato; ++n) {
+        avvisi.azzera();
+        avvisi.rispondi(Avvisi::Risposta::Si);
+        guastaNelSalvataggio(n, contate, fallita);
+        w->strumento(QStringLiteral("mnuScontrino"))->trigger();
+        ImpostaGuastoDiProva({});
+        ASSERT_EQ(avvisi.voci.value(0).testo,
+                  QStringLiteral("Lo scontrino di questa vendita è già stato inviato.\nSalvo il movimento senza "
+                                 "inviarlo di nuovo?"));
+        salvato = !movimenti().isEmpty();
+        if (contate >= n) {
+            ASSERT_FALSE(salvato) << n << " " << fallita.toStdString();
+            ASSERT_EQ(scontrini(), loggato) << n;
+        }
+    }
+    EXPECT_TRUE(salvato);
+    EXPECT_EQ(sim.chiamate.count(QStringLiteral("VbCEFWrite 3013")), 1);
+    EXPECT_EQ(movimenti(), QStringList{QStringLiteral("1 CAFFE 005 000001 1.20")});
+    EXPECT_EQ(scontrini().value(1), QStringLiteral("1 oggi 0 1.20 0.00 0.00 2 POSTAZIONE1"));
+}
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(VenditaBancoFinestra);
+
+} // namespace

@@ -1,7 +1,8 @@
 // How long the program takes to start: from the main window's creation to "Pronto" in the
-// status band (offscreen), on an installation whose active company is the sample one and on
-// a first start in an empty program folder; and the time to open a company database. Each
-// start is told in two parts: the database password's PBKDF2 check, and the rest.
+// status band (offscreen unless QT_QPA_PLATFORM says otherwise), the built program's own start
+// among them, on an installation whose active company is the sample one and on a first start
+// in an empty program folder; and the time to open a company database. Each start is told in
+// two parts: the database password's PBKDF2 check, and the rest.
 #include "core/Ambiente.h"
 #include "core/AziendaAttiva.h"
 #include "core/PasswordDatabase.h"
@@ -25,6 +26,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -247,6 +249,63 @@ void BM_ProcessoFinoAPronto(benchmark::State &state)
     state.counters["librerie_caricate"] = benchmark::Counter(double(librerie), benchmark::Counter::kAvgIterations);
 }
 
+// The same for the program as built (bin/corvella beside this bench's folder), under the platform
+// this bench runs on (run it with QT_QPA_PLATFORM=xcb and DISPLAY for a start under X): it is
+// told to write, at "Pronto", its steady clock and the nanoseconds of its password check, then
+// to end. From its start as a process to "Pronto", the password check apart.
+void BM_ProgrammaFinoAPronto(benchmark::State &state)
+{
+    const QString programma = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/corvella");
+    if (!QFile::exists(programma)) {
+        state.SkipWithError("the program is not built beside the benches");
+        return;
+    }
+    Cartella cartella;
+    {
+        Risponditore r;
+        qApp->installEventFilter(&r);
+        (void) avvioFinoAPronto(state); // a first start prepares the program folder
+        qApp->removeEventFilter(&r);
+    }
+    const QString uscita = cartella.percorso() + QStringLiteral("/pronto.txt");
+    qint64 totale = 0, password = 0, caricamento = 0;
+    for (auto _ : state) {
+        QFile::remove(uscita);
+        QProcess figlio;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("CORVELLA_RISORSE"));
+        env.insert(QStringLiteral("CORVELLA_PROVA_COMANDI"), uscita);
+        env.insert(QStringLiteral("CORVELLA_PROVA_SOLO_AVVIO"), QStringLiteral("1"));
+        figlio.setProcessEnvironment(env);
+        figlio.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        const qint64 inizio = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                  std::chrono::steady_clock::now().time_since_epoch())
+                                  .count();
+        figlio.start(programma, {});
+        if (!figlio.waitForFinished(30000) || figlio.exitCode() != 0) {
+            figlio.kill();
+            state.SkipWithError("the program did not start and end");
+            return;
+        }
+        QFile f(uscita);
+        const QList<QByteArray> campi = f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().split('\t')
+                                                                    : QList<QByteArray>();
+        if (campi.size() < 4 || campi.first() != "PRONTO") {
+            state.SkipWithError("the program did not reach Pronto");
+            return;
+        }
+        const qint64 ns = campi.at(1).toLongLong() - inizio;
+        totale += ns;
+        password += campi.at(2).toLongLong();
+        caricamento += ns - campi.at(3).toLongLong();
+        state.SetIterationTime(double(ns) / 1e9);
+    }
+    parti(state, totale, password);
+    state.counters["di_cui_caricamento_processo_ms"] = benchmark::Counter(double(caricamento) / 1e6,
+                                                                          benchmark::Counter::kAvgIterations);
+}
+
+BENCHMARK(BM_ProgrammaFinoAPronto)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ProcessoFinoAPronto)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_AvvioFinoAPronto_AziendaAttiva)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_AvvioFinoAPronto_PrimoAvvio)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -362,6 +362,7 @@ void BM_FinestraDocumento400(benchmark::State &state)
         return state.SkipWithError("the session did not open the company");
     double ms = 0;
     int righe = 0;
+    quint64 istruzioni = 0;
     {
         frmDocumentiVendita w;
         w.setProperty("DocVe", QStringLiteral("FATTURA"));
@@ -369,7 +370,11 @@ void BM_FinestraDocumento400(benchmark::State &state)
             state,
             w,
             Giri,
-            [&] { w.ApriDocumento(a->documento400, QString()); },
+            [&] {
+                const quint64 prima = IstruzioniEseguite();
+                w.ApriDocumento(a->documento400, QString());
+                istruzioni = IstruzioniEseguite() - prima;
+            },
             [&] {
                 righe = w.griglia()->model()->rowCount();
                 return w.documento().righe().size() == RigheCaricate && righe >= RigheCaricate;
@@ -380,7 +385,9 @@ void BM_FinestraDocumento400(benchmark::State &state)
     }
     chiudiSessioneBench();
     state.counters["righe_griglia"] = righe;
+    state.counters["istruzioni/documento"] = double(istruzioni);
     g_misure.registra(state, "finestra", "ms_finestra", ms);
+    g_misure.metti(state, "finestra/istruzioni", double(istruzioni));
 }
 
 void stampaRapporti()
@@ -401,9 +408,10 @@ void stampaRapporti()
                         nomeMotore(m),
                         valore("salvagrezzablocchi/ms_grezza"),
                         valore("salva/ms_nuova") / valore("salvagrezzablocchi/ms_grezza"));
-        std::printf("%s: 400-row document into the window %.2f ms (goal < 100 on SQLite); engine load %.2f ms\n",
+        std::printf("%s: 400-row document into the window %.2f ms, %.0f statements (goal < 50); engine load %.2f ms\n",
                     nomeMotore(m),
                     valore("finestra/ms_finestra"),
+                    valore("finestra/istruzioni"),
                     valore("carica/ms_carica"));
         std::printf("%s: 400-row load %.2f ms; raw reads %.2f ms: ratio %.1f\n",
                     nomeMotore(m),

@@ -8,6 +8,7 @@
 
 #include "core/Avvisi.h"
 #include "core/Sessione.h"
+#include "core/db/ControlloIstruzioni.h"
 #include "core/db/CopiaPostgres.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
@@ -527,7 +528,9 @@ void BM_ValorizzazioneFifoLifo(benchmark::State &state)
     DatabaseAzienda &db = *a->db;
     // Wall milliseconds of each step, to tell where the time goes.
     double selezione = 0, ricalcolo = 0, valutazione = 0;
+    quint64 istruzioni = 0;
     for (auto _ : state) {
+        const quint64 prima = IstruzioniEseguite();
         QElapsedTimer t;
         t.start();
         bool ok = CaricaSelezioneArticoli(db, QStringLiteral("BENCH"), {}, QDate(2024, 12, 31));
@@ -537,11 +540,16 @@ void BM_ValorizzazioneFifoLifo(benchmark::State &state)
         const auto valori = ok ? ValorizzaArticoliRicalcolati(db, QStringLiteral("BENCH"), &ok)
                                : QList<ValorizzazioneArticolo>();
         valutazione += double(t.elapsed());
+        istruzioni += IstruzioniEseguite() - prima;
         if (!ok) {
             state.SkipWithError("valuation failed");
             return;
         }
-        if (!verificato(state, differenzeValori(valori)))
+        // The check (the ledger summed by hand the first time) is no part of the valuation.
+        state.PauseTiming();
+        const QString differenze = differenzeValori(valori);
+        state.ResumeTiming();
+        if (!verificato(state, differenze))
             return;
         benchmark::DoNotOptimize(valori.last().valori.valori[5]);
     }
@@ -552,6 +560,7 @@ void BM_ValorizzazioneFifoLifo(benchmark::State &state)
     state.counters["selezione_ms"] = selezione / n;
     state.counters["ricalcolo_ms"] = ricalcolo / n;
     state.counters["valori_ms"] = valutazione / n;
+    state.counters["istruzioni"] = double(istruzioni) / n;
 }
 
 // The floor of the valuation: the ledger rows up to the date read once, with the columns the

@@ -1,5 +1,6 @@
 #include "ProvaComandi.h"
 
+#include "core/db/ProtezioneDb.h"
 #include "core/ui/RegistroFinestre.h"
 #include "shell/TabellaComandi.h"
 #include "shell/frmCorvella.h"
@@ -30,6 +31,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 namespace {
@@ -192,7 +194,7 @@ ProvaComandi::ProvaComandi(const QString &fileUscita)
 {
     if (!m_uscita.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         return;
-    m_modali.setInterval(20);
+    m_modali.setInterval(soloAvvio() ? 1 : 20);
     QObject::connect(&m_modali, &QTimer::timeout, [this] { rispondiModale(); });
     m_modali.start();
 }
@@ -202,6 +204,11 @@ ProvaComandi::~ProvaComandi() = default;
 bool ProvaComandi::richiesta()
 {
     return !qEnvironmentVariableIsEmpty(Variabile);
+}
+
+bool ProvaComandi::soloAvvio()
+{
+    return !qEnvironmentVariableIsEmpty("CORVELLA_PROVA_SOLO_AVVIO");
 }
 
 void ProvaComandi::scrivi(const QStringList &campi)
@@ -309,9 +316,19 @@ void ProvaComandi::rispondiAvvio(QWidget *m)
     }
 }
 
-void ProvaComandi::avvia(frmCorvella *principale)
+void ProvaComandi::avvia(frmCorvella *principale, qint64 nsDaMain)
 {
     m_principale = principale;
+    if (soloAvvio()) {
+        const auto adesso = std::chrono::steady_clock::now().time_since_epoch();
+        scrivi({QStringLiteral("PRONTO"),
+                QString::number(std::chrono::duration_cast<std::chrono::nanoseconds>(adesso).count()),
+                QString::number(ProtezioneDb::tempoImpronte()),
+                QString::number(nsDaMain)});
+        m_modali.stop();
+        QTimer::singleShot(0, principale, [] { QCoreApplication::exit(0); });
+        return;
+    }
     QTimer::singleShot(0, principale, [this] { giro(); });
 }
 

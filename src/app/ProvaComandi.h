@@ -26,6 +26,9 @@ class QWidget;
 //   SENZATASTO <tab> command <tab> window <tab> name <tab> caption (a tool or dialog button no
 //   key gives)
 //   MESSAGGIO <tab> command <tab> text, INATTESA <tab> window, FINE
+// With CORVELLA_PROVA_SOLO_AVVIO also set (the start-up bench), the walk is left out: at "Pronto"
+// the program writes PRONTO <tab> steady clock in ns <tab> ns of the password check <tab> ns
+// from main() and ends; the start-up's windows are answered within a millisecond.
 class ProvaComandi final : public Avvisi
 {
 public:
@@ -33,9 +36,11 @@ public:
     ~ProvaComandi() override;
 
     static bool richiesta();
+    static bool soloAvvio();
     bool aperta() const { return m_uscita.isOpen(); }
-    // After a successful start-up: runs the walk from the event loop, then quits.
-    void avvia(frmCorvella *principale);
+    // After a successful start-up (`nsDaMain` after main() began): runs the walk from the event
+    // loop, then quits.
+    void avvia(frmCorvella *principale, qint64 nsDaMain);
 
     void messaggio(const QString &testo, const QString &titolo, Icona icona) override;
     Risposta domanda(

@@ -22,11 +22,14 @@
 #include "ProvaComandi.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 
 #include <memory>
 
 int main(int argc, char **argv)
 {
+    QElapsedTimer daMain;
+    daMain.start();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Corvella"));
     QApplication::setApplicationName(QStringLiteral("Corvella"));
@@ -62,7 +65,7 @@ int main(int argc, char **argv)
     if (!finestra.avvia())
         return prova ? 3 : 0;
     if (prova)
-        prova->avvia(&finestra);
+        prova->avvia(&finestra, daMain.nsecsElapsed());
     const int esito = QApplication::exec();
     // Before the static session goes: Qt's connection registry is gone by then.
     Sessione::corrente().database().chiudi();

@@ -100,9 +100,18 @@ EsitoCausale ApplicaCausaleDocumento(DatabaseAzienda &db,
     e.stato = EsitoCausale::Accettata;
     testata.descrizioneCausale = c.descrizione;
     testata.deposito = c.deposito.trimmed().isEmpty() ? parametri.deposito : c.deposito;
-    e.descrizioneDeposito = GetDescrizioneDeposito(db, testata.deposito);
+    // Both once per batch while a MemoriaLetture is open: a batch applies the same causals again
+    // and again, and writes neither table.
+    e.descrizioneDeposito = MemoriaLetture::unaVolta(db,
+                                                     MemoriaLetture::Ambito::Tutte,
+                                                     QStringLiteral("DescrizioneDeposito\x01") + testata.deposito,
+                                                     [&] { return GetDescrizioneDeposito(db, testata.deposito); });
     testata.causaleContabile = c.causaleContabile;
-    e.descrizioneCausaleContabile = GetDescrizioneCausaleCollegamentoSenzaAvviso(db, c.causaleContabile);
+    e.descrizioneCausaleContabile
+        = MemoriaLetture::unaVolta(db,
+                                   MemoriaLetture::Ambito::Tutte,
+                                   QStringLiteral("DescrizioneCollegamento\x01") + c.causaleContabile,
+                                   [&] { return GetDescrizioneCausaleCollegamentoSenzaAvviso(db, c.causaleContabile); });
 
     const QString precedente = testata.tipoCliFor;
     testata.tipoCliFor = c.controparte;

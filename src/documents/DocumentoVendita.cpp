@@ -1257,22 +1257,24 @@ bool DocumentoVendita::seguiRigheSpostate()
                     chiave);
 }
 
-bool DocumentoVendita::salvaNuovoInTransazione()
+bool DocumentoVendita::salvaNuovoInTransazione(bool numeroRiservato)
 {
     auto &t = m_documento.testata;
-    if (!BloccaNumerazioneDocumento(m_db, *m_tipo, t.serie))
-        return false;
-    if (t.numero <= 0) {
-        const auto proposto = ProponiNumeroDocumento(m_db, *m_tipo, t.serie);
-        if (!proposto)
+    if (!numeroRiservato || t.numero <= 0) {
+        if (!BloccaNumerazioneDocumento(m_db, *m_tipo, t.serie))
             return false;
-        t.numero = *proposto;
+        if (t.numero <= 0) {
+            const auto proposto = ProponiNumeroDocumento(m_db, *m_tipo, t.serie);
+            if (!proposto)
+                return false;
+            t.numero = *proposto;
+        }
+        // The number is free under the numbering lock: the header is added, never rewritten.
+        const auto libero = NumeroDocumentoLibero(m_db, *m_tipo, t.numero, t.serie);
+        if (!libero)
+            return false;
+        t.numero = *libero;
     }
-    // The number is free under the numbering lock: the header is added, never rewritten.
-    const auto libero = NumeroDocumentoLibero(m_db, *m_tipo, t.numero, t.serie);
-    if (!libero)
-        return false;
-    t.numero = *libero;
     const auto righePrecedenti = assegnaMovimento();
     return righePrecedenti && inserisciTestata() && scriviDopoTestata(*righePrecedenti, true);
 }
@@ -1317,6 +1319,8 @@ bool DocumentoVendita::salva()
     const quint64 fallite = IstruzioniFallite();
     const std::function<bool()> senzaErrori = [fallite] { return IstruzioniFallite() == fallite; };
     const auto collegato = std::exchange(m_collegato, std::nullopt);
+    // Only within the caller's transaction, where its lock still holds.
+    const bool numeroRiservato = std::exchange(m_numeroRiservato, false) && m_db.livelloTransazione() > 0;
     // Each reason, VAT code and item read once for the whole save, not once per row: a save
     // writes none of what is kept.
     std::optional<MemoriaLetture> memoria;
@@ -1335,7 +1339,7 @@ bool DocumentoVendita::salva()
             TransazioneAzienda tr(m_db);
             // The header written here is this window's: its own rows that go do not change its stamp.
             ok = tr.valida() && m_db.dichiaraMarcaPropria(m_token, Sessione::corrente().IdPostazione)
-                 && salvaNuovoInTransazione() && senzaErrori();
+                 && salvaNuovoInTransazione(numeroRiservato) && senzaErrori();
             // The linked movement answered before the transaction is written inside it.
             if (ok && collegato) {
                 // A number left as proposed follows the one the document has taken.

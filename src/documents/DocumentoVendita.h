@@ -113,6 +113,10 @@ public:
     // row are recorded at the next save; a fulfilment stored before is redone at every save.
     void impostaEvasioneImpegni(bool registra) { m_evasioneImpegni = registra; }
     bool evasioneImpegni() const { return m_evasioneImpegni; }
+    // For a batch that saves a new document inside its own transaction: it has taken the
+    // numbering's lock there and found the document's number free, so the next save takes the
+    // number as it is without asking again. Used by that save only, whatever its outcome.
+    void impostaNumeroRiservato() { m_numeroRiservato = true; }
     // Linked movement: written by the next save of a new document in its transaction, the
     // document's rows then pointing at it; used by that save only, whatever its outcome.
     void impostaMovimentoCollegato(std::optional<MovimentoCollegato> m) { m_collegato = std::move(m); }
@@ -122,7 +126,7 @@ private:
     // The movement number of the document's rows (a new one when it has none); the stored rows
     // as read, nullopt when the read failed.
     std::optional<QList<RigaMagazzino>> assegnaMovimento();
-    bool salvaNuovoInTransazione();
+    bool salvaNuovoInTransazione(bool numeroRiservato);
     ScritturaMarcata::Esito salvaMarcato(const std::function<bool()> &senzaErrori);
     // `precedenti`: the stored rows as assegnaMovimento read them in this transaction.
     bool scriviDopoTestata(const QList<RigaMagazzino> &precedenti, bool aggiunta);
@@ -152,7 +156,8 @@ private:
     bool m_fidoLetto = false;
     bool m_evasioneImpegni = false;
     bool m_traboccato = false; // the last totals were beyond the currency's range
-    bool traboccata() const;   // "Errore di OVERFLOW!", false
+    bool m_numeroRiservato = false;
+    bool traboccata() const; // "Errore di OVERFLOW!", false
     std::optional<MovimentoCollegato> m_collegato;
 };
 

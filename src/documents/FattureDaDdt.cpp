@@ -4,6 +4,7 @@
 #include "core/Impostazioni.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
+#include "core/db/MemoriaLetture.h"
 #include "core/db/Query.h"
 #include "core/ricerche/ArticoliCodiciUnita.h"
 #include "core/ricerche/RicercheContabili.h"
@@ -86,11 +87,15 @@ bool controparteRiepilogativa(DatabaseAzienda &db, const QString &tipoCliFor, co
 // Payment terms whose instalments start from a date given on the document.
 bool isDataDiversa(DatabaseAzienda &db, const QString &pagamento)
 {
-    Query q(db);
-    if (!q.esegui(QStringLiteral("SELECT \"Flag Inizio Scadenza\" FROM \"Pagamenti\" WHERE \"Codice Pagamento\" = ?"),
-                  {pagamento}))
-        return false;
-    return q.next() && q.testo(QStringLiteral("Flag Inizio Scadenza")).trimmed() == QLatin1String("DD");
+    // Once per run: no run writes the payment terms.
+    return MemoriaLetture::unaVolta(db, MemoriaLetture::Ambito::Tutte, QStringLiteral("DataDiversa\x01") + pagamento, [&] {
+        Query q(db);
+        if (!q.esegui(QStringLiteral(
+                          "SELECT \"Flag Inizio Scadenza\" FROM \"Pagamenti\" WHERE \"Codice Pagamento\" = ?"),
+                      {pagamento}))
+            return false;
+        return q.next() && q.testo(QStringLiteral("Flag Inizio Scadenza")).trimmed() == QLatin1String("DD");
+    });
 }
 
 enum class Copia { Righe, Riepilogo };

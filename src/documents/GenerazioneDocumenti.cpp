@@ -5,6 +5,7 @@
 #include "core/Sessione.h"
 #include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/Impostazioni.h"
 #include "core/db/MemoriaLetture.h"
 #include "core/db/Query.h"
 #include "documents/CampiObbligatori.h"
@@ -449,8 +450,11 @@ private:
             return false;
         }
         bool ok = BloccaNumerazioneDocumento(m_db, doc.tipo(), serie);
+        bool riservato = false;
         if (ok) {
             const auto libero = NumeroDocumentoLibero(m_db, doc.tipo(), numero, serie);
+            riservato = libero && *libero == numero && doc.testata().numero == numero
+                        && SerieDocumento(doc.testata().serie) == SerieDocumento(serie);
             if (!libero) {
                 ok = false;
                 perche = QStringLiteral("errore nella lettura della numerazione");
@@ -467,6 +471,9 @@ private:
             ok = false;
         if (ok && !MarcaRigheElaborate(m_db, righeSorgenti, perche))
             ok = false;
+        // The number just found free under the lock this transaction holds.
+        if (ok && riservato)
+            doc.impostaNumeroRiservato();
         if (ok && !doc.salva()) {
             ok = false;
             perche = QStringLiteral("il salvataggio non è riuscito");
@@ -628,8 +635,10 @@ EsitoGenerazione EseguiGenerazione(DatabaseAzienda &db, const OpzioniGenerazione
     if (!righe)
         return e;
     e.pianoLetto = true;
-    // The company's parameters, causals and VAT rates read once for the whole run.
+    // The company's parameters, causals and VAT rates read once for the whole run, and the
+    // setting every invoice's links ask for.
     MemoriaLetture memoria(db);
+    PrecaricaRiferimenti(db, {QStringLiteral("Archiviazione ottica - Enabled")});
     Esecuzione run(db, opzioni, e);
     AvvisiRegistro registro([&run](const QString &riga) { run.registra(riga); });
     run.esegui(*righe);

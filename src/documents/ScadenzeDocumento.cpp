@@ -1,6 +1,7 @@
 #include "documents/ScadenzeDocumento.h"
 
 #include "core/Avvisi.h"
+#include "core/db/MemoriaLetture.h"
 #include "core/Formattazione.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/ricerche/RicercaChiave.h"
@@ -166,7 +167,10 @@ QString GeneraTestoScadenze(DatabaseAzienda &db,
                            Avvisi::Icona::Avviso);
     }
     const EsclusioniCliFor esclusioni = LeggiEsclusioniCliFor(db, t.tipoCliFor, t.controparte);
-    const int decimali = GetDecimaliValuta(db, t.valuta);
+    const int decimali = MemoriaLetture::unaVolta(db,
+                                                  MemoriaLetture::Ambito::Tutte,
+                                                  QStringLiteral("DecimaliValuta\x01") + t.valuta.trimmed(),
+                                                  [&] { return GetDecimaliValuta(db, t.valuta); });
     const QString testo = TestoScadenze(BlocchiScadenze(t, totali, termini, esclusioni, decimali));
     avvisi().cursoreAttesa(false);
     return testo;

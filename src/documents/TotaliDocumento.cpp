@@ -2,6 +2,7 @@
 
 #include "core/Avvisi.h"
 #include "core/Formattazione.h"
+#include "core/db/MemoriaLetture.h"
 #include "core/db/Query.h"
 #include "core/ricerche/RicercheCausaliIva.h"
 #include "rules/GenerazioneScadenze.h"
@@ -353,17 +354,26 @@ ContestoTotali LeggiContestoTotali(DatabaseAzienda &db,
     c.aliquotaStandard = parametri.aliquotaIvaStandard;
     c.importiFissi = parametri.importiFissi;
     c.titolo = titolo;
-    Query q(db);
-    if (!testata.codicePagamento.trimmed().isEmpty()
-        && q.esegui(QStringLiteral("SELECT \"Tipo Pagamento\", \"Flag prima rata\", \"Numero Rate\" FROM \"Pagamenti\" "
-                                   "WHERE \"Codice Pagamento\" = ?"),
-                    {testata.codicePagamento.trimmed()})
-        && q.next()) {
-        c.pagamento.trovato = true;
-        c.pagamento.tipo = q.valore(0).isNull() ? QString() : q.valore(0).toString();
-        c.pagamento.flagPrimaRata = q.valore(1).isNull() ? QStringLiteral("NO") : q.valore(1).toString();
-        c.pagamento.numeroRate = q.valore(2).isNull() ? 1 : q.valore(2).toInt();
-    }
+    const QString codice = testata.codicePagamento.trimmed();
+    if (codice.isEmpty())
+        return c;
+    // Once per batch while a MemoriaLetture is open: no batch writes the payment terms.
+    c.pagamento = MemoriaLetture::unaVolta(
+        db, MemoriaLetture::Ambito::Tutte, QStringLiteral("PagamentoTotali\x01") + codice, [&] {
+            PagamentoTotali p;
+            Query q(db);
+            if (q.esegui(QStringLiteral(
+                             "SELECT \"Tipo Pagamento\", \"Flag prima rata\", \"Numero Rate\" FROM \"Pagamenti\" "
+                             "WHERE \"Codice Pagamento\" = ?"),
+                         {codice})
+                && q.next()) {
+                p.trovato = true;
+                p.tipo = q.valore(0).isNull() ? QString() : q.valore(0).toString();
+                p.flagPrimaRata = q.valore(1).isNull() ? QStringLiteral("NO") : q.valore(1).toString();
+                p.numeroRate = q.valore(2).isNull() ? 1 : q.valore(2).toInt();
+            }
+            return p;
+        });
     return c;
 }
 

@@ -3,6 +3,7 @@
 #include "core/Avvisi.h"
 #include "core/RecordCondivisi.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/MemoriaLetture.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/RicercaChiave.h"
@@ -291,7 +292,9 @@ bool scriviRiga(DatabaseAzienda &db,
 
 } // namespace
 
-std::optional<TerminiPagamento> LeggiTerminiPagamento(DatabaseAzienda &db, const QString &codice, bool &ok)
+namespace {
+
+std::optional<TerminiPagamento> leggiTerminiPagamento(DatabaseAzienda &db, const QString &codice, bool &ok)
 {
     QStringList colonne{QStringLiteral("Tipo Pagamento"),
                         QStringLiteral("Numero Rate"),
@@ -317,6 +320,18 @@ std::optional<TerminiPagamento> LeggiTerminiPagamento(DatabaseAzienda &db, const
     t.daFineMese = intero(11, 0) == 1;
     t.primaRata = r->VT(12).trimmed();
     return t;
+}
+
+} // namespace
+
+std::optional<TerminiPagamento> LeggiTerminiPagamento(DatabaseAzienda &db, const QString &codice, bool &ok)
+{
+    // Once per batch while a MemoriaLetture is open: no batch writes the payment terms.
+    ok = true;
+    return MemoriaLetture::unaVolta(db,
+                                    MemoriaLetture::Ambito::Tutte,
+                                    QStringLiteral("TerminiPagamento\x01") + codice.trimmed(),
+                                    [&] { return leggiTerminiPagamento(db, codice, ok); });
 }
 
 EsclusioniCliFor LeggiEsclusioniCliFor(DatabaseAzienda &db, const QString &tipoCliFor, const QString &codice)

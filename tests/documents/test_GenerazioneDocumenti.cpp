@@ -117,9 +117,22 @@ TEST_P(GenerazioneTest, IstruzioniPerFatturaCheNonCresconoConIDdt)
             righe.append({fattura, "", d, ""});
         piano(righe);
         const quint64 prima = IstruzioniEseguite();
+        // The numbering's lock and the free number are asked once an invoice: the invoice's own
+        // save takes the number the run found free under the lock.
+        int blocchi = 0, liberi = 0;
+        ImpostaGuastoDiProva([&](const QString &sql) {
+            const QString s = sql.simplified().toLower();
+            blocchi += s.contains(QLatin1String("\"numerazione progressiva\""))
+                       && s.endsWith(QLatin1String("for update"));
+            liberi += s.startsWith(QLatin1String("select \"numero\" from \"fatture\" where \"numero\" >="));
+            return false;
+        });
         const EsitoGenerazione e = EseguiGenerazione(db, opzioni());
+        ImpostaGuastoDiProva({});
         conti << IstruzioniEseguite() - prima;
         ASSERT_EQ(e.salvati, 1) << e.registro.join(u'\n').toStdString();
+        EXPECT_EQ(blocchi, GetParam() == MotoreDb::Postgres ? 1 : 0);
+        EXPECT_EQ(liberi, 1);
     }
     EXPECT_EQ(verificaInvarianti(db), 8);
     EXPECT_EQ(contaRighe(db, QStringLiteral("Collegamenti Documenti"), QStringLiteral("\"Numero\" = 8")), 6);

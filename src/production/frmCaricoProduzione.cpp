@@ -306,27 +306,7 @@ bool frmCaricoProduzione::validaCausale(QLineEdit *codice, QLineEdit *descrizion
 
 bool frmCaricoProduzione::validaDeposito(QLineEdit *codice, QLineEdit *descrizione)
 {
-    if (Sessione::corrente().consegna.RicercaInCorso)
-        return true;
-    const QString t = codice->text().trimmed();
-    if (t.isEmpty()) {
-        descrizione->clear();
-        return true;
-    }
-    if (ContieneNonCifre(t))
-        return false;
-    const QString k = FormattaCodice6Cifre(t);
-    codice->setText(k);
-    const QString d = GetDescrizioneDeposito(dbAzienda(), k);
-    if (d.isNull()) {
-        descrizione->clear();
-        avvisi().beep();
-        mostraAvviso(QStringLiteral("Codice deposito non in archivio."), windowTitle());
-        codice->selectAll();
-        return false;
-    }
-    descrizione->setText(d);
-    return true;
+    return ValidaDepositoProduzione(codice, descrizione, windowTitle());
 }
 
 bool frmCaricoProduzione::validaCommesso()

@@ -4,6 +4,9 @@
 #include "core/db/Query.h"
 #include "support/DbTest.h"
 
+#include <QDate>
+#include <QDateTime>
+#include <QMap>
 #include <QVariant>
 
 #include <initializer_list>
@@ -135,4 +138,78 @@ inline void scriviScheda(DatabaseAzienda &db,
                     {QStringLiteral("Quantità"), quantita}});
         ++n;
     }
+}
+
+// One row of a customer commitment: item, quantity, requested fulfilment date.
+struct RigaImpegno
+{
+    RigaImpegno(const QString &a, double q = 1, const QDate &e = {})
+        : articolo(a)
+        , quantita(q)
+        , evasione(e)
+    {}
+    QString articolo;
+    double quantita = 1;
+    QDate evasione;
+};
+
+// A customer commitment of customer "C00001" as the documents engine stores it: the header, its
+// rows in the ledger under movement `movimento` (rows numbered from 0, "Tipo documento" 'I').
+inline void scriviImpegno(DatabaseAzienda &db,
+                          qint64 numero,
+                          const QString &serie,
+                          const QDate &data,
+                          const QDate &dataDdt,
+                          qint32 movimento,
+                          const QList<RigaImpegno> &righe)
+{
+    scriviRiga(db,
+               QStringLiteral("Impegni da Clienti"),
+               {{QStringLiteral("Numero"), double(numero)},
+                {QStringLiteral("Serie"), serie.isEmpty() ? QStringLiteral("") : serie},
+                {QStringLiteral("data"), data.isValid() ? QVariant(QDateTime(data, QTime(0, 0))) : QVariant()},
+                {QStringLiteral("Data DDT"), dataDdt.isValid() ? QVariant(QDateTime(dataDdt, QTime(0, 0))) : QVariant()},
+                {QStringLiteral("Codice Cliente"), QStringLiteral("C00001")},
+                {QStringLiteral("Ragione Sociale"), QStringLiteral("Cliente Uno")},
+                {QStringLiteral("Numero Movimento"), movimento}});
+    int n = 0;
+    for (const auto &r : righe)
+        scriviRiga(db,
+                   QStringLiteral("Movimenti Magazzino"),
+                   {{QStringLiteral("Numero Movimento"), movimento},
+                    {QStringLiteral("Numero Riga"), n++},
+                    {QStringLiteral("Numero"), numero},
+                    {QStringLiteral("Serie"), serie.isEmpty() ? QStringLiteral("") : serie},
+                    {QStringLiteral("Tipo documento"), QStringLiteral("I")},
+                    {QStringLiteral("Deposito"), QStringLiteral("000001")},
+                    {QStringLiteral("Codice Articolo"), r.articolo},
+                    {QStringLiteral("Descrizione Articolo"), QStringLiteral("Des ") + r.articolo},
+                    {QStringLiteral("Unita Misura"), QStringLiteral("NR")},
+                    {QStringLiteral("Quantità"), r.quantita},
+                    {QStringLiteral("Data Evasione"),
+                     r.evasione.isValid() ? QVariant(QDateTime(r.evasione, QTime(0, 0))) : QVariant()},
+                    {QStringLiteral("Numero ODP"), 0}});
+}
+
+// Each component's total quantity in the explosion of one unit of `radice`, read by a recursive
+// query of the stored bills, independently of the engine (an "N" row is not opened).
+inline QMap<QString, double> TotaliRicorsivi(DatabaseAzienda &db, const QString &radice)
+{
+    Query q(db);
+    EXPECT_TRUE(
+        q.esegui(QStringLiteral(
+                     "WITH RECURSIVE e(codice, quantita, apre) AS ("
+                     "SELECT d.\"Codice componente\", d.\"Quantità\", CASE WHEN d.\"Tipo scarico\" = 'N' THEN 0 "
+                     "ELSE 1 END FROM \"Distinte basi\" d WHERE d.\"Codice distinta\" = ? "
+                     "UNION ALL "
+                     "SELECT d.\"Codice componente\", e.quantita * d.\"Quantità\", CASE WHEN d.\"Tipo scarico\" = "
+                     "'N' THEN 0 ELSE 1 END FROM e INNER JOIN \"Distinte basi\" d ON d.\"Codice distinta\" = "
+                     "e.codice WHERE e.apre = 1) "
+                     "SELECT codice, SUM(quantita) FROM e GROUP BY codice"),
+                 {radice}))
+        << db.ultimoErrore().descrizione.toStdString();
+    QMap<QString, double> t;
+    while (q.next())
+        t.insert(q.valore(0).toString(), q.valore(1).toDouble());
+    return t;
 }

@@ -39,27 +39,7 @@ protected:
         }
     }
 
-    // Each component's total quantity in the explosion of one unit, independently of the engine.
-    QMap<QString, double> totaliRicorsivi(const QString &radice)
-    {
-        Query q(db);
-        EXPECT_TRUE(
-            q.esegui(QStringLiteral(
-                         "WITH RECURSIVE e(codice, quantita, apre) AS ("
-                         "SELECT d.\"Codice componente\", d.\"Quantità\", CASE WHEN d.\"Tipo scarico\" = 'N' THEN 0 "
-                         "ELSE 1 END FROM \"Distinte basi\" d WHERE d.\"Codice distinta\" = ? "
-                         "UNION ALL "
-                         "SELECT d.\"Codice componente\", e.quantita * d.\"Quantità\", CASE WHEN d.\"Tipo scarico\" = "
-                         "'N' THEN 0 ELSE 1 END FROM e INNER JOIN \"Distinte basi\" d ON d.\"Codice distinta\" = "
-                         "e.codice WHERE e.apre = 1) "
-                         "SELECT codice, SUM(quantita) FROM e GROUP BY codice"),
-                     {radice}))
-            << db.ultimoErrore().descrizione.toStdString();
-        QMap<QString, double> t;
-        while (q.next())
-            t.insert(q.valore(0).toString(), q.valore(1).toDouble());
-        return t;
-    }
+    QMap<QString, double> totaliRicorsivi(const QString &radice) { return TotaliRicorsivi(db, radice); }
 };
 
 TEST_P(ProprietaDistinte, QuantitaValoreERiepilogo)

@@ -9,6 +9,7 @@
 #include "production/frmODP.h"
 #include "production/frmEsplosioneScalare.h"
 #include "production/frmGenerazioneListiniDiba.h"
+#include "production/frmGeneraODP.h"
 #include "production/frmSchedeLavorazione.h"
 #include "production/frmStampaValorizzata.h"
 #include "production/frmValorizzazioneDiba.h"
@@ -28,4 +29,5 @@ void RegistraFinestreProduction()
     RegistroFinestre::registra(QStringLiteral("frmEsplosioneScalare"), [] { return new frmEsplosioneScalare; });
     RegistroFinestre::registra(QStringLiteral("frmGenerazioneListiniDiba"),
                                [] { return new frmGenerazioneListiniDiba; });
+    RegistroFinestre::registra(QStringLiteral("frmGeneraODP"), [] { return new frmGeneraODP; });
 }

@@ -5,6 +5,7 @@
 #include "core/Avvisi.h"
 #include "core/Formattazione.h"
 #include "core/ricerche/RicercaChiave.h"
+#include "core/ricerche/RicercheTabelle.h"
 #include "core/Sessione.h"
 
 #include <QAction>
@@ -149,4 +150,29 @@ QPair<QString, QString> CausaliProduzionePredefinite()
                                               {QStringLiteral("Codice causale carico produzione"),
                                                QStringLiteral("Codice causale scarico produzione")});
     return r ? qMakePair(r->VT(0).trimmed(), r->VT(1).trimmed()) : QPair<QString, QString>{};
+}
+
+bool ValidaDepositoProduzione(QLineEdit *codice, QLineEdit *descrizione, const QString &titolo)
+{
+    if (Sessione::corrente().consegna.RicercaInCorso)
+        return true;
+    const QString t = codice->text().trimmed();
+    if (t.isEmpty()) {
+        descrizione->clear();
+        return true;
+    }
+    if (ContieneNonCifre(t))
+        return false;
+    const QString k = FormattaCodice6Cifre(t);
+    codice->setText(k);
+    const QString d = GetDescrizioneDeposito(dbAzienda(), k);
+    if (d.isNull()) {
+        descrizione->clear();
+        avvisi().beep();
+        mostraAvviso(QStringLiteral("Codice deposito non in archivio."), titolo);
+        codice->selectAll();
+        return false;
+    }
+    descrizione->setText(d);
+    return true;
 }

@@ -32,6 +32,9 @@ void RiempiCombiRigaDistinta(QComboBox *valorizzazione,
 // A movement reason: three digits, its description shown; an unknown one is refused with the
 // message titled `titolo` + " - Codice causale". Nothing is checked while a lookup runs.
 bool ValidaCausaleProduzione(QLineEdit *codice, QLineEdit *descrizione, const QString &titolo);
+// A deposit: six digits, its description shown; an unknown one refused with "Codice deposito non
+// in archivio." titled `titolo`. Nothing is checked while a lookup runs.
+bool ValidaDepositoProduzione(QLineEdit *codice, QLineEdit *descrizione, const QString &titolo);
 // The clerk: six digits of the common registry, the name shown.
 bool ValidaCommessoProduzione(QLineEdit *codice, QLineEdit *ragioneSociale, const QString &titolo);
 // The document date may not follow the registration date; the focus goes back to `campo`.

@@ -193,8 +193,12 @@ private:
 
     void spazio(double altezza)
     {
-        if (y + altezza > fondo + 1e-9 && y > primaY + 1e-9)
+        if (saltoInSospeso) {
+            saltoInSospeso = false;
             nuovaPagina();
+        } else if (y + altezza > fondo + 1e-9 && y > primaY + 1e-9) {
+            nuovaPagina();
+        }
     }
 
     void piede(const QVariantList *riga)
@@ -223,10 +227,14 @@ private:
     {
         if (!s)
             return;
-        spazio(s->altezza);
+        // An empty section takes no room and does not open the page a break left pending.
+        if (s->altezza > 0 || !s->controlli.isEmpty())
+            spazio(s->altezza);
         disegnaSezione(*s, riga, ambito);
+        // The page after a section opens only when something follows: the last group's
+        // break leaves no page with only the heading.
         if (s->nuovaPagina == 2)
-            nuovaPagina();
+            saltoInSospeso = true;
     }
 
     void disegnaSezione(const SezioneReport &s, const QVariantList *riga, const Totali *ambito)
@@ -301,6 +309,7 @@ private:
     double y = 0;
     double primaY = 0;
     int numeroPagina = 1;
+    bool saltoInSospeso = false;
     Totali totale;
     Totali pagina;
     QList<Totali> gruppi;

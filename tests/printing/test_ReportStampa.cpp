@@ -365,6 +365,23 @@ TEST_P(ReportDb, GruppiSommeEPagine)
     ASSERT_EQ(d.numeroPagine(), 4); // the report footer follows the last break
     EXPECT_TRUE(d.testoPagina(2).startsWith(QStringLiteral("ELENCO DI PROVA\nPagina 3\n")));
     EXPECT_TRUE(d.testoPagina(3).endsWith(QStringLiteral("4\n112,75")));
+
+    // Without a report footer nothing follows the last group: no page with only the heading.
+    QByteArray senzaPiede = LayoutProva;
+    const int da = senzaPiede.indexOf("  <sezione nome=\"PiedeReport\"");
+    senzaPiede.remove(da, senzaPiede.indexOf("</sezione>", da) + int(strlen("</sezione>\n")) - da);
+    ASSERT_FALSE(senzaPiede.contains("PiedeReport"));
+    scriviFile(layout, senzaPiede);
+    ReportStampa r3(v);
+    v.setNomeReport(layout);
+    ASSERT_TRUE(r3.ConnectReportToDB(db, sql));
+    r3.AttivaPageBreakDopoSezione(QStringLiteral("PiedeGruppo"));
+    v.KillDoc();
+    v.StartDoc();
+    ReportStampa::disegna(v, r3.layout(), righe);
+    const auto &d3 = v.OggettoPrinter.documento();
+    ASSERT_EQ(d3.numeroPagine(), 3);
+    EXPECT_TRUE(d3.testoPagina(2).endsWith(QStringLiteral("C\nQuarta\n0,25\n0,25")));
 }
 
 TEST_P(ReportDb, CopiaDellAziendaParametriEDestinazioni)

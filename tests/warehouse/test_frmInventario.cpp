@@ -89,6 +89,13 @@ TEST_P(FinestrePeriodo, InventarioDaTastiera)
     standard->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(standard, Qt::Key_Space);
     EXPECT_TRUE(campo<QRadioButton>(w, "optValorizzazione2")->isChecked());
+    // A supplier the archive lacks: refused under the field's own title.
+    scrivi(w, "txtCodiceFornitore", QStringLiteral("77"));
+    ASSERT_EQ(avvisi.voci.size(), 1);
+    EXPECT_EQ(avvisi.voci[0].titolo, QStringLiteral("STAMPA - Codice fornitore"));
+    avvisi.azzera();
+    campo(w, "txtCodiceFornitore")->clear();
+    standard->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(u'|').toStdString();
     EXPECT_EQ(stampe.mostrate, 1);

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QToolBar>
 
 #include <algorithm>
@@ -86,7 +87,7 @@ void FinestraStampa::preparaStampa(bool invioStampa)
     }
     connect(stampa, &QAction::triggered, this, [this] {
         if (m_campi->validaCampoAttivo())
-            (void) Stampa();
+            stampaDallaFinestra();
     });
     connect(esci, &QAction::triggered, this, [this] { close(); });
     ImpostaScorciatoieMenu(m_barra);
@@ -130,7 +131,7 @@ bool FinestraStampa::validaCodice(QLineEdit *codice)
     avvisi().cursoreAttesa(false);
     if (!des) {
         avvisi().beep();
-        mostraAvviso(c.messaggio, windowTitle());
+        mostraAvviso(c.messaggio, c.titolo.isEmpty() ? windowTitle() + c.suffissoTitolo : c.titolo);
         return false;
     }
     if (c.descrizione)
@@ -235,10 +236,24 @@ void FinestraStampa::keyPressEvent(QKeyEvent *e)
     // Enter prints, Escape closes.
     if (m_invioStampa && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
         if (m_campi->validaCampoAttivo())
-            (void) Stampa();
+            stampaDallaFinestra();
         return;
     }
     QDialog::keyPressEvent(e);
+}
+
+void FinestraStampa::stampaDallaFinestra()
+{
+    QPointer<FinestraStampa> io(this);
+    QPointer<QWidget> campo = focusWidget();
+    (void) Stampa();
+    if (!io || !isVisible())
+        return;
+    // Only when no window of the program took the keys: a viewer the print opened keeps them.
+    if (!QApplication::activeWindow())
+        activateWindow();
+    if (campo && campo != focusWidget() && campo->isVisible() && campo->isEnabled())
+        campo->setFocus(Qt::OtherFocusReason);
 }
 
 bool FinestraStampa::eventFilter(QObject *o, QEvent *e)

@@ -58,6 +58,9 @@ protected:
     QToolBar *m_barra = nullptr;
 
 private:
+    // Stampa() from the tool or Enter; the keys go back to the field they were in, also when a
+    // print dialog of its own closed (cancelled at the destination) left no window active.
+    void stampaDallaFinestra();
     bool validaCodice(QLineEdit *codice);
     void cercaCodice(QLineEdit *codice);
     bool validaZona();

@@ -188,6 +188,29 @@ TEST_P(FinestreElaborazioniListini, EscEsceDaOgniFinestraSenzaEseguire)
     EXPECT_EQ(prezzo("01"), QStringLiteral("10.01|10|5"));
 }
 
+// Each batch window's two buttons have keys of their own: Alt+R runs (here asking and told No),
+// Alt+E leaves. Two buttons on one key only pass the focus between them.
+TEST_P(FinestreElaborazioniListini, AltRElaboraAltEEsce)
+{
+    const std::vector<std::pair<const char *, std::function<QDialog *()>>> finestre{
+        {"azzera", [this] { return apri<frmAzzeraListini>(); }},
+        {"genera", [this] { return apri<frmGenerazioneListini>(); }},
+        {"varia", [this] { return apri<frmVariazioneListini>(); }},
+    };
+    for (const auto &[nome, crea] : finestre) {
+        QDialog *w = crea();
+        avvisi.rispondi(Avvisi::Risposta::No);
+        QTest::keyClick(w->focusWidget(), Qt::Key_R, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !avvisi.voci.isEmpty(); })) << nome;
+        EXPECT_TRUE(w->isVisible()) << nome;
+        avvisi.azzera();
+        QTest::keyClick(w->focusWidget(), Qt::Key_E, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); })) << nome;
+        EXPECT_TRUE(avvisi.voci.isEmpty()) << nome << ": " << avvisi.testi().join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_EQ(prezzo("01"), QStringLiteral("10.01|10|5"));
+}
+
 CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestreElaborazioniListini);
 
 } // namespace

@@ -183,6 +183,10 @@ void frmStampeMagazzino::mostraTipo()
         return;
     for (const auto &c : cornici)
         c.cornice->setVisible(tipo == QLatin1String(c.tipo));
+    // The frames sit in an inner layout whose size is kept until the layouts are worked out
+    // again: without that the window keeps the height of all four frames.
+    if (layout())
+        layout()->activate();
     adjustSize();
 }
 

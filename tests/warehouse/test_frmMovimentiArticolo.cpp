@@ -361,6 +361,19 @@ TEST_P(FinestraMovimentiArticolo, PrimoCampoEScelteAllApertura)
     }
 }
 
+// Each analysis print shows its own options only and is as tall as they are: the status line
+// under them gets no spare room (the window kept the height of all four option frames).
+TEST_P(FinestraMovimentiArticolo, StampeMagazzinoAltezzaDelleSueScelte)
+{
+    for (const char *tipo : {"Giacenze", "Ordinato/Impegnato", "Sotto/Sopra Scorta", "Invenduto"}) {
+        auto *w = apriFinestra<frmStampeMagazzino>({{QStringLiteral("StampaRichiesta"), QString::fromUtf8(tipo)}});
+        QTest::qWait(20);
+        const auto *stato = campo<QLabel>(w, "lblStato");
+        EXPECT_LE(stato->height(), 3 * stato->fontMetrics().height()) << tipo << ": " << w->height() << " px";
+        w->close();
+    }
+}
+
 TEST_P(FinestraMovimentiArticolo, StampaMovimentiConISaldi)
 {
     StampaPdfProva pdf;

@@ -19,6 +19,8 @@
 #include "documents/PianiGenerazione.h"
 #include "rules/SerieDocumenti.h"
 
+#include <QHash>
+
 namespace {
 
 bool g_provaInCorso = false;
@@ -557,19 +559,38 @@ bool MarcaDdtFatturati(DatabaseAzienda &db, const QList<SorgenteDocumento> &sorg
 
 bool MarcaRigheElaborate(DatabaseAzienda &db, const QList<RigaSorgente> &righe, QString &perche)
 {
-    for (const RigaSorgente &r : righe) {
+    // A few hundred rows a statement, each still in the state it was read in; the rows marked
+    // tell which one changed meanwhile.
+    constexpr qsizetype Blocco = 200;
+    QHash<std::pair<qint64, int>, int> marcate; // times each row was marked
+    for (qsizetype i = 0; i < righe.size(); i += Blocco) {
+        QStringList condizioni;
+        QVariantList valori;
+        for (const RigaSorgente &r : righe.mid(i, Blocco)) {
+            // A state read as Null is none, as the stored one is.
+            condizioni << QStringLiteral("(\"Numero Movimento\" = ? AND \"Numero Riga\" = ? AND "
+                                         "COALESCE(TRIM(\"Stato rigo ordine\"), '') = COALESCE(?, ''))");
+            valori << r.numeroMovimento << r.numeroRiga << r.statoLetto.trimmed();
+        }
         Query q(db);
-        if (!q.esegui(QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Stato rigo ordine\" = 'E' WHERE \"Numero "
-                                     "Movimento\" = ? AND \"Numero Riga\" = ? AND COALESCE(TRIM(\"Stato rigo "
-                                     "ordine\"), '') = ?"),
-                      {r.numeroMovimento, r.numeroRiga, r.statoLetto.trimmed()})) {
+        if (!q.esegui(QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Stato rigo ordine\" = 'E' WHERE %1 "
+                                     "RETURNING \"Numero Movimento\", \"Numero Riga\"")
+                          .arg(condizioni.join(QStringLiteral(" OR "))),
+                      valori)) {
             perche = QStringLiteral("errore nella marcatura delle righe elaborate");
             return false;
         }
-        if (q.righeInteressate() < 1) {
+        while (q.next())
+            ++marcate[{q.valore(0).toLongLong(), q.valore(1).toInt()}];
+    }
+    // Each row takes its own mark; one named twice finds none left the second time.
+    for (const RigaSorgente &r : righe) {
+        int &volte = marcate[{qint64(r.numeroMovimento), r.numeroRiga}];
+        if (volte < 1) {
             perche = r.descrizione + QStringLiteral(" è stata elaborata nel frattempo");
             return false;
         }
+        --volte;
     }
     return true;
 }

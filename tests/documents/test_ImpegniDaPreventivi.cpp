@@ -187,6 +187,52 @@ TEST_P(ImpegniDaPreventiviTest, UnGuastoInOgniIstruzioneLasciaIPreventiviComeEra
     }
 }
 
+// The rows a run takes are marked by a few statements, not one a row: each only in the state it
+// was read in (a Null state read as none), a row taken meanwhile or named twice refused by its name.
+TEST_P(ImpegniDaPreventiviTest, RigheMarcateInsiemeComeUnaAllaVolta)
+{
+    const QStringList statiScritti{QString(), QStringLiteral("D"), QStringLiteral("S"), QStringLiteral("C")};
+    QList<RigaSorgente> righe;
+    for (int n = 1; n <= 201; ++n) {
+        const QString stato = statiScritti.at(n % statiScritti.size());
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Movimenti Magazzino"),
+                                  {{QStringLiteral("Numero Movimento"), 7},
+                                   {QStringLiteral("Numero Riga"), n},
+                                   {QStringLiteral("Tipo documento"), QStringLiteral("P")},
+                                   {QStringLiteral("Stato rigo ordine"), stato.isNull() ? QVariant() : stato}}));
+        righe.append({7, n, stato.trimmed(), QStringLiteral("la riga %1").arg(n)});
+    }
+    const auto marcate = [this] {
+        return contaRighe(db, QStringLiteral("Movimenti Magazzino"), QStringLiteral("\"Stato rigo ordine\" = 'E'"));
+    };
+    const auto prova = [&](const QList<RigaSorgente> &r, QString &perche) {
+        EXPECT_TRUE(db.iniziaTransazione());
+        const bool ok = MarcaRigheElaborate(db, r, perche);
+        EXPECT_TRUE(ok ? db.confermaTransazione() : db.annullaTransazione());
+        return ok;
+    };
+
+    // Row 150 taken by another workstation after the read.
+    QList<RigaSorgente> presa = righe;
+    presa[149].statoLetto = QStringLiteral("Z");
+    QString perche;
+    EXPECT_FALSE(prova(presa, perche));
+    EXPECT_EQ(perche, QStringLiteral("la riga 150 è stata elaborata nel frattempo"));
+    EXPECT_EQ(marcate(), 0);
+
+    QList<RigaSorgente> doppia = righe.mid(0, 3);
+    doppia.append(righe.at(1));
+    EXPECT_FALSE(prova(doppia, perche));
+    EXPECT_EQ(perche, QStringLiteral("la riga 2 è stata elaborata nel frattempo"));
+    EXPECT_EQ(marcate(), 0);
+
+    const quint64 prima = IstruzioniEseguite();
+    EXPECT_TRUE(prova(righe, perche)) << perche.toStdString();
+    EXPECT_LE(IstruzioniEseguite() - prima, 4u); // two marking statements and the transaction
+    EXPECT_EQ(marcate(), 201);
+}
+
 CORVELLA_SU_ENTRAMBI_I_MOTORI(ImpegniDaPreventiviTest);
 
 } // namespace

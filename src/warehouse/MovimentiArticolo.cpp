@@ -10,6 +10,7 @@
 #include "rules/CausaleMagazzino.h"
 #include "rules/RicercheDocumenti.h"
 #include "rules/SerieDocumenti.h"
+#include "warehouse/LetturaMovimenti.h"
 
 #include <QHash>
 #include <QSqlError>
@@ -200,32 +201,34 @@ QString MovimentiArticolo::sql(const FiltroMovimentiArticolo &f, QVariantList &v
     return s;
 }
 
-bool MovimentiArticolo::leggi(const FiltroMovimentiArticolo &f, const Ricevitore &ricevi, TotaliMovimentiArticolo &t)
+namespace {
+
+// The rows of the inquiry's statement, to the end or until `ricevi` says stop (`fermata`).
+template<class Lettura>
+void leggiRighe(DatabaseAzienda &db,
+                Lettura q,
+                const FiltroMovimentiArticolo &f,
+                const MovimentiArticolo::Ricevitore &ricevi,
+                TotaliMovimentiArticolo &t,
+                bool &fermata)
 {
-    t = {};
-    // A rate or order date that could not be read makes the totals wrong: said as an error.
-    const quint64 fallite = IstruzioniFallite();
-    QVariantList valori;
-    const QString testo = sql(f, valori);
-    Query q(m_db);
-    if (!q.esegui(testo, valori))
-        return false;
-    AliquoteIva aliquota(m_db);
+    fermata = false;
+    AliquoteIva aliquota(db);
     QHash<QString, QString> dateOrdini;
-    const auto testoDi = [&q](int i) { return q.valore(i).toString(); };
-    const auto numeroDi = [&q](int i) { return q.valore(i).toDouble(); };
-    while (q.next()) {
+    const auto testoDi = [&q](int i) { return q.testo(i); };
+    const auto numeroDi = [&q](int i) { return q.numero(i); };
+    while (q.passo()) {
         RigaMovimentoArticolo r;
-        r.numeroMovimento = qint32(q.valore(cNumeroMovimento).toLongLong());
-        r.numeroRiga = q.valore(cNumeroRiga).toInt();
+        r.numeroMovimento = qint32(q.intero(cNumeroMovimento));
+        r.numeroRiga = int(q.intero(cNumeroRiga));
         r.tipoDocumento = testoDi(cTipoDocumento);
-        r.dataRegistrazione = DialettoSql::dataDaDb(q.valore(cDataRegistrazione)).date();
-        r.dataDocumento = DialettoSql::dataDaDb(q.valore(cDataDocumento)).date();
+        r.dataRegistrazione = q.data(cDataRegistrazione);
+        r.dataDocumento = q.data(cDataDocumento);
         r.deposito = testoDi(cDeposito);
-        r.numero = q.valore(cNumero).toLongLong();
+        r.numero = q.intero(cNumero);
         r.serie = testoDi(cSerie);
         r.causale = testoDi(cCausale);
-        r.storno = q.valore(cStorno).toLongLong() != 0;
+        r.storno = q.intero(cStorno) != 0;
         r.descrizioneCausale = testoDi(cDescrizioneCausale);
         r.tipoCliFor = testoDi(cTipoCliFor);
         r.codiceCliFor = testoDi(cCodiceCliFor);
@@ -240,18 +243,18 @@ bool MovimentiArticolo::leggi(const FiltroMovimentiArticolo &f, const Ricevitore
         r.codiceIva = testoDi(cCodiceIva);
         r.senso = testoDi(cSenso);
         r.tipoOrim = testoDi(cTipoOrim).trimmed();
-        r.numeroOrim = q.valore(cNumeroOrim).toLongLong();
+        r.numeroOrim = q.intero(cNumeroOrim);
         r.serieOrim = testoDi(cSerieOrim);
-        r.rigaOrim = q.valore(cRigaOrim).toInt();
+        r.rigaOrim = int(q.intero(cRigaOrim));
         r.note = testoDi(cNote);
         r.libero1 = testoDi(cLibero1);
         r.libero2 = testoDi(cLibero2);
         r.libero3 = testoDi(cLibero3);
-        if (q.valore(cOdpCarico).toLongLong() != 0) {
-            r.odp = q.valore(cOdpCarico).toLongLong();
+        if (q.intero(cOdpCarico) != 0) {
+            r.odp = q.intero(cOdpCarico);
             r.commessa = testoDi(cCommessaCarico);
-        } else if (q.valore(cOdpScarico).toLongLong() != 0) {
-            r.odp = q.valore(cOdpScarico).toLongLong();
+        } else if (q.intero(cOdpScarico) != 0) {
+            r.odp = q.intero(cOdpScarico);
             r.commessa = testoDi(cCommessaScarico);
         }
         if (!r.tipoOrim.isEmpty() && r.numeroOrim != 0) {
@@ -262,13 +265,13 @@ bool MovimentiArticolo::leggi(const FiltroMovimentiArticolo &f, const Ricevitore
             if (i == dateOrdini.constEnd())
                 i = dateOrdini.insert(chiave,
                                       r.tipoOrim == QLatin1String("O") || r.tipoOrim == QLatin1String("I")
-                                          ? GetDataDocumento(m_db, QString::number(r.numeroOrim), r.serieOrim, r.tipoOrim)
+                                          ? GetDataDocumento(db, QString::number(r.numeroOrim), r.serieOrim, r.tipoOrim)
                                           : QString());
             r.dataOrim = *i;
         }
         const double a = aliquota(r.codiceIva);
-        r.valore = ValoreRigaMovimento(Valuta::daDb(q.valore(cImporto)),
-                                       q.valore(cScorporo).toLongLong() != 0,
+        r.valore = ValoreRigaMovimento(q.importo(cImporto),
+                                       q.intero(cScorporo) != 0,
                                        a,
                                        f.nettoSconti,
                                        numeroDi(cSconto1),
@@ -286,9 +289,45 @@ bool MovimentiArticolo::leggi(const FiltroMovimentiArticolo &f, const Ricevitore
             t.valScarichi += r.valore;
             t.valScarichiIva = Valuta::daDouble(t.valScarichiIva.toDouble() + r.valore.toDouble() + r.iva);
         }
-        if (ricevi && !ricevi(r))
-            return true;
+        if (ricevi && !ricevi(r)) {
+            fermata = true;
+            return;
+        }
     }
+}
+
+} // namespace
+
+bool MovimentiArticolo::leggi(const FiltroMovimentiArticolo &f, const Ricevitore &ricevi, TotaliMovimentiArticolo &t)
+{
+    t = {};
+    // A rate or order date that could not be read makes the totals wrong: said as an error.
+    const quint64 fallite = IstruzioniFallite();
+    QVariantList valori;
+    const QString testo = sql(f, valori);
+    // On the embedded engine the rows are read straight from it: a QVariant per value costs
+    // more than the reading.
+    if (IstruzioneNativa::disponibile(m_db)) {
+        if (GuastoDiProvaNativo(m_db, testo))
+            return false;
+        IstruzioneNativa q(m_db);
+        if (!q.prepara(testo))
+            return false;
+        for (int i = 0; i < valori.size(); ++i)
+            q.bindValore(i, valori.at(i));
+        bool fermata = false;
+        leggiRighe(m_db, LetturaMovimentiNativa{q}, f, ricevi, t, fermata);
+        if (fermata)
+            return true;
+        return !q.fallita() && IstruzioniFallite() == fallite;
+    }
+    Query q(m_db);
+    if (!q.esegui(testo, valori))
+        return false;
+    bool fermata = false;
+    leggiRighe(m_db, LetturaMovimentiQuery{q}, f, ricevi, t, fermata);
+    if (fermata)
+        return true;
     if (q.qt().lastError().isValid()) {
         m_db.registraErrore(q.qt().lastError(), QStringLiteral("Visualizza movimenti magazzino"));
         return false;

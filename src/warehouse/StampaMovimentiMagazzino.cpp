@@ -22,6 +22,7 @@
 #include "printing/StampaArchivio.h"
 #include "printing/StampaTesto.h"
 #include "rules/CausaleMagazzino.h"
+#include "warehouse/LetturaMovimenti.h"
 #include "warehouse/MovimentiArticolo.h"
 
 #include <QDir>
@@ -199,63 +200,83 @@ QString StampaMovimentiMagazzino::sql(const SelezioneStampaMovimenti &s, QVarian
     return t;
 }
 
-StampaMovimentiMagazzino::Esito StampaMovimentiMagazzino::elabora(const QString &postazione,
-                                                                  const SelezioneStampaMovimenti &s,
-                                                                  const Avanzamento &avanzamento,
-                                                                  TotaliStampaMovimenti &totali)
+namespace {
+
+const QString InserimentoRiga = QStringLiteral(
+    "INSERT INTO \"%1\" (\"Progressivo Riga\", \"ClientName\", \"Deposito\", \"Descrizione Deposito\", \"Codice "
+    "Articolo\", \"Codice Composito\", \"Descrizione Articolo\", \"Descrizione Articolo 2\", \"lotto\", \"Data "
+    "Registrazione\", \"Numero\", \"Serie\", \"Numero Riga\", \"Data Documento\", \"Causale Magazzino\", \"Descrizione "
+    "Causale\", \"Stringa Storno\", \"Tipo cli/for\", \"Codice Cliente\", \"Ragione Sociale\", \"Unita Misura\", "
+    "\"Quantità\", \"valore\", \"Codice IVA\", \"tipo\", \"QuantitàMov\", \"ValoreMov\") VALUES (?, ?, ?, ?, ?, ?, ?, "
+    "?, "
+    "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+constexpr int ColonneRiga = 27;
+
+// A work row written through Query (the values bound as Query binds them).
+struct ScritturaRigheQuery
 {
-    totali = {};
-    // A rate that could not be read would value rows at 0 %: the fill then rolls back.
-    const quint64 fallite = IstruzioniFallite();
-    TransazioneAzienda tr(m_db);
-    if (!tr.valida())
-        return Esito::Errore;
-    Query cancella(m_db);
-    if (!cancella.esegui(QStringLiteral("DELETE FROM \"%1\" WHERE \"ClientName\" = ?").arg(Tabella), {postazione}))
-        return Esito::Errore;
-    Query scrivi(m_db);
-    if (!scrivi.prepara(
-            QStringLiteral(
-                "INSERT INTO \"%1\" (\"Progressivo Riga\", \"ClientName\", \"Deposito\", \"Descrizione Deposito\", "
-                "\"Codice Articolo\", \"Codice Composito\", \"Descrizione Articolo\", \"Descrizione Articolo 2\", "
-                "\"lotto\", "
-                "\"Data Registrazione\", \"Numero\", \"Serie\", \"Numero Riga\", \"Data Documento\", \"Causale "
-                "Magazzino\", "
-                "\"Descrizione Causale\", \"Stringa Storno\", \"Tipo cli/for\", \"Codice Cliente\", \"Ragione "
-                "Sociale\", "
-                "\"Unita Misura\", \"Quantità\", \"valore\", \"Codice IVA\", \"tipo\", \"QuantitàMov\", \"ValoreMov\") "
-                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                .arg(Tabella)))
-        return Esito::Errore;
-    QVariantList valori;
-    const QString testo = sql(s, valori);
-    Query q(m_db);
-    if (!q.esegui(testo, valori))
-        return Esito::Errore;
+    Query &q;
+    bool scrivi(const QVariant (&v)[ColonneRiga])
+    {
+        for (const QVariant &x : v)
+            q.aggiungi(x);
+        return q.esegui();
+    }
+};
+
+// The same straight on the embedded engine: the same values, bound without Qt's driver.
+struct ScritturaRigheNativa
+{
+    DatabaseAzienda &db;
+    IstruzioneNativa &q;
+    const QString &sql;
+    bool scrivi(const QVariant (&v)[ColonneRiga])
+    {
+        if (GuastoDiProvaNativo(db, sql))
+            return false;
+        for (int i = 0; i < ColonneRiga; ++i)
+            q.bindValore(i, v[i]);
+        const bool ok = q.esegui();
+        q.reset();
+        return ok;
+    }
+};
+
+} // namespace
+
+template<class Lettura, class Scrittura>
+StampaMovimentiMagazzino::Esito StampaMovimentiMagazzino::riempi(Lettura q,
+                                                                 Scrittura scrivi,
+                                                                 const QString &postazione,
+                                                                 const SelezioneStampaMovimenti &s,
+                                                                 const Avanzamento &avanzamento,
+                                                                 TotaliStampaMovimenti &totali)
+{
     AliquoteIva aliquota(m_db);
     QString gruppo;
     bool primo = true;
-    while (q.next()) {
-        const auto v = [&q](int i) { return q.valore(i); };
+    QVariant riga[ColonneRiga];
+    while (q.passo()) {
         const auto data = [&q](int i) {
             const QDateTime d = DialettoSql::dataDaDb(q.valore(i));
             return d.isValid() ? QVariant(d) : QVariant();
         };
-        const QString deposito = v(kDeposito).toString();
-        const QString articolo = v(kArticolo).toString();
-        const QString lotto = v(kLotto).toString();
+        const QString deposito = q.testo(kDeposito);
+        const QString articolo = q.testo(kArticolo);
+        const QString lotto = q.testo(kLotto);
         const QString composito = deposito + QLatin1Char(' ') + articolo + QLatin1Char(' ') + lotto;
-        const QString senso = v(kSenso).toString();
-        const double quantita = v(kQuantita).toDouble();
-        const double moltiplicatore = v(kMoltiplicatore).toDouble();
-        const Valuta valore = ValoreRigaMovimento(Valuta::daDb(v(kImporto)),
-                                                  v(kScorporo).toLongLong() != 0,
-                                                  aliquota(v(kCodiceIva).toString()),
+        const QString senso = q.testo(kSenso);
+        const double quantita = q.numero(kQuantita);
+        const double moltiplicatore = q.numero(kMoltiplicatore);
+        const QString codiceIva = q.testo(kCodiceIva);
+        const Valuta valore = ValoreRigaMovimento(q.importo(kImporto),
+                                                  q.intero(kScorporo) != 0,
+                                                  aliquota(codiceIva),
                                                   s.nettoSconti,
-                                                  v(kSconto1).toDouble(),
-                                                  v(kSconto2).toDouble(),
-                                                  v(kScontoPagamento).toDouble(),
-                                                  v(kCambio).toDouble());
+                                                  q.numero(kSconto1),
+                                                  q.numero(kSconto2),
+                                                  q.numero(kScontoPagamento),
+                                                  q.numero(kCambio));
         const double base = moltiplicatore == 0 ? quantita : quantita / moltiplicatore;
         double qtaMov = 0;
         Valuta valMov;
@@ -271,46 +292,97 @@ StampaMovimentiMagazzino::Esito StampaMovimentiMagazzino::elabora(const QString 
             totali.valScarichi += valore;
         }
         ++totali.righe;
-        scrivi.aggiungi(totali.righe)
-            .aggiungi(postazione)
-            .aggiungi(deposito)
-            .aggiungi(v(kDescrizioneDeposito).toString())
-            .aggiungi(articolo)
-            .aggiungi(composito)
-            .aggiungi(v(kDescrizione).toString())
-            .aggiungi(v(kDescrizione2).toString())
-            .aggiungi(lotto)
-            .aggiungi(data(kDataRegistrazione))
-            .aggiungi(v(kNumero).toLongLong())
-            .aggiungi(v(kSerie).toString())
-            .aggiungi(v(kNumeroRiga).toInt())
-            .aggiungi(data(kDataDocumento))
-            .aggiungi(v(kCausale).toString())
-            .aggiungi(v(kDescrizioneCausale).toString())
-            .aggiungi(v(kStorno).toLongLong() != 0 ? QStringLiteral("S") : QString())
-            .aggiungi(v(kTipoCliFor).toString())
-            .aggiungi(v(kCodiceCliFor).toString())
-            .aggiungi(v(kRagioneSociale).toString())
-            .aggiungi(v(kUnitaMisura).toString())
-            .aggiungi(quantita)
-            .aggiungi(valore)
-            .aggiungi(v(kCodiceIva).toString())
-            .aggiungi(senso)
-            .aggiungi(qtaMov)
-            .aggiungi(valMov);
-        if (!scrivi.esegui())
+        const QString descrizione = q.testo(kDescrizione);
+        int c = 0;
+        riga[c++] = totali.righe;
+        riga[c++] = postazione;
+        riga[c++] = deposito;
+        riga[c++] = q.testo(kDescrizioneDeposito);
+        riga[c++] = articolo;
+        riga[c++] = composito;
+        riga[c++] = descrizione;
+        riga[c++] = q.testo(kDescrizione2);
+        riga[c++] = lotto;
+        riga[c++] = data(kDataRegistrazione);
+        riga[c++] = q.intero(kNumero);
+        riga[c++] = q.testo(kSerie);
+        riga[c++] = int(q.intero(kNumeroRiga));
+        riga[c++] = data(kDataDocumento);
+        riga[c++] = q.testo(kCausale);
+        riga[c++] = q.testo(kDescrizioneCausale);
+        riga[c++] = q.intero(kStorno) != 0 ? QStringLiteral("S") : QString();
+        riga[c++] = q.testo(kTipoCliFor);
+        riga[c++] = q.testo(kCodiceCliFor);
+        riga[c++] = q.testo(kRagioneSociale);
+        riga[c++] = q.testo(kUnitaMisura);
+        riga[c++] = quantita;
+        riga[c++] = QVariant::fromValue(valore);
+        riga[c++] = codiceIva;
+        riga[c++] = senso;
+        riga[c++] = qtaMov;
+        riga[c++] = QVariant::fromValue(valMov);
+        if (!scrivi.scrivi(riga))
             return Esito::Errore;
         const bool nuovo = primo || composito != gruppo;
         primo = false;
         gruppo = composito;
-        if (avanzamento && (nuovo || totali.righe % 30 == 0)
-            && !avanzamento(totali.righe, articolo, v(kDescrizione).toString()))
+        if (avanzamento && (nuovo || totali.righe % 30 == 0) && !avanzamento(totali.righe, articolo, descrizione))
             return Esito::Interrotto;
     }
-    if (q.qt().lastError().isValid()) {
-        m_db.registraErrore(q.qt().lastError(), Titolo);
+    return Esito::Fatto;
+}
+
+StampaMovimentiMagazzino::Esito StampaMovimentiMagazzino::elabora(const QString &postazione,
+                                                                  const SelezioneStampaMovimenti &s,
+                                                                  const Avanzamento &avanzamento,
+                                                                  TotaliStampaMovimenti &totali)
+{
+    totali = {};
+    // A rate that could not be read would value rows at 0 %: the fill then rolls back.
+    const quint64 fallite = IstruzioniFallite();
+    TransazioneAzienda tr(m_db);
+    if (!tr.valida())
         return Esito::Errore;
+    Query cancella(m_db);
+    if (!cancella.esegui(QStringLiteral("DELETE FROM \"%1\" WHERE \"ClientName\" = ?").arg(Tabella), {postazione}))
+        return Esito::Errore;
+    const QString inserimento = InserimentoRiga.arg(Tabella);
+    QVariantList valori;
+    const QString testo = sql(s, valori);
+    Esito e = Esito::Fatto;
+    // On the embedded engine rows are read and written straight: Qt's driver, a QVariant per
+    // value read and its binding per value written, cost more than the rows themselves.
+    if (IstruzioneNativa::disponibile(m_db)) {
+        if (GuastoDiProvaNativo(m_db, testo))
+            return Esito::Errore;
+        IstruzioneNativa leggi(m_db), scrivi(m_db);
+        if (!leggi.prepara(testo) || !scrivi.prepara(inserimento))
+            return Esito::Errore;
+        for (int i = 0; i < valori.size(); ++i)
+            leggi.bindValore(i, valori.at(i));
+        e = riempi(LetturaMovimentiNativa{leggi},
+                   ScritturaRigheNativa{m_db, scrivi, inserimento},
+                   postazione,
+                   s,
+                   avanzamento,
+                   totali);
+        if (e == Esito::Fatto && leggi.fallita())
+            return Esito::Errore;
+    } else {
+        Query scrivi(m_db);
+        if (!scrivi.prepara(inserimento))
+            return Esito::Errore;
+        Query q(m_db);
+        if (!q.esegui(testo, valori))
+            return Esito::Errore;
+        e = riempi(LetturaMovimentiQuery{q}, ScritturaRigheQuery{scrivi}, postazione, s, avanzamento, totali);
+        if (e == Esito::Fatto && q.qt().lastError().isValid()) {
+            m_db.registraErrore(q.qt().lastError(), Titolo);
+            return Esito::Errore;
+        }
     }
+    if (e != Esito::Fatto)
+        return e;
     return IstruzioniFallite() == fallite && tr.commit() ? Esito::Fatto : Esito::Errore;
 }
 

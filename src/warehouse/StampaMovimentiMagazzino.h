@@ -87,5 +87,14 @@ public:
     QVariant GetCodSelArticolo(const QString &articolo);
 
 private:
+    // The fill's rows read through `q` and written through `scrivi`.
+    template<class Lettura, class Scrittura>
+    Esito riempi(Lettura q,
+                 Scrittura scrivi,
+                 const QString &postazione,
+                 const SelezioneStampaMovimenti &s,
+                 const Avanzamento &avanzamento,
+                 TotaliStampaMovimenti &totali);
+
     DatabaseAzienda &m_db;
 };

@@ -56,3 +56,28 @@ inline QString testoDaByte(QByteArrayView b)
 {
     return b.isEmpty() ? QString(QLatin1String("")) : QString::fromUtf8(b);
 }
+
+// A text column: the stored text without a QVariant, Null as a Null QString.
+template<class Istruzione>
+QString testoDiretto(const Istruzione &q, int c)
+{
+    if (q.nullo(c))
+        return {};
+    if (q.tipo(c) == Istruzione::TipoTesto)
+        return testoDaByte(q.utf8(c));
+    return q.valore(c).toString();
+}
+
+// A currency column as Valuta::daDb reads it.
+template<class Istruzione>
+Valuta valutaDiretta(const Istruzione &q, int c)
+{
+    switch (q.tipo(c)) {
+    case Istruzione::TipoIntero:
+        return Valuta::daGrezzo(q.intero(c));
+    case Istruzione::TipoNullo:
+        return Valuta();
+    default:
+        return Valuta::daDb(q.valore(c));
+    }
+}

@@ -88,58 +88,72 @@ bool SchedeArticoli::MakeSchede(const QString &postazione,
                      QStringLiteral("Stampa schede articoli"));
         return tr.commit();
     }
+    // The deposits of the run, in their order.
+    QStringList scelti;
+    for (const auto &[deposito, propria] : depositi) {
+        if ((!s.daDeposito.isEmpty() && deposito < s.daDeposito) || (!s.aDeposito.isEmpty() && deposito > s.aDeposito))
+            continue;
+        if (!s.merceTerzi && !propria)
+            continue;
+        scelti << deposito;
+    }
     const QString senso = EspressioneSensoMovimento(QStringLiteral("m"), QStringLiteral("c"));
-    // SQLite would fetch a deposit's ledger rows one by one through an index: one plain scan
-    // of the ledger costs less.
+    // The ledger is read once for every deposit of the run, each row joined to its deposit
+    // (whose code the cards carry). SQLite would fetch the rows one by one through an index, or
+    // read the ledger once per deposit: the ledger is its outer loop, in one plain scan.
+    const QString segni = QStringList(scelti.size(), QStringLiteral("?")).join(QStringLiteral(", "));
     const QString unione = QStringLiteral(" FROM \"Movimenti Magazzino\" m")
                            + (m_db.motore() == MotoreDb::Sqlite ? QStringLiteral(" NOT INDEXED") : QString())
                            + QStringLiteral(
-                               " LEFT JOIN \"Causali di Magazzino\" c ON c.\"Codice Causale\" = "
-                               "m.\"Causale Magazzino\" INNER JOIN \"Elaborazioni selezione articoli\" e ON e.\"Codice "
-                               "Articolo\" = m.\"Codice Articolo\" AND e.\"ClientName\" = ? ");
-    const QString delPeriodo = QStringLiteral(" WHERE m.\"Deposito\" = ? AND m.\"Data Registrazione\" >= ? AND "
-                                              "m.\"Data Registrazione\" < ? AND %1 <> ''")
-                                   .arg(senso)
+                               " CROSS JOIN \"Depositi\" d LEFT JOIN \"Causali di Magazzino\" c ON c.\"Codice "
+                               "Causale\" = m.\"Causale Magazzino\" INNER JOIN \"Elaborazioni selezione articoli\" e "
+                               "ON e.\"Codice Articolo\" = m.\"Codice Articolo\" AND e.\"ClientName\" = ? ");
+    const QString dove = QStringLiteral(" WHERE d.\"Deposito\" = m.\"Deposito\" AND m.\"Deposito\" IN (%1)").arg(segni);
+    const QString delPeriodo = dove
+                               + QStringLiteral(" AND m.\"Data Registrazione\" >= ? AND m.\"Data Registrazione\" < ? "
+                                                "AND %1 <> ''")
+                                     .arg(senso)
                                + (s.definitiva ? QStringLiteral(" AND COALESCE(TRIM(m.\"Flag Schede\"), '') = ''")
                                                : QString());
-    // Per deposit, one statement writes the cards: each item's brought-forward line (every
+    // One statement writes the cards: each item's brought-forward line in each deposit (every
     // loading and unloading row before the period but those marked "N") and then its rows of
     // the period in order, each with the balance after it. The balance adds the brought-forward
     // and the rows one at a time in the cards' order.
     const QString schede
         = QStringLiteral(
-              "WITH periodo AS (SELECT m.\"Codice Articolo\" AS cod, 1 AS tipo, m.\"Data Registrazione\" AS dreg, "
-              "m.\"Numero\" AS num, m.\"Numero Movimento\" AS nmov, m.\"Numero Riga\" AS nriga, "
-              "COALESCE(a.\"Unità di Misura\", '') AS um, COALESCE(m.\"Quantità\", 0) / (CASE WHEN "
-              "COALESCE(m.\"moltiplicatore\", 0) = 0 THEN 1 ELSE m.\"moltiplicatore\" END) AS qta, "
+              "WITH periodo AS (SELECT d.\"Deposito\" AS dep, m.\"Codice Articolo\" AS cod, 1 AS tipo, "
+              "m.\"Data Registrazione\" AS dreg, m.\"Numero\" AS num, m.\"Numero Movimento\" AS nmov, "
+              "m.\"Numero Riga\" AS nriga, COALESCE(a.\"Unità di Misura\", '') AS um, COALESCE(m.\"Quantità\", 0) / "
+              "(CASE WHEN COALESCE(m.\"moltiplicatore\", 0) = 0 THEN 1 ELSE m.\"moltiplicatore\" END) AS qta, "
               "CAST(COALESCE(m.\"IMPORTO\", 0) AS DOUBLE PRECISION) / %1 AS val, COALESCE(m.\"Numero\", 0) AS numero, "
               "COALESCE(m.\"Serie\", '') AS serie, m.\"Data Documento\" AS ddoc, COALESCE(m.\"Causale Magazzino\", "
               "'') AS cau, COALESCE(c.\"Descrizione Causale\", '') AS descau, COALESCE(m.\"Tipo cli/for\", '') AS tcf, "
               "COALESCE(m.\"Codice Cliente\", '') AS ccf, %2 AS car, %3 AS sca%4 LEFT JOIN \"Anagrafica Articoli\" a "
               "ON a.\"Codice Articolo\" = m.\"Codice Articolo\"%5), "
-              "saldi AS (SELECT m.\"Codice Articolo\" AS cod, SUM(%2) AS car, SUM(%3) AS sca%4 WHERE "
-              "m.\"Deposito\" = ? AND m.\"Data Registrazione\" < ? AND %6 <> '' AND COALESCE(TRIM(m.\"Flag "
-              "Schede\"), '') <> 'N' GROUP BY m.\"Codice Articolo\"), "
-              "righe AS (SELECT p.cod, 0 AS tipo, NULL AS dreg, NULL AS num, NULL AS nmov, NULL AS nriga, p.um, "
-              "NULL AS qta, NULL AS val, 0 AS numero, '' AS serie, NULL AS ddoc, '' AS cau, 'Saldo precedente' AS "
-              "descau, '' AS tcf, '' AS ccf, COALESCE(b.car, 0) AS car, COALESCE(b.sca, 0) AS sca FROM (SELECT "
-              "DISTINCT cod, um FROM periodo) p LEFT JOIN saldi b ON b.cod = p.cod UNION ALL SELECT cod, tipo, "
-              "dreg, num, nmov, nriga, um, qta, val, numero, serie, ddoc, cau, descau, tcf, ccf, car, sca FROM "
-              "periodo) "
+              "saldi AS (SELECT d.\"Deposito\" AS dep, m.\"Codice Articolo\" AS cod, SUM(%2) AS car, SUM(%3) AS sca%8 "
+              "AND m.\"Data Registrazione\" < ? AND %6 <> '' AND COALESCE(TRIM(m.\"Flag Schede\"), '') <> 'N' GROUP "
+              "BY d.\"Deposito\", m.\"Codice Articolo\"), "
+              "righe AS (SELECT p.dep, p.cod, 0 AS tipo, NULL AS dreg, NULL AS num, NULL AS nmov, NULL AS nriga, "
+              "p.um, NULL AS qta, NULL AS val, 0 AS numero, '' AS serie, NULL AS ddoc, '' AS cau, 'Saldo precedente' "
+              "AS descau, '' AS tcf, '' AS ccf, COALESCE(b.car, 0) AS car, COALESCE(b.sca, 0) AS sca FROM (SELECT "
+              "DISTINCT dep, cod, um FROM periodo) p LEFT JOIN saldi b ON b.dep = p.dep AND b.cod = p.cod UNION ALL "
+              "SELECT dep, cod, tipo, dreg, num, nmov, nriga, um, qta, val, numero, serie, ddoc, cau, descau, tcf, "
+              "ccf, car, sca FROM periodo) "
               "INSERT INTO \"%7\" (\"ClientName\", \"Progressivo\", \"Deposito\", \"Codice Articolo\", \"Lotto\", "
               "\"Data Registrazione\", \"Unità di Misura\", \"Quantità\", \"Valore\", \"Numero\", \"Serie\", "
               "\"Data\", \"Causale Magazzino\", \"Descrizione Causale\", \"Tipo cli/for\", \"Codice Cliente\", "
-              "\"Carichi\", \"Scarichi\", \"SaldoQuantità\") SELECT ?, ? + ROW_NUMBER() OVER (ORDER BY cod, tipo, "
-              "dreg, num, nmov, nriga), ?, cod, '', dreg, um, qta, val, numero, serie, ddoc, cau, descau, tcf, ccf, "
-              "car, sca, SUM(car - sca) OVER (PARTITION BY cod ORDER BY tipo, dreg, num, nmov, nriga ROWS BETWEEN "
-              "UNBOUNDED PRECEDING AND CURRENT ROW) FROM righe")
+              "\"Carichi\", \"Scarichi\", \"SaldoQuantità\") SELECT ?, ROW_NUMBER() OVER (ORDER BY dep, cod, tipo, "
+              "dreg, num, nmov, nriga), dep, cod, '', dreg, um, qta, val, numero, serie, ddoc, cau, descau, tcf, ccf, "
+              "car, sca, SUM(car - sca) OVER (PARTITION BY dep, cod ORDER BY tipo, dreg, num, nmov, nriga ROWS "
+              "BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW) FROM righe")
               .arg(QString::number(Valuta::Scala),
                    quantitaSenso(senso, "C"),
                    quantitaSenso(senso, "S"),
                    unione,
                    delPeriodo,
                    senso,
-                   Tabella);
+                   Tabella,
+                   unione + dove);
     // One selection for the whole deposit range: an item moved only elsewhere has no row in a
     // deposit's period, so it gets no card there.
     FiltroSelezioneArticoli f;
@@ -149,24 +163,19 @@ bool SchedeArticoli::MakeSchede(const QString &postazione,
     f.depositoA = s.aDeposito;
     if (!CaricaSelezioneArticoli(m_db, postazione, f, a))
         return false;
-    qint64 progressivo = 0;
-    for (const auto &[deposito, propria] : depositi) {
-        if ((!s.daDeposito.isEmpty() && deposito < s.daDeposito) || (!s.aDeposito.isEmpty() && deposito > s.aDeposito))
-            continue;
-        if (!s.merceTerzi && !propria)
-            continue;
-        if (stato)
-            stato(QStringLiteral("Calcolo saldi iniziali schede articoli per deposito ") + deposito);
-        const QDateTime inizio(da, QTime(0, 0)), fine(a.addDays(1), QTime(0, 0));
-        if (!q.esegui(
-                schede,
-                {postazione, deposito, inizio, fine, postazione, deposito, inizio, postazione, progressivo, deposito}))
-            return false;
-        progressivo += q.righeInteressate();
-        if (!stampati)
-            continue;
-        if (!q.esegui(QStringLiteral("SELECT m.\"Numero Movimento\", m.\"Numero Riga\"") + unione + delPeriodo,
-                      {postazione, deposito, inizio, fine}))
+    if (scelti.isEmpty())
+        return tr.commit();
+    if (stato)
+        stato(QStringLiteral("Calcolo saldi iniziali schede articoli"));
+    const QDateTime inizio(da, QTime(0, 0)), dopo(a.addDays(1), QTime(0, 0));
+    QVariantList tra{postazione};
+    for (const QString &d : scelti)
+        tra << d;
+    const QVariantList periodo = tra + QVariantList{inizio, dopo};
+    if (!q.esegui(schede, periodo + tra + QVariantList{inizio, postazione}))
+        return false;
+    if (stampati) {
+        if (!q.esegui(QStringLiteral("SELECT m.\"Numero Movimento\", m.\"Numero Riga\"") + unione + delPeriodo, periodo))
             return false;
         while (q.next())
             stampati->append({qint32(q.valore(0).toLongLong()), q.valore(1).toInt()});

@@ -3,7 +3,9 @@
 #include "core/Formattazione.h"
 #include "core/Sessione.h"
 #include "core/db/ControlloIstruzioni.h"
+#include "core/db/CopiaPostgres.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/IstruzionePostgres.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "rules/RicalcoloProgressivi.h"
@@ -14,6 +16,8 @@
 
 #include <QHash>
 #include <QList>
+
+#include <memory>
 
 namespace {
 
@@ -180,13 +184,35 @@ bool Inventario::MakeDatiInventario(const QString &postazione, const SelezioneIn
         return false;
 
     const QString desValore = testoMetodo(s.metodo);
+    const QStringList colonne{QStringLiteral("ClientName"),
+                              QStringLiteral("Progressivo"),
+                              QStringLiteral("DataInventario"),
+                              QStringLiteral("Deposito"),
+                              QStringLiteral("DesDeposito"),
+                              QStringLiteral("DesValore"),
+                              QStringLiteral("Codice Articolo"),
+                              QStringLiteral("Lotto"),
+                              QStringLiteral("Descrizione Articolo"),
+                              QStringLiteral("Descrizione Articolo 2"),
+                              QStringLiteral("Unità di Misura"),
+                              QStringLiteral("Quantita"),
+                              QStringLiteral("ValoreTotale"),
+                              QStringLiteral("ValoreUnitario"),
+                              QStringLiteral("Note")};
+    // On a server the rows go in one COPY stream: one INSERT each is a round trip each.
+    std::unique_ptr<CopiaPostgres> copia;
     Query ins(m_db);
-    if (!ins.prepara(QStringLiteral(
-            "INSERT INTO \"Elaborazioni Inventario\" (\"ClientName\", \"Progressivo\", \"DataInventario\", "
-            "\"Deposito\", \"DesDeposito\", \"DesValore\", \"Codice Articolo\", \"Lotto\", \"Descrizione Articolo\", "
-            "\"Descrizione Articolo 2\", \"Unità di Misura\", \"Quantita\", \"ValoreTotale\", \"ValoreUnitario\", "
-            "\"Note\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
-        return false;
+    if (IstruzionePostgres::disponibile(m_db)) {
+        copia = std::make_unique<CopiaPostgres>(m_db, QStringLiteral("Elaborazioni Inventario"), colonne);
+    } else {
+        QStringList nomi;
+        for (const QString &c : colonne)
+            nomi << QLatin1Char('"') + c + QLatin1Char('"');
+        if (!ins.prepara(QStringLiteral("INSERT INTO \"Elaborazioni Inventario\" (%1) VALUES (%2)")
+                             .arg(nomi.join(QStringLiteral(", ")),
+                                  QStringList(colonne.size(), QStringLiteral("?")).join(QStringLiteral(", ")))))
+            return false;
+    }
     QHash<QString, Totali> perDep;
     Totali globali{};
     QHash<QString, QString> descrizioni;
@@ -212,23 +238,31 @@ bool Inventario::MakeDatiInventario(const QString &postazione, const SelezioneIn
             if (segnala)
                 note += QStringLiteral("* ");
         }
-        ins.aggiungi(postazione)
-            .aggiungi(++progressivo)
-            .aggiungi(s.data)
-            .aggiungi(deposito)
-            .aggiungi(descrizioni.value(deposito))
-            .aggiungi(desValore)
-            .aggiungi(v.articolo.trimmed())
-            .aggiungi(s.perLotti ? q.testo(QStringLiteral("Lotto")) : QString())
-            .aggiungi(q.testo(QStringLiteral("des")))
-            .aggiungi(q.testo(QStringLiteral("des2")))
-            .aggiungi(q.testo(QStringLiteral("um")))
-            .aggiungi(ArrotondaMezzoSu(e, az.DecimaliQuantita))
-            .aggiungi(e * u)
-            .aggiungi(ArrotondaMezzoSu(u, az.DecimaliPrezziValutaConto))
-            .aggiungi(note);
-        if (!ins.esegui())
-            return false;
+        const QVariantList riga{postazione,
+                                ++progressivo,
+                                s.data,
+                                deposito,
+                                descrizioni.value(deposito),
+                                desValore,
+                                v.articolo.trimmed(),
+                                s.perLotti ? q.testo(QStringLiteral("Lotto")) : QString(),
+                                q.testo(QStringLiteral("des")),
+                                q.testo(QStringLiteral("des2")),
+                                q.testo(QStringLiteral("um")),
+                                ArrotondaMezzoSu(e, az.DecimaliQuantita),
+                                e * u,
+                                ArrotondaMezzoSu(u, az.DecimaliPrezziValutaConto),
+                                note};
+        if (copia) {
+            for (const QVariant &x : riga)
+                copia->valore(x);
+            copia->fineRiga();
+        } else {
+            for (const QVariant &x : riga)
+                ins.aggiungi(x);
+            if (!ins.esegui())
+                return false;
+        }
         Totali &t = perDep[deposito];
         for (std::size_t k = 0; k < 8; ++k) {
             const long double x = static_cast<long double>(r.valori[k]) * e;
@@ -237,6 +271,8 @@ bool Inventario::MakeDatiInventario(const QString &postazione, const SelezioneIn
         }
     }
 
+    if (copia && !copia->chiudi())
+        return false;
     Query tot(m_db);
     if (!tot.prepara(
             QStringLiteral("INSERT INTO \"Elaborazioni Inventario Totali\" (\"ClientName\", \"DataInventario\", "

@@ -14,7 +14,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QList>
+#include <QSqlRecord>
 
 namespace {
 
@@ -165,16 +167,33 @@ bool ExportContabilita::estraiCliFor(const Parametri &p, const QString &titolo)
             avvisi().cursoreAttesa(true);
         }
     }
+    // The masters read a few hundred codes to a statement, each record kept by its code.
+    constexpr qsizetype Blocco = 200;
+    QHash<QString, QSqlRecord> anagrafiche[2]; // customers, suppliers
+    for (const bool fornitori : {false, true}) {
+        QStringList codici;
+        for (const auto &[tipo, codice] : std::as_const(controparti))
+            if ((tipo == QLatin1String("F")) == fornitori)
+                codici << codice.trimmed();
+        const QString tabella = fornitori ? QStringLiteral("Anagrafica Fornitori")
+                                          : QStringLiteral("Anagrafica Clienti");
+        for (qsizetype i = 0; i < codici.size(); i += Blocco) {
+            const QStringList parte = codici.mid(i, Blocco);
+            Query a(m_db);
+            if (!a.esegui(QStringLiteral("SELECT * FROM \"%1\" WHERE \"Codice Cliente\" IN (%2)")
+                              .arg(tabella, QStringList(parte.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                          QVariantList(parte.cbegin(), parte.cend())))
+                return false;
+            while (a.next())
+                anagrafiche[fornitori].insert(a.testo(QStringLiteral("Codice Cliente")).toCaseFolded(), a.qt().record());
+        }
+    }
     for (const auto &[tipo, codice] : std::as_const(controparti)) {
-        const QString tabella = tipo == QLatin1String("F") ? QStringLiteral("Anagrafica Fornitori")
-                                                           : QStringLiteral("Anagrafica Clienti");
-        Query a(m_db);
-        if (!a.esegui(QStringLiteral("SELECT * FROM \"%1\" WHERE \"Codice Cliente\" = ?").arg(tabella),
-                      {codice.trimmed()}))
-            return false;
-        if (!a.next())
+        const auto trovata = anagrafiche[tipo == QLatin1String("F")].constFind(codice.trimmed().toCaseFolded());
+        if (trovata == anagrafiche[tipo == QLatin1String("F")].cend())
             continue; // not in its master: no record, the journal keeps its lines
-        const auto t = [&](const char *colonna) { return a.testo(QString::fromUtf8(colonna)).trimmed(); };
+        const QSqlRecord &a = *trovata;
+        const auto t = [&](const char *colonna) { return a.value(QString::fromUtf8(colonna)).toString().trimmed(); };
         RecordCliFor r;
         r.codice = RemakeCodiceCliente(codice, p.prefissoCodiceCliente);
         r.fornitore = tipo == QLatin1String("F");
@@ -443,10 +462,7 @@ bool ExportContabilita::Elabora(const Parametri &p, const QString &titolo)
     if (!estraiCliFor(p, titolo))
         return erroreDb();
 
-    Query marca(m_db);
-    if (!marca.prepara(QStringLiteral("UPDATE \"Fatture\" SET \"Elaborata\" = 1 WHERE \"Numero\" = ? AND %1")
-                           .arg(CondizioneSerie(QStringLiteral("\"Serie\""), QString()))))
-        return erroreDb();
+    QList<const Fattura *> registrate;
     for (const Fattura &f : std::as_const(fatture)) {
         const QString serie = ValoreSerie(f.serie);
         avvisi().barraStato(QStringLiteral("Elaborazione fattura n. ") + QString::number(f.numero) + QStringLiteral(" ")
@@ -464,8 +480,23 @@ bool ExportContabilita::Elabora(const Parametri &p, const QString &titolo)
         }
         if (!registraFattura(p, f))
             return erroreDb();
-        marca.aggiungi(f.numero).aggiungi(serie);
-        if (!marca.esegui())
+        registrate << &f;
+    }
+    // The invoices that got their registration, marked a few hundred to a statement.
+    constexpr qsizetype Blocco = 200;
+    const QString condizione = QStringLiteral("(\"Numero\" = ? AND %1)")
+                                   .arg(CondizioneSerie(QStringLiteral("\"Serie\""), QString()));
+    for (qsizetype i = 0; i < registrate.size(); i += Blocco) {
+        QStringList condizioni;
+        QVariantList chiavi;
+        for (const Fattura *f : registrate.mid(i, Blocco)) {
+            condizioni << condizione;
+            chiavi << f->numero << ValoreSerie(f->serie);
+        }
+        Query marca(m_db);
+        if (!marca.esegui(QStringLiteral("UPDATE \"Fatture\" SET \"Elaborata\" = 1 WHERE %1")
+                              .arg(condizioni.join(QStringLiteral(" OR "))),
+                          chiavi))
             return erroreDb();
     }
     if (IstruzioniFallite() != fallite)

@@ -2,6 +2,7 @@
 
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/Intervallo.h"
+#include "core/db/Schema.h"
 
 #include <QStringList>
 
@@ -13,9 +14,17 @@ IstruzioneReport istruzione(const Selezione &s)
                                                    : QStringLiteral("\"Anagrafica Clienti\"");
     // Every join is a LEFT JOIN: a party with an empty or unknown code is still listed. A zone's
     // and a bank's own rows have a blank subzone or agency.
+    // Every column of the party but its web password, which reaches a layout empty.
+    QStringList colonne;
+    if (const Tabella *tab = Schema::programma().tabella(s.tipo == QLatin1String("F")
+                                                             ? QStringLiteral("Anagrafica Fornitori")
+                                                             : QStringLiteral("Anagrafica Clienti")))
+        for (const Colonna &c : tab->colonne)
+            colonne << (c.nome == QLatin1String("Password Web") ? QStringLiteral("'' AS \"Password Web\"")
+                                                                : QStringLiteral("T.\"%1\"").arg(c.nome));
     QString sql
         = QStringLiteral(
-              "SELECT T.*, \"Nazioni\".\"Descrizione Nazione\", \"Pagamenti\".\"Descrizione Pagamento\" AS "
+              "SELECT %2, \"Nazioni\".\"Descrizione Nazione\", \"Pagamenti\".\"Descrizione Pagamento\" AS "
               "\"DesPagamento\", "
               "\"Gruppi cli/for\".\"Descrizione gruppo\" AS \"DesGruppo\", \"Codici Iva\".\"Descrizione Iva\", "
               "\"Nazioni_1\".\"Descrizione Nazione\" AS \"DesNazioneNascita\", "
@@ -55,7 +64,7 @@ IstruzioneReport istruzione(const Selezione &s)
               "LEFT JOIN \"Valute\" ON T.\"Codice Valuta\" = \"Valute\".\"Codice Valuta\" "
               "LEFT JOIN \"Banche Azienda\" ON T.\"Codice Agenzia Azienda\" = \"Banche Azienda\".\"Codice Agenzia\" "
               "AND T.\"Codice Banca Azienda\" = \"Banche Azienda\".\"Codice banca\"")
-              .arg(t);
+              .arg(t, colonne.join(QStringLiteral(", ")));
     QStringList condizioni;
     QVariantList valori;
     CondizioneIntervallo(QStringLiteral("T.\"Codice Cliente\""),

@@ -1,6 +1,8 @@
 #include "masterdata/frmStampaClienti.h"
 #include "ui_frmStampaClienti.h"
 
+#include "controls/ui/GestoreCampi.h"
+#include "core/Ambiente.h"
 #include "core/Formattazione.h"
 #include "core/Sessione.h"
 #include "core/ricerche/RicercheBanche.h"
@@ -8,6 +10,12 @@
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
 #include "printing/StampaArchivio.h"
+#include "printing/modStampeParametriche.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include "masterdata/LettereClienti.h"
 #include "masterdata/StampaClienti.h"
 #include "masterdata/StampaListe.h"
 #include "masterdata/ui/Registri.h"
@@ -54,6 +62,25 @@ frmStampaClienti::frmStampaClienti(QWidget *parent)
         if (on)
             cambiaTipo();
     });
+    m_campi->aggiungi(ui->cmbNomeStampa, GestoreCampi::Aspetto::Proprio);
+    m_campi->aggiungi(ui->chkRistampaPrivacy, GestoreCampi::Aspetto::Proprio);
+    InitControlli();
+}
+
+void frmStampaClienti::InitControlli()
+{
+    DatabaseAzienda &db = dbStampaClienti();
+    if (QFileInfo::exists(Ambiente::percorsoTemplate())) {
+        ParametriConnessione p;
+        p.percorso = Ambiente::percorsoTemplate();
+        p.soloLettura = true;
+        DatabaseAzienda modello;
+        if (modello.apri(p))
+            (void) LettereClienti::TrasferisciStampeStandard(db, modello);
+    }
+    ui->cmbNomeStampa->clear();
+    ui->cmbNomeStampa->addItems(ElencoStampeParametriche(db, 3));
+    ui->cmbNomeStampa->setCurrentText(QString());
 }
 
 frmStampaClienti::~frmStampaClienti() = default;
@@ -74,7 +101,7 @@ void frmStampaClienti::cambiaTipo()
 bool frmStampaClienti::Stampa()
 {
     using StampaClienti::Elenco;
-    Elenco elenco;
+    Elenco elenco = Elenco::Sintetico;
     if (ui->optStampaSintetica->isChecked())
         elenco = Elenco::Sintetico;
     else if (ui->optStampaAnalitica->isChecked())
@@ -83,7 +110,7 @@ bool frmStampaClienti::Stampa()
         elenco = Elenco::Rubrica;
     else if (ui->optStampaCodFattCli->isChecked())
         elenco = Elenco::DatiFatturazione;
-    else
+    else if (!ui->optStampaCircolare->isChecked() && !ui->optStampaPrivacy->isChecked())
         return false;
     StampaClienti::Selezione s;
     s.tipo = tipo();
@@ -94,6 +121,15 @@ bool frmStampaClienti::Stampa()
     s.daAgente = ui->txtDaAgente->text().trimmed();
     s.aAgente = ui->txtAAgente->text().trimmed();
     s.perCodice = ui->optCodice->isChecked();
+    if (ui->optStampaCircolare->isChecked() || ui->optStampaPrivacy->isChecked())
+        return LettereClienti::stampa(dbStampaClienti(),
+                                      ui->optStampaPrivacy->isChecked() ? LettereClienti::Lettera::Privacy
+                                                                        : LettereClienti::Lettera::Circolare,
+                                      ui->cmbNomeStampa->currentText(),
+                                      s,
+                                      ui->chkRistampaPrivacy->isChecked(),
+                                      windowTitle(),
+                                      this);
 
     StampaArchivio::Testi formati;
     if (elenco == Elenco::DatiFatturazione)

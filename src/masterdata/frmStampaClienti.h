@@ -19,6 +19,9 @@ public:
     ~frmStampaClienti() override;
 
     bool Stampa() override;
+    // The standard letter layouts copied from the template when missing, and the list of the
+    // letters' layouts.
+    void InitControlli();
 
 private:
     QString tipo() const;

@@ -140,6 +140,24 @@ TEST_P(StampaClientiDb, ElencoSinteticoConCodiceFiscaleIntero)
     EXPECT_TRUE(testo.contains(QStringLiteral("01234567890"))) << testo.toStdString();
 }
 
+// A party's web password never reaches a list layout, of customers or suppliers.
+TEST_P(StampaClientiDb, PasswordWebVuota)
+{
+    for (const char *tabella : {"Anagrafica Clienti", "Anagrafica Fornitori"})
+        ASSERT_TRUE(
+            inserisciRiga(db,
+                          QString::fromUtf8(tabella),
+                          {{"Codice Cliente", "000001"}, {"Ragione Sociale", "Rossi"}, {"Password Web", "segreta"}}));
+    for (const char *tipo : {"C", "F"}) {
+        StampaClienti::Selezione s;
+        s.tipo = QString::fromUtf8(tipo);
+        EXPECT_EQ(righe(StampaClienti::istruzione(s),
+                        {QStringLiteral("Ragione Sociale"), QStringLiteral("Password Web")}),
+                  QStringList{"Rossi/"})
+            << tipo;
+    }
+}
+
 CORVELLA_SU_ENTRAMBI_I_MOTORI(StampaClientiDb);
 
 } // namespace

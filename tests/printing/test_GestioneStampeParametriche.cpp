@@ -130,6 +130,9 @@ TEST_P(Gestione, CopiaTutteDaUnaCopiaDelModello)
     QTemporaryDir cartella;
     DatabaseAzienda modello;
     ASSERT_TRUE(GestioneStampeParametriche::apriCopia(Ambiente::percorsoTemplate(), {}, cartella, modello));
+    // Without the template's standard letters: the copy holds what the test adds.
+    for (const char *t : {"Stampe parametriche elenco", "Stampe parametriche campi", "Stampe parametriche grafica"})
+        ASSERT_TRUE(modello.esegui(QStringLiteral("DELETE FROM \"%1\"").arg(QString::fromUtf8(t))));
     esempio(modello, QStringLiteral("DDT"));
     esempio(modello, QStringLiteral("ORDINE"));
     inserisciRiga(modello,

@@ -141,7 +141,10 @@ protected:
     {
         ParametriConnessione p;
         p.percorso = m_risorse.filePath(QStringLiteral("Corvella.mdb"));
-        return m.apri(p);
+        // The template's standard letters are left out: the test makes the layouts it offers.
+        return m.apri(p) && m.esegui(QStringLiteral("DELETE FROM \"Stampe parametriche elenco\""))
+               && m.esegui(QStringLiteral("DELETE FROM \"Stampe parametriche campi\""))
+               && m.esegui(QStringLiteral("DELETE FROM \"Stampe parametriche grafica\""));
     }
 
     QPointer<frmStampeParametriche> w;

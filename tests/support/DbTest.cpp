@@ -93,6 +93,10 @@ void DbTest::SetUp()
     qputenv("CORVELLA_HOME", m_cartella->path().toUtf8());
     m_parametri = nuovaAzienda(QStringLiteral("001"));
     ASSERT_TRUE(db.apri(m_parametri)) << db.ultimoErrore().descrizione.toStdString();
+    // The template's standard letters stay out of a test's company: the tests make the layouts
+    // they print, and the letters' own tests copy the standard ones as the program does.
+    for (const char *t : {"Stampe parametriche elenco", "Stampe parametriche campi", "Stampe parametriche grafica"})
+        ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"%1\"").arg(QString::fromUtf8(t))));
 }
 
 ParametriConnessione DbTest::nuovaAzienda(const QString &codice)

@@ -6,6 +6,7 @@
 #include "documents/ui/RegistrazioneFinestre.h"
 #include "einvoice/GenerazioneFatturaPA.h"
 #include "einvoice/ui/RegistrazioneFinestre.h"
+#include "exchange/ui/RegistrazioneFinestre.h"
 #include "items/ui/RegistrazioneFinestre.h"
 #include "mail/ui/RegistrazioneFinestre.h"
 #include "masterdata/ui/RegistrazioneFinestre.h"
@@ -59,6 +60,7 @@ int main(int argc, char **argv)
     RegistraFinestreEinvoice();
     RegistraFinestreContracts();
     RegistraFinestrePos();
+    RegistraFinestreExchange();
 
     frmCorvella finestra;
     avvisiQt.alCambioBarraStato = [&finestra](const QString &testo) { finestra.messaggioBarraStato(testo); };

@@ -1,0 +1,482 @@
+#include "exchange/EsportazioneTeamSystem.h"
+
+#include "core/Avvisi.h"
+#include "core/Impostazioni.h"
+#include "core/TestoAnsi.h"
+#include "core/Valuta.h"
+#include "core/db/DatabaseAzienda.h"
+#include "core/db/Query.h"
+#include "core/db/TransazioneAzienda.h"
+#include "documents/TotaliDocumento.h"
+#include "exchange/RecordFisso.h"
+#include "core/ricerche/RicercheAzienda.h"
+#include "rules/RiepilogoIva.h"
+#include "rules/Sconti.h"
+
+#include <QSaveFile>
+
+namespace EsportazioneTeamSystem {
+
+namespace {
+
+const QString TitoloAvvisi = QStringLiteral("ExportFattureTS");
+
+QString documentoDi(const DocumentoTS &d)
+{
+    return QString::number(d.numero) + QLatin1Char(' ') + d.serie;
+}
+
+// The 1-based position of the first blank, 0 when there is none.
+int primoSpazio(const QString &t)
+{
+    return int(t.indexOf(QLatin1Char(' '))) + 1;
+}
+
+void rigaIvaVuota(RecordFisso &r)
+{
+    r.importo(0, 2, 12).zeri(3).zeri(3).zeri(2).importo(0, 2, 11);
+}
+
+void rigaPrimaNota(RecordFisso &r, const QString &conto, const QString &segno, double importo)
+{
+    r.testo(conto, 7).testo(segno, 1).importo(importo, 2, 12).spazi(18).zeri(6).zeri(4).importo(0, 3, 16);
+}
+
+} // namespace
+
+std::optional<QString> Record(const DocumentoTS &d, const Impostazioni &imp, QStringList &avvisi)
+{
+    if (d.ricavi.size() > 8) {
+        avvisi << QStringLiteral("Attenzione per il documento ") + documentoDi(d)
+                      + QStringLiteral(" sono state riscontrate più di otto contropartite di ricavo, il documento non "
+                                       "è stato esportato.");
+        return std::nullopt;
+    }
+    RecordFisso r;
+    r.testo(imp.codiceDitta, 5).letterale(QStringLiteral("30")).zeri(5);
+
+    QString nome = d.ragioneSociale;
+    int posizione = 0;
+    if (d.personaFisica) {
+        if (imp.cognomeNomePersoneFisiche && !d.cognome.trimmed().isEmpty() && !d.nome.trimmed().isEmpty()) {
+            nome = d.cognome.trimmed() + QLatin1Char(' ') + d.nome.trimmed();
+            posizione = int(d.cognome.trimmed().size()) + 1;
+        } else {
+            posizione = primoSpazio(d.ragioneSociale);
+        }
+    }
+    r.testo(nome, 32).testo(d.indirizzo, 30).numero(d.cap, 5).testo(d.localita, 25).testo(d.provincia, 2);
+    if (d.area == 0)
+        r.testo(d.codiceFiscale, 16).numero(d.partitaIva, 11);
+    else
+        r.spazi(16).spazi(11);
+    r.letterale(d.personaFisica ? QStringLiteral("S") : QStringLiteral("N")).numero(posizione, 2).zeri(4);
+    if (d.area != 0)
+        r.testo(d.partitaIva, 12).testo(d.codiceFiscale, 20);
+    else
+        r.spazi(12).spazi(20);
+    r.spazi(1).zeri(8).spazi(25).spazi(2).spazi(4).testo(d.telefono, 20).spazi(4).testo(d.fax, 9);
+    r.zeri(7).zeri(4).zeri(5).zeri(5).letterale(QStringLiteral("0"));
+
+    // EU customers take the INTRA reasons, unless marked as having no valid VAT number.
+    const bool intra = d.area == 1 && !d.libero10.trimmed().startsWith(QLatin1Char('1'));
+    const Coppia &causale = intra ? (d.notaCredito() ? imp.causaleNotaCreditoIntra : imp.causaleFatturaIntra)
+                                  : (d.notaCredito() ? imp.causaleNotaCredito : imp.causaleFattura);
+    r.testo(causale.first, 3).testo(causale.second, 15).spazi(18).spazi(34).spazi(34);
+    r.zeri(8).data(d.data).zeri(8).numero(d.numero, 5);
+
+    const QString serie = d.serie.trimmed();
+    QString registro;
+    if (!serie.isEmpty()) {
+        for (const Coppia &s : imp.sezionali)
+            if (s.first.trimmed() == serie) {
+                registro = s.second;
+                break;
+            }
+        if (registro.isNull())
+            avvisi << QStringLiteral("Attenzione per il documento ") + documentoDi(d)
+                          + QStringLiteral(" è stato riscontrato l'utilizzo della serie '") + d.serie
+                          + QStringLiteral("' per la quale non è stato indicato il corrispondente 'Sezionale IVA' "
+                                           "(Registro IVA) su MULTI.");
+    }
+    r.numero(registro, 2).zeri(6).zeri(4).zeri(3).importo(0, 6, 13).zeri(8).importo(0, 3, 16).importo(0, 3, 16).zeri(6);
+
+    for (int i = 0; i < 8; ++i) {
+        if (i >= d.iva.size() || i >= 5) {
+            rigaIvaVuota(r);
+            continue;
+        }
+        const GruppoIva &g = d.iva.at(i);
+        r.importo(g.imponibile, 2, 12);
+        if (g.aliquota != 0) {
+            r.numero(g.aliquota, 3);
+        } else {
+            // The exemption of a zero-rate group is the one of its own first code.
+            QString esenzione;
+            for (const Coppia &e : imp.esenzioni)
+                if (!e.first.trimmed().isEmpty() && e.first.trimmed() == g.codice) {
+                    esenzione = e.second;
+                    break;
+                }
+            if (esenzione.isNull())
+                avvisi << QStringLiteral("Attenzione per il documento ") + documentoDi(d)
+                              + QStringLiteral(" è stato riscontrato l'utilizzo del codice IVA '") + g.codice
+                              + QStringLiteral("' con aliquota zero, per il quale non è stato indicato il "
+                                               "corrispondente codice IVA esente su MULTI.");
+            r.numero(esenzione, 3);
+        }
+        r.zeri(3).zeri(2).importo(g.iva, 2, 11);
+    }
+    r.importo(d.totaleDocumento, 2, 12);
+    for (int i = 0; i < 8; ++i) {
+        if (i < d.ricavi.size())
+            r.testo(d.ricavi.at(i).first, 7).importo(d.ricavi.at(i).second, 2, 12);
+        else
+            r.zeri(7).importo(0, 2, 12);
+    }
+    const bool acconto = d.acconto != 0;
+    if (acconto)
+        r.numero(imp.causaleIncasso.first, 3).testo(imp.causaleIncasso.second, 15);
+    else
+        r.zeri(3).spazi(15);
+    r.spazi(34).spazi(34);
+    for (int i = 0; i < 80; ++i) {
+        if (acconto && i == 0)
+            rigaPrimaNota(r, imp.contoCassa, d.notaCredito() ? QStringLiteral("A") : QStringLiteral("D"), d.acconto);
+        else if (acconto && i == 1)
+            rigaPrimaNota(r,
+                          QStringLiteral("9999999"),
+                          d.notaCredito() ? QStringLiteral("D") : QStringLiteral("A"),
+                          d.acconto);
+        else
+            r.zeri(7).spazi(1).importo(0, 2, 12).spazi(18).zeri(6).zeri(4).importo(0, 3, 16);
+    }
+    for (int i = 0; i < 10; ++i)
+        r.spazi(1).zeri(2).zeri(8).zeri(8);
+    r.numero(d.numero, 6).letterale(QStringLiteral("S0"));
+    for (int i = 0; i < 80; ++i)
+        r.zeri(2);
+    r.zeri(7).zeri(8);
+    for (int i = 0; i < 6; ++i)
+        r.importo(0, 2, 12);
+    for (int i = 0; i < 88; ++i)
+        r.zeri(2);
+    r.spazi(4).spazi(20).spazi(2);
+    for (int i = 0; i < 6; ++i)
+        r.zeri(7);
+    r.spazi(2).zeri(8).zeri(3).spazi(2).zeri(8).zeri(8).spazi(1).spazi(20).zeri(2).letterale(QStringLiteral("0"));
+    r.zeri(7).zeri(11).spazi(12).spazi(32).zeri(8).spazi(1).zeri(6).spazi(1).zeri(2).spazi(1);
+    for (int i = 0; i < 8; ++i)
+        r.zeri(3);
+    r.spazi(1).spazi(16).spazi(3).letterale(QStringLiteral("0")).spazi(4).zeri(6).spazi(20);
+    r.letterale(QStringLiteral("SS S")).spazi(4);
+    return r.valore();
+}
+
+namespace {
+
+// The revenue lines: the rows' net amounts by account in the order first met, discounted as the
+// header is, then the accessory charges.
+bool leggiRicavi(DatabaseAzienda &db,
+                 DocumentoTS &d,
+                 const Impostazioni &imp,
+                 double sconto1,
+                 double sconto2,
+                 double sconto3,
+                 double accessori)
+{
+    Query q(db);
+    if (!q.esegui(QStringLiteral("SELECT m.\"IMPORTO\", m.\"Scorporo iva\", m.\"Contropartita\", i.\"Aliquota\" FROM "
+                                 "\"Movimenti Magazzino\" m LEFT JOIN \"Codici Iva\" i ON m.\"Codice IVA\" = "
+                                 "i.\"Codice IVA\" WHERE m.\"Numero\" = ? AND m.\"Serie\" = ? AND m.\"Tipo documento\" "
+                                 "= 'F' ORDER BY m.\"Numero Riga\""),
+                  {d.numero, d.serie.trimmed()}))
+        return false;
+    QList<std::pair<QString, double>> somme;
+    while (q.next()) {
+        double importo = q.valuta(QStringLiteral("IMPORTO")).toDouble();
+        if (q.flag(QStringLiteral("Scorporo iva")))
+            importo /= 1 + q.numero(QStringLiteral("Aliquota")) / 100;
+        const QString conto = q.testo(QStringLiteral("Contropartita")).trimmed();
+        auto it = std::find_if(somme.begin(), somme.end(), [&](const auto &s) { return s.first == conto; });
+        if (it == somme.end())
+            somme.append({conto, importo});
+        else
+            it->second += importo;
+    }
+    const double sconti = (1 - sconto1 / 100) * (1 - sconto2 / 100) * (1 - sconto3 / 100);
+    d.ricavi.clear();
+    for (const auto &[conto, somma] : std::as_const(somme))
+        if (std::llround(somma * 1e6) != 0)
+            d.ricavi.append({conto.isEmpty() ? imp.ricaviStandard : conto, somma * sconti});
+    if (d.ricavi.isEmpty())
+        d.ricavi.append({imp.ricaviStandard, 0});
+    if (accessori != 0)
+        d.ricavi.append({imp.ricaviAccessori, accessori});
+    return true;
+}
+
+// The company's VAT codes of collection expenses and stamp duty with their rates, read once and
+// checked: a failed read is no empty code.
+struct IvaAzienda
+{
+    QString incasso, art15;
+    double aliquotaIncasso = 0, aliquotaArt15 = 0;
+};
+
+std::optional<IvaAzienda> leggiIvaAzienda(DatabaseAzienda &db)
+{
+    IvaAzienda i;
+    const auto letto = [&db] { return db.ultimoErrore().numero == ErroreDb::Nessuno; };
+    i.incasso = GetCodiceIvaSpeseIncasso(db).toString().trimmed();
+    if (!letto())
+        return std::nullopt;
+    i.art15 = GetCodiceIvaArt15(db).toString().trimmed();
+    if (!letto())
+        return std::nullopt;
+    i.aliquotaIncasso = i.incasso.isEmpty() ? 0 : AliquotaIva(db, i.incasso);
+    if (!letto())
+        return std::nullopt;
+    i.aliquotaArt15 = i.art15.isEmpty() ? 0 : AliquotaIva(db, i.art15);
+    if (!letto())
+        return std::nullopt;
+    return i;
+}
+
+// The VAT groups: the invoice's summary completed, slots whose codes share their last two digits
+// together (022 with 822 and 922); a code ending in 00 groups under itself.
+bool leggiIva(const IvaAzienda &azienda, DocumentoTS &d, const QString &tabella, const SpeseDocumento &spese)
+{
+    RiepilogoIva r{};
+    const TabellaIva t = TabellaIvaDaTesto(tabella);
+    for (int i = 0; i < 5; ++i) {
+        if (t.at(i).codice == 0)
+            continue;
+        r[i].codice = QString::number(qint64(t.at(i).codice)).rightJustified(3, QLatin1Char('0'));
+        r[i].imponibile = t.at(i).imponibile;
+        r[i].aliquota = t.at(i).aliquota;
+    }
+    if (!CalcolaTotaliDocumento(r, spese, azienda.incasso, azienda.aliquotaIncasso, azienda.art15, azienda.aliquotaArt15))
+        return false;
+    QList<std::pair<QString, GruppoIva>> gruppi;
+    for (const SlotIva &s : r) {
+        if (s.libero())
+            continue;
+        const QString senzaZeri = QString::number(s.codice.toLongLong());
+        const QString chiave = senzaZeri.endsWith(QStringLiteral("00")) ? senzaZeri
+                                                                        : QString::number(senzaZeri.right(2).toInt());
+        auto it = std::find_if(gruppi.begin(), gruppi.end(), [&](const auto &g) { return g.first == chiave; });
+        if (it == gruppi.end()) {
+            gruppi.append({chiave, GruppoIva{s.codice.rightJustified(3, QLatin1Char('0')), s.aliquota, 0, 0}});
+            it = gruppi.end() - 1;
+        }
+        it->second.imponibile += s.imponibile3 + s.spese;
+        it->second.iva += s.iva;
+    }
+    d.iva.clear();
+    for (const auto &g : std::as_const(gruppi))
+        d.iva.append(g.second);
+    return true;
+}
+
+} // namespace
+
+Esito Esporta(
+    DatabaseAzienda &db, const QString &file, const QDate &da, const QDate &a, bool rielabora, const Impostazioni &imp)
+{
+    Esito e;
+    Query q(db);
+    QString sql = QStringLiteral(
+        "SELECT f.\"Ragione Sociale\", f.\"Indirizzo\", f.\"Cap\", f.\"Località\", f.\"Provincia\", f.\"Codice "
+        "Fiscale\", f.\"Partita Iva\", c.\"Persona Fisica\", n.\"Area Nazione\", c.\"Telefono\", c.\"Fax\", "
+        "c.\"Cognome\", c.\"Nome\", f.\"Tipo documento\", f.\"data\", f.\"Numero\", f.\"Serie\", f.\"Codice Valuta\", "
+        "f.\"Sconto (cliente)%\", f.\"Sconto2 (cliente)%\", f.\"Sconto Pagamento %\", f.\"TabellaIVA\", f.\"Spese di "
+        "trasporto\", f.\"Spese di incasso\", f.\"Spese accessorie\", f.\"Spese varie\", f.\"Totale Righe\", "
+        "f.\"Bolli\", f.\"Totale Documento\", f.\"acconto\", c.\"Libero10\" FROM \"Fatture\" f LEFT JOIN "
+        "\"Anagrafica Clienti\" c ON c.\"Codice Cliente\" = f.\"Codice Cliente\" LEFT JOIN \"Nazioni\" n ON "
+        "n.\"Codice Nazione\" = c.\"Codice Nazione\" WHERE f.\"data\" >= ? AND f.\"data\" < ?");
+    if (!rielabora)
+        sql += QStringLiteral(" AND f.\"Elaborata\" = 0");
+    sql += QStringLiteral(" ORDER BY f.\"data\", f.\"Serie\", f.\"Numero\"");
+    if (!q.esegui(sql, {QDateTime(da, QTime(0, 0)), QDateTime(a.addDays(1), QTime(0, 0))})) {
+        e.errore = true;
+        return e;
+    }
+    struct Letto
+    {
+        DocumentoTS d;
+        SpeseDocumento spese;
+        QString tabella;
+    };
+    QList<Letto> letti;
+    while (q.next()) {
+        Letto l;
+        DocumentoTS &d = l.d;
+        d.ragioneSociale = q.testo(QStringLiteral("Ragione Sociale"));
+        d.indirizzo = q.testo(QStringLiteral("Indirizzo"));
+        d.cap = q.testo(QStringLiteral("Cap")).trimmed();
+        d.localita = q.testo(QStringLiteral("Località"));
+        d.provincia = q.testo(QStringLiteral("Provincia"));
+        d.codiceFiscale = q.testo(QStringLiteral("Codice Fiscale"));
+        d.partitaIva = q.testo(QStringLiteral("Partita Iva")).trimmed();
+        d.personaFisica = q.flag(QStringLiteral("Persona Fisica"));
+        d.area = int(q.intero(QStringLiteral("Area Nazione")));
+        d.telefono = q.testo(QStringLiteral("Telefono"));
+        d.fax = q.testo(QStringLiteral("Fax"));
+        d.cognome = q.testo(QStringLiteral("Cognome"));
+        d.nome = q.testo(QStringLiteral("Nome"));
+        d.tipoDocumento = q.testo(QStringLiteral("Tipo documento"));
+        d.data = q.data(QStringLiteral("data")).date();
+        d.numero = q.intero(QStringLiteral("Numero"));
+        d.serie = q.testo(QStringLiteral("Serie"));
+        d.codiceValuta = q.testo(QStringLiteral("Codice Valuta")).trimmed();
+        d.totaleDocumento = q.numero(QStringLiteral("Totale Documento"));
+        d.acconto = q.numero(QStringLiteral("acconto"));
+        d.libero10 = q.testo(QStringLiteral("Libero10"));
+        l.spese.sconto1 = q.numero(QStringLiteral("Sconto (cliente)%"));
+        l.spese.sconto2 = q.numero(QStringLiteral("Sconto2 (cliente)%"));
+        l.spese.sconto3 = q.numero(QStringLiteral("Sconto Pagamento %"));
+        l.spese.speseIncasso = q.numero(QStringLiteral("Spese di incasso"));
+        l.spese.speseTrasporto = q.numero(QStringLiteral("Spese di trasporto"));
+        l.spese.altreSpese = q.numero(QStringLiteral("Spese accessorie")) + q.numero(QStringLiteral("Spese varie"));
+        l.spese.totaleRighe = q.valuta(QStringLiteral("Totale Righe")).toDouble();
+        l.spese.bolli = q.numero(QStringLiteral("Bolli"));
+        l.tabella = q.testo(QStringLiteral("TabellaIVA"));
+        letti << l;
+    }
+    q.qt().finish();
+    const auto ivaAzienda = leggiIvaAzienda(db);
+    if (!ivaAzienda) {
+        e.errore = true;
+        return e;
+    }
+
+    QStringList righe;
+    QList<const DocumentoTS *> esportati;
+    for (Letto &l : letti) {
+        DocumentoTS &d = l.d;
+        QStringList avvisiDocumento;
+        if (!d.codiceValuta.isEmpty())
+            avvisiDocumento << QStringLiteral("Attenzione per il documento ") + documentoDi(d)
+                                   + QStringLiteral(
+                                       " è stato riscontrato il campo 'codice valuta' valorizzato, per una "
+                                       "corretta esportazione dei dati il campo 'codice valuta' deve essere "
+                                       "vuoto (la procedura è progettata per esportare i dati nella valuta "
+                                       "di conto)");
+        const double accessori = l.spese.bolli + l.spese.altreSpese + l.spese.speseTrasporto + l.spese.speseIncasso;
+        if (!leggiRicavi(db, d, imp, l.spese.sconto1, l.spese.sconto2, l.spese.sconto3, accessori)
+            || !leggiIva(*ivaAzienda, d, l.tabella, l.spese)) {
+            e.errore = true;
+            return e;
+        }
+        const auto record = Record(d, imp, avvisiDocumento);
+        for (const QString &t : std::as_const(avvisiDocumento)) {
+            avvisi().beep();
+            avvisi().messaggio(t, TitoloAvvisi, Avvisi::Icona::Avviso);
+        }
+        if (!record)
+            continue;
+        righe << *record;
+        esportati << &d;
+    }
+    if (righe.isEmpty())
+        return e;
+
+    // Marked and written together: a document another workstation marked meanwhile is left to it.
+    TransazioneAzienda tr(db);
+    if (!tr.valida()) {
+        e.errore = true;
+        return e;
+    }
+    QStringList scritte;
+    Query marca(db);
+    if (!marca.prepara(QStringLiteral("UPDATE \"Fatture\" SET \"Elaborata\" = 1 WHERE \"Numero\" = ? AND \"Serie\" = ?")
+                       + (rielabora ? QString() : QStringLiteral(" AND \"Elaborata\" = 0")))) {
+        e.errore = true;
+        return e;
+    }
+    for (int i = 0; i < esportati.size(); ++i) {
+        marca.aggiungi(esportati.at(i)->numero).aggiungi(esportati.at(i)->serie);
+        if (!marca.esegui()) {
+            e.errore = true;
+            return e;
+        }
+        if (marca.righeInteressate() > 0)
+            scritte << righe.at(i);
+    }
+    if (scritte.isEmpty())
+        return e;
+    QSaveFile f(file);
+    if (!f.open(QIODevice::WriteOnly) || f.write(TestoAnsi::unisciRighe(scritte)) < 0 || !f.commit() || !tr.commit()) {
+        e.errore = true;
+        return e;
+    }
+    e.documenti = int(scritte.size());
+    return e;
+}
+
+namespace {
+
+const QString Prefisso = QStringLiteral("Export fatture TS: ");
+
+// Each setting: its name and the text it holds.
+QList<std::pair<QString, QString *>> voci(Impostazioni &imp, QString &nomeFile, QString &pf)
+{
+    QList<std::pair<QString, QString *>> v{
+        {QStringLiteral("codice ditta MULTI"), &imp.codiceDitta},
+        {QStringLiteral("cognome nome PF"), &pf},
+        {QStringLiteral("causale incasso"), &imp.causaleIncasso.first},
+        {QStringLiteral("des causale incasso"), &imp.causaleIncasso.second},
+        {QStringLiteral("causale fattura"), &imp.causaleFattura.first},
+        {QStringLiteral("des causale fattura"), &imp.causaleFattura.second},
+        {QStringLiteral("causale nota credito"), &imp.causaleNotaCredito.first},
+        {QStringLiteral("des causale nota credito"), &imp.causaleNotaCredito.second},
+        {QStringLiteral("causale fattura INTRA"), &imp.causaleFatturaIntra.first},
+        {QStringLiteral("des causale fattura INTRA"), &imp.causaleFatturaIntra.second},
+        {QStringLiteral("causale nota credito INTRA"), &imp.causaleNotaCreditoIntra.first},
+        {QStringLiteral("des causale nota credito INTRA"), &imp.causaleNotaCreditoIntra.second},
+        {QStringLiteral("conto cassa"), &imp.contoCassa},
+        {QStringLiteral("ricavi standard"), &imp.ricaviStandard},
+        {QStringLiteral("ricavi accessori"), &imp.ricaviAccessori},
+        {QStringLiteral("nomefile"), &nomeFile},
+    };
+    for (int i = 0; i < 8; ++i) {
+        v.append({QStringLiteral("cod IVA esente ") + QString::number(i + 1), &imp.esenzioni[i].first});
+        v.append({QStringLiteral("cod IVA esente MULTI ") + QString::number(i + 1), &imp.esenzioni[i].second});
+    }
+    for (int i = 0; i < 5; ++i) {
+        v.append({QStringLiteral("serie interna ") + QString::number(i + 1), &imp.sezionali[i].first});
+        v.append({QStringLiteral("sezionale MULTI ") + QString::number(i + 1), &imp.sezionali[i].second});
+    }
+    return v;
+}
+
+} // namespace
+
+Impostazioni LeggiImpostazioni(DatabaseAzienda &db, QString &nomeFile)
+{
+    Impostazioni imp;
+    QString pf;
+    for (auto &[nome, valore] : voci(imp, nomeFile, pf))
+        *valore = LeggiRiferimento(db,
+                                   Prefisso + nome,
+                                   nome == QLatin1String("cognome nome PF") ? QStringLiteral("0") : QString());
+    imp.cognomeNomePersoneFisiche = pf.trimmed() == QLatin1String("1");
+    return imp;
+}
+
+bool ScriviImpostazioni(DatabaseAzienda &db, const Impostazioni &imp, const QString &nomeFile)
+{
+    Impostazioni copia = imp;
+    QString file = nomeFile;
+    QString pf = imp.cognomeNomePersoneFisiche ? QStringLiteral("1") : QStringLiteral("0");
+    TransazioneAzienda tr(db);
+    if (!tr.valida())
+        return false;
+    for (const auto &[nome, valore] : voci(copia, file, pf))
+        if (!ScriviRiferimento(db, Prefisso + nome, *valore))
+            return false;
+    return tr.commit();
+}
+
+} // namespace EsportazioneTeamSystem

@@ -103,7 +103,8 @@ TEST_P(frmExportFattureTSTest, EsportaUnaVoltaETieneLeImpostazioni)
     w->close();
     w.reset();
 
-    EXPECT_EQ(LeggiRiferimento(db, QStringLiteral("Export fatture TS: causale nota credito INTRA")), QStringLiteral("12"));
+    EXPECT_EQ(LeggiRiferimento(db, QStringLiteral("Export fatture TS: causale nota credito INTRA")),
+              QStringLiteral("12"));
     EXPECT_EQ(LeggiRiferimento(db, QStringLiteral("Export fatture TS: sezionale MULTI 1")), QStringLiteral("0"));
     auto di = apri<frmExportFattureTS>();
     EXPECT_EQ(campo(di.get(), "txtNomeFile")->text(), file);

@@ -1,0 +1,237 @@
+// The Team System export of 1,000 invoices of twenty rows each: records built, the file written
+// under a temporary name and renamed, every invoice marked, in one transaction; printed beside
+// the raw time of the same statements (the headers, each invoice's rows, the marks) and of the
+// same file written. Goal: at least 70% of the raw rate. SQLite always; PostgreSQL when
+// CORVELLA_TEST_PG names a server.
+#include "AziendaBench.h"
+
+#include "core/Sessione.h"
+#include "core/TestoAnsi.h"
+#include "core/Valuta.h"
+#include "core/db/DatabaseAzienda.h"
+#include "exchange/EsportazioneTeamSystem.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <memory>
+
+namespace {
+
+constexpr int Fatture = 1000;
+constexpr int RighePerFattura = 20;
+constexpr int Giri = 3;
+
+std::unique_ptr<AziendaBench> g_aziende[2];
+MisureBench g_misure;
+
+QString tabellaIva(double imponibile)
+{
+    QString t = QStringLiteral("022").leftJustified(14) + QString::number(imponibile).leftJustified(14)
+                + QStringLiteral("22").leftJustified(14);
+    for (int i = 0; i < 4; ++i)
+        t += QStringLiteral("0").leftJustified(14) + QStringLiteral("0").leftJustified(14)
+             + QStringLiteral("0").leftJustified(14);
+    return t;
+}
+
+bool riempiAzienda(AziendaBench &a)
+{
+    DatabaseAzienda &db = *a.db;
+    return eseguiSql(db, QStringLiteral("DELETE FROM \"Codici Iva\""))
+           && eseguiSql(db, QStringLiteral("INSERT INTO \"Codici Iva\" (\"Codice IVA\", \"Aliquota\") VALUES ('022', 22)"))
+           && riempi(db,
+                     QStringLiteral("Fatture"),
+                     {QStringLiteral("Numero"),
+                      QStringLiteral("Serie"),
+                      QStringLiteral("data"),
+                      QStringLiteral("Tipo documento"),
+                      QStringLiteral("Ragione Sociale"),
+                      QStringLiteral("Indirizzo"),
+                      QStringLiteral("Cap"),
+                      QStringLiteral("Partita Iva"),
+                      QStringLiteral("Totale Righe"),
+                      QStringLiteral("Totale Documento"),
+                      QStringLiteral("TabellaIVA"),
+                      QStringLiteral("Elaborata")},
+                     Fatture,
+                     [](int i) -> QVariantList {
+                         const double imponibile = RighePerFattura * 100;
+                         return {i,
+                                 QStringLiteral(""),
+                                 QDate(2026, 1, 1).addDays(i % 365),
+                                 i % 10 == 0 ? QStringLiteral("NOTA CREDITO") : QStringLiteral("FATTURA"),
+                                 QStringLiteral("Cliente di prova %1 Srl").arg(i),
+                                 QStringLiteral("Via Roma %1").arg(i),
+                                 QStringLiteral("40100"),
+                                 QStringLiteral("01234567890"),
+                                 QVariant::fromValue(Valuta::daDouble(imponibile)),
+                                 imponibile * 1.22,
+                                 tabellaIva(imponibile),
+                                 0};
+                     })
+           && riempi(db,
+                     QStringLiteral("Movimenti Magazzino"),
+                     {QStringLiteral("Numero Movimento"),
+                      QStringLiteral("Numero Riga"),
+                      QStringLiteral("Tipo documento"),
+                      QStringLiteral("Numero"),
+                      QStringLiteral("Serie"),
+                      QStringLiteral("Codice Articolo"),
+                      QStringLiteral("Contropartita"),
+                      QStringLiteral("IMPORTO"),
+                      QStringLiteral("Codice IVA")},
+                     Fatture * RighePerFattura,
+                     [](int i) -> QVariantList {
+                         const int fattura = (i - 1) / RighePerFattura + 1;
+                         const int riga = (i - 1) % RighePerFattura;
+                         return {fattura,
+                                 riga,
+                                 QStringLiteral("F"),
+                                 fattura,
+                                 QStringLiteral(""),
+                                 QStringLiteral("ART%1").arg(riga),
+                                 QStringLiteral("58010%1").arg(riga % 3),
+                                 QVariant::fromValue(Valuta::daDouble(100)),
+                                 QStringLiteral("022")};
+                     });
+}
+
+AziendaBench *prepara(MotoreDb motore)
+{
+    AziendaBench *a = aziendaUnaVolta(g_aziende[int(motore)], motore, QStringLiteral("corvella_bench_ts"), riempiAzienda);
+    if (!a || !apriNellaSessione(*a))
+        return nullptr;
+    Sessione::corrente().IdPostazione = QStringLiteral("BENCH");
+    return a;
+}
+
+EsportazioneTeamSystem::Impostazioni impostazioni()
+{
+    EsportazioneTeamSystem::Impostazioni imp;
+    imp.codiceDitta = QStringLiteral("B1");
+    imp.causaleFattura = {QStringLiteral("1"), QStringLiteral("FATTURA")};
+    imp.causaleNotaCredito = {QStringLiteral("2"), QStringLiteral("NOTA CREDITO")};
+    imp.causaleFatturaIntra = {QStringLiteral("11"), QStringLiteral("FATT INTRA")};
+    imp.causaleNotaCreditoIntra = {QStringLiteral("12"), QStringLiteral("NC INTRA")};
+    imp.contoCassa = QStringLiteral("1801001");
+    imp.ricaviStandard = QStringLiteral("5801001");
+    imp.ricaviAccessori = QStringLiteral("5805001");
+    return imp;
+}
+
+QByteArray g_contenuto[2];
+
+void BM_EsportazioneTeamSystem(benchmark::State &state)
+{
+    AziendaBench *a = aziendaOSalta(state, prepara);
+    if (!a)
+        return;
+    const int m = int(state.range(0));
+    const QString file = a->cartella->path() + QStringLiteral("/ts.txt");
+    const auto ms = mediaGiri(state, Giri, [&](QElapsedTimer &) {
+        const auto e = EsportazioneTeamSystem::Esporta(Sessione::corrente().database(),
+                                                       file,
+                                                       QDate(2026, 1, 1),
+                                                       QDate(2026, 12, 31),
+                                                       true,
+                                                       impostazioni());
+        if (e.errore || e.documenti != Fatture)
+            return saltaGiro(state, "the export failed or missed invoices");
+        QFile f(file);
+        if (f.open(QIODevice::ReadOnly))
+            g_contenuto[m] = f.readAll();
+        return true;
+    });
+    if (ms)
+        g_misure.registra(state, "ms_export", *ms);
+}
+
+// The same statements by hand: the headers, each invoice's rows (one prepared statement), each
+// mark (one prepared statement) in one transaction, and the same bytes written and renamed.
+void BM_EsportazioneTeamSystemGrezza(benchmark::State &state)
+{
+    AziendaBench *a = aziendaOSalta(state, prepara);
+    if (!a)
+        return;
+    const int m = int(state.range(0));
+    if (g_contenuto[m].isEmpty()) {
+        state.SkipWithError("no export ran before");
+        return;
+    }
+    DatabaseAzienda &db = Sessione::corrente().database();
+    const QString file = a->cartella->path() + QStringLiteral("/grezzo.txt");
+    const auto ms = mediaGiri(state, Giri, [&](QElapsedTimer &) {
+        auto testate = preparaGrezza(db,
+                                     QStringLiteral("SELECT f.\"Numero\", f.\"Serie\", f.\"Ragione Sociale\", "
+                                                    "f.\"TabellaIVA\", f.\"Totale Documento\", f.\"Elaborata\" FROM "
+                                                    "\"Fatture\" f WHERE f.\"data\" IS NOT NULL ORDER BY "
+                                                    "f.\"data\", f.\"Serie\", f.\"Numero\""));
+        auto righe = preparaGrezza(db,
+                                   QStringLiteral("SELECT m.\"IMPORTO\", m.\"Scorporo iva\", m.\"Contropartita\", "
+                                                  "i.\"Aliquota\" FROM \"Movimenti Magazzino\" m LEFT JOIN \"Codici "
+                                                  "Iva\" i ON m.\"Codice IVA\" = i.\"Codice IVA\" WHERE m.\"Numero\" = ? "
+                                                  "AND m.\"Serie\" = ? AND m.\"Tipo documento\" = 'F' ORDER BY "
+                                                  "m.\"Numero Riga\""));
+        auto marca = preparaGrezza(db,
+                                   QStringLiteral("UPDATE \"Fatture\" SET \"Elaborata\" = 1 WHERE \"Numero\" = ? AND "
+                                                  "\"Serie\" = ?"));
+        if (!testate || !righe || !marca)
+            return saltaGiro(state, "a raw statement did not prepare");
+        if (!testate->exec())
+            return saltaGiro(state, "the raw header read failed");
+        QList<std::pair<double, QString>> chiavi;
+        while (testate->next())
+            chiavi.append({testate->value(0).toDouble(), testate->value(1).toString()});
+        double somma = 0;
+        for (const auto &[numero, serie] : std::as_const(chiavi)) {
+            righe->addBindValue(numero);
+            righe->addBindValue(serie);
+            if (!righe->exec())
+                return saltaGiro(state, "the raw row read failed");
+            while (righe->next())
+                somma += righe->value(0).toDouble();
+        }
+        benchmark::DoNotOptimize(somma);
+        if (!db.connessione().transaction())
+            return saltaGiro(state, "no transaction");
+        for (const auto &[numero, serie] : std::as_const(chiavi)) {
+            marca->addBindValue(numero);
+            marca->addBindValue(serie);
+            if (!marca->exec())
+                return saltaGiro(state, "the raw mark failed");
+        }
+        QSaveFile f(file);
+        if (!f.open(QIODevice::WriteOnly) || f.write(g_contenuto[m]) < 0 || !f.commit())
+            return saltaGiro(state, "the raw write failed");
+        return db.connessione().commit() || saltaGiro(state, "the raw commit failed");
+    });
+    if (ms)
+        g_misure.registra(state, "ms_grezzo", *ms);
+}
+
+} // namespace
+
+BENCHMARK(BM_EsportazioneTeamSystem)->Apply(suEntrambiIMotori);
+BENCHMARK(BM_EsportazioneTeamSystemGrezza)->Apply(suEntrambiIMotori);
+
+int main(int argc, char **argv)
+{
+    return eseguiBenchmark(argc, argv, [] {
+        for (int m = 0; m < 2; ++m) {
+            if (g_misure.vuota(m))
+                continue;
+            const double export_ = g_misure.valore(m, "ms_export");
+            const double grezzo = g_misure.valore(m, "ms_grezzo");
+            std::printf("%s: Team System export of %d invoices x %d rows %.0f ms, raw statements and file %.0f ms, "
+                        "rate %.0f%% of the raw one (goal at least 70%%)\n",
+                        nomeMotore(m),
+                        Fatture,
+                        RighePerFattura,
+                        export_,
+                        grezzo,
+                        export_ > 0 ? 100.0 * grezzo / export_ : 0.0);
+        }
+        lasciaAziende(g_aziende);
+    });
+}

@@ -118,13 +118,14 @@ int main(int argc, char **argv)
                 continue;
             const double walk = g_misure.valore(m, "ms_scadenze");
             const double grezze = g_misure.valore(m, "ms_grezze");
-            std::printf("%s: due-date walk of %d contracts over a year %.0f ms, raw read of the same statement %.0f ms, "
-                        "rate %.0f%% of the raw one (goal at least 70%%)\n",
-                        nomeMotore(m),
-                        Contratti,
-                        walk,
-                        grezze,
-                        walk > 0 ? 100.0 * grezze / walk : 0.0);
+            std::printf(
+                "%s: due-date walk of %d contracts over a year %.0f ms, raw read of the same statement %.0f ms, "
+                "rate %.0f%% of the raw one (goal at least 70%%)\n",
+                nomeMotore(m),
+                Contratti,
+                walk,
+                grezze,
+                walk > 0 ? 100.0 * grezze / walk : 0.0);
         }
         lasciaAziende(g_aziende);
     });

@@ -39,7 +39,8 @@ bool riempiAzienda(AziendaBench &a)
 {
     DatabaseAzienda &db = *a.db;
     return eseguiSql(db, QStringLiteral("DELETE FROM \"Codici Iva\""))
-           && eseguiSql(db, QStringLiteral("INSERT INTO \"Codici Iva\" (\"Codice IVA\", \"Aliquota\") VALUES ('022', 22)"))
+           && eseguiSql(db,
+                        QStringLiteral("INSERT INTO \"Codici Iva\" (\"Codice IVA\", \"Aliquota\") VALUES ('022', 22)"))
            && riempi(db,
                      QStringLiteral("Fatture"),
                      {QStringLiteral("Numero"),
@@ -99,7 +100,10 @@ bool riempiAzienda(AziendaBench &a)
 
 AziendaBench *prepara(MotoreDb motore)
 {
-    AziendaBench *a = aziendaUnaVolta(g_aziende[int(motore)], motore, QStringLiteral("corvella_bench_ts"), riempiAzienda);
+    AziendaBench *a = aziendaUnaVolta(g_aziende[int(motore)],
+                                      motore,
+                                      QStringLiteral("corvella_bench_ts"),
+                                      riempiAzienda);
     if (!a || !apriNellaSessione(*a))
         return nullptr;
     Sessione::corrente().IdPostazione = QStringLiteral("BENCH");
@@ -168,11 +172,12 @@ void BM_EsportazioneTeamSystemGrezza(benchmark::State &state)
                                                     "\"Fatture\" f WHERE f.\"data\" IS NOT NULL ORDER BY "
                                                     "f.\"data\", f.\"Serie\", f.\"Numero\""));
         auto righe = preparaGrezza(db,
-                                   QStringLiteral("SELECT m.\"IMPORTO\", m.\"Scorporo iva\", m.\"Contropartita\", "
-                                                  "i.\"Aliquota\" FROM \"Movimenti Magazzino\" m LEFT JOIN \"Codici "
-                                                  "Iva\" i ON m.\"Codice IVA\" = i.\"Codice IVA\" WHERE m.\"Numero\" = ? "
-                                                  "AND m.\"Serie\" = ? AND m.\"Tipo documento\" = 'F' ORDER BY "
-                                                  "m.\"Numero Riga\""));
+                                   QStringLiteral(
+                                       "SELECT m.\"IMPORTO\", m.\"Scorporo iva\", m.\"Contropartita\", "
+                                       "i.\"Aliquota\" FROM \"Movimenti Magazzino\" m LEFT JOIN \"Codici "
+                                       "Iva\" i ON m.\"Codice IVA\" = i.\"Codice IVA\" WHERE m.\"Numero\" = ? "
+                                       "AND m.\"Serie\" = ? AND m.\"Tipo documento\" = 'F' ORDER BY "
+                                       "m.\"Numero Riga\""));
         auto marca = preparaGrezza(db,
                                    QStringLiteral("UPDATE \"Fatture\" SET \"Elaborata\" = 1 WHERE \"Numero\" = ? AND "
                                                   "\"Serie\" = ?"));

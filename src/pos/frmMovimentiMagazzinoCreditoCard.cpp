@@ -25,6 +25,8 @@ frmMovimentiMagazzinoCreditoCard::frmMovimentiMagazzinoCreditoCard(QWidget *pare
     connect(ui->cmdAnnulla, &QPushButton::clicked, this, &QDialog::reject);
     suInvio([this] { cmdOk_Click(); });
     ImpostaAltezzaDecimali(this, 315);
+    // Centred at its own size, known only once laid out.
+    adjustSize();
     CentraForm(this);
 }
 

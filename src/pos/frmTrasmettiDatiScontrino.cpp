@@ -37,6 +37,8 @@ frmTrasmettiDatiScontrino::frmTrasmettiDatiScontrino(QWidget *parent)
         });
     connect(ui->cmdAnnulla, &QPushButton::clicked, this, &QDialog::reject);
     ImpostaAltezzaDecimali(this, 315);
+    // Centred at its own size, known only once laid out.
+    adjustSize();
     CentraForm(this);
 }
 

@@ -2,6 +2,7 @@
 #include "support/AttesaModale.h"
 #include "../warehouse/GuastiElaborazioni.h"
 
+#include "controls/ConversioniCampi.h"
 #include "controls/ui/BoxNumerico.h"
 #include "controls/ui/TextBoxDate.h"
 #include "core/Sessione.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -31,10 +33,6 @@ protected:
         FinestrePos::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        auto &a = Sessione::corrente().azienda;
-        m_decimali = {a.DecimaliImporti, a.DecimaliPrezziValutaConto};
-        a.DecimaliImporti = 2;
-        a.DecimaliPrezziValutaConto = 2;
         for (const char *t : {"Causali di Magazzino",
                               "Anagrafica Articoli",
                               "Contabile Articoli",
@@ -64,9 +62,6 @@ protected:
     void TearDown() override
     {
         ImpostaCanaleCustomDiProva(nullptr);
-        auto &a = Sessione::corrente().azienda;
-        a.DecimaliImporti = m_decimali.first;
-        a.DecimaliPrezziValutaConto = m_decimali.second;
         FinestrePos::TearDown();
     }
     void postazione(const QString &nome, const QString &causale, const QString &deposito, const QString &registratore)
@@ -130,6 +125,11 @@ protected:
             d->pulsante(0)->click();
         };
     }
+    static QByteArray ProvaLettura(const QString &file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
     QStringList scontrini()
     {
         Query q(db);
@@ -176,7 +176,6 @@ protected:
             return true;
         });
     }
-    std::pair<int, int> m_decimali{2, 2};
 };
 
 // Each workstation prepares its own sale: the next number, today, its causal and deposit; the
@@ -321,6 +320,147 @@ TEST_P(VenditaBancoFinestra, CustomRifiutiESalvataggioRipetuto)
     EXPECT_EQ(sim.chiamate.count(QStringLiteral("VbCEFWrite 3013")), 1);
     EXPECT_EQ(movimenti(), QStringList{QStringLiteral("1 CAFFE 005 000001 1.20")});
     EXPECT_EQ(scontrini().value(1), QStringLiteral("1 oggi 0 1.20 0.00 0.00 2 POSTAZIONE1"));
+}
+
+// The RCH register: the file written in the exchange folder and the register's program (a stub
+// that takes the file) started; then Custom through its bridge program (a stub answering 0 to
+// every call, which is given the port and the calls): both sales saved with their log rows.
+TEST_P(VenditaBancoFinestra, RegistratoriRCHEPonteCustom)
+{
+    QTemporaryDir cartella;
+    ASSERT_TRUE(cartella.isValid());
+    const auto script = [&cartella](const QString &nome, const QByteArray &testo) {
+        const QString p = cartella.path() + QLatin1Char('/') + nome;
+        QFile f(p);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n" + testo);
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return p;
+    };
+    const QString letto = cartella.path() + QStringLiteral("/letto.inp");
+    postazione(QStringLiteral("CASSA1"), QStringLiteral("005"), QStringLiteral("000001"), QStringLiteral("1"));
+    for (const auto &[k, v] :
+         {std::pair{"/RCH/PathScambio", cartella.path()},
+          std::pair{"/RCH/Exe", script(QStringLiteral("multidriver"), "mv scontrino.inp '" + letto.toUtf8() + "'\n")},
+          std::pair{"/Custom/Programma",
+                    script(QStringLiteral("ponte"),
+                           "echo \"$1 $2\" > '" + cartella.path().toUtf8()
+                               + "/porta'\n"
+                                 "while IFS= read -r l; do echo 0; done < \"$3\"\n")},
+          std::pair{"/Custom/Com", QStringLiteral("COM3")}})
+        ASSERT_TRUE(ScriviRiferimento(db, QStringLiteral("CASSA1") + QString::fromUtf8(k), v));
+
+    frmMovimentiMagazzino *w = finestra();
+    articolo(w, QStringLiteral("CAFFE"));
+    articolo(w, QStringLiteral("PANE"));
+    scontrino(w, [](frmTrasmettiDatiScontrino *d) { d->pulsante(3)->click(); });
+    for (int i = 0; i < 200 && !QFile::exists(letto); ++i)
+        QTest::qWait(50);
+    // CAFFE at 22% in department 1, PANE at 4% in none: department 1 after the warning.
+    EXPECT_EQ(ProvaLettura(letto),
+              QByteArray("1\r\n9600,N,8,1\r\n=K\r\n=R1/$120/(Caff\xe8  tazza )\r\n"
+                         "=R1/$250/(Caff\xe8  tazza )\r\n=S\r\n=T4\r\n"));
+    EXPECT_TRUE(avvisi.contiene(QStringLiteral("Attenzione per l'articolo PANE è stata indicata un'aliquota IVA del "
+                                               "4.00 non associata ad alcun reparto, utilizzato il reparto 1")));
+    attendiPreparazione(w);
+    ASSERT_TRUE(ScriviRiferimento(db, QStringLiteral("CASSA1/RegCassa/Predefinito"), QStringLiteral("2")));
+    articolo(w, QStringLiteral("CAFFE"));
+    scontrino(w, contanti());
+    EXPECT_EQ(ProvaLettura(cartella.path() + QStringLiteral("/porta")), QByteArray("0 COM3\n"));
+    EXPECT_EQ(scontrini(),
+              (QStringList{QStringLiteral("1 oggi 3 3.70 0.00 0.00 1 POSTAZIONE1"),
+                           QStringLiteral("2 oggi 0 1.20 0.00 0.00 2 POSTAZIONE1")}));
+    EXPECT_EQ(movimenti(),
+              (QStringList{QStringLiteral("1 CAFFE 005 000001 1.20"),
+                           QStringLiteral("1 PANE 005 000001 2.50"),
+                           QStringLiteral("2 CAFFE 005 000001 1.20")}));
+}
+
+// Two tills on one company prepare their sales at once (both show number 1): the first sold is
+// saved as 1, the second as 2, and each log row gets its own movement's number.
+TEST_P(VenditaBancoFinestra, DueCasseInsieme)
+{
+    frmMovimentiMagazzino *prima = finestra();
+    ImpostazioniCassa::impostaNomeComputer(QStringLiteral("CASSA2"));
+    auto *seconda = apriFinestra<frmMovimentiMagazzino>();
+    preparaVendita(seconda);
+    EXPECT_EQ(campo(prima, "txtNumReg")->text(), QStringLiteral("1"));
+    EXPECT_EQ(campo(seconda, "txtNumReg")->text(), QStringLiteral("1"));
+    seconda->activateWindow();
+    articolo(seconda, QStringLiteral("PANE"));
+    ImpostazioniCassa::impostaNomeComputer(QStringLiteral("CASSA1"));
+    prima->activateWindow();
+    (void) QTest::qWaitForWindowActive(prima);
+    articolo(prima, QStringLiteral("CAFFE"));
+    scontrino(prima, contanti());
+    ImpostazioniCassa::impostaNomeComputer(QStringLiteral("CASSA2"));
+    seconda->activateWindow();
+    (void) QTest::qWaitForWindowActive(seconda);
+    scontrino(seconda, contanti());
+    EXPECT_EQ(movimenti(),
+              (QStringList{QStringLiteral("1 CAFFE 005 000001 1.20"), QStringLiteral("2 PANE 006 000002 2.50")}));
+    EXPECT_EQ(scontrini(),
+              (QStringList{QStringLiteral("1 oggi 0 1.20 0.00 0.00 0 POSTAZIONE1"),
+                           QStringLiteral("2 oggi 0 2.50 0.00 0.00 0 POSTAZIONE1")}));
+}
+
+// F12 on the item code: the card's credit (30 accrued at 10% of 300, 10 already reversed, and
+// what the open sale reverses) and the amount asked go into the sale as a reversal row.
+TEST_P(VenditaBancoFinestra, CreditoCartaConF12)
+{
+    esegui(QStringLiteral("INSERT INTO \"Causali di Magazzino\" (\"Codice Causale\", \"Descrizione Causale\", "
+                          "\"controparte\", \"Prezzo proposto\", \"Qta Scarichi\", \"Valore Scarichi\") VALUES "
+                          "('007', 'Vendita tessera', 'C', 'S', '+', '+')"));
+    esegui(QStringLiteral("INSERT INTO \"Anagrafica Clienti\" (\"Codice Cliente\", \"Ragione Sociale\", \"Libero2\", "
+                          "\"Libero3\") VALUES ('000001', 'Cliente tessera', 'si', ?)"),
+           {QStringLiteral("01/01/%1").arg(QDate::currentDate().year())});
+    esegui(QStringLiteral("INSERT INTO \"Anagrafica Articoli\" (\"Codice Articolo\", \"Descrizione Articolo\", "
+                          "\"Unità di Misura\", \"Costo Standard\", \"Codice IVA\") VALUES ('STCARD', 'Storno "
+                          "credito', 'NR', 0, '022')"));
+    for (const auto &[articolo, importo] : {std::pair{"CAFFE", 300}, std::pair{"STCARD", -10}})
+        esegui(QStringLiteral(
+                   "INSERT INTO \"Movimenti Magazzino\" (\"Numero Movimento\", \"Numero Riga\", "
+                   "\"Codice Articolo\", \"Causale Magazzino\", \"Tipo cli/for\", \"Codice Cliente\", "
+                   "\"Data Registrazione\", \"IMPORTO\", \"Cambio\") VALUES (1, ?, ?, '007', 'C', '000001', ?, "
+                   "?, 1)"),
+               {importo < 0 ? 1 : 0,
+                QString::fromUtf8(articolo),
+                QDate::currentDate(),
+                QVariant::fromValue(Valuta::daIntero(importo))});
+    for (const auto &[k, v] : {std::pair{"Fidelity card: gestione credito card attivo", "1"},
+                               std::pair{"Fidelity card: codice storno credito card", "STCARD"},
+                               std::pair{"Fidelity card: percentuale accredito card", "10"}})
+        ASSERT_TRUE(ScriviRiferimento(db, QString::fromUtf8(k), QString::fromUtf8(v)));
+    for (const auto &[k, v] : {std::pair{"CASSA1/RORO/Causale", "007"}, std::pair{"CASSA1/RORO/Cliente", "1"}})
+        ASSERT_TRUE(ScriviRiferimento(db, QString::fromUtf8(k), QString::fromUtf8(v)));
+
+    frmMovimentiMagazzino *w = finestra();
+    EXPECT_EQ(campo(w, "txtCodiceCliente")->text(), QStringLiteral("000001"));
+    articolo(w, QStringLiteral("CAFFE"));
+    double residuo = -1;
+    quandoAppare<frmMovimentiMagazzinoCreditoCard>([&residuo](frmMovimentiMagazzinoCreditoCard *c) {
+        residuo = MyCdbl(campo<BoxNumerico>(c, "txtCreditoResiduo")->Text());
+        auto *b = campo<BoxNumerico>(c, "txtImportoDaStornare");
+        b->casella()->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(b->casella(), QStringLiteral("5"));
+        QTest::keyClick(b->casella(), Qt::Key_Tab);
+        c->cmdOk_Click();
+    });
+    QTest::keyClick(campo(w, "txtCodiceArticolo"), Qt::Key_F12);
+    EXPECT_EQ(residuo, 20);
+    ASSERT_EQ(w->movimento().righe().size(), 2);
+    EXPECT_EQ(w->movimento().righe().at(1).riga.articolo, QStringLiteral("STCARD"));
+    EXPECT_EQ(w->movimento().righe().at(1).riga.importo.toDouble(), -5);
+    // The reversal just entered counts against the credit left.
+    (void) QTest::qWaitForWindowActive(w);
+    quandoAppare<frmMovimentiMagazzinoCreditoCard>([&residuo](frmMovimentiMagazzinoCreditoCard *c) {
+        residuo = MyCdbl(campo<BoxNumerico>(c, "txtCreditoResiduo")->Text());
+        c->reject();
+    });
+    QTest::keyClick(campo(w, "txtCodiceArticolo"), Qt::Key_F12);
+    EXPECT_EQ(residuo, 15);
+    EXPECT_EQ(w->movimento().righe().size(), 2);
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(VenditaBancoFinestra);

@@ -32,6 +32,8 @@ void FinestraImpostazioniCassa::prepara(QToolBar *barra)
     ImpostaScorciatoieMenu(barra);
     setWindowTitle(windowTitle() + QStringLiteral(" - PC ") + ImpostazioniCassa::nomeComputer());
     ImpostaAltezzaDecimali(this, 315);
+    // Centred at its own size, known only once laid out.
+    adjustSize();
     CentraForm(this);
 }
 

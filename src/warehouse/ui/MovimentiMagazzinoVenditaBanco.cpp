@@ -160,6 +160,7 @@ bool frmMovimentiMagazzino::CreditoCard()
             if (r.riga.articolo.trimmed().compare(articolo, Qt::CaseInsensitive) == 0)
                 daConfermare -= r.riga.quantita * r.riga.importo.toDouble();
     const auto importo = ::VenditaBanco().creditoCard(*this, accumulato, std::abs(utilizzato), daConfermare);
+    activateWindow();
     if (!importo)
         return true;
     ui->txtCodiceArticolo->setText(articolo);

@@ -116,15 +116,18 @@ TEST_P(PagamentoScontrino, CreditoCarta)
     importo(w, "txtImportoDaStornare", QStringLiteral("15,01"));
     campo<QPushButton>(w, "cmdOk")->click();
     EXPECT_EQ(avvisi.testi(),
-              QStringList{QStringLiteral("Attenzione il credito da stornare non può essere superiore al credito residuo")});
+              QStringList{
+                  QStringLiteral("Attenzione il credito da stornare non può essere superiore al credito residuo")});
     EXPECT_FALSE(w->premutoOk);
-    ASSERT_TRUE(ScriviRiferimento(db, QStringLiteral("Fidelity card: soglia minima storno credito"), QStringLiteral("5")));
+    ASSERT_TRUE(
+        ScriviRiferimento(db, QStringLiteral("Fidelity card: soglia minima storno credito"), QStringLiteral("5")));
     avvisi.azzera();
     importo(w, "txtImportoDaStornare", QStringLiteral("4,99"));
     campo<QPushButton>(w, "cmdOk")->click();
     EXPECT_EQ(avvisi.testi(),
-              QStringList{QStringLiteral("Attenzione il credito da stornare non può essere inferiore alla soglia minima "
-                                         "di euro 5")});
+              QStringList{
+                  QStringLiteral("Attenzione il credito da stornare non può essere inferiore alla soglia minima "
+                                 "di euro 5")});
     importo(w, "txtImportoDaStornare", QStringLiteral("15"));
     campo<QPushButton>(w, "cmdOk")->click();
     EXPECT_TRUE(w->premutoOk);

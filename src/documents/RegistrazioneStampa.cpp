@@ -152,32 +152,30 @@ bool Registrazione::scadenzeBloccate(bool &bloccate, bool &presenti)
     const QString serie = ValoreSerie(t.serie);
     const QString tipo = t.tipoCliFor == QLatin1String("F") ? QStringLiteral("FO") : QStringLiteral("CL");
     // Paid, presented, issued, merged or exported rows belong to the receivables now; the
-    // settled-part rows are paid by construction and carry their label.
+    // settled-part rows are paid by construction and carry their label. The register's rows and
+    // the commission rows counted in one statement.
+    const QString scadenze
+        = QStringLiteral("SELECT COUNT(*) AS n, SUM(CASE WHEN \"Data Pagamento\" IS NOT NULL OR \"Distinta\" <> 0 "
+                         "OR \"Emesso\" <> 0 OR \"Contabilizzato\" <> 0 OR \"Insoluto\" <> 0 OR "
+                         "COALESCE(\"Flag Unificata\", 0) <> 0 OR COALESCE(\"Progressivo Distinta\", 0) <> 0 "
+                         "OR (COALESCE(\"Importo Pagato\", 0) <> 0 AND COALESCE(\"NOTE\", '') NOT LIKE "
+                         "'Rilevaz.%') THEN 1 ELSE 0 END) AS b FROM \"Scadenziario\" WHERE ")
+          + CondizioneScadenze.arg(CondizioneSerie(QStringLiteral("\"Serie\""), serie));
+    const QString provvigioni
+        = QStringLiteral("SELECT COUNT(*) AS n, SUM(CASE WHEN r.\"Stampata\" <> 0 THEN 1 ELSE 0 END) AS b FROM "
+                         "\"Provvigioni Righe\" r JOIN \"Provvigioni Testate\" h ON h.\"Numero Provvigione\" = "
+                         "r.\"Numero Provvigione\" WHERE ")
+          + CondizioneTestate.arg(CondizioneSerie(QStringLiteral("h.\"Serie Doc\""), serie))
+                .replace(QStringLiteral("\"Tipo documento\""), QStringLiteral("h.\"Tipo documento\""))
+                .replace(QStringLiteral("\"Data Documento\""), QStringLiteral("h.\"Data Documento\""))
+                .replace(QStringLiteral("\"Numero Doc\""), QStringLiteral("h.\"Numero Doc\""));
     Query q(m_db);
-    if (!q.esegui(QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN \"Data Pagamento\" IS NOT NULL OR \"Distinta\" <> 0 "
-                                 "OR \"Emesso\" <> 0 OR \"Contabilizzato\" <> 0 OR \"Insoluto\" <> 0 OR "
-                                 "COALESCE(\"Flag Unificata\", 0) <> 0 OR COALESCE(\"Progressivo Distinta\", 0) <> 0 "
-                                 "OR (COALESCE(\"Importo Pagato\", 0) <> 0 AND COALESCE(\"NOTE\", '') NOT LIKE "
-                                 "'Rilevaz.%') THEN 1 ELSE 0 END) FROM \"Scadenziario\" WHERE ")
-                      + CondizioneScadenze.arg(CondizioneSerie(QStringLiteral("\"Serie\""), serie)),
-                  chiave(tipo, serie))
+    if (!q.esegui(QStringLiteral("SELECT s.n, s.b, p.n, p.b FROM (%1) s CROSS JOIN (%2) p").arg(scadenze, provvigioni),
+                  chiave(tipo, serie) + chiave(tipoProvvigione(), serie))
         || !q.next())
         return false;
-    presenti = q.valore(0).toLongLong() > 0;
-    bloccate = NumNullToZero(q.valore(1)) > 0;
-    Query p(m_db);
-    if (!p.esegui(QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN r.\"Stampata\" <> 0 THEN 1 ELSE 0 END) FROM "
-                                 "\"Provvigioni Righe\" r JOIN \"Provvigioni Testate\" h ON h.\"Numero Provvigione\" = "
-                                 "r.\"Numero Provvigione\" WHERE ")
-                      + CondizioneTestate.arg(CondizioneSerie(QStringLiteral("h.\"Serie Doc\""), serie))
-                            .replace(QStringLiteral("\"Tipo documento\""), QStringLiteral("h.\"Tipo documento\""))
-                            .replace(QStringLiteral("\"Data Documento\""), QStringLiteral("h.\"Data Documento\""))
-                            .replace(QStringLiteral("\"Numero Doc\""), QStringLiteral("h.\"Numero Doc\"")),
-                  chiave(tipoProvvigione(), serie))
-        || !p.next())
-        return false;
-    presenti = presenti || p.valore(0).toLongLong() > 0;
-    bloccate = bloccate || NumNullToZero(p.valore(1)) > 0;
+    presenti = q.valore(0).toLongLong() > 0 || q.valore(2).toLongLong() > 0;
+    bloccate = NumNullToZero(q.valore(1)) > 0 || NumNullToZero(q.valore(3)) > 0;
     return true;
 }
 
@@ -549,12 +547,14 @@ bool Registrazione::corpo(EsitoRegistrazione &e)
         return true;
     }
     m_codicePagamento = t.codicePagamento.trimmed();
-    m_maturata = IsMaturazioneProvvigioniAutomatica(m_db, m_codicePagamento);
-    const auto calcolo = RicercaChiave::leggi(m_db,
-                                              QStringLiteral("Pagamenti"),
-                                              RicercaChiave::codice(m_codicePagamento),
-                                              {QStringLiteral("Flag calcolo provvigioni")});
-    const QString flagCalcolo = calcolo ? calcolo->VT(0).trimmed() : QString();
+    // The commissions' two flags of the payment in one read.
+    const auto flag = RicercaChiave::leggi(m_db,
+                                           QStringLiteral("Pagamenti"),
+                                           RicercaChiave::codice(m_codicePagamento),
+                                           {QStringLiteral("Flag maturazione provvigioni"),
+                                            QStringLiteral("Flag calcolo provvigioni")});
+    m_maturata = flag && flag->VT(0) == QLatin1String("AU");
+    const QString flagCalcolo = flag ? flag->VT(1).trimmed() : QString();
     const bool provvigioniAttive = m_doc.parametri().gestioneProvvigioni;
 
     if (provvigioniAttive) {

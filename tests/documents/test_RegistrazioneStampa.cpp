@@ -179,6 +179,25 @@ TEST_P(RegistrazioneStampaTest, RistampaNonRegistraERegistrazioneRipetutaNonDupl
     EXPECT_EQ(contaRighe(db, QStringLiteral("Scadenziario")), 4);
     EXPECT_EQ(contaRighe(db, QStringLiteral("Provvigioni Righe")), 4);
     EXPECT_EQ(contaRighe(db, QStringLiteral("Provvigioni Testate")), 1);
+    // Commissions mature at posting only on terms that say "AU".
+    const auto maturate = [this] {
+        return contaRighe(db, QStringLiteral("Provvigioni Righe"), QStringLiteral("\"Maturata\" <> 0"));
+    };
+    EXPECT_EQ(maturate(), 0);
+    esegui(QStringLiteral("UPDATE \"Pagamenti\" SET \"Flag maturazione provvigioni\" = 'AU' WHERE \"Codice "
+                          "Pagamento\" = 'RB3'"));
+    esegui(QStringLiteral("UPDATE \"Fatture\" SET \"Stampata\" = 0"));
+    ASSERT_TRUE(AggiornaScadenziario(db, *d).registrata);
+    EXPECT_EQ(maturate(), 4);
+
+    // A commission row already printed keeps the posting as it is.
+    esegui(QStringLiteral("UPDATE \"Provvigioni Righe\" SET \"Stampata\" = 1 WHERE \"Tipo di Pagamento\" = 'CO'"));
+    ASSERT_EQ(contaRighe(db, QStringLiteral("Provvigioni Righe"), QStringLiteral("\"Stampata\" <> 0")), 1);
+    esegui(QStringLiteral("UPDATE \"Fatture\" SET \"Stampata\" = 0"));
+    const QStringList conStampata = provvigioni();
+    EXPECT_FALSE(AggiornaScadenziario(db, *d).registrata);
+    EXPECT_EQ(provvigioni(), conStampata);
+    esegui(QStringLiteral("UPDATE \"Provvigioni Righe\" SET \"Stampata\" = 0"));
 
     // Once an instalment is paid the rows stay as they are, the user is told, the mark is set.
     esegui(QStringLiteral("UPDATE \"Scadenziario\" SET \"Data Pagamento\" = ?, \"Importo Pagato\" = \"Importo "

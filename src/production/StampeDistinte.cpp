@@ -25,42 +25,6 @@ QStringList opzioniValorizzataStampa()
             QStringLiteral("StampaValorizzata: applica ricarichi")};
 }
 
-using TestiStampa = QList<std::pair<QString, QString>>;
-
-// One print of a run's rows: the destination first (cancelled: nothing printed), then the
-// layout with its parameters, masks and the page break after each bill when asked.
-EsitoDistinte stampaRighe(DatabaseAzienda &db,
-                          const QString &titolo,
-                          const QString &layout,
-                          const QString &sql,
-                          const QVariantList &valori,
-                          const TestiStampa &parametri,
-                          const TestiStampa &formati,
-                          bool saltoPagina,
-                          QObject *finestra)
-{
-    clsVelograf v;
-    v.setMostraReport(true);
-    v.setTitoloReport(titolo);
-    v.setNomeReport(Ambiente::cartellaProgramma() + QLatin1Char('/') + layout);
-    if (v.SelectPrintDestination() == 0)
-        return EsitoDistinte::annullato();
-    ReportStampa report(v);
-    QString istruzione = sql;
-    if (!report.ConnectReportToDB(db, istruzione))
-        return EsitoDistinte::annullato(); // the user has been told, or cancelled the parameters
-    report.ImpostaValori(valori);
-    for (const auto &[nome, testo] : parametri)
-        report.SetTestoParametro(nome, testo);
-    if (saltoPagina)
-        report.AttivaPageBreakDopoSezione(QStringLiteral("GroupFooter1"));
-    for (const auto &[nome, formato] : formati)
-        report.SetOutputFormatCampo(nome, formato);
-    if (!report.ShowReport(finestra))
-        return EsitoDistinte::annullato(); // told by the print
-    return {};
-}
-
 TestiStampa parametriSelezione(DatabaseAzienda &db, const SelezioneStampaDistinte &s)
 {
     return {{QStringLiteral("@dacodice"), s.daCodice},
@@ -75,6 +39,41 @@ TestiStampa parametriSelezione(DatabaseAzienda &db, const SelezioneStampaDistint
 }
 
 } // namespace
+
+// One print of a run's rows: the destination first (cancelled: nothing printed), then the
+// layout with its parameters, masks and the page break after each bill when asked.
+EsitoDistinte StampaRigheEsecuzione(DatabaseAzienda &db,
+                                    const QString &titolo,
+                                    const QString &layout,
+                                    const QString &sql,
+                                    const QVariantList &valori,
+                                    const TestiStampa &parametri,
+                                    const TestiStampa &formati,
+                                    bool saltoPagina,
+                                    QObject *finestra)
+{
+    clsVelograf v;
+    v.setMostraReport(true);
+    v.setTitoloReport(titolo);
+    v.setNomeReport(Ambiente::cartellaProgramma() + QLatin1Char('/') + layout);
+    if (v.SelectPrintDestination() == 0)
+        return EsitoDistinte::annullato();
+    ReportStampa report(v);
+    QString istruzione = sql;
+    if (!report.ConnectReportToDB(db, istruzione))
+        return EsitoDistinte::annullato(); // the user has been told, or cancelled the parameters
+    report.ImpostaValori(valori);
+    for (const auto &[nome, testo] : parametri)
+        report.SetTestoParametro(nome, testo);
+    report.SetTestoParametro(QStringLiteral("@elaboratopresso"), StampaArchivio::elaboratoPresso());
+    if (saltoPagina)
+        report.AttivaPageBreakDopoSezione(QStringLiteral("GroupFooter1"));
+    for (const auto &[nome, formato] : formati)
+        report.SetOutputFormatCampo(nome, formato);
+    if (!report.ShowReport(finestra))
+        return EsitoDistinte::annullato(); // told by the print
+    return {};
+}
 
 std::optional<QString> StampeDistinte::DescrizioneGruppo(DatabaseAzienda &db,
                                                          const QString &gruppo,
@@ -199,17 +198,17 @@ EsitoDistinte StampeDistinte::StampaValorizzata(const SelezioneStampaDistinte &s
         formati.append({QStringLiteral("txtPercentualeRicarico"), MascheraDecimali(2)});
         formati.append({QStringLiteral("txtValoreUnitario"), prezzi});
     }
-    return stampaRighe(m_db,
-                       analitica ? QStringLiteral("STAMPA VALORIZZATA DISTINTE BASI ANALITICA")
-                                 : QStringLiteral("STAMPA VALORIZZATA DISTINTE BASI SINTETICA"),
-                       analitica ? QStringLiteral("Stampa valorizzata diba analitica.xml")
-                                 : QStringLiteral("Stampa valorizzata diba sintetica.xml"),
-                       analitica ? IstruzioneAnalitica() : IstruzioneSintetica(),
-                       {postazione, motore.idEsecuzione()},
-                       parametriSelezione(m_db, selezione),
-                       formati,
-                       analitica,
-                       finestra);
+    return StampaRigheEsecuzione(m_db,
+                                 analitica ? QStringLiteral("STAMPA VALORIZZATA DISTINTE BASI ANALITICA")
+                                           : QStringLiteral("STAMPA VALORIZZATA DISTINTE BASI SINTETICA"),
+                                 analitica ? QStringLiteral("Stampa valorizzata diba analitica.xml")
+                                           : QStringLiteral("Stampa valorizzata diba sintetica.xml"),
+                                 analitica ? IstruzioneAnalitica() : IstruzioneSintetica(),
+                                 {postazione, motore.idEsecuzione()},
+                                 parametriSelezione(m_db, selezione),
+                                 formati,
+                                 analitica,
+                                 finestra);
 }
 
 EsitoDistinte StampeDistinte::StampaEsplosioneScalare(const SelezioneStampaDistinte &selezione,
@@ -237,14 +236,15 @@ EsitoDistinte StampeDistinte::StampaEsplosioneScalare(const SelezioneStampaDisti
                                                      false);
     if (!esito.fatto())
         return esito;
-    return stampaRighe(m_db,
-                       QStringLiteral("ESPLOSIONE SCALARE DISTINTE BASI"),
-                       QStringLiteral("Stampa esplosione scalare.xml"),
-                       IstruzioneScalare(),
-                       {postazione, motore.idEsecuzione()},
-                       parametriSelezione(m_db, selezione),
-                       {{QStringLiteral("txtQuantità"), MascheraDecimali(Sessione::corrente().azienda.DecimaliQuantita)},
-                        {QStringLiteral("txtPercRicarico"), MascheraDecimali(2)}},
-                       saltoPagina,
-                       finestra);
+    return StampaRigheEsecuzione(m_db,
+                                 QStringLiteral("ESPLOSIONE SCALARE DISTINTE BASI"),
+                                 QStringLiteral("Stampa esplosione scalare.xml"),
+                                 IstruzioneScalare(),
+                                 {postazione, motore.idEsecuzione()},
+                                 parametriSelezione(m_db, selezione),
+                                 {{QStringLiteral("txtQuantità"),
+                                   MascheraDecimali(Sessione::corrente().azienda.DecimaliQuantita)},
+                                  {QStringLiteral("txtPercRicarico"), MascheraDecimali(2)}},
+                                 saltoPagina,
+                                 finestra);
 }

@@ -5,11 +5,28 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <optional>
+#include <utility>
 
 class DatabaseAzienda;
 class QObject;
+
+// Texts a print sets by name: parameters, or field formats.
+using TestiStampa = QList<std::pair<QString, QString>>;
+
+// One print of a run's rows: the destination first (cancelled: nothing printed), then the
+// layout with its parameters, masks and the page break after each group "GroupFooter1" when asked.
+EsitoDistinte StampaRigheEsecuzione(DatabaseAzienda &db,
+                                    const QString &titolo,
+                                    const QString &layout,
+                                    const QString &sql,
+                                    const QVariantList &valori,
+                                    const TestiStampa &parametri,
+                                    const TestiStampa &formati,
+                                    bool saltoPagina,
+                                    QObject *finestra);
 
 // The bills a range print selects: the four codes as typed (empty: no limit) and the two
 // group descriptions the prints show.

@@ -8,6 +8,7 @@
 #include "production/frmManipolazioneDistinteBasi.h"
 #include "production/frmODP.h"
 #include "production/frmEsplosioneScalare.h"
+#include "production/frmFabbisogno.h"
 #include "production/frmGenerazioneListiniDiba.h"
 #include "production/frmGeneraODP.h"
 #include "production/frmSchedeLavorazione.h"
@@ -30,4 +31,5 @@ void RegistraFinestreProduction()
     RegistroFinestre::registra(QStringLiteral("frmGenerazioneListiniDiba"),
                                [] { return new frmGenerazioneListiniDiba; });
     RegistroFinestre::registra(QStringLiteral("frmGeneraODP"), [] { return new frmGeneraODP; });
+    RegistroFinestre::registra(QStringLiteral("frmFabbisogno"), [] { return new frmFabbisogno; });
 }

@@ -249,7 +249,8 @@ void frmFabbisogno::CaricaOpzioni()
 void frmFabbisogno::SalvaOpzioni()
 {
     const auto bit = [](const QCheckBox *c) { return c->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); };
-    (void) ScriviRiferimento(ChiaveFabbisognoTipo, ui->optPerDistinta->isChecked() ? QStringLiteral("S") : QStringLiteral("R"));
+    (void) ScriviRiferimento(ChiaveFabbisognoTipo,
+                             ui->optPerDistinta->isChecked() ? QStringLiteral("S") : QStringLiteral("R"));
     (void) ScriviRiferimento(ChiaveFabbisognoStampa, QString::number(ui->cmbTipoStampa->currentIndex()));
     (void) ScriviRiferimento(ChiaveFabbisognoSalto, bit(ui->chkSaltoPaginaCambioDistinta));
     (void) ScriviRiferimento(ChiaveFabbisognoValorizzazione, QString::number(ui->cmbTipoValorizzazione->currentIndex()));

@@ -2,6 +2,7 @@
 #include "ui_frmFattureContratti.h"
 
 #include "contracts/FattureContratti.h"
+#include "contracts/ui/SelezioneContratti.h"
 #include "controls/ConversioniCampi.h"
 #include "controls/ui/GestoreCampi.h"
 #include "controls/ui/TextBoxDate.h"
@@ -30,11 +31,6 @@ namespace {
 DatabaseAzienda &dbFattureContratti()
 {
     return Sessione::corrente().database();
-}
-
-QDate fineDelMese(const QDate &d)
-{
-    return QDate(d.year(), d.month(), 1).addMonths(1).addDays(-1);
 }
 
 QString ricercaPagamento(clsRicerca &r, const QString &t)
@@ -76,33 +72,13 @@ frmFattureContratti::frmFattureContratti(QWidget *parent)
         close();
     });
 
-    for (TextBoxDate *d : {ui->txtDaData, ui->txtAData, ui->txtDataDoc}) {
-        m_campi->aggiungi(d, GestoreCampi::Aspetto::Proprio);
-        m_campi->validazione(d, [d] { return VerificaDataCampo(d); });
-    }
-    m_campi->allUscita(ui->txtDaData, [this] { fineMese(); });
-    m_campi->alFocus(ui->txtAData, [this] {
-        if (!ui->txtAData->data().isValid() && ui->txtDaData->data().isValid())
-            ui->txtAData->setText(TestoData(fineDelMese(ui->txtDaData->data())));
-    });
+    SelezioneContratti::collega(*m_campi, campiSelezione());
+    m_campi->aggiungi(ui->txtDataDoc, GestoreCampi::Aspetto::Proprio);
+    m_campi->validazione(ui->txtDataDoc, [this] { return VerificaDataCampo(ui->txtDataDoc); });
     m_campi->alFocus(ui->txtDataDoc, [this] {
         if (!ui->txtDataDoc->data().isValid())
             ui->txtDataDoc->setText(TestoData(QDate::currentDate()));
     });
-    for (QLineEdit *c : {ui->txtDaCodCli, ui->txtACodCli}) {
-        m_campi->aggiungi(c);
-        m_campi->validazione(c,
-                             [c] { return CampiGenerazione::validaCodiceCliFor(c, CampiGenerazione::ricercaCliente); });
-        CollegaF4(*m_campi, c, CampiGenerazione::ricercaCliente);
-    }
-    for (QLineEdit *c : {ui->txtDaContratto, ui->txtAContratto}) {
-        m_campi->aggiungi(c);
-        CollegaF4(c,
-                  [](clsRicerca &r, const QString &t) {
-                      return r.F4ContrattiPeriodici(t, dbFattureContratti().parametri()).left(10).trimmed();
-                  },
-                  {});
-    }
     m_campi->aggiungi(ui->txtCodicePagamento);
     m_campi->validazione(ui->txtCodicePagamento, [this] { return validaPagamento(); });
     CollegaF4(*m_campi, ui->txtCodicePagamento, ricercaPagamento);
@@ -124,18 +100,14 @@ frmFattureContratti::frmFattureContratti(QWidget *parent)
                 QString::number(NumeroFatturaLibero(dbFattureContratti(), n, ui->txtSerieDoc->text().trimmed())));
         return true;
     });
-    for (QCheckBox *c : {ui->chkTipoFatturazione, ui->chkSoloContrattiConImportoDiversoZero})
-        m_campi->aggiungi(c);
-    connect(ui->chkTipoFatturazione, &QCheckBox::clicked, this, [this] { didascaliaTipoFatturazione(); });
+    m_campi->aggiungi(ui->chkSoloContrattiConImportoDiversoZero);
 
     ui->chkTipoFatturazione->setChecked(true);
     ui->chkSoloContrattiConImportoDiversoZero->setChecked(true);
     ui->txtSerieDoc->setText(QStringLiteral(" "));
     Carica_Parametri_Predefiniti();
-    const QDate oggi = QDate::currentDate();
-    ui->txtDaData->setText(TestoData(QDate(oggi.year(), oggi.month(), 1)));
-    ui->txtAData->setText(TestoData(fineDelMese(oggi)));
-    ui->txtDataDoc->setText(TestoData(oggi));
+    SelezioneContratti::meseCorrente(campiSelezione());
+    ui->txtDataDoc->setText(TestoData(QDate::currentDate()));
     ricalcolaNumero();
     Sessione::corrente().consegna.ModoGenerazione = 0;
     m_campi->accettaValori();
@@ -145,22 +117,20 @@ frmFattureContratti::frmFattureContratti(QWidget *parent)
 
 frmFattureContratti::~frmFattureContratti() = default;
 
+SelezioneContratti::Campi frmFattureContratti::campiSelezione() const
+{
+    return {ui->txtDaData,
+            ui->txtAData,
+            ui->txtDaCodCli,
+            ui->txtACodCli,
+            ui->txtDaContratto,
+            ui->txtAContratto,
+            ui->chkTipoFatturazione};
+}
+
 QAction *frmFattureContratti::strumento(const QString &nome) const
 {
     return strumentoPerNome(m_barra, nome);
-}
-
-void frmFattureContratti::didascaliaTipoFatturazione()
-{
-    ui->chkTipoFatturazione->setText(ui->chkTipoFatturazione->isChecked()
-                                         ? QStringLiteral("Considera solo i contratti non fatturati per il periodo.")
-                                         : QStringLiteral("Considera tutti i contratti in scadenza del periodo."));
-}
-
-void frmFattureContratti::fineMese()
-{
-    if (ui->txtDaData->data().isValid())
-        ui->txtAData->setText(TestoData(fineDelMese(ui->txtDaData->data())));
 }
 
 void frmFattureContratti::Carica_Parametri_Predefiniti()
@@ -227,12 +197,6 @@ bool frmFattureContratti::Verifica_campi_obbligatori()
         campo->setFocus(Qt::OtherFocusReason);
         return false;
     };
-    if (!ui->txtDaData->data().isValid())
-        return rifiuta(QStringLiteral("La data di scadenza iniziale dei contratti è un campo obbligatorio."),
-                       ui->txtDaData);
-    if (!ui->txtAData->data().isValid())
-        return rifiuta(QStringLiteral("La data di scadenza finale dei contratti è un campo obbligatorio."),
-                       ui->txtAData);
     if (ui->txtCodiceCausale->text().trimmed().isEmpty())
         return rifiuta(QStringLiteral("Il codice causale di magazzino e' un campo obbligatorio."), ui->txtCodiceCausale);
     if (!ui->txtDataDoc->data().isValid())
@@ -253,26 +217,10 @@ void frmFattureContratti::Elabora()
                      windowTitle());
         return;
     }
-    FattureContratti::Selezione s;
-    s.daCliente = ui->txtDaCodCli->text().trimmed().toLongLong();
-    const QString a = ui->txtACodCli->text().trimmed();
-    if (a.toLongLong() < s.daCliente) {
-        avvisi().beep();
-        mostraAvviso(QStringLiteral("Valore inferiore al precedente."), windowTitle());
-        ui->txtDaCodCli->setFocus(Qt::OtherFocusReason);
-        ui->txtDaCodCli->selectAll();
+    auto selezione = SelezioneContratti::leggi(this, campiSelezione());
+    if (!selezione || !Verifica_campi_obbligatori())
         return;
-    }
-    s.aCliente = a.isEmpty() ? 999999 : a.toLongLong();
-    if (!ui->txtDaContratto->text().trimmed().isEmpty())
-        s.daContratto = ui->txtDaContratto->text().trimmed();
-    if (!ui->txtAContratto->text().trimmed().isEmpty())
-        s.aContratto = ui->txtAContratto->text().trimmed();
-    if (!Verifica_campi_obbligatori())
-        return;
-    s.da = ui->txtDaData->data();
-    s.a = ui->txtAData->data();
-    s.soloNonFatturati = ui->chkTipoFatturazione->isChecked();
+    FattureContratti::Selezione &s = *selezione;
     s.soloConImporto = ui->chkSoloContrattiConImportoDiversoZero->isChecked();
 
     avvisi().cursoreAttesa(true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "contracts/ui/SelezioneContratti.h"
 #include "controls/ui/DialogoBase.h"
 #include "documents/PianiGenerazione.h"
 
@@ -26,6 +27,7 @@ public:
     void Elabora();
     void Carica_Parametri_Predefiniti();
     qint64 Trova_numero_doc();
+    // After the selection's own checks: the reason, the invoices' date and first number.
     bool Verifica_campi_obbligatori();
 
     std::unique_ptr<BloccoPiano> prendiBlocco() { return std::move(m_blocco); }
@@ -35,8 +37,7 @@ private:
     bool validaPagamento();
     bool validaCausale();
     void ricalcolaNumero();
-    void didascaliaTipoFatturazione();
-    void fineMese();
+    SelezioneContratti::Campi campiSelezione() const;
 
     std::unique_ptr<Ui::frmFattureContratti> ui;
     QToolBar *m_barra;

@@ -2,6 +2,7 @@
 #include "ui_frmStampaContrattiPeriodici.h"
 
 #include "contracts/StampeContratti.h"
+#include "contracts/ui/SelezioneContratti.h"
 #include "controls/ui/GestoreCampi.h"
 #include "controls/ui/TextBoxDate.h"
 #include "core/Avvisi.h"
@@ -21,11 +22,6 @@ DatabaseAzienda &dbStampeContratti()
     return Sessione::corrente().database();
 }
 
-QDate ultimoDelMese(const QDate &d)
-{
-    return QDate(d.year(), d.month(), 1).addMonths(1).addDays(-1);
-}
-
 } // namespace
 
 frmStampaContrattiPeriodici::frmStampaContrattiPeriodici(QWidget *parent)
@@ -34,39 +30,7 @@ frmStampaContrattiPeriodici::frmStampaContrattiPeriodici(QWidget *parent)
 {
     ui->setupUi(this);
     preparaStampa();
-    for (TextBoxDate *d : {ui->txtDaData, ui->txtAData}) {
-        m_campi->aggiungi(d, GestoreCampi::Aspetto::Proprio);
-        m_campi->validazione(d, [d] { return VerificaDataCampo(d); });
-    }
-    m_campi->allUscita(ui->txtDaData, [this] {
-        if (ui->txtDaData->data().isValid())
-            ui->txtAData->setText(TestoData(ultimoDelMese(ui->txtDaData->data())));
-    });
-    m_campi->alFocus(ui->txtAData, [this] {
-        if (!ui->txtAData->data().isValid() && ui->txtDaData->data().isValid())
-            ui->txtAData->setText(TestoData(ultimoDelMese(ui->txtDaData->data())));
-    });
-    for (QLineEdit *c : {ui->txtDaCodCli, ui->txtACodCli}) {
-        m_campi->aggiungi(c);
-        m_campi->validazione(c,
-                             [c] { return CampiGenerazione::validaCodiceCliFor(c, CampiGenerazione::ricercaCliente); });
-        CollegaF4(*m_campi, c, CampiGenerazione::ricercaCliente);
-    }
-    for (QLineEdit *c : {ui->txtDaContratto, ui->txtAContratto}) {
-        m_campi->aggiungi(c);
-        CollegaF4(c,
-                  [](clsRicerca &r, const QString &t) {
-                      return r.F4ContrattiPeriodici(t, dbStampeContratti().parametri()).left(10).trimmed();
-                  },
-                  {});
-    }
-    m_campi->aggiungi(ui->chkTipoFatturazione);
-    connect(ui->chkTipoFatturazione, &QCheckBox::clicked, this, [this] {
-        ui->chkTipoFatturazione->setText(
-            ui->chkTipoFatturazione->isChecked()
-                ? QStringLiteral("Considera solo i contratti non fatturati per il periodo.")
-                : QStringLiteral("Considera tutti i contratti in scadenza del periodo."));
-    });
+    SelezioneContratti::collega(*m_campi, campiSelezione());
     for (QRadioButton *o : {ui->optTipo0, ui->optTipo1}) {
         m_campi->aggiungi(o);
         connect(o, &QRadioButton::toggled, this, [this] { tipoStampa(); });
@@ -79,11 +43,20 @@ frmStampaContrattiPeriodici::frmStampaContrattiPeriodici(QWidget *parent)
 
 frmStampaContrattiPeriodici::~frmStampaContrattiPeriodici() = default;
 
+SelezioneContratti::Campi frmStampaContrattiPeriodici::campiSelezione() const
+{
+    return {ui->txtDaData,
+            ui->txtAData,
+            ui->txtDaCodCli,
+            ui->txtACodCli,
+            ui->txtDaContratto,
+            ui->txtAContratto,
+            ui->chkTipoFatturazione};
+}
+
 void frmStampaContrattiPeriodici::Init_Controlli()
 {
-    const QDate oggi = QDate::currentDate();
-    ui->txtDaData->setText(TestoData(QDate(oggi.year(), oggi.month(), 1)));
-    ui->txtAData->setText(TestoData(ultimoDelMese(oggi)));
+    SelezioneContratti::meseCorrente(campiSelezione());
     ui->optTipo0->setChecked(true);
     tipoStampa();
     m_campi->accettaValori();
@@ -98,23 +71,6 @@ void frmStampaContrattiPeriodici::tipoStampa()
         else
             ColoraControlliInattivi(w);
     }
-}
-
-bool frmStampaContrattiPeriodici::Verifica_campi_obbligatori()
-{
-    const auto rifiuta = [this](const QString &testo, QWidget *campo) {
-        avvisi().beep();
-        mostraAvviso(testo, windowTitle());
-        campo->setFocus(Qt::OtherFocusReason);
-        return false;
-    };
-    if (!ui->txtDaData->data().isValid())
-        return rifiuta(QStringLiteral("La data di scadenza iniziale dei contratti è un campo obbligatorio."),
-                       ui->txtDaData);
-    if (!ui->txtAData->data().isValid())
-        return rifiuta(QStringLiteral("La data di scadenza finale dei contratti è un campo obbligatorio."),
-                       ui->txtAData);
-    return true;
 }
 
 bool frmStampaContrattiPeriodici::Stampa()
@@ -159,26 +115,10 @@ bool frmStampaContrattiPeriodici::stampaRegistro()
 bool frmStampaContrattiPeriodici::MakeDatiReportContrattiInScadenza()
 {
     DatabaseAzienda &db = dbStampeContratti();
-    FattureContratti::Selezione s;
-    s.daCliente = ui->txtDaCodCli->text().trimmed().toLongLong();
-    const QString a = ui->txtACodCli->text().trimmed();
-    if (a.toLongLong() < s.daCliente) {
-        avvisi().beep();
-        mostraAvviso(QStringLiteral("Valore inferiore al precedente."), windowTitle());
-        ui->txtDaCodCli->setFocus(Qt::OtherFocusReason);
-        ui->txtDaCodCli->selectAll();
+    auto selezione = SelezioneContratti::leggi(this, campiSelezione());
+    if (!selezione)
         return false;
-    }
-    s.aCliente = a.isEmpty() ? 999999 : a.toLongLong();
-    if (!ui->txtDaContratto->text().trimmed().isEmpty())
-        s.daContratto = ui->txtDaContratto->text().trimmed();
-    if (!ui->txtAContratto->text().trimmed().isEmpty())
-        s.aContratto = ui->txtAContratto->text().trimmed();
-    if (!Verifica_campi_obbligatori())
-        return false;
-    s.da = ui->txtDaData->data();
-    s.a = ui->txtAData->data();
-    s.soloNonFatturati = ui->chkTipoFatturazione->isChecked();
+    FattureContratti::Selezione &s = *selezione;
     s.soloConImporto = false;
     avvisi().cursoreAttesa(true);
     const auto esito = FattureContratti::CercaScadenze(db, s, [this](const QString &codice) {

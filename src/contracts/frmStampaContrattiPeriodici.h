@@ -1,5 +1,6 @@
 #pragma once
 
+#include "contracts/ui/SelezioneContratti.h"
 #include "controls/ui/FinestraStampa.h"
 
 #include <memory>
@@ -20,10 +21,10 @@ public:
 
     void Init_Controlli();
     bool Stampa() override;
-    bool Verifica_campi_obbligatori();
     bool MakeDatiReportContrattiInScadenza();
 
 private:
+    SelezioneContratti::Campi campiSelezione() const;
     void tipoStampa();
     bool stampaRegistro();
     bool stampaScadenze();

@@ -77,6 +77,9 @@ protected:
     }
 
     // The key typed: code, customer, then on to the contract date, which loads the contract.
+    void aziendaPerFatture();
+    void fattureDiMaggio(frmContrattiPeriodici *w);
+
     static void chiave(frmContrattiPeriodici *w, const QString &codice, const QString &cliente)
     {
         auto *k = campo(w, "txtCodiceContratto");
@@ -215,7 +218,7 @@ TEST_P(frmContrattiPeriodiciTest, NavigazioneCodiceUsatoECancellazione)
 
 // The invoicing run from the contract window: the plan written for the due instalments, one
 // invoice per customer, and the document form opened in contract mode on it.
-TEST_P(frmContrattiPeriodiciTest, FattureContrattiScriveIlPianoEApreIlDocumento)
+void frmContrattiPeriodiciTest::aziendaPerFatture()
 {
     esegui(QStringLiteral("DELETE FROM \"Causali di Magazzino\""));
     ASSERT_TRUE(inserisciRiga(db,
@@ -232,7 +235,6 @@ TEST_P(frmContrattiPeriodiciTest, FattureContrattiScriveIlPianoEApreIlDocumento)
     esegui(QStringLiteral("DELETE FROM \"Fatture\""));
     contratto(QStringLiteral("W"), QStringLiteral("000012"), QDate(2023, 1, 2), 0);
     contratto(QStringLiteral("M"), QStringLiteral("000042"), QDate(2023, 1, 31));
-
     RegistroFinestre::registra(QStringLiteral("frmDocumentiVendita"), [] {
         auto *d = new QWidget;
         d->setObjectName(QStringLiteral("frmDocumentiVendita"));
@@ -240,7 +242,11 @@ TEST_P(frmContrattiPeriodiciTest, FattureContrattiScriveIlPianoEApreIlDocumento)
         documentoAperto = d;
         return d;
     });
-    auto *w = apriFinestra<frmContrattiPeriodici>();
+}
+
+// The invoicing run of May 2023 from the contract window, the question answered Yes.
+void frmContrattiPeriodiciTest::fattureDiMaggio(frmContrattiPeriodici *w)
+{
     avvisi.rispondi(Avvisi::Risposta::Si);
     quandoAppare(AttesaModale::contestoProva(), QStringLiteral("frmFattureContratti"), [](QWidget *d) {
         EXPECT_EQ(campo(d, "txtCodiceCausale")->text(), QStringLiteral("001"));
@@ -251,6 +257,13 @@ TEST_P(frmContrattiPeriodiciTest, FattureContrattiScriveIlPianoEApreIlDocumento)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });
     w->strumento(QStringLiteral("mnuFattureContratti"))->trigger();
+}
+
+TEST_P(frmContrattiPeriodiciTest, FattureContrattiScriveIlPianoEApreIlDocumento)
+{
+    aziendaPerFatture();
+    auto *w = apriFinestra<frmContrattiPeriodici>();
+    fattureDiMaggio(w);
     EXPECT_TRUE(
         avvisi.contiene(QStringLiteral("Possono essere generate n. 2 fatture.\nProcede con la loro generazione?")))
         << avvisi.testi().join(u'|').toStdString();
@@ -272,6 +285,32 @@ TEST_P(frmContrattiPeriodiciTest, FattureContrattiScriveIlPianoEApreIlDocumento)
                            QStringLiteral("1/W/000012/31/05/2023"),
                            QStringLiteral("1/W/000012/31/05/2023"),
                            QStringLiteral("2/M/000042/31/05/2023")}));
+}
+
+// Another workstation holds the plan: this one is told, writes no plan and opens no document.
+TEST_P(frmContrattiPeriodiciTest, PianoInUsoAltrove)
+{
+    aziendaPerFatture();
+    BloccoPiano altrove(CartellaPiani(db, Sessione::corrente().CodiceAziendaAttiva), TipoPiano::FatturaContratto);
+    ASSERT_TRUE(altrove.acquisisci());
+    documentoAperto = nullptr;
+    auto *w = apriFinestra<frmContrattiPeriodici>();
+    quandoAppare(AttesaModale::contestoProva(), QStringLiteral("frmFattureContratti"), [](QWidget *d) {
+        campo<TextBoxDate>(d, "txtDaData")->setText(QStringLiteral("01/05/2023"));
+        campo<TextBoxDate>(d, "txtAData")->setText(QStringLiteral("31/05/2023"));
+        campo(d, "txtNumeroDoc")->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        // Refused: the window stays for another try.
+        EXPECT_TRUE(d->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    w->strumento(QStringLiteral("mnuFattureContratti"))->trigger();
+    EXPECT_TRUE(avvisi.testi().join(u'|').contains(QStringLiteral("è in uso su un'altra postazione")))
+        << avvisi.testi().join(u'|').toStdString();
+    EXPECT_FALSE(documentoAperto);
+    EXPECT_EQ(Sessione::corrente().consegna.ModoGenerazione.toInt(), 0);
+    EXPECT_FALSE(LeggiPiano(CartellaPiani(db, Sessione::corrente().CodiceAziendaAttiva), TipoPiano::FatturaContratto));
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(frmContrattiPeriodiciTest);

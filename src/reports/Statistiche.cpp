@@ -17,6 +17,8 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <tuple>
+
 namespace {
 
 QDate dataDi(const QString &testo)
@@ -81,37 +83,16 @@ bool Statistiche::CreaArchivioStatistico(const QString &postazione, const Selezi
     }
     condizioni << QStringLiteral("(m.\"Tipo cli/for\" = ?)");
     valori << (acquisti ? QStringLiteral("F") : QStringLiteral("C"));
-    CondizioneIntervallo(QStringLiteral("m.\"Codice Cliente\""),
-                         s.daCliFor.trimmed(),
-                         s.aCliFor.trimmed(),
-                         condizioni,
-                         valori);
-    CondizioneIntervallo(diControparte(QStringLiteral("Codice selezione")),
-                         s.daCodSel.trimmed(),
-                         s.aCodSel.trimmed(),
-                         condizioni,
-                         valori);
-    CondizioneIntervallo(QStringLiteral("m.\"Deposito\""),
-                         s.daDeposito.trimmed(),
-                         s.aDeposito.trimmed(),
-                         condizioni,
-                         valori);
-    CondizioneIntervallo(QStringLiteral("a.\"Codice statistico\""),
-                         s.daCodStat.trimmed(),
-                         s.aCodStat.trimmed(),
-                         condizioni,
-                         valori);
-    CondizioneIntervallo(AgenteDocumento, s.daAgente.trimmed(), s.aAgente.trimmed(), condizioni, valori);
-    CondizioneIntervallo(diControparte(QStringLiteral("Codice Zona")),
-                         s.daZona.trimmed(),
-                         s.aZona.trimmed(),
-                         condizioni,
-                         valori);
-    CondizioneIntervallo(diControparte(QStringLiteral("Codice Sottozona")),
-                         s.daSottozona.trimmed(),
-                         s.aSottozona.trimmed(),
-                         condizioni,
-                         valori);
+    const std::tuple<QString, QString, QString> intervalli[]
+        = {{QStringLiteral("m.\"Codice Cliente\""), s.daCliFor, s.aCliFor},
+           {diControparte(QStringLiteral("Codice selezione")), s.daCodSel, s.aCodSel},
+           {QStringLiteral("m.\"Deposito\""), s.daDeposito, s.aDeposito},
+           {QStringLiteral("a.\"Codice statistico\""), s.daCodStat, s.aCodStat},
+           {AgenteDocumento, s.daAgente, s.aAgente},
+           {diControparte(QStringLiteral("Codice Zona")), s.daZona, s.aZona},
+           {diControparte(QStringLiteral("Codice Sottozona")), s.daSottozona, s.aSottozona}};
+    for (const auto &[colonna, da, a] : intervalli)
+        CondizioneIntervallo(colonna, da.trimmed(), a.trimmed(), condizioni, valori);
     condizioni << QStringLiteral("(%1 = '+' OR %1 = '-')").arg(op);
     condizioni << QStringLiteral("(c.\"Genera Statistiche\" = '1')");
     condizioni << QStringLiteral("(m.\"Codice Articolo\" <> '-D')");

@@ -15,13 +15,7 @@ frmFatturatoAzienda::frmFatturatoAzienda(QWidget *parent)
 {
     ui->setupUi(this);
     preparaGrafico(ui->gphFatturatoClienti);
-    DatiGrafico g;
-    g.valori = QList<double>(12, 0.0);
-    g.testi = GraficiFatturato::nomiMesi();
-    g.titoloX = QStringLiteral("Mese");
-    g.titoloY = QStringLiteral("Fatturato");
-    g.tipo = m_grafico->dati().tipo;
-    m_grafico->imposta(g);
+    graficoMensileVuoto();
     statoDelCampo(ui->stbStato);
     setWindowTitle(QStringLiteral("Fatturato Azienda"));
 }

@@ -16,13 +16,7 @@ frmFatturatoClienti::frmFatturatoClienti(QWidget *parent)
 {
     ui->setupUi(this);
     preparaGrafico(ui->gphFatturatoClienti);
-    DatiGrafico g;
-    g.valori = QList<double>(12, 0.0);
-    g.testi = GraficiFatturato::nomiMesi();
-    g.titoloX = QStringLiteral("Mese");
-    g.titoloY = QStringLiteral("Fatturato");
-    g.tipo = m_grafico->dati().tipo;
-    m_grafico->imposta(g);
+    graficoMensileVuoto();
     CampoCodice cliente = CampiCodice::cliFor([] { return QStringLiteral("C"); })
                               .avviso(QStringLiteral("CODICE CLIENTE non in archivio."))
                               .conTitolo(QStringLiteral("Attenzione!"));

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDate>
+#include <QTimer>
 #include <QToolBar>
 
 namespace {
@@ -224,6 +225,8 @@ bool frmStatistiche::intervalliInOrdine()
         avvisi().beep();
         mostraAvviso(QStringLiteral("Valore inferiore al precedente."), windowTitle());
         campo->setFocus(Qt::OtherFocusReason);
+        // After the print window's own return of the keys to the field they were in.
+        QTimer::singleShot(0, campo, [campo] { campo->setFocus(Qt::OtherFocusReason); });
         return false;
     };
     const std::pair<QLineEdit *, QLineEdit *> coppie[] = {{ui->txtDaCliFor, ui->txtACliFor},

@@ -460,6 +460,7 @@ TEST_P(StatisticheTest, FinestraDaTastiera)
     QTest::keyClick(campo(w, "txtACliFor"), Qt::Key_Return);
     EXPECT_TRUE(avvisi.testi().contains(QStringLiteral("Valore inferiore al precedente.")))
         << avvisi.testi().join('/').toStdString();
+    QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), campo(w, "txtACliFor"));
     EXPECT_EQ(pdf.mostrate, 0);
     avvisi.azzera();

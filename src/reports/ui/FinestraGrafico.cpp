@@ -60,6 +60,17 @@ void FinestraGrafico::preparaGrafico(GraficoWidget *grafico)
     });
 }
 
+void FinestraGrafico::graficoMensileVuoto()
+{
+    DatiGrafico g;
+    g.valori = QList<double>(12, 0.0);
+    g.testi = GraficiFatturato::nomiMesi();
+    g.titoloX = QStringLiteral("Mese");
+    g.titoloY = QStringLiteral("Fatturato");
+    g.tipo = m_grafico->dati().tipo;
+    m_grafico->imposta(g);
+}
+
 PeriodoFatturato FinestraGrafico::periodo() const
 {
     PeriodoFatturato p;

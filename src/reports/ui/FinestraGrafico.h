@@ -23,6 +23,8 @@ protected:
     explicit FinestraGrafico(QWidget *parent = nullptr);
     // After the form is set up: finds the shared controls by name and fills the lists.
     void preparaGrafico(GraficoWidget *grafico);
+    // The twelve months at zero, before the first drawing.
+    void graficoMensileVuoto();
     void keyPressEvent(QKeyEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
 

@@ -392,6 +392,9 @@ void ProvaComandi::giro()
         // A list of documents says "Archivio vuoto." as it opens on the sample company.
         if (c.finestra == QLatin1String("frmManipolazioneDocumenti"))
             m_messaggiAttesi = 1;
+        // The catalogue imports advise a copy of the archives as they open.
+        if (c.nome.startsWith(QLatin1String("mnuImporta")) && c.finestra.startsWith(QLatin1String("frmImport")))
+            m_messaggiAttesi = 1;
         // A generation command closes its window at once when there is nothing to generate:
         // the window it showed counts as opened.
         QStringList mostrate;

@@ -1,6 +1,7 @@
 #include "documents/frmCaricoScaricoOrdImp.h"
 #include "ui_frmCaricoScaricoOrdImp.h"
 
+#include "controls/frmImportaDaExcel.h"
 #include "controls/ui/FinestraMdi.h"
 #include "controls/ui/GestoreCampi.h"
 #include "controls/ui/ModFormattazioneCampi.h"
@@ -283,7 +284,24 @@ void frmCaricoScaricoOrdImp::creaStrumenti()
                                          "edit-clear",
                                          QStyle::SP_DialogResetButton);
     collegaStrumento(this, pulisci, {}, [this] { Pulisci(); });
-    registraStrumenti(this, {ok, pulisci, aggiungiEsci(m_barra, this)});
+    // Rows copied from a spreadsheet, through the same row entry.
+    QAction *excel = aggiungiStrumento(m_barra,
+                                       "imgImportExcel",
+                                       QStringLiteral("Excel"),
+                                       "edit-paste",
+                                       QStyle::SP_FileDialogListView);
+    collegaStrumento(
+        this,
+        excel,
+        [this] { return m_campi->validaCampoAttivo(); },
+        [this] {
+            if (!m_dati) {
+                avvisi().beep();
+                return;
+            }
+            (void) frmImportaDaExcel::apri(*this, QString(), this);
+        });
+    registraStrumenti(this, {ok, pulisci, excel, aggiungiEsci(m_barra, this)});
 }
 
 QAction *frmCaricoScaricoOrdImp::strumento(const QString &nome) const

@@ -210,6 +210,8 @@ void frmDocumentiVendita::creaStrumenti()
         {"mnuElabAvanzate", "Elab. avanzate", "system-run", QStyle::SP_CommandLink, nullptr},
         // Rows from the barcode terminal.
         {"mnuImportaBc", "Barcode", "scanner", QStyle::SP_DriveHDIcon, &frmDocumentiVendita::ImportaDaTerminaleBarcode},
+        // Rows copied from a spreadsheet.
+        {"imgImportExcel", "Excel", "edit-paste", QStyle::SP_FileDialogListView, &frmDocumentiVendita::ImportaDaExcel},
     };
     QList<QAction *> tutti;
     for (const Def &d : def) {

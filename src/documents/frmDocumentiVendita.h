@@ -190,6 +190,7 @@ protected:
 
 private:
     void ImportaDaTerminaleBarcode();
+    void ImportaDaExcel();
     void creaStrumenti();
     void preparaCampi();
     void apertura();

@@ -2,6 +2,7 @@
 #include "ui_frmDistinteBasi.h"
 
 #include "controls/ConversioniCampi.h"
+#include "controls/frmImportaDaExcel.h"
 #include "controls/ui/ModFormattazioneCampi.h"
 #include "controls/ui/StatiForm.h"
 #include "controls/ui/TrascinamentoRighe.h"
@@ -23,6 +24,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -145,9 +147,14 @@ frmDistinteBasi::frmDistinteBasi(QWidget *parent)
         if (!inStatoDati() || !GrigliaTrasferimento::apriTrasferimento(sorgente, *this, this))
             avvisi().beep();
     });
-    ui->imgImportExcel->setEnabled(false);
-    ui->imgImportExcel->setToolTip(QStringLiteral("Non ancora disponibile"));
-    ui->imgImportExcel->setVisible(false);
+    // Rows copied from a spreadsheet go in through the same row entry.
+    connect(ui->imgImportExcel, &QToolButton::clicked, this, [this] {
+        if (!inStatoDati()) {
+            avvisi().beep();
+            return;
+        }
+        (void) frmImportaDaExcel::apri(*this, QString(), this);
+    });
 
     if (auto *barra = findChild<QToolBar *>(QStringLiteral("acbControlli"))) {
         auto aggiungi = [&](const char *nome, const QString &testo, const char *icona, QStyle::StandardPixmap riserva) {

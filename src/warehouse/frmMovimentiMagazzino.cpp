@@ -210,6 +210,13 @@ void frmMovimentiMagazzino::creaStrumenti()
          QStyle::SP_DialogApplyButton,
          &frmMovimentiMagazzino::TrasmettiScontrino,
          true},
+        // Rows copied from a spreadsheet.
+        {"imgImportExcel",
+         "Excel",
+         "edit-paste",
+         QStyle::SP_FileDialogListView,
+         &frmMovimentiMagazzino::ImportaDaExcel,
+         true},
     };
     QList<QAction *> tutti;
     for (const Def &d : def) {

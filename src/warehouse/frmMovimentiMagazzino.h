@@ -80,6 +80,7 @@ public:
     void CaricaDaFileAscii(const QString &file);
     void ImportaTxtEdif();
     void ImportaTxtSonepar();
+    void ImportaDaExcel();
     // The records of a delivery file: the header from the first, every row added at once.
     void CaricaRecordConsegna(const QList<RecordConsegna> &record, const QString &fornitore, const QString &codiceIva);
     void GestisciPartite();

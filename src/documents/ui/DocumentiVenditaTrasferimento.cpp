@@ -2,6 +2,7 @@
 #include "documents/frmDocumentiVendita.h"
 #include "ui_frmDocumentiVendita.h"
 
+#include "controls/frmImportaDaExcel.h"
 #include "controls/ui/BoxNumerico.h"
 #include "controls/ui/TextBoxDate.h"
 #include "controls/ui/TrascinamentoRighe.h"
@@ -87,4 +88,13 @@ void frmDocumentiVendita::inserisciRigaTrasferita(const RigaTrasferimento &r, bo
     }
     cmdIns_Click();
     Fase_CaricaRighe = false;
+}
+
+void frmDocumentiVendita::ImportaDaExcel()
+{
+    if (!inStatoDati()) {
+        avvisi().beep();
+        return;
+    }
+    (void) frmImportaDaExcel::apri(*this, DocVe(), this);
 }

@@ -1,4 +1,5 @@
 #pragma once
 
-// Registers the exchange windows (exports to partners and accountants) with the window registry.
+// Registers the exchange windows (exports to partners and accountants, catalogue imports) with the
+// window registry.
 void RegistraFinestreExchange();

@@ -2,6 +2,7 @@
 #include "warehouse/frmMovimentiMagazzino.h"
 #include "ui_frmMovimentiMagazzino.h"
 
+#include "controls/frmImportaDaExcel.h"
 #include "controls/ui/BoxNumerico.h"
 #include "controls/ui/TrascinamentoRighe.h"
 #include "core/Avvisi.h"
@@ -91,4 +92,13 @@ void frmMovimentiMagazzino::inserisciRigaTrasferita(const RigaTrasferimento &r, 
         AggiornaValore();
     cmdIns_Click();
     Fase_CaricaRighe = false;
+}
+
+void frmMovimentiMagazzino::ImportaDaExcel()
+{
+    if (!inStatoDati()) {
+        avvisi().beep();
+        return;
+    }
+    (void) frmImportaDaExcel::apri(*this, QString(), this);
 }

@@ -1,0 +1,234 @@
+// A real METEL 021 import of 200,000 lines into an empty item master and price list, beside the
+// raw rate of the same statements (the item and the price inserted, bound, one transaction) run
+// by hand through prepared statements; the trial run beside reading and splitting the file alone.
+// SQLite always; PostgreSQL when CORVELLA_TEST_PG names a server.
+#include "AziendaBench.h"
+
+#include "core/TestoAnsi.h"
+#include "core/db/DatabaseAzienda.h"
+#include "core/db/TransazioneAzienda.h"
+#include "exchange/ImportCatalogo.h"
+#include "exchange/LettoreRighe.h"
+
+#include <QFile>
+#include <QSqlQuery>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int Righe = 200000;
+
+std::unique_ptr<AziendaBench> g_aziende[2];
+
+QString rigaMetel(int i)
+{
+    QString r(197, QLatin1Char(' '));
+    const auto metti = [&r](int inizio, const QString &t) { r.replace(inizio - 1, t.size(), t); };
+    metti(1, QStringLiteral("ABC"));
+    metti(4, QStringLiteral("P%1").arg(i, 8, 10, QLatin1Char('0')));
+    metti(33, QStringLiteral("Articolo di catalogo %1").arg(i));
+    metti(98, QStringLiteral("%1").arg(100 + i % 5000, 11, 10, QLatin1Char('0')));
+    metti(109, QStringLiteral("%1").arg(150 + i % 5000, 11, 10, QLatin1Char('0')));
+    metti(120, QStringLiteral("000001"));
+    metti(142, QStringLiteral("FAM%1").arg(i % 40));
+    metti(160, QStringLiteral("STAT%1").arg(i % 12));
+    return r;
+}
+
+QString fileCatalogo(const AziendaBench &a)
+{
+    return a.cartella->path() + QStringLiteral("/metel021.txt");
+}
+
+AziendaBench *prepara(MotoreDb motore)
+{
+    return aziendaUnaVolta(g_aziende[int(motore)], motore, QStringLiteral("corvella_bench_catalogo"), [](AziendaBench &a) {
+        QFile f(fileCatalogo(a));
+        if (!f.open(QIODevice::WriteOnly))
+            return false;
+        QString intestazione(197, QLatin1Char(' '));
+        intestazione.replace(125, 3, QStringLiteral("021"));
+        f.write(TestoAnsi::codifica(intestazione) + "\r\n");
+        for (int i = 1; i <= Righe; ++i)
+            f.write(TestoAnsi::codifica(rigaMetel(i)) + "\r\n");
+        f.close();
+        return eseguiSql(*a.db, QStringLiteral("DELETE FROM \"Anagrafica Listini\""))
+               && eseguiSql(*a.db,
+                            QStringLiteral("INSERT INTO \"Anagrafica Listini\" (\"Numero Listino\", \"Descrizione "
+                                           "Listino\") VALUES ('01', 'Base')"));
+    });
+}
+
+bool svuota(DatabaseAzienda &db)
+{
+    return eseguiSql(db, QStringLiteral("DELETE FROM \"Prezzi Di Listino\""))
+           && eseguiSql(db,
+                        QStringLiteral("DELETE FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" LIKE 'ABCP%'"));
+}
+
+OpzioniCatalogo opzioni(const AziendaBench &a, bool prova)
+{
+    OpzioniCatalogo o;
+    o.formato = FormatoCatalogo::Metel21;
+    o.file = fileCatalogo(a);
+    o.listino = QStringLiteral("01");
+    o.descrizioneListino = QStringLiteral("Base");
+    o.prova = prova;
+    o.sovrascriviPrezzi = !prova;
+    o.fornitore = QStringLiteral("000007");
+    o.ragioneSociale = QStringLiteral("Grossista");
+    o.codiceIva = QStringLiteral("022");
+    o.unitaMisura = QStringLiteral("PZ");
+    o.scaglione = QStringLiteral("1");
+    o.sconto1 = 10;
+    o.eliminaSpazi = true;
+    return o;
+}
+
+void BM_ImportReale(benchmark::State &state)
+{
+    AziendaBench *a = aziendaOSalta(state, prepara);
+    if (!a)
+        return;
+    DatabaseAzienda &db = *a->db;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!svuota(db)) {
+            state.SkipWithError("the tables could not be emptied");
+            return;
+        }
+        state.ResumeTiming();
+        const EsitoCatalogo e = ImportaCatalogo(db, opzioni(*a, false));
+        if (!e.riuscito || e.nuoviArticoli != Righe || e.nuoviPrezzi != Righe) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.errore));
+            state.SkipWithError("the import did not write every line");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * Righe);
+}
+
+// The same two inserts a line costs, values made beforehand, prepared by hand, one transaction.
+void BM_InserimentiGrezzi(benchmark::State &state)
+{
+    AziendaBench *a = aziendaOSalta(state, prepara);
+    if (!a)
+        return;
+    DatabaseAzienda &db = *a->db;
+    QStringList codici;
+    for (int i = 1; i <= Righe; ++i)
+        codici << QStringLiteral("ABCP%1").arg(i, 8, 10, QLatin1Char('0'));
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!svuota(db)) {
+            state.SkipWithError("the tables could not be emptied");
+            return;
+        }
+        state.ResumeTiming();
+        TransazioneAzienda tr(db);
+        auto articolo = preparaGrezza(
+            db,
+            QStringLiteral(
+                "INSERT INTO \"Anagrafica Articoli\" (\"Codice Articolo\", \"Descrizione Articolo\", "
+                "\"Descrizione Articolo 2\", \"Unità di Misura\", \"Codice IVA\", \"Scaglione Provvigioni\", "
+                "\"Flag su inventario\", \"Flag su schede articoli\", \"Classificazione 1\", "
+                "\"Classificazione 2\", \"Contropartita costo\", \"Contropartita ricavo\", \"Costo "
+                "Standard\", \"Codice Fornitore 1\", \"Ragione Sociale Fornitore 1\", \"Data Ultimo "
+                "Acquisto 1\", \"Importo Ultimo Acquisto 1\", \"hWnd\", \"ClientName\") VALUES (?, ?, '', "
+                "'PZ', '022', 1, '1', '1', ?, ?, '', '', ?, '000007', 'Grossista', NULL, ?, 0, '') ON "
+                "CONFLICT (\"Codice Articolo\") DO NOTHING"));
+        auto prezzo = preparaGrezza(
+            db,
+            QStringLiteral("INSERT INTO \"Prezzi Di Listino\" (\"Codice Articolo\", \"Numero Listino\", \"Descrizione "
+                           "Listino\", \"prezzo\", \"Sconto 1\", \"Sconto 2\", \"Codice Gruppo\", \"Codice "
+                           "Sottogruppo\", \"Descrizione Articolo\", \"hWnd\", \"ClientName\") VALUES (?, '01', "
+                           "'Base', ?, 10, 0, '', '', ?, 0, '') ON CONFLICT (\"Codice Articolo\", \"Numero Listino\") "
+                           "DO NOTHING"));
+        for (int i = 0; i < Righe; ++i) {
+            const QString descrizione = QStringLiteral("Articolo di catalogo %1").arg(i + 1);
+            articolo->bindValue(0, codici.at(i));
+            articolo->bindValue(1, descrizione);
+            articolo->bindValue(2, QStringLiteral("FAM%1").arg((i + 1) % 40));
+            articolo->bindValue(3, QStringLiteral("STAT%1").arg((i + 1) % 12));
+            articolo->bindValue(4, 0.9 * (100 + (i + 1) % 5000) / 100);
+            articolo->bindValue(5, 0.9 * (100 + (i + 1) % 5000) / 100);
+            prezzo->bindValue(0, codici.at(i));
+            prezzo->bindValue(1, (150 + (i + 1) % 5000) / 100.0);
+            prezzo->bindValue(2, descrizione);
+            if (!articolo->exec() || !prezzo->exec()) {
+                (void) scritturaGrezzaFallita(state, {articolo.get(), prezzo.get()});
+                return;
+            }
+        }
+        articolo.reset();
+        prezzo.reset();
+        if (!tr.commit()) {
+            state.SkipWithError("the commit failed");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * Righe);
+}
+
+// The trial on the empty master: every line sought in both tables, nothing written.
+void BM_ImportDiProva(benchmark::State &state)
+{
+    AziendaBench *a = aziendaOSalta(state, prepara);
+    if (!a)
+        return;
+    DatabaseAzienda &db = *a->db;
+    if (!svuota(db)) {
+        state.SkipWithError("the tables could not be emptied");
+        return;
+    }
+    for (auto _ : state) {
+        const EsitoCatalogo e = ImportaCatalogo(db, opzioni(*a, true));
+        if (!e.riuscito || e.nuoviArticoli != Righe) {
+            state.SkipWithError("the trial did not count every line");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * Righe);
+}
+
+// The file alone: read, decoded and split into records.
+void BM_LetturaFile(benchmark::State &state)
+{
+    AziendaBench *a = aziendaOSalta(state, prepara);
+    if (!a)
+        return;
+    const OpzioniCatalogo o = opzioni(*a, true);
+    for (auto _ : state) {
+        QFile f(o.file);
+        if (!f.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("the file does not open");
+            return;
+        }
+        LettoreRighe l(f);
+        QString riga;
+        int record = 0;
+        while (l.leggi(riga))
+            if (const auto r = LeggiRecordCatalogo(riga, l.numeroRiga(), o); r && !r->codice.isEmpty())
+                ++record;
+        if (record != Righe) {
+            state.SkipWithError("the file did not give every record");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * Righe);
+}
+
+} // namespace
+
+BENCHMARK(BM_ImportReale)->Apply(suEntrambiIMotori);
+BENCHMARK(BM_InserimentiGrezzi)->Apply(suEntrambiIMotori);
+BENCHMARK(BM_ImportDiProva)->Apply(suEntrambiIMotori);
+BENCHMARK(BM_LetturaFile)->Apply(suEntrambiIMotori);
+
+int main(int argc, char **argv)
+{
+    return eseguiBenchmark(argc, argv, [] { lasciaAziende(g_aziende); });
+}

@@ -1,0 +1,607 @@
+#include "exchange/ImportCatalogo.h"
+
+#include "core/Ambiente.h"
+#include "core/ControlliCodici.h"
+#include "core/Formattazione.h"
+#include "core/Percorsi.h"
+#include "core/Sessione.h"
+#include "core/db/ControlloIstruzioni.h"
+#include "core/db/DatabaseAzienda.h"
+#include "core/db/DialettoSql.h"
+#include "core/db/Query.h"
+#include "core/db/TransazioneAzienda.h"
+#include "core/ricerche/ArticoliCodiciUnita.h"
+#include "core/ricerche/RicercaChiave.h"
+#include "core/ricerche/RicercheCausaliIva.h"
+#include "core/ricerche/ScritturaChiave.h"
+#include "exchange/LettoreRighe.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <cmath>
+
+namespace {
+
+const QString Articoli = QStringLiteral("Anagrafica Articoli");
+const QString Prezzi = QStringLiteral("Prezzi Di Listino");
+constexpr qint64 BloccoImportCatalogo = 0x43415443; // "CATC"
+// Beyond this an amount is no price: the currency columns and the windows could not hold it.
+constexpr double MassimoImporto = 900000000000000.0;
+
+// The leading number of a text: blanks, a sign, digits with `decimale` parting the decimals and
+// `gruppo` (when not null) skipped between digits.
+double numeroIniziale(QStringView t, QChar decimale, QChar gruppo)
+{
+    qsizetype i = 0;
+    while (i < t.size() && t.at(i).isSpace())
+        ++i;
+    bool negativo = false;
+    if (i < t.size() && (t.at(i) == QLatin1Char('-') || t.at(i) == QLatin1Char('+'))) {
+        negativo = t.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    // Digits are gathered as text and read once by the C locale's rules: no sum of powers of ten
+    // that would round "0.1" differently from the database.
+    QByteArray cifre;
+    bool decimali = false;
+    for (; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            if (cifre.size() < 40)
+                cifre += char(c.unicode());
+            else if (!decimali)
+                return negativo ? -HUGE_VAL : HUGE_VAL;
+        } else if (c == decimale && !decimali) {
+            decimali = true;
+            cifre += '.';
+        } else if (!gruppo.isNull() && c == gruppo && !decimali) {
+            continue;
+        } else {
+            break;
+        }
+    }
+    if (cifre.isEmpty() || cifre == ".")
+        return 0;
+    bool ok = false;
+    const double v = cifre.toDouble(&ok);
+    if (!ok)
+        return 0;
+    return negativo ? -v : v;
+}
+
+QString campo(const QString &riga, int inizio, int lunghezza)
+{
+    return riga.mid(inizio - 1, lunghezza).trimmed();
+}
+
+bool fissoConIntestazione(FormatoCatalogo f)
+{
+    return f == FormatoCatalogo::Metel21 || f == FormatoCatalogo::Metel20 || f == FormatoCatalogo::MetelVecchio
+           || f == FormatoCatalogo::Rema;
+}
+
+bool metelCompleto(FormatoCatalogo f)
+{
+    return f == FormatoCatalogo::Metel21 || f == FormatoCatalogo::Metel20;
+}
+
+QString statoLostrana(const QString &s)
+{
+    static const QHash<QString, QString> stati{{QStringLiteral(" "), QStringLiteral("Titolo in catalogo")},
+                                               {QStringLiteral("K"), QStringLiteral("Eliminato")},
+                                               {QStringLiteral("E"), QStringLiteral("Esaurito")},
+                                               {QStringLiteral("F"), QStringLiteral("Fuori catalogo")},
+                                               {QStringLiteral("I"), QStringLiteral("In esaurimento")},
+                                               {QStringLiteral("R"), QStringLiteral("Titolo da rimuovere")}};
+    return stati.value(s);
+}
+
+int lunghezzaCodiceAzienda(const OpzioniCatalogo &o)
+{
+    return o.lunghezzaCodice > 0 ? o.lunghezzaCodice : 13;
+}
+
+QString conPrefisso(const QString &codice, const QString &prefisso, int massimo)
+{
+    const QString p = prefisso.trimmed();
+    return p.isEmpty() ? codice : (p + codice).left(massimo).trimmed();
+}
+
+} // namespace
+
+namespace NumeriCatalogo {
+
+double ConDecimaliImpliciti(QStringView campo, int decimaliImpliciti)
+{
+    const double v = numeroIniziale(campo, QLatin1Char('.'), QChar());
+    return decimaliImpliciti > 0 ? v / std::pow(10.0, decimaliImpliciti) : v;
+}
+
+double ConVirgola(QStringView campo)
+{
+    return numeroIniziale(campo, QLatin1Char(','), QLatin1Char('.'));
+}
+
+double ConPunto(QStringView campo)
+{
+    return numeroIniziale(campo, QLatin1Char('.'), QChar());
+}
+
+} // namespace NumeriCatalogo
+
+std::optional<RecordCatalogo> LeggiRecordCatalogo(const QString &riga, int numero, const OpzioniCatalogo &o)
+{
+    using namespace NumeriCatalogo;
+    if (numero == 1 && fissoConIntestazione(o.formato))
+        return std::nullopt;
+    RecordCatalogo r;
+    switch (o.formato) {
+    case FormatoCatalogo::Metel21:
+    case FormatoCatalogo::Metel20: {
+        QString codice = FiltraCaratteriCatalogo(campo(riga, 1, 19), QLatin1Char('\''), QStringLiteral("_"));
+        if (o.eliminaSpazi)
+            codice.remove(QLatin1Char(' '));
+        r.codice = conPrefisso(codice, o.prefisso, 23);
+        r.ean = campo(riga, 20, 13);
+        r.descrizione = campo(riga, 33, 30);
+        r.descrizione2 = campo(riga, 63, 13);
+        const double moltiplicatore = ConDecimaliImpliciti(campo(riga, 120, 6), 0);
+        double base = ConDecimaliImpliciti(campo(riga, 98, 11), 2);
+        double listino = ConDecimaliImpliciti(campo(riga, 109, 11), 2);
+        if (moltiplicatore != 0) {
+            base /= moltiplicatore;
+            listino /= moltiplicatore;
+        }
+        const double netto = (1 - o.sconto1 / 100) * (1 - o.sconto2 / 100);
+        r.costo = base * netto;
+        if (o.nettoSconti) {
+            r.prezzo = ArrotondaDecimali(listino * netto, o.decimaliPrezzo);
+        } else {
+            r.prezzo = listino;
+            r.sconto1 = o.sconto1;
+            r.sconto2 = o.sconto2;
+        }
+        r.classificazione1 = campo(riga, 142, 18);
+        r.classificazione2 = campo(riga, 160, 18);
+        const QString famiglia = o.famiglia.trimmed(), statistico = o.codiceStatistico.trimmed();
+        if ((!famiglia.isEmpty() && famiglia != r.classificazione1)
+            || (!statistico.isEmpty() && statistico != r.classificazione2))
+            r.daImportare = false;
+        break;
+    }
+    case FormatoCatalogo::Metel2: {
+        r.codice = conPrefisso(campo(riga, 1, 15), o.prefisso, 23);
+        r.descrizione = campo(riga, 16, 30);
+        r.descrizione2 = campo(riga, 46, 15);
+        r.prezzo = ConDecimaliImpliciti(campo(riga, 71, 10), 2);
+        const double moltiplicatore = ConDecimaliImpliciti(campo(riga, 84, 6), 0);
+        if (moltiplicatore != 0)
+            r.prezzo /= moltiplicatore;
+        break;
+    }
+    case FormatoCatalogo::MetelVecchio: {
+        const int n = lunghezzaCodiceAzienda(o);
+        r.codice = conPrefisso(campo(riga, 1, n), o.prefisso, n);
+        r.descrizione = campo(riga, 30, 30);
+        r.prezzo = ConVirgola(campo(riga, 105, 9));
+        break;
+    }
+    case FormatoCatalogo::Rema: {
+        r.codice = conPrefisso(campo(riga, 1, 15), o.prefisso, 15);
+        r.codiceFornitore = campo(riga, 16, 21);
+        r.descrizione = campo(riga, 55, 30);
+        r.descrizione2 = (campo(riga, 85, 9) + QLatin1Char(' ') + r.codiceFornitore.left(20).trimmed()).trimmed();
+        r.prezzo = ConDecimaliImpliciti(campo(riga, 118, 14), 5);
+        break;
+    }
+    case FormatoCatalogo::Lostrana: {
+        const QStringList c = riga.split(QChar(o.separatore));
+        if (c.size() < 17) {
+            r.daImportare = false;
+            break;
+        }
+        const auto f = [&c](int n) { return c.at(n - 1); };
+        r.codice = conPrefisso(f(6), o.prefisso, lunghezzaCodiceAzienda(o)).trimmed();
+        r.descrizione = f(4).left(30);
+        r.descrizione2 = f(4).mid(30, 30);
+        r.classificazione1 = (f(9) + QLatin1Char(' ') + f(10)).left(40);
+        r.classificazione2 = (f(11) + QLatin1Char(' ') + f(12)).left(40);
+        r.prezzo = ConPunto(f(13));
+        r.costo = r.prezzo;
+        // A status outside the table gives no text, never the one of the line before.
+        r.note = QStringLiteral("Editore: ") + (f(7) + QLatin1Char(' ') + f(8)).trimmed()
+                 + QStringLiteral(" - Priorità: ") + f(2) + QStringLiteral(" - Stato: ") + statoLostrana(f(17));
+        break;
+    }
+    }
+    r.codice = r.codice.trimmed();
+    return r;
+}
+
+QString EsitoCatalogo::conteggio(bool prova) const
+{
+    QString t;
+    const auto riga = [&t](int n, const char *prima, const char *dopo) {
+        if (n > 0)
+            t += QString::fromUtf8(prima) + QString::number(n) + QString::fromUtf8(dopo) + QLatin1Char('\n');
+    };
+    if (prova) {
+        riga(nuoviArticoli, "Rilevati n.", " nuovi articoli da creare in anagrafica articoli.");
+        riga(nuoviPrezzi, "Rilevati n.", " nuovi record prezzi di listino importabili.");
+        riga(prezziAggiornati, "Rilevati n.", " record prezzi di listino aggiornabili.");
+    } else {
+        riga(nuoviArticoli, "Creati n.", " nuovi articoli con valori minimi in anagrafica articoli.");
+        riga(nuoviPrezzi, "Importati n.", " nuovi record prezzi di listino.");
+        riga(prezziAggiornati, "Aggiornati n.", " record prezzi di listino esistenti.");
+    }
+    if (t.isEmpty())
+        t = QStringLiteral("Nessuna operazione effettuabile.\n");
+    riga(senzaCodice, "Scartate n.", " righe senza codice articolo.");
+    t.chop(1);
+    return t;
+}
+
+std::optional<int> VersioneMetel(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    LettoreRighe l(f);
+    QString riga;
+    if (!l.leggi(riga))
+        return l.errore().isEmpty() ? std::optional<int>(0) : std::nullopt;
+    return int(NumeriCatalogo::ConDecimaliImpliciti(campo(riga, 126, 3), 0));
+}
+
+QStringList TracciatoCatalogo(FormatoCatalogo formato)
+{
+    if (formato == FormatoCatalogo::Metel2)
+        return {QStringLiteral("'-------------------------------"),
+                QStringLiteral("'Tracciato record Metel 2"),
+                QStringLiteral("'-------------------------------"),
+                QStringLiteral("'Nome campo   Inizio Lungh. Fine"),
+                QStringLiteral("'Codice            1    15    15"),
+                QStringLiteral("'Descrizione      16    30    45"),
+                QStringLiteral("'Desc agg         46    15    60"),
+                QStringLiteral("'UM               61     4    64"),
+                QStringLiteral("'Cod Iva          65     3    67"),
+                QStringLiteral("'Cat Merc         68     3    70"),
+                QStringLiteral("'Prz euro         71    10    80"),
+                QStringLiteral("'Cat sconto       81     3    83"),
+                QStringLiteral("'Moltip.prezzo    84     6    89")};
+    if (!metelCompleto(formato))
+        return {};
+    const bool v21 = formato == FormatoCatalogo::Metel21;
+    QStringList t{QStringLiteral("'-----------------------------------"),
+                  v21 ? QStringLiteral("'Tracciato record Metel versione 21")
+                      : QStringLiteral("'Tracciato record Metel versione 20"),
+                  QStringLiteral("'-----------------------------------"),
+                  QStringLiteral("'Nome campo    Inizio Lungh. Fine"),
+                  QStringLiteral("'Codice fornitore   1     3     3"),
+                  QStringLiteral("'Codice articolo    4    16    19"),
+                  v21 ? QStringLiteral("'Barcode EAN       20    13    32")
+                      : QStringLiteral("'Barcode           20    13    32"),
+                  QStringLiteral("'Descrizione       33    43    75"),
+                  QStringLiteral("'Imballo           76     5    80"),
+                  QStringLiteral("'Multiplo ord.     81     5    85"),
+                  QStringLiteral("'Minimo odinabile  86     5    90")};
+    if (v21)
+        t << QStringLiteral("'Massimo ordinab.  91     6    96") << QStringLiteral("'Lead Time         97     1    97");
+    else
+        t << QStringLiteral("'Lead Time         97    97     1");
+    t << QStringLiteral("'Prz base euro     98    11   108") << QStringLiteral("'Prz euro         109    11   119")
+      << QStringLiteral("'Moltiplicatore   120     6   125") << QStringLiteral("'Unità di misura  129     3   131")
+      << QStringLiteral("'Famiglia sconto  142    18   159") << QStringLiteral("'Famiglia stat.   160    18   177");
+    if (v21)
+        t << QStringLiteral("'Codice Electroc. 178    20   197");
+    return t;
+}
+
+QString FileTracciatoCatalogo(FormatoCatalogo formato)
+{
+    const QString nome = formato == FormatoCatalogo::Metel21   ? QStringLiteral("tracciato metel 21.txt")
+                         : formato == FormatoCatalogo::Metel20 ? QStringLiteral("tracciato metel 20.txt")
+                                                               : QStringLiteral("tracciato metel 2.txt");
+    return Ambiente::cartellaProgramma() + QStringLiteral("/Temp/") + nome;
+}
+
+namespace {
+
+// The columns a format writes to an item and their values for a record.
+QList<ScritturaChiave::Campo> colonneArticolo(const RecordCatalogo &r, const OpzioniCatalogo &o, const QString &aliquota)
+{
+    using C = ScritturaChiave::Campo;
+    const FormatoCatalogo f = o.formato;
+    QList<C> c{C{QStringLiteral("Descrizione Articolo"), r.descrizione}};
+    if (f != FormatoCatalogo::MetelVecchio)
+        c << C{QStringLiteral("Descrizione Articolo 2"), r.descrizione2};
+    c << C{QStringLiteral("Unità di Misura"), o.unitaMisura} << C{QStringLiteral("Codice IVA"), o.codiceIva}
+      << C{QStringLiteral("Scaglione Provvigioni"), o.scaglione}
+      << C{QStringLiteral("Flag su inventario"), o.suInventario ? QStringLiteral("1") : QStringLiteral("0")};
+    if (metelCompleto(f))
+        c << C{QStringLiteral("Flag su schede articoli"), o.suSchede ? QStringLiteral("1") : QStringLiteral("0")}
+          << C{QStringLiteral("Classificazione 1"), r.classificazione1}
+          << C{QStringLiteral("Classificazione 2"), r.classificazione2}
+          << C{QStringLiteral("Contropartita costo"), o.contropartitaCosto}
+          << C{QStringLiteral("Contropartita ricavo"), o.contropartitaRicavo}
+          << C{QStringLiteral("Costo Standard"), r.costo};
+    if (f == FormatoCatalogo::Lostrana)
+        c << C{QStringLiteral("Descrizione Iva"), o.descrizioneIva} << C{QStringLiteral("Aliquota"), aliquota}
+          << C{QStringLiteral("Classificazione 1"), r.classificazione1}
+          << C{QStringLiteral("Classificazione 2"), r.classificazione2} << C{QStringLiteral("Costo Standard"), r.costo}
+          << C{QStringLiteral("NOTE"), r.note};
+    if (!o.fornitore.trimmed().isEmpty())
+        c << C{QStringLiteral("Codice Fornitore 1"), o.fornitore.trimmed()}
+          << C{QStringLiteral("Ragione Sociale Fornitore 1"), o.ragioneSociale}
+          << C{QStringLiteral("Data Ultimo Acquisto 1"), QVariant()}
+          << C{QStringLiteral("Importo Ultimo Acquisto 1"), metelCompleto(f) ? r.costo : 0.0};
+    return c;
+}
+
+QList<ScritturaChiave::Campo> colonnePrezzo(const RecordCatalogo &r, const OpzioniCatalogo &o)
+{
+    using C = ScritturaChiave::Campo;
+    return {C{QStringLiteral("Descrizione Listino"), o.descrizioneListino},
+            C{QStringLiteral("prezzo"), r.prezzo},
+            C{QStringLiteral("Sconto 1"), r.sconto1},
+            C{QStringLiteral("Sconto 2"), r.sconto2},
+            C{QStringLiteral("Codice Gruppo"), QString()},
+            C{QStringLiteral("Codice Sottogruppo"), QString()},
+            C{QStringLiteral("Descrizione Articolo"), r.descrizione}};
+}
+
+// One table's seek, insert and overwrite, each prepared once for the run.
+class ScrittoreCatalogo
+{
+public:
+    ScrittoreCatalogo(DatabaseAzienda &db, const QString &tabella, const QStringList &chiavi, qint32 hWnd)
+        : m_db(db)
+        , m_tabella(tabella)
+        , m_chiavi(chiavi)
+        , m_hWnd(hWnd)
+        , m_postazione(Sessione::corrente().IdPostazione)
+    {}
+
+    // Whether the row of the key is stored; nullopt on an error.
+    std::optional<bool> esiste(const QVariantList &chiave)
+    {
+        if (m_sqlCerca.isEmpty())
+            m_sqlCerca = QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(m_db.dialetto().id(m_tabella), dove());
+        Query q(m_db);
+        if (!q.prepara(m_sqlCerca))
+            return std::nullopt;
+        for (const QVariant &v : chiave)
+            q.aggiungi(v);
+        if (!q.esegui())
+            return std::nullopt;
+        return q.next();
+    }
+
+    // Inserts unless the key is stored (by another workstation meanwhile too): whether it did.
+    std::optional<bool> inserisci(const QVariantList &chiave, const QList<ScritturaChiave::Campo> &campi)
+    {
+        // A run writes the same columns on every line: the text is made once.
+        if (m_sqlInserisci.isEmpty()) {
+            const DialettoSql &d = m_db.dialetto();
+            QStringList nomi, segni, chiaviQ;
+            for (const QString &k : m_chiavi) {
+                nomi << d.id(k);
+                chiaviQ << d.id(k);
+            }
+            for (const auto &c : campi)
+                nomi << d.id(c.colonna);
+            nomi << d.id(QStringLiteral("hWnd")) << d.id(QStringLiteral("ClientName"));
+            for (qsizetype i = 0; i < nomi.size(); ++i)
+                segni << QStringLiteral("?");
+            m_sqlInserisci = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) DO NOTHING")
+                                 .arg(d.id(m_tabella),
+                                      nomi.join(QStringLiteral(", ")),
+                                      segni.join(QStringLiteral(", ")),
+                                      chiaviQ.join(QStringLiteral(", ")));
+        }
+        Query q(m_db);
+        if (!q.prepara(m_sqlInserisci))
+            return std::nullopt;
+        for (qsizetype i = 0; i < chiave.size(); ++i)
+            q.aggiungi(chiave.at(i));
+        if (!valori(q, campi) || !q.esegui())
+            return std::nullopt;
+        return q.righeInteressate() > 0;
+    }
+
+    bool aggiorna(const QVariantList &chiave, const QList<ScritturaChiave::Campo> &campi)
+    {
+        if (m_sqlAggiorna.isEmpty()) {
+            const DialettoSql &d = m_db.dialetto();
+            QStringList assegna;
+            for (const auto &c : campi)
+                assegna << d.id(c.colonna) + QStringLiteral(" = ?");
+            assegna << d.id(QStringLiteral("hWnd")) + QStringLiteral(" = ?")
+                    << d.id(QStringLiteral("ClientName")) + QStringLiteral(" = ?");
+            m_sqlAggiorna = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                .arg(d.id(m_tabella), assegna.join(QStringLiteral(", ")), dove());
+        }
+        Query q(m_db);
+        if (!q.prepara(m_sqlAggiorna) || !valori(q, campi))
+            return false;
+        for (const QVariant &v : chiave)
+            q.aggiungi(v);
+        return q.esegui();
+    }
+
+private:
+    QString dove() const
+    {
+        QStringList w;
+        for (const QString &k : m_chiavi)
+            w << m_db.dialetto().id(k) + QStringLiteral(" = ?");
+        return w.join(QStringLiteral(" AND "));
+    }
+
+    // The values as the columns take them; a text too long or an amount out of range refused
+    // alike on both engines.
+    bool valori(Query &q, const QList<ScritturaChiave::Campo> &campi)
+    {
+        for (const auto &c : campi) {
+            if (const ErroreDb e = ScritturaChiave::verificaValore(m_tabella, c.colonna, c.valore)) {
+                m_db.impostaErrore(e);
+                return false;
+            }
+            q.aggiungi(ScritturaChiave::perColonna(m_tabella, c.colonna, c.valore));
+        }
+        q.aggiungi(m_hWnd).aggiungi(m_postazione);
+        return true;
+    }
+
+    DatabaseAzienda &m_db;
+    QString m_tabella;
+    QStringList m_chiavi;
+    qint32 m_hWnd;
+    QString m_postazione;
+    QString m_sqlCerca, m_sqlInserisci, m_sqlAggiorna;
+};
+
+} // namespace
+
+EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
+{
+    EsitoCatalogo e;
+    const QString listino = o.listino.trimmed();
+    if (listino.isEmpty() || !RicercaChiave::esiste(db, QStringLiteral("Anagrafica Listini"), {listino})) {
+        e.errore = db.ultimoErrore().presente() ? db.ultimoErrore().descrizione
+                                                : QStringLiteral("CODICE LISTINO non in archivio.");
+        return e;
+    }
+    QFile file(o.file);
+    if (!file.open(QIODevice::ReadOnly)) {
+        e.errore = QStringLiteral("File non trovato.");
+        return e;
+    }
+    const qint64 totale = file.size();
+    LettoreRighe lettore(file);
+
+    std::optional<TransazioneAzienda> tr;
+    if (!o.prova) {
+        tr.emplace(db);
+        const QString blocco = db.dialetto().bloccoTransazione();
+        Query b(db);
+        if (!tr->valida() || (!blocco.isEmpty() && !b.esegui(blocco, {BloccoImportCatalogo}))) {
+            e.errore = QStringLiteral("Errore nell'avvio dell'import: %1").arg(db.ultimoErrore().descrizione);
+            return e;
+        }
+    }
+    QString aliquota;
+    if (o.formato == FormatoCatalogo::Lostrana && !o.codiceIva.trimmed().isEmpty()) {
+        QString iva = o.codiceIva.trimmed();
+        aliquota = GetAliquotaIva(db, iva);
+    }
+    ScrittoreCatalogo articoli(db, Articoli, {QStringLiteral("Codice Articolo")}, o.hWnd);
+    ScrittoreCatalogo prezzi(db, Prezzi, {QStringLiteral("Codice Articolo"), QStringLiteral("Numero Listino")}, o.hWnd);
+
+    QElapsedTimer orologio;
+    orologio.start();
+    qint64 ultimoAvviso = -1000;
+    QString riga;
+    const auto fallisci = [&](const QString &perche) {
+        e.rigaErrore = lettore.numeroRiga();
+        e.errore = QStringLiteral("Errore alla riga %1 del file:\n%2\n\n%3\n\nL'import è stato annullato: nessun "
+                                  "articolo, prezzo o codice è stato salvato.")
+                       .arg(e.rigaErrore)
+                       .arg(riga.left(200), perche);
+        e.nuoviArticoli = e.nuoviPrezzi = e.prezziAggiornati = e.senzaCodice = 0;
+        return e;
+    };
+    const auto guasto = [&]() { return fallisci(db.ultimoErrore().descrizione); };
+    const quint64 fallitePrima = IstruzioniFallite();
+    while (lettore.leggi(riga)) {
+        if (o.avanzamento && orologio.elapsed() - ultimoAvviso >= 100) {
+            ultimoAvviso = orologio.elapsed();
+            if (!o.avanzamento(lettore.byteLetti(), totale, lettore.numeroRiga(), riga)) {
+                e = {};
+                e.annullato = true;
+                return e;
+            }
+        }
+        const auto letto = LeggiRecordCatalogo(riga, lettore.numeroRiga(), o);
+        if (!letto || !letto->daImportare)
+            continue;
+        const RecordCatalogo &r = *letto;
+        if (r.codice.isEmpty()) {
+            ++e.senzaCodice;
+            continue;
+        }
+        if (!std::isfinite(r.prezzo) || !std::isfinite(r.costo) || std::abs(r.prezzo) > MassimoImporto
+            || std::abs(r.costo) > MassimoImporto)
+            return fallisci(QStringLiteral("Il prezzo letto non è un importo ammesso."));
+
+        const QVariantList chiaveArticolo{r.codice};
+        const QVariantList chiavePrezzo{r.codice, listino};
+        if (o.prova) {
+            const auto articolo = articoli.esiste(chiaveArticolo);
+            if (!articolo)
+                return guasto();
+            if (!*articolo)
+                ++e.nuoviArticoli;
+            const auto prezzo = prezzi.esiste(chiavePrezzo);
+            if (!prezzo)
+                return guasto();
+            if (!*prezzo)
+                ++e.nuoviPrezzi;
+            else if (o.sovrascriviPrezzi)
+                ++e.prezziAggiornati;
+            continue;
+        }
+
+        const auto campiArticolo = colonneArticolo(r, o, aliquota);
+        const auto creato = articoli.inserisci(chiaveArticolo, campiArticolo);
+        if (!creato)
+            return guasto();
+        if (*creato)
+            ++e.nuoviArticoli;
+        else if (o.sovrascriviArticoli && !articoli.aggiorna(chiaveArticolo, campiArticolo))
+            return guasto();
+
+        const auto campiPrezzo = colonnePrezzo(r, o);
+        const auto nuovo = prezzi.inserisci(chiavePrezzo, campiPrezzo);
+        if (!nuovo)
+            return guasto();
+        if (*nuovo) {
+            ++e.nuoviPrezzi;
+        } else if (o.sovrascriviPrezzi) {
+            if (!prezzi.aggiorna(chiavePrezzo, campiPrezzo))
+                return guasto();
+            ++e.prezziAggiornati;
+        } else {
+            continue; // the price is kept, and no code is added for it
+        }
+        if (metelCompleto(o.formato) && NumeriCatalogo::ConDecimaliImpliciti(r.ean, 0) != 0
+            && !AggiungiCodiceAggiuntivo(db, r.ean, r.codice, 5, QString()))
+            return guasto();
+        if (o.formato == FormatoCatalogo::Rema
+            && !AggiungiCodiceAggiuntivo(db, r.codiceFornitore, r.codice, 2, o.fornitore.trimmed()))
+            return guasto();
+        // A read inside the helpers that failed answered a default: the run stops all the same.
+        if (IstruzioniFallite() != fallitePrima)
+            return guasto();
+    }
+    if (!lettore.errore().isEmpty()) {
+        e.rigaErrore = lettore.rigaErrore();
+        e.errore = lettore.errore()
+                   + QStringLiteral(
+                       "\n\nL'import è stato annullato: nessun articolo, prezzo o codice è stato salvato.");
+        e.nuoviArticoli = e.nuoviPrezzi = e.prezziAggiornati = e.senzaCodice = 0;
+        return e;
+    }
+    if (o.avanzamento)
+        (void) o.avanzamento(totale, totale, lettore.numeroRiga(), QString());
+    if (tr && !tr->commit()) {
+        e.errore = QStringLiteral("Errore nel salvataggio dell'import: %1\n\nNessun articolo, prezzo o codice è stato "
+                                  "salvato.")
+                       .arg(db.ultimoErrore().descrizione);
+        e.nuoviArticoli = e.nuoviPrezzi = e.prezziAggiornati = e.senzaCodice = 0;
+        return e;
+    }
+    e.riuscito = true;
+    return e;
+}

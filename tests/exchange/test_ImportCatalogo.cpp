@@ -1,0 +1,632 @@
+#include "CatalogoProva.h"
+
+#include "core/db/ControlloIstruzioni.h"
+#include "exchange/LettoreRighe.h"
+#include "warehouse/GuastiElaborazioni.h"
+
+#include <QBuffer>
+
+namespace {
+
+// ---- Number readers -------------------------------------------------------------------------
+
+struct CasoNumero
+{
+    const char *nome;
+    const char *campo;
+    int lettore; // 0 implied decimals, 1 decimal comma, 2 decimal point
+    int decimali;
+    double atteso;
+};
+
+class NumeriCatalogoTest : public testing::TestWithParam<CasoNumero>
+{};
+
+TEST_P(NumeriCatalogoTest, Legge)
+{
+    const CasoNumero &c = GetParam();
+    const QString t = QString::fromUtf8(c.campo);
+    const double v = c.lettore == 0   ? NumeriCatalogo::ConDecimaliImpliciti(t, c.decimali)
+                     : c.lettore == 1 ? NumeriCatalogo::ConVirgola(t)
+                                      : NumeriCatalogo::ConPunto(t);
+    EXPECT_DOUBLE_EQ(v, c.atteso) << c.nome;
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi,
+                         NumeriCatalogoTest,
+                         testing::Values(CasoNumero{"MetelPrezzo", "00000003000", 0, 2, 30.0},
+                                         CasoNumero{"Metel2Cifre250", "0000000250", 0, 2, 2.5},
+                                         CasoNumero{"RemaCinqueDecimali", "00000000000250", 0, 5, 0.0025},
+                                         CasoNumero{"VuotoZero", "", 0, 2, 0},
+                                         CasoNumero{"SpaziZero", "     ", 0, 2, 0},
+                                         CasoNumero{"NumeroIniziale", "12AB", 0, 0, 12},
+                                         CasoNumero{"NessunNumero", "ABC", 0, 2, 0},
+                                         CasoNumero{"Negativo", "-150", 0, 2, -1.5},
+                                         CasoNumero{"SpaziIntorno", "  250 ", 0, 2, 2.5},
+                                         CasoNumero{"VirgolaDecimale", "12,50", 1, 0, 12.5},
+                                         CasoNumero{"VirgolaConMigliaia", "1.234,50", 1, 0, 1234.5},
+                                         CasoNumero{"VirgolaPoiTesto", "12,5x", 1, 0, 12.5},
+                                         CasoNumero{"VirgolaNessunNumero", "x", 1, 0, 0},
+                                         CasoNumero{"PuntoDecimale", "12.50", 2, 0, 12.5},
+                                         CasoNumero{"PuntoFermatoDallaVirgola", "12,50", 2, 0, 12},
+                                         CasoNumero{"PuntoNoveNovanta", "9.90", 2, 0, 9.9},
+                                         CasoNumero{"PuntoSoloDecimali", ".5", 2, 0, 0.5}),
+                         [](const testing::TestParamInfo<CasoNumero> &i) { return std::string(i.param.nome); });
+
+// ---- Line reader ----------------------------------------------------------------------------
+
+struct CasoRighe
+{
+    const char *nome;
+    QByteArray byte;
+    QStringList righe;
+    int rigaErrore; // 0: read whole
+};
+
+class LettoreRigheTest : public testing::TestWithParam<CasoRighe>
+{};
+
+TEST_P(LettoreRigheTest, Legge)
+{
+    const CasoRighe &c = GetParam();
+    QByteArray dati = c.byte;
+    QBuffer b(&dati);
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    LettoreRighe l(b);
+    QStringList lette;
+    QString r;
+    while (l.leggi(r))
+        lette << r;
+    if (c.rigaErrore == 0) {
+        EXPECT_TRUE(l.errore().isEmpty()) << l.errore().toStdString();
+        EXPECT_EQ(lette, c.righe);
+        EXPECT_EQ(l.byteLetti(), c.byte.size());
+    } else {
+        EXPECT_TRUE(l.errore().contains(QStringLiteral("La riga %1 ").arg(c.rigaErrore))) << l.errore().toStdString();
+        EXPECT_EQ(lette, c.righe);
+    }
+}
+
+QByteArray rigaLunga()
+{
+    return QByteArray("A\r\n") + QByteArray(1 << 20, 'x') + "\r\nB\r\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi,
+                         LettoreRigheTest,
+                         testing::Values(CasoRighe{"CrLf", "a\r\nb\r\n", {"a", "b"}, 0},
+                                         CasoRighe{"SoloLf", "a\nb\n", {"a", "b"}, 0},
+                                         CasoRighe{"SoloCr", "a\rb\r", {"a", "b"}, 0},
+                                         CasoRighe{"SenzaFineRiga", "a\r\nb", {"a", "b"}, 0},
+                                         CasoRighe{"NessunaFineRiga", "abc", {"abc"}, 0},
+                                         CasoRighe{"CtrlZFinale", "a\r\nb\r\n\x1a", {"a", "b"}, 0},
+                                         CasoRighe{"CtrlZSullUltimaRiga", "a\r\nb\x1a", {"a", "b"}, 0},
+                                         CasoRighe{"RigheVuoteTenute", "a\r\n\r\nb\r\n", {"a", "", "b"}, 0},
+                                         CasoRighe{"Vuoto", "", {}, 0},
+                                         CasoRighe{"Ansi", "Perch\xe8 \x80\r\n", {QStringLiteral("Perchè €")}, 0},
+                                         CasoRighe{"Utf8", "Perch\xc3\xa8\r\n", {QStringLiteral("Perchè")}, 0},
+                                         CasoRighe{"Utf8ConMarca",
+                                                   "\xef\xbb\xbf"
+                                                   "abc\r\n",
+                                                   {"abc"},
+                                                   0},
+                                         CasoRighe{"Nul", QByteArray("a\r\nb\0c\r\n", 8), {"a"}, 2},
+                                         CasoRighe{"RigaDaUnMega", rigaLunga(), {"A"}, 2}),
+                         [](const testing::TestParamInfo<CasoRighe> &i) { return std::string(i.param.nome); });
+
+// ---- Record layouts -------------------------------------------------------------------------
+
+struct CasoCodice
+{
+    const char *nome;
+    const char *marca;
+    const char *prodotto;
+    const char *prefisso;
+    bool eliminaSpazi;
+    const char *atteso;
+};
+
+class CodiceMetelTest : public testing::TestWithParam<CasoCodice>
+{};
+
+TEST_P(CodiceMetelTest, Costruito)
+{
+    const CasoCodice &c = GetParam();
+    OpzioniCatalogo o;
+    o.prefisso = QString::fromUtf8(c.prefisso);
+    o.eliminaSpazi = c.eliminaSpazi;
+    const auto r = LeggiRecordCatalogo(rigaMetel(QString::fromUtf8(c.marca),
+                                                 QString::fromUtf8(c.prodotto),
+                                                 {},
+                                                 QStringLiteral("X"),
+                                                 QStringLiteral("1"),
+                                                 QStringLiteral("1"),
+                                                 QStringLiteral("1")),
+                                       2,
+                                       o);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->codice, QString::fromUtf8(c.atteso));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi,
+    CodiceMetelTest,
+    testing::Values(
+        CasoCodice{"ApostrofoESpazi", "AB'", "C D", "", true, "AB_CD"},
+        CasoCodice{"SpaziTenuti", "AB'", "C D", "", false, "AB_C D"},
+        CasoCodice{"PrefissoDueSu19", "XYZ", "1234567890123456", "AB", true, "ABXYZ1234567890123456"},
+        CasoCodice{"PrefissoDi13", "XYZ", "1234567890123456", "PREFISSO12345", true, "PREFISSO12345XYZ1234567"},
+        CasoCodice{"Vuoto", "", "", "", true, ""}),
+    [](const testing::TestParamInfo<CasoCodice> &i) { return std::string(i.param.nome); });
+
+// The header line of METEL 021, 020, old METEL and REMA is no record; METEL 2 and the bookshop
+// archive import their first line.
+TEST(RecordCatalogo, PrimaRigaEFormati)
+{
+    OpzioniCatalogo o;
+    for (const auto f :
+         {FormatoCatalogo::Metel21, FormatoCatalogo::Metel20, FormatoCatalogo::MetelVecchio, FormatoCatalogo::Rema}) {
+        o.formato = f;
+        EXPECT_FALSE(LeggiRecordCatalogo(QStringLiteral("X"), 1, o).has_value());
+        EXPECT_TRUE(LeggiRecordCatalogo(QStringLiteral("X"), 2, o).has_value());
+    }
+    o.formato = FormatoCatalogo::Metel2;
+    EXPECT_EQ(LeggiRecordCatalogo(QStringLiteral("ABC"), 1, o)->codice, QStringLiteral("ABC"));
+
+    // REMA: the suffix field goes in front, cut to 15; the second description joins the
+    // additional one and the supplier's code.
+    o.formato = FormatoCatalogo::Rema;
+    o.prefisso = QStringLiteral("X");
+    const auto rema = [&](const QString &codice, const QString &articolo, const QString &agg) {
+        return *LeggiRecordCatalogo(rigaFissa(131,
+                                              {{1, codice},
+                                               {16, articolo},
+                                               {55, QStringLiteral("Lampada")},
+                                               {85, agg},
+                                               {118, QStringLiteral("250"), true, 14}}),
+                                    2,
+                                    o);
+    };
+    const RecordCatalogo r = rema(QStringLiteral("ABC"), QStringLiteral("45"), QStringLiteral("LED"));
+    EXPECT_EQ(r.codice, QStringLiteral("XABC"));
+    EXPECT_EQ(r.descrizione2, QStringLiteral("LED 45"));
+    EXPECT_DOUBLE_EQ(r.prezzo, 0.0025);
+    EXPECT_EQ(rema(QStringLiteral("ABCDEFGHIJKLMNO"), {}, {}).codice, QStringLiteral("XABCDEFGHIJKLMN"));
+    EXPECT_EQ(rema(QStringLiteral("ABC"), {}, {}).descrizione2, QString());
+
+    // Old METEL: the company's code length, the price with a decimal comma.
+    o = {};
+    o.formato = FormatoCatalogo::MetelVecchio;
+    o.lunghezzaCodice = 13;
+    const auto vecchio = LeggiRecordCatalogo(rigaFissa(113,
+                                                       {{1, QStringLiteral("1234567890123456")},
+                                                        {30, QStringLiteral("Presa")},
+                                                        {105, QStringLiteral("12,50")}}),
+                                             2,
+                                             o);
+    EXPECT_EQ(vecchio->codice, QStringLiteral("1234567890123"));
+    EXPECT_DOUBLE_EQ(vecchio->prezzo, 12.5);
+}
+
+// ---- The import through the database ------------------------------------------------------------
+
+class ImportCatalogoTest : public CatalogoTest
+{
+protected:
+    void TearDown() override
+    {
+        ImpostaGuastoDiProva({});
+        CatalogoTest::TearDown();
+    }
+};
+
+// The worked example: multiplier 10, base 20.00, price 30.00, discounts 10 and 10: cost 1.62,
+// list 3.00 with both discounts; with net prices 2.43 and no discounts. The trial only counts.
+TEST_P(ImportCatalogoTest, Metel21ProvaPoiRealeEPrezziNetti)
+{
+    const QString f = file({intestazioneMetel(QStringLiteral("021")),
+                            rigaMetel(QStringLiteral("ABC"),
+                                      QStringLiteral("INT 16A"),
+                                      QStringLiteral("8001234567895"),
+                                      QStringLiteral("Interruttore bipolare 16A bianSERIE CIVILE"),
+                                      QStringLiteral("2000"),
+                                      QStringLiteral("3000"),
+                                      QStringLiteral("10"),
+                                      QStringLiteral("FAM1"),
+                                      QStringLiteral("STAT1")),
+                            rigaMetel(QStringLiteral("ABC"),
+                                      QStringLiteral("CAVO"),
+                                      QStringLiteral("0000000000000"),
+                                      QStringLiteral("Cavo"),
+                                      QStringLiteral("150"),
+                                      QStringLiteral("199"),
+                                      QStringLiteral("")),
+                            QString()});
+    OpzioniCatalogo o = opzioni(FormatoCatalogo::Metel21, f, true);
+    o.sconto1 = 10;
+    o.sconto2 = 10;
+    o.contropartitaCosto = QStringLiteral("0601001");
+    o.contropartitaRicavo = QStringLiteral("0501001");
+    const QStringList prima = fotografia();
+    EsitoCatalogo e = ImportaCatalogo(db, o);
+    ASSERT_TRUE(e.riuscito) << e.errore.toStdString();
+    EXPECT_EQ(e.conteggio(true),
+              QStringLiteral("Rilevati n.2 nuovi articoli da creare in anagrafica articoli.\n"
+                             "Rilevati n.2 nuovi record prezzi di listino importabili.\n"
+                             "Scartate n.1 righe senza codice articolo."));
+    EXPECT_EQ(fotografia(), prima);
+
+    o.prova = false;
+    o.sovrascriviPrezzi = true;
+    e = ImportaCatalogo(db, o);
+    ASSERT_TRUE(e.riuscito) << e.errore.toStdString();
+    EXPECT_EQ(e.conteggio(false),
+              QStringLiteral("Creati n.2 nuovi articoli con valori minimi in anagrafica articoli.\n"
+                             "Importati n.2 nuovi record prezzi di listino.\n"
+                             "Scartate n.1 righe senza codice articolo."));
+    EXPECT_EQ(leggi(QStringLiteral("SELECT \"Descrizione Articolo\", \"Descrizione Articolo 2\", \"Unità di Misura\", "
+                                   "\"Codice IVA\", \"Scaglione Provvigioni\", \"Flag su inventario\", "
+                                   "\"Flag su schede articoli\", \"Classificazione 1\", \"Classificazione 2\", "
+                                   "\"Contropartita costo\", \"Contropartita ricavo\", \"Codice Fornitore 1\", "
+                                   "\"Ragione Sociale Fornitore 1\" FROM \"Anagrafica Articoli\" WHERE "
+                                   "\"Codice Articolo\" = 'ABCINT16A'")),
+              QStringList{QStringLiteral("Interruttore bipolare 16A bian|SERIE CIVILE|PZ|022|1|1|1|FAM1|STAT1|0601001|"
+                                         "0501001|000007|Grossista elettrico")});
+    EXPECT_NEAR(numero(QStringLiteral("SELECT \"Costo Standard\" FROM \"Anagrafica Articoli\" WHERE \"Codice "
+                                      "Articolo\" = 'ABCINT16A'")),
+                1.62,
+                1e-9);
+    EXPECT_NEAR(numero(QStringLiteral("SELECT \"Importo Ultimo Acquisto 1\" FROM \"Anagrafica Articoli\" WHERE "
+                                      "\"Codice Articolo\" = 'ABCINT16A'")),
+                1.62,
+                1e-9);
+    EXPECT_EQ(leggi(QStringLiteral("SELECT \"Codice Articolo\", \"Numero Listino\", \"Descrizione Listino\", "
+                                   "\"prezzo\", \"Sconto 1\", \"Sconto 2\", \"Descrizione Articolo\" FROM \"Prezzi Di "
+                                   "Listino\" ORDER BY \"Codice Articolo\"")),
+              (QStringList{QStringLiteral("ABCCAVO|01|Listino base|1.99|10|10|Cavo"),
+                           QStringLiteral("ABCINT16A|01|Listino base|3|10|10|Interruttore bipolare 16A bian")}));
+    // The EAN of zeros adds no code.
+    EXPECT_EQ(leggi(QStringLiteral("SELECT \"Codice Articolo\", \"Tipo Codice\", \"Codice Aggiuntivo\", \"Codice "
+                                   "CliFor\" FROM \"Codici Aggiuntivi\"")),
+              QStringList{QStringLiteral("ABCINT16A|5|8001234567895|")});
+
+    o.nettoSconti = true;
+    e = ImportaCatalogo(db, o);
+    ASSERT_TRUE(e.riuscito) << e.errore.toStdString();
+    EXPECT_EQ(e.conteggio(false),
+              QStringLiteral("Aggiornati n.2 record prezzi di listino esistenti.\n"
+                             "Scartate n.1 righe senza codice articolo."));
+    // 3.00 x 0.81 = 2.43; 1.99 x 0.81 = 1.6119, rounded to the two price decimals.
+    EXPECT_EQ(leggi(QStringLiteral("SELECT \"prezzo\", \"Sconto 1\", \"Sconto 2\" FROM \"Prezzi Di Listino\" ORDER "
+                                   "BY \"Codice Articolo\"")),
+              (QStringList{QStringLiteral("1.61|0|0"), QStringLiteral("2.43|0|0")}));
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Codici Aggiuntivi")), 1);
+}
+
+// Each overwrite box alone: the item keeps its columns unless asked, the price is created or
+// overwritten by its own box; a price kept adds no EAN.
+TEST_P(ImportCatalogoTest, OpzioniDiSovrascrittura)
+{
+    const QString f = file({intestazioneMetel(QStringLiteral("021")),
+                            rigaMetel(QStringLiteral("ABC"),
+                                      QStringLiteral("P1"),
+                                      QStringLiteral("8001234567895"),
+                                      QStringLiteral("Nuova descrizione"),
+                                      QStringLiteral("500"),
+                                      QStringLiteral("700"),
+                                      QStringLiteral("1"))});
+    const struct
+    {
+        const char *nome;
+        bool articoli, prezzi;
+        const char *descrizione;
+        const char *prezzo;
+        int codici;
+        const char *conteggio;
+    } casi[] = {
+        {"nessuna", false, false, "Vecchia", "9", 0, "Nessuna operazione effettuabile."},
+        {"soloArticoli", true, false, "Nuova descrizione", "9", 0, "Nessuna operazione effettuabile."},
+        {"soloPrezzi", false, true, "Vecchia", "7", 1, "Aggiornati n.1 record prezzi di listino esistenti."},
+        {"entrambe", true, true, "Nuova descrizione", "7", 1, "Aggiornati n.1 record prezzi di listino esistenti."},
+    };
+    for (const auto &c : casi) {
+        esegui(QStringLiteral("DELETE FROM \"Anagrafica Articoli\""));
+        esegui(QStringLiteral("DELETE FROM \"Prezzi Di Listino\""));
+        esegui(QStringLiteral("DELETE FROM \"Codici Aggiuntivi\""));
+        esegui(QStringLiteral("INSERT INTO \"Anagrafica Articoli\" (\"Codice Articolo\", \"Descrizione Articolo\", "
+                              "\"Unità di Misura\") VALUES ('ABCP1', 'Vecchia', 'KG')"));
+        esegui(QStringLiteral("INSERT INTO \"Prezzi Di Listino\" (\"Codice Articolo\", \"Numero Listino\", \"prezzo\") "
+                              "VALUES ('ABCP1', '01', 9)"));
+        OpzioniCatalogo o = opzioni(FormatoCatalogo::Metel21, f);
+        o.sovrascriviArticoli = c.articoli;
+        o.sovrascriviPrezzi = c.prezzi;
+        const EsitoCatalogo e = ImportaCatalogo(db, o);
+        ASSERT_TRUE(e.riuscito) << c.nome << e.errore.toStdString();
+        EXPECT_EQ(e.conteggio(false), QString::fromUtf8(c.conteggio)) << c.nome;
+        EXPECT_EQ(leggi(QStringLiteral("SELECT \"Descrizione Articolo\", \"Unità di Misura\" FROM \"Anagrafica "
+                                       "Articoli\"")),
+                  QStringList{QString::fromUtf8(c.descrizione) + (c.articoli ? "|PZ" : "|KG")})
+            << c.nome;
+        EXPECT_EQ(leggi(QStringLiteral("SELECT \"prezzo\" FROM \"Prezzi Di Listino\"")),
+                  QStringList{QString::fromUtf8(c.prezzo)})
+            << c.nome;
+        EXPECT_EQ(contaRighe(db, QStringLiteral("Codici Aggiuntivi")), c.codici) << c.nome;
+    }
+}
+
+// The filters skip a line whole (item, price and count); a code seen twice in a trial is counted
+// twice, in a real run once.
+TEST_P(ImportCatalogoTest, FiltriERigheRipetute)
+{
+    const auto riga = [](const char *prodotto, const char *famiglia, const char *statistico) {
+        return rigaMetel(QStringLiteral("ABC"),
+                         QString::fromUtf8(prodotto),
+                         {},
+                         QStringLiteral("Articolo"),
+                         QStringLiteral("100"),
+                         QStringLiteral("200"),
+                         QStringLiteral("1"),
+                         QString::fromUtf8(famiglia),
+                         QString::fromUtf8(statistico));
+    };
+    const QString f = file({intestazioneMetel(QStringLiteral("021")),
+                            riga("A1", "FAM1", "S1"),
+                            riga("A2", "FAM2", "S1"),
+                            riga("A3", "FAM1", "S2"),
+                            riga("A1", "FAM1", "S1")});
+    OpzioniCatalogo o = opzioni(FormatoCatalogo::Metel21, f, true);
+    o.famiglia = QStringLiteral("FAM1");
+    EsitoCatalogo e = ImportaCatalogo(db, o);
+    EXPECT_EQ(e.nuoviArticoli, 3);
+    EXPECT_EQ(e.nuoviPrezzi, 3);
+    o.codiceStatistico = QStringLiteral("S1");
+    o.prova = false;
+    o.sovrascriviPrezzi = true;
+    e = ImportaCatalogo(db, o);
+    ASSERT_TRUE(e.riuscito) << e.errore.toStdString();
+    EXPECT_EQ(e.nuoviArticoli, 1);
+    EXPECT_EQ(e.nuoviPrezzi, 1);
+    EXPECT_EQ(e.prezziAggiornati, 1);
+    EXPECT_EQ(leggi(QStringLiteral("SELECT \"Codice Articolo\" FROM \"Anagrafica Articoli\"")),
+              QStringList{QStringLiteral("ABCA1")});
+}
+
+// METEL 2 (first line imported, 250 with multiplier 10 is 0.25), old METEL (no supplier: no
+// supplier columns; 12,50 is 12.5), REMA (0.0025, the suffix in front, the supplier's code
+// as an additional code of type 2).
+TEST_P(ImportCatalogoTest, Metel2VecchioERema)
+{
+    const QString metel2 = file({rigaFissa(89,
+                                           {{1, QStringLiteral("M2COD")},
+                                            {16, QStringLiteral("Lampada")},
+                                            {46, QStringLiteral("E27")},
+                                            {71, QStringLiteral("250"), true, 10},
+                                            {84, QStringLiteral("10"), true, 6}})},
+                                QStringLiteral("metel2.txt"));
+    EsitoCatalogo e = ImportaCatalogo(db, opzioni(FormatoCatalogo::Metel2, metel2));
+    ASSERT_TRUE(e.riuscito) << e.errore.toStdString();
+    EXPECT_EQ(leggi(QStringLiteral("SELECT \"Descrizione Articolo\", \"Descrizione Articolo 2\", \"Codice Fornitore "
+                                   "1\", \"Importo Ultimo Acquisto 1\", \"Costo Standard\" FROM \"Anagrafica "
+                                   "Articoli\" WHERE \"Codice Articolo\" = 'M2COD'")),
+              QStringList{QStringLiteral("Lampada|E27|000007|0|0")});
+    EXPECT_EQ(leggi(QStringLiteral("SELECT \"prezzo\" FROM \"Prezzi Di Listino\" WHERE \"Codice Articolo\" = "
+                                   "'M2COD'")),
+              QStringList{QStringLiteral("0.25")});
+
+    const QString vecchio = file({QStringLiteral("intestazione"),
+                                  rigaFissa(113,
+                                            {{1, QStringLiteral("OLD1")},
+                                             {30, QStringLiteral("Presa schuko")},
+                                             {105, QStringLiteral("12,50")}})},
+                                 QStringLiteral("vecchio.txt"));
+    OpzioniCatalogo o = opzioni(FormatoCatalogo::MetelVecchio, vecchio);
+    o.fornitore.clear();
+    o.ragioneSociale.clear();
+    e = ImportaCatalogo(db, o);
+    ASSERT_TRUE(e.riuscito) << e.errore.toStdString();
+    EXPECT_EQ(leggi(QStringLiteral("SELECT \"Descrizione Articolo\", COALESCE(\"Codice Fornitore 1\", '') FROM "
+                                   "\"Anagrafica Articoli\" WHERE \"Codice Articolo\" = 'OLD1'")),
+              QStringList{QStringLiteral("Presa schuko|")});
+    EXPECT_EQ(leggi(QStringLiteral("SELECT \"prezzo\" FROM \"Prezzi Di Listino\" WHERE \"Codice Articolo\" = "
+                                   "'OLD1'")),
+              QStringList{QStringLiteral("12.5")});
+
+    const QString rema = file({QStringLiteral("intestazione"),
+                               rigaFissa(131,
+                                         {{1, QStringLiteral("ABC")},
+                                          {16, QStringLiteral("45")},
+                                          {55, QStringLiteral("Lampada LED")},
+                                          {85, QStringLiteral("LED")},
+                                          {118, QStringLiteral("250"), true, 14}})},
+                              QStringLiteral("rema.txt"));
+    o = opzioni(FormatoCatalogo::Rema, rema);
+    o.prefisso = QStringLiteral("X");
+    e = ImportaCatalogo(db, o);
+    ASSERT_TRUE(e.riuscito) << e.errore.toStdString();
+    EXPECT_EQ(leggi(QStringLiteral("SELECT \"Descrizione Articolo 2\" FROM \"Anagrafica Articoli\" WHERE \"Codice "
+                                   "Articolo\" = 'XABC'")),
+              QStringList{QStringLiteral("LED 45")});
+    EXPECT_NEAR(numero(QStringLiteral("SELECT \"prezzo\" FROM \"Prezzi Di Listino\" WHERE \"Codice Articolo\" = "
+                                      "'XABC'")),
+                0.0025,
+                1e-12);
+    EXPECT_EQ(leggi(QStringLiteral("SELECT \"Tipo Codice\", \"Codice Aggiuntivo\", \"Codice CliFor\" FROM \"Codici "
+                                   "Aggiuntivi\" WHERE \"Codice Articolo\" = 'XABC'")),
+              QStringList{QStringLiteral("2|45|000007")});
+}
+
+// The bookshop archive: 17 fields import a title, 16 nothing; classifications, notes, 9.90 as
+// price and cost; a status outside the table leaves the status text empty.
+TEST_P(ImportCatalogoTest, ArchivioLibrerie)
+{
+    const auto riga = [](const QString &codice, const QString &stato, int campi) {
+        QStringList c(campi, QString());
+        c[1] = QStringLiteral("2");
+        c[3] = QStringLiteral("Il nome della rosa - edizione speciale ill."); // 30 + 13 characters
+        c[5] = codice;
+        c[8] = QStringLiteral("NARR");
+        c[9] = QStringLiteral("ITA");
+        c[10] = QStringLiteral("800");
+        c[11] = QStringLiteral("GIALLI");
+        c[12] = QStringLiteral("9.90");
+        if (campi >= 17)
+            c[16] = stato;
+        return c.join(QLatin1Char('|'));
+    };
+    const QString f = file({riga(QStringLiteral("9788800000001"), QStringLiteral("E"), 17),
+                            riga(QStringLiteral("9788800000002"), QStringLiteral("E"), 16),
+                            riga(QStringLiteral("9788800000003"), QStringLiteral("Z"), 18)},
+                           QStringLiteral("lostrana.txt"));
+    OpzioniCatalogo o = opzioni(FormatoCatalogo::Lostrana, f);
+    o.fornitore.clear();
+    o.lunghezzaCodice = 13;
+    const EsitoCatalogo e = ImportaCatalogo(db, o);
+    ASSERT_TRUE(e.riuscito) << e.errore.toStdString();
+    EXPECT_EQ(e.nuoviArticoli, 2);
+    EXPECT_EQ(leggi(QStringLiteral("SELECT \"Codice Articolo\", \"Descrizione Articolo\", \"Descrizione Articolo 2\", "
+                                   "\"Classificazione 1\", \"Classificazione 2\", \"Costo Standard\", \"NOTE\", "
+                                   "\"Descrizione Iva\", \"Aliquota\" FROM \"Anagrafica Articoli\" ORDER BY 1")),
+              (QStringList{QStringLiteral("9788800000001|Il nome della rosa - edizione|speciale ill.|NARR ITA|800 "
+                                          "GIALLI|9.9|Editore:  - Priorità: 2 - Stato: Esaurito|IVA 22%|22"),
+                           QStringLiteral("9788800000003|Il nome della rosa - edizione|speciale ill.|NARR ITA|800 "
+                                          "GIALLI|9.9|Editore:  - Priorità: 2 - Stato:|IVA 22%|22")}));
+    EXPECT_EQ(leggi(QStringLiteral("SELECT \"prezzo\" FROM \"Prezzi Di Listino\" ORDER BY \"Codice Articolo\"")),
+              (QStringList{QStringLiteral("9.9"), QStringLiteral("9.9")}));
+}
+
+// The list must exist, also when the list table is empty.
+TEST_P(ImportCatalogoTest, ListinoInesistente)
+{
+    const QString f = file({rigaFissa(89, {{1, QStringLiteral("A")}})});
+    OpzioniCatalogo o = opzioni(FormatoCatalogo::Metel2, f);
+    o.listino = QStringLiteral("09");
+    EsitoCatalogo e = ImportaCatalogo(db, o);
+    EXPECT_FALSE(e.riuscito);
+    EXPECT_EQ(e.errore, QStringLiteral("CODICE LISTINO non in archivio."));
+    esegui(QStringLiteral("DELETE FROM \"Anagrafica Listini\""));
+    o.listino = QStringLiteral("01");
+    e = ImportaCatalogo(db, o);
+    EXPECT_EQ(e.errore, QStringLiteral("CODICE LISTINO non in archivio."));
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Anagrafica Articoli")), 0);
+}
+
+// Files that are no catalogue are refused naming the line, or read as decided; a refused real
+// run leaves every table as it was.
+TEST_P(ImportCatalogoTest, FileOstili)
+{
+    const QByteArray buona = TestoAnsi::codifica(
+        rigaFissa(89,
+                  {{1, QStringLiteral("BUONA")}, {16, QStringLiteral("Buona")}, {71, QStringLiteral("100"), true, 10}}));
+    const struct
+    {
+        const char *nome;
+        QByteArray byte;
+        int rigaErrore; // 0: imported
+        int articoli;
+    } casi[] = {
+        {"binario",
+         buona + "\r\n"
+             + QByteArray("\x7f"
+                          "ELF\x02\x01\x01\0\0\0",
+                          10)
+             + "\r\n",
+         2,
+         0},
+        {"rigaDaUnMega", buona + "\r\n" + QByteArray(1 << 20, 'A') + "\r\n", 2, 0},
+        {"vuoto", QByteArray(), 0, 0},
+        {"soloCr", buona + "\r" + buona.mid(0, 1) + "ALTRA\r", 0, 2},
+        {"ultimaRigaTroncata", buona + "\r\n" + buona.left(40), 0, 1},
+        {"ctrlZ", buona + "\r\n\x1a", 0, 1},
+        {"utf8",
+         TestoAnsi::codifica(QStringLiteral("CAFFE")).leftJustified(15, ' ') + QStringLiteral("Caffè tazza").toUtf8(),
+         0,
+         1},
+    };
+    for (const auto &c : casi) {
+        esegui(QStringLiteral("DELETE FROM \"Anagrafica Articoli\""));
+        esegui(QStringLiteral("DELETE FROM \"Prezzi Di Listino\""));
+        const QStringList prima = fotografia();
+        const EsitoCatalogo e = ImportaCatalogo(db, opzioni(FormatoCatalogo::Metel2, fileGrezzo(c.byte)));
+        if (c.rigaErrore) {
+            EXPECT_FALSE(e.riuscito) << c.nome;
+            EXPECT_EQ(e.rigaErrore, c.rigaErrore) << c.nome;
+            EXPECT_TRUE(e.errore.contains(QStringLiteral("nessun articolo, prezzo o codice è stato salvato")))
+                << c.nome;
+            EXPECT_EQ(fotografia(), prima) << c.nome;
+        } else {
+            EXPECT_TRUE(e.riuscito) << c.nome << e.errore.toStdString();
+            EXPECT_EQ(contaRighe(db, QStringLiteral("Anagrafica Articoli")), c.articoli) << c.nome;
+        }
+    }
+    EXPECT_EQ(leggi(QStringLiteral("SELECT \"Descrizione Articolo\" FROM \"Anagrafica Articoli\"")),
+              QStringList{QStringLiteral("Caffè tazza")});
+    EXPECT_EQ(ImportaCatalogo(db, opzioni(FormatoCatalogo::Metel2, fileGrezzo({}))).conteggio(false),
+              QStringLiteral("Nessuna operazione effettuabile."));
+}
+
+// A line the database refuses (a text too long for its column) stops the run naming the line and
+// its text; a cancel rolls back what was written; nothing stays of either.
+TEST_P(ImportCatalogoTest, RigaRifiutataEAnnullamento)
+{
+    QStringList righe;
+    righe << QStringLiteral("1|2|3|Titolo|5|C1|7|8|9|10|11|12|1.00|14|15|16| ");
+    righe << QStringLiteral("1|2|3|Titolo|5|C2|") + QString(300, QLatin1Char('E'))
+                 + QStringLiteral("|8|9|10|11|12|1|14|15|16| ");
+    const QString f = file(righe, QStringLiteral("lostrana.txt"));
+    OpzioniCatalogo o = opzioni(FormatoCatalogo::Lostrana, f);
+    const QStringList prima = fotografia();
+    EsitoCatalogo e = ImportaCatalogo(db, o);
+    EXPECT_FALSE(e.riuscito);
+    EXPECT_EQ(e.rigaErrore, 2);
+    EXPECT_TRUE(e.errore.startsWith(QStringLiteral("Errore alla riga 2 del file:\n1|2|3|Titolo|5|C2|EEE")))
+        << e.errore.toStdString();
+    EXPECT_TRUE(e.errore.contains(QStringLiteral("NOTE"))) << e.errore.toStdString();
+    EXPECT_EQ(fotografia(), prima);
+
+    o.file = file({righe.at(0)}, QStringLiteral("una.txt"));
+    o.avanzamento = [](qint64, qint64, int, const QString &) { return false; };
+    e = ImportaCatalogo(db, o);
+    EXPECT_TRUE(e.annullato);
+    EXPECT_FALSE(e.riuscito);
+    EXPECT_EQ(fotografia(), prima);
+}
+
+// Any statement of a real run failing leaves items, prices and codes as they were.
+TEST_P(ImportCatalogoTest, GuastoInOgniIstruzione)
+{
+    esegui(QStringLiteral("INSERT INTO \"Anagrafica Articoli\" (\"Codice Articolo\", \"Descrizione Articolo\") VALUES "
+                          "('ABCP2', 'Esistente')"));
+    esegui(QStringLiteral("INSERT INTO \"Prezzi Di Listino\" (\"Codice Articolo\", \"Numero Listino\", \"prezzo\") "
+                          "VALUES ('ABCP2', '01', 4)"));
+    const QString f = file({intestazioneMetel(QStringLiteral("021")),
+                            rigaMetel(QStringLiteral("ABC"),
+                                      QStringLiteral("P1"),
+                                      QStringLiteral("8001234567895"),
+                                      QStringLiteral("Uno"),
+                                      QStringLiteral("100"),
+                                      QStringLiteral("200"),
+                                      QStringLiteral("1")),
+                            rigaMetel(QStringLiteral("ABC"),
+                                      QStringLiteral("P2"),
+                                      QStringLiteral("8001234567888"),
+                                      QStringLiteral("Due"),
+                                      QStringLiteral("100"),
+                                      QStringLiteral("300"),
+                                      QStringLiteral("1"))});
+    OpzioniCatalogo o = opzioni(FormatoCatalogo::Metel21, f);
+    o.sovrascriviArticoli = true;
+    OgniIstruzioneGuasta(
+        db,
+        {QStringLiteral("Anagrafica Articoli"),
+         QStringLiteral("Prezzi Di Listino"),
+         QStringLiteral("Codici Aggiuntivi")},
+        [&] { return ImportaCatalogo(db, o).riuscito; },
+        "catalogue");
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Codici Aggiuntivi")), 2);
+    EXPECT_EQ(leggi(QStringLiteral("SELECT \"prezzo\" FROM \"Prezzi Di Listino\" ORDER BY \"Codice Articolo\"")),
+              (QStringList{QStringLiteral("2"), QStringLiteral("3")}));
+}
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(ImportCatalogoTest);
+
+} // namespace

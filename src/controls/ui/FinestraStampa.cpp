@@ -252,7 +252,10 @@ void FinestraStampa::stampaDallaFinestra()
     // Only when no window of the program took the keys: a viewer the print opened keeps them.
     if (!QApplication::activeWindow())
         activateWindow();
-    if (campo && campo != focusWidget() && campo->isVisible() && campo->isEnabled())
+    // A refusal that sent the keys to the field it names keeps them there.
+    QWidget *ora = focusWidget();
+    const bool mandato = ora && ora != campo && isAncestorOf(ora) && ora->isVisible() && ora->isEnabled();
+    if (campo && !mandato && campo != ora && campo->isVisible() && campo->isEnabled())
         campo->setFocus(Qt::OtherFocusReason);
 }
 

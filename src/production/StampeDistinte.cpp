@@ -248,3 +248,8 @@ EsitoDistinte StampeDistinte::StampaEsplosioneScalare(const SelezioneStampaDisti
                                  saltoPagina,
                                  finestra);
 }
+
+TestiStampa StampeDistinte::ParametriSelezione(DatabaseAzienda &db, const SelezioneStampaDistinte &s)
+{
+    return parametriSelezione(db, s);
+}

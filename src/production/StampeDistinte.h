@@ -98,6 +98,9 @@ public:
     static QString IstruzioneAnalitica();
     static QString IstruzioneScalare();
 
+    // The range and group parameters ("@dacodice" ... "@elaboratopresso") of a selection.
+    static TestiStampa ParametriSelezione(DatabaseAzienda &db, const SelezioneStampaDistinte &s);
+
 private:
     DatabaseAzienda &m_db;
 };

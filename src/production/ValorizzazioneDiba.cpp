@@ -185,21 +185,29 @@ bool ValorizzazioneDiba::stampa(const RichiestaValorizzazione &richiesta,
 
 namespace {
 
-const char *const NomiOpzioni[] = {"Valorizzazione diba tipo valorizzazione",
-                                   "Valorizzazione diba tipo scarico",
-                                   "Valorizzazione diba usa CS se UCA 0",
-                                   "Valorizzazione diba includi costi semilavorati",
-                                   "Valorizzazione diba elabora schede lavorazione",
-                                   "Valorizzazione diba applica ricarichi"};
+using NomiOpzioni = const char *const[6];
 
-} // namespace
+// The settings of the window's choices, in the order of Opzioni; a choice without a name is
+// not kept.
+NomiOpzioni OpzioniValorizzazione = {"Valorizzazione diba tipo valorizzazione",
+                                     "Valorizzazione diba tipo scarico",
+                                     "Valorizzazione diba usa CS se UCA 0",
+                                     "Valorizzazione diba includi costi semilavorati",
+                                     "Valorizzazione diba elabora schede lavorazione",
+                                     "Valorizzazione diba applica ricarichi"};
+NomiOpzioni OpzioniSemilavorato = {"Aggiorna semilavorato tipo valorizzazione",
+                                   "Aggiorna semilavorato tipo scarico",
+                                   "Aggiorna semilavorato usa CS se UCA 0",
+                                   nullptr,
+                                   "Aggiorna semilavorato elabora schede lavorazione",
+                                   nullptr};
 
-ValorizzazioneDiba::Opzioni ValorizzazioneDiba::leggiOpzioni()
+ValorizzazioneDiba::Opzioni leggi(DatabaseAzienda &db, NomiOpzioni &nomi)
 {
     const auto numero = [&](int i) {
-        return LeggiRiferimento(m_db, QString::fromUtf8(NomiOpzioni[i])).trimmed().toInt();
+        return nomi[i] ? LeggiRiferimento(db, QString::fromUtf8(nomi[i])).trimmed().toInt() : 0;
     };
-    Opzioni o;
+    ValorizzazioneDiba::Opzioni o;
     o.tipoValorizzazione = numero(0);
     o.tipoScarico = numero(1);
     o.usaCostoStandardSeUCA0 = numero(2) == 1;
@@ -209,7 +217,7 @@ ValorizzazioneDiba::Opzioni ValorizzazioneDiba::leggiOpzioni()
     return o;
 }
 
-bool ValorizzazioneDiba::scriviOpzioni(const Opzioni &o)
+bool scrivi(DatabaseAzienda &db, NomiOpzioni &nomi, const ValorizzazioneDiba::Opzioni &o)
 {
     const int valori[] = {o.tipoValorizzazione,
                           o.tipoScarico,
@@ -218,7 +226,19 @@ bool ValorizzazioneDiba::scriviOpzioni(const Opzioni &o)
                           o.schedeLavorazione,
                           o.applicaRicarichi};
     for (int i = 0; i < 6; ++i)
-        if (!ScriviRiferimento(m_db, QString::fromUtf8(NomiOpzioni[i]), QString::number(valori[i])))
+        if (nomi[i] && !ScriviRiferimento(db, QString::fromUtf8(nomi[i]), QString::number(valori[i])))
             return false;
     return true;
+}
+
+} // namespace
+
+ValorizzazioneDiba::Opzioni ValorizzazioneDiba::leggiOpzioni(bool semilavorato)
+{
+    return leggi(m_db, semilavorato ? OpzioniSemilavorato : OpzioniValorizzazione);
+}
+
+bool ValorizzazioneDiba::scriviOpzioni(const Opzioni &o, bool semilavorato)
+{
+    return scrivi(m_db, semilavorato ? OpzioniSemilavorato : OpzioniValorizzazione, o);
 }

@@ -77,7 +77,8 @@ public:
                 double valore,
                 QObject *finestra);
 
-    // The window's choices, kept for every workstation: combo positions and ticks.
+    // The window's choices, kept for every workstation: combo positions and ticks. The
+    // semi-finished cost window keeps its four under names of its own.
     struct Opzioni
     {
         int tipoValorizzazione = 0;
@@ -87,8 +88,8 @@ public:
         bool schedeLavorazione = false;
         bool applicaRicarichi = false;
     };
-    Opzioni leggiOpzioni();
-    [[nodiscard]] bool scriviOpzioni(const Opzioni &o);
+    Opzioni leggiOpzioni(bool semilavorato = false);
+    [[nodiscard]] bool scriviOpzioni(const Opzioni &o, bool semilavorato = false);
 
 private:
     DatabaseAzienda &m_db;

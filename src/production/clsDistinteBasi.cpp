@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr qint64 BloccoDistinte = 0x44494241; // "DIBA"
 // A row at this level whose component has a bill of its own cannot open it.
 constexpr int MassimoLivello = 10001;
 const QString Esplosione = QStringLiteral("Esplosione distinte basi");
@@ -126,13 +125,7 @@ std::optional<QString> clsDistinteBasi::PercorsoCiclo(DatabaseAzienda &db,
 
 bool clsDistinteBasi::BloccaDistinte(DatabaseAzienda &db)
 {
-    if (db.livelloTransazione() == 0)
-        return false;
-    const QString blocco = db.dialetto().bloccoTransazione();
-    if (blocco.isEmpty())
-        return true;
-    Query q(db);
-    return q.esegui(blocco, {BloccoDistinte});
+    return BloccaDistinteBasi(db);
 }
 
 QString clsDistinteBasi::MessaggioCiclo(const QString &percorso)

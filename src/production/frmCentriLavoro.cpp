@@ -84,9 +84,9 @@ QString frmCentriLavoro::testoStatoDescrizione() const
     return ui->txtDesCentro->statusTip();
 }
 
-void frmCentriLavoro::dopoStatoChiave()
+void frmCentriLavoro::Stampa()
 {
-    StrumentoNonDisponibile(strumento(QStringLiteral("mnuStampa")));
+    (void) ApriStampaModale(QStringLiteral("frmStampaCentriLavoro"));
 }
 
 void frmCentriLavoro::Azzera_Campi()

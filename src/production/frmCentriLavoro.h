@@ -28,7 +28,7 @@ public:
 
 protected:
     QString formattaChiave(const QString &testo) const override { return testo.trimmed().toUpper(); }
-    void dopoStatoChiave() override;
+    void Stampa() override;
     QString testoStatoChiave() const override;
     QString testoStatoDescrizione() const override;
     void nuovoRecord() override;

@@ -1,4 +1,5 @@
 #include "production/frmDistinteBasi.h"
+#include "production/frmStamDistinte.h"
 #include "ui_frmDistinteBasi.h"
 
 #include "controls/ConversioniCampi.h"
@@ -207,8 +208,16 @@ QString frmDistinteBasi::testoStatoDescrizione() const
 
 void frmDistinteBasi::dopoStatoChiave()
 {
-    StrumentoNonDisponibile(strumento(QStringLiteral("mnuStampa")));
     statoStrumentiDati(false);
+}
+
+// The stored rows are printed: the editor does not save first.
+void frmDistinteBasi::Stampa()
+{
+    auto *w = qobject_cast<frmStamDistinte *>(ApriStampaModale(QStringLiteral("frmStamDistinte")));
+    const QString codice = campoChiave()->text().trimmed();
+    if (w && !codice.isEmpty())
+        w->ImpostaDistinta(codice);
 }
 
 bool frmDistinteBasi::chiaveAccettabile(const QString &chiave) const

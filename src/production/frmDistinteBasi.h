@@ -47,6 +47,7 @@ protected:
     bool verificaChiave(const QString &chiave) override;
     bool chiaveAccettabile(const QString &chiave) const override;
     void dopoStatoChiave() override;
+    void Stampa() override;
     QString testoStatoChiave() const override;
     QString testoStatoDescrizione() const override;
     void nuovoRecord() override;

@@ -119,9 +119,9 @@ QString frmSchedeLavorazione::testoStatoDescrizione() const
     return ui->txtDesLavorazione->statusTip();
 }
 
-void frmSchedeLavorazione::dopoStatoChiave()
+void frmSchedeLavorazione::Stampa()
 {
-    StrumentoNonDisponibile(strumento(QStringLiteral("mnuStampa")));
+    (void) ApriStampaModale(QStringLiteral("frmStamLavoraz"));
 }
 
 void frmSchedeLavorazione::Azzera_Campi()

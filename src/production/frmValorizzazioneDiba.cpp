@@ -19,6 +19,8 @@
 #include "core/ui/StrumentiFinestra.h"
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
+#include "production/frmAggCostoSemilavorato.h"
+#include "production/ui/ModelloValorizzazione.h"
 
 #include <QAbstractTableModel>
 #include <QAction>
@@ -39,86 +41,6 @@ namespace {
 const QString NomeGriglia = QStringLiteral("Valorizzazione diba");
 
 } // namespace
-
-// The valued explosion as the grid shows it, one line per row in explosion order.
-class ModelloValorizzazione final : public QAbstractTableModel
-{
-public:
-    using QAbstractTableModel::QAbstractTableModel;
-
-    QList<RigaValorizzazione> righe;
-
-    void imposta(QList<RigaValorizzazione> r)
-    {
-        beginResetModel();
-        righe = std::move(r);
-        endResetModel();
-    }
-    int rowCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : int(righe.size()); }
-    int columnCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : 13; }
-    QVariant headerData(int s, Qt::Orientation o, int ruolo) const override
-    {
-        static const char *const titoli[] = {"Liv.",
-                                             "Tipo",
-                                             "Codice",
-                                             "Descrizione",
-                                             "UM",
-                                             "Quantità",
-                                             "% Ric.",
-                                             "Val.Unitario",
-                                             "Valore",
-                                             "T.S.",
-                                             "T.V.",
-                                             "Fornitore primario",
-                                             "Cod.Riord."};
-        if (o == Qt::Horizontal && ruolo == Qt::DisplayRole && s >= 0 && s < 13)
-            return QString::fromUtf8(titoli[s]);
-        return QAbstractTableModel::headerData(s, o, ruolo);
-    }
-    QVariant data(const QModelIndex &i, int ruolo) const override
-    {
-        if (!i.isValid() || i.row() >= righe.size())
-            return {};
-        const int c = i.column();
-        if (ruolo == Qt::TextAlignmentRole) {
-            const bool destra = c >= 5 && c <= 8;
-            const bool sinistra = c == 2 || c == 3 || c == 11 || c == 12;
-            return int((destra ? Qt::AlignRight : sinistra ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter);
-        }
-        if (ruolo != Qt::DisplayRole)
-            return {};
-        const RigaValorizzazione &r = righe.at(i.row());
-        const int prezzi = Sessione::corrente().azienda.DecimaliPrezziValutaConto;
-        switch (c) {
-        case 0:
-            return QString::number(r.livello);
-        case 1:
-            return r.tipoComponente;
-        case 2:
-            return r.stringaLivello;
-        case 3:
-            return r.descrizione;
-        case 4:
-            return r.unitaMisura;
-        case 5:
-            return FormattaQuantita(r.quantita);
-        case 6:
-            return FormattaNumero(r.ricarico, 2);
-        case 7:
-            return FormattaNumero(r.valoreUnitario, prezzi);
-        case 8:
-            return FormattaNumero(r.valore, prezzi);
-        case 9:
-            return r.tipoScarico;
-        case 10:
-            return r.tipoValorizzazione;
-        case 11:
-            return r.fornitore;
-        default:
-            return r.codiceRiordino;
-        }
-    }
-};
 
 frmValorizzazioneDiba::frmValorizzazioneDiba(QWidget *parent)
     : QWidget(parent)
@@ -440,6 +362,16 @@ void frmValorizzazioneDiba::apriArticolo(const QString &codice)
     w->campi().spostaFocus(w->campoDescrizione());
 }
 
+void frmValorizzazioneDiba::apriSemilavorato(const QString &codice, const QString &descrizione)
+{
+    auto *w = qobject_cast<frmAggCostoSemilavorato *>(
+        RegistroFinestre::crea(QStringLiteral("frmAggCostoSemilavorato")));
+    if (!w)
+        return;
+    MostraFinestraMDI(w, this);
+    w->ImpostaArticolo(codice, descrizione);
+}
+
 void frmValorizzazioneDiba::menuGriglia(const QPoint &pos)
 {
     if (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier)
@@ -450,6 +382,15 @@ void frmValorizzazioneDiba::menuGriglia(const QPoint &pos)
     apri->setObjectName(QStringLiteral("mnuApriArticolo"));
     QAction *copia = menu.addAction(QStringLiteral("Copia codice articolo riga selezionata"));
     copia->setObjectName(QStringLiteral("mnuCopiaCodice"));
+    // A line with a bill of its own (the bill itself, a semi-finished part) can be valued alone.
+    const QModelIndex corrente = ui->vsMovimenti->currentIndex();
+    const RigaValorizzazione *riga = corrente.isValid() && corrente.row() < m_modello->righe.size()
+                                         ? &m_modello->righe.at(corrente.row())
+                                         : nullptr;
+    QAction *semilavorato = menu.addAction(QStringLiteral("Aggiornamento costo semilavorato"));
+    semilavorato->setObjectName(QStringLiteral("mnuCostoSemilavorato"));
+    semilavorato->setEnabled(
+        riga && (riga->tipoComponente == QLatin1String("P") || riga->tipoComponente == QLatin1String("S")));
     menu.addSeparator();
     QAction *griglia = menu.addAction(QStringLiteral("Salva formato griglia"));
     griglia->setObjectName(QStringLiteral("mnuSalvaGriglia"));
@@ -465,6 +406,8 @@ void frmValorizzazioneDiba::menuGriglia(const QPoint &pos)
             QGuiApplication::clipboard()->setText(codice);
         else
             apriArticolo(codice);
+    } else if (scelta == semilavorato && riga) {
+        apriSemilavorato(riga->codice(), riga->descrizione);
     } else if (scelta == griglia) {
         SalvaLarghezzeColonne(ui->vsMovimenti, NomeGriglia);
     } else if (scelta == csv) {

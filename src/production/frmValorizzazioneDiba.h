@@ -45,6 +45,7 @@ private:
     // The item code of the current line, empty (with the message) when no line is chosen.
     QString codiceRigaSelezionata();
     void apriArticolo(const QString &codice);
+    void apriSemilavorato(const QString &codice, const QString &descrizione);
     RichiestaValorizzazione richiesta() const;
 
     std::unique_ptr<Ui::frmValorizzazioneDiba> ui;

@@ -101,6 +101,18 @@ bool CancellaRigaDistinta(DatabaseAzienda &db, const QString &distinta, int riga
                  {distinta}}});
 }
 
+bool BloccaDistinteBasi(DatabaseAzienda &db)
+{
+    if (db.livelloTransazione() == 0)
+        return false;
+    const QString blocco = db.dialetto().bloccoTransazione();
+    if (blocco.isEmpty())
+        return true;
+    constexpr qint64 BloccoDistinte = 0x44494241; // "DIBA"
+    Query q(db);
+    return q.esegui(blocco, {BloccoDistinte});
+}
+
 bool SostituisciComponenteDistinte(DatabaseAzienda &db,
                                    const QString &vecchio,
                                    const QString &nuovo,
@@ -108,10 +120,15 @@ bool SostituisciComponenteDistinte(DatabaseAzienda &db,
                                    const QString &ultima,
                                    const QString &gruppo,
                                    const QString &sottogruppo,
-                                   bool ancheObsoleti)
+                                   bool ancheObsoleti,
+                                   QString *distintaInCiclo)
 {
+    if (distintaInCiclo)
+        distintaInCiclo->clear();
+    if (vecchio == nuovo)
+        return true;
     QStringList condizioni{QStringLiteral("\"Codice componente\" = ?")};
-    QVariantList valori{nuovo, vecchio};
+    QVariantList valori{vecchio};
     if (!prima.isEmpty()) {
         condizioni << QStringLiteral("\"Codice distinta\" >= ?");
         valori << prima;
@@ -120,7 +137,8 @@ bool SostituisciComponenteDistinte(DatabaseAzienda &db,
         condizioni << QStringLiteral("\"Codice distinta\" <= ?");
         valori << ultima;
     }
-    // Group and subgroup choose bills by the item they produce.
+    // Group, subgroup and obsolescence choose bills by the item they produce: a bill whose code
+    // is no item cannot be tested, so it is left out unless obsolete bills are asked for too.
     QStringList articolo;
     if (!gruppo.isEmpty()) {
         articolo << QStringLiteral("\"Codice Gruppo\" = ?");
@@ -130,18 +148,38 @@ bool SostituisciComponenteDistinte(DatabaseAzienda &db,
         articolo << QStringLiteral("\"Codice Sottogruppo\" = ?");
         valori << sottogruppo;
     }
+    if (!ancheObsoleti)
+        articolo << QStringLiteral("(\"Obsoleto\" IS NULL OR \"Obsoleto\" = 0)");
     if (!articolo.isEmpty())
         condizioni << QStringLiteral(
                           "\"Codice distinta\" IN (SELECT \"Codice Articolo\" FROM \"Anagrafica Articoli\" WHERE ")
                           + articolo.join(QStringLiteral(" AND ")) + QLatin1Char(')');
-    if (!ancheObsoleti)
-        condizioni << QStringLiteral(
-            "\"Codice distinta\" NOT IN (SELECT \"Codice Articolo\" FROM \"Anagrafica Articoli\" "
-            "WHERE \"Obsoleto\" <> 0)");
-    return inTransazione(db,
-                         {{QStringLiteral("UPDATE \"Distinte basi\" SET \"Codice componente\" = ? WHERE ")
-                               + condizioni.join(QStringLiteral(" AND ")),
-                           valori}});
+    const QString dove = condizioni.join(QStringLiteral(" AND "));
+
+    TransazioneAzienda tr(db);
+    if (!tr.valida() || !BloccaDistinteBasi(db))
+        return false;
+    // The new component closes a cycle when a chosen bill is among the bills it reaches (itself
+    // included): that bill would then contain itself.
+    Query ciclo(db);
+    if (!ciclo.esegui(QStringLiteral(
+                          "WITH RECURSIVE raggiunte(codice) AS (SELECT CAST(? AS TEXT) UNION SELECT "
+                          "CAST(d.\"Codice componente\" AS TEXT) FROM \"Distinte basi\" d JOIN raggiunte r ON "
+                          "d.\"Codice distinta\" = r.codice) SELECT MIN(\"Codice distinta\") FROM "
+                          "\"Distinte basi\" WHERE ")
+                          + dove + QStringLiteral(" AND \"Codice distinta\" IN (SELECT codice FROM raggiunte)"),
+                      QVariantList{nuovo} + valori))
+        return false;
+    if (ciclo.next() && !ciclo.valore(0).isNull()) {
+        if (distintaInCiclo)
+            *distintaInCiclo = ciclo.valore(0).toString();
+        return false;
+    }
+    Query q(db);
+    if (!q.esegui(QStringLiteral("UPDATE \"Distinte basi\" SET \"Codice componente\" = ? WHERE ") + dove,
+                  QVariantList{nuovo} + valori))
+        return false;
+    return tr.commit();
 }
 
 bool EsisteDistinta(DatabaseAzienda &db, const QString &distinta)

@@ -14,8 +14,10 @@ class DatabaseAzienda;
 // values onto the new row 1.
 [[nodiscard]] bool CancellaRigaDistinta(DatabaseAzienda &db, const QString &distinta, int riga);
 // Replaces a component in the bills of a code range (either end may be empty) whose produced
-// item is of the group and subgroup given (when given), leaving out bills of obsolete items
-// unless asked.
+// item is of the group and subgroup given (when given), leaving out, unless asked, bills of
+// obsolete items and bills whose code is no item. Refused, nothing changed, when the new
+// component is one of those bills or reaches one through its own bills (a cycle): then
+// `distintaInCiclo` gets that bill.
 [[nodiscard]] bool SostituisciComponenteDistinte(DatabaseAzienda &db,
                                                  const QString &vecchio,
                                                  const QString &nuovo,
@@ -23,7 +25,12 @@ class DatabaseAzienda;
                                                  const QString &ultimaDistinta,
                                                  const QString &gruppo,
                                                  const QString &sottogruppo,
-                                                 bool ancheObsoleti);
+                                                 bool ancheObsoleti,
+                                                 QString *distintaInCiclo = nullptr);
+// Inside a transaction: holds the bills until it ends, so that two workstations cannot close a
+// cycle between them (SQLite's write transaction already excludes other writers). False
+// outside a transaction or on failure.
+[[nodiscard]] bool BloccaDistinteBasi(DatabaseAzienda &db);
 
 bool EsisteDistinta(DatabaseAzienda &db, const QString &distinta);
 int GetUltimoNumeroRigaDistinta(DatabaseAzienda &db, const QString &distinta); // 0 for none

@@ -274,7 +274,7 @@ TEST_P(StampeDistinteTest, FinestraValorizzataDaTastiera)
 
     // An unknown group keeps the focus; a known one typed in lower case is stored upper case.
     digitaCodice(gruppo, QStringLiteral("zz"));
-    ASSERT_EQ(avvisi.voci.size(), 1);
+    ASSERT_EQ(avvisi.voci.size(), 1) << avvisi.testi().join(u'|').toStdString();
     EXPECT_EQ(avvisi.voci.at(0).testo, QStringLiteral("Codice gruppo merceologico non in archivio."));
     EXPECT_EQ(avvisi.voci.at(0).titolo, QStringLiteral("STAMPA - Gruppo merceologico"));
     EXPECT_TRUE(gruppo->hasFocus());

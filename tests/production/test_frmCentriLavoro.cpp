@@ -69,7 +69,7 @@ TEST_P(CentriLavoroTest, NuovoCentroDaTastiera)
     EXPECT_EQ(campo(w, "txtCodCentro")->text(), QStringLiteral("TOR"));
     EXPECT_EQ(StatoForm::tag(w), StatoForm::Dati);
     EXPECT_FALSE(w->strumento(QStringLiteral("mnuCancella"))->isEnabled());
-    EXPECT_FALSE(w->strumento(QStringLiteral("mnuStampa"))->isEnabled());
+    EXPECT_TRUE(w->strumento(QStringLiteral("mnuStampa"))->isEnabled());
     QTest::keyClicks(campo(w, "txtDesCentro"), QStringLiteral("Tornio"));
     QTest::keyClick(campo(w, "txtDesCentro"), Qt::Key_Tab);
     QTest::keyClicks(campo(w, "txtUnitaMisura"), QStringLiteral("HH"));

@@ -281,6 +281,35 @@ TEST_P(ManipolazioneDistinteTest, GuastoInOgniIstruzione)
     EXPECT_EQ(righeDistinte(), (QStringList{"P|1|C1|9|SC1|0", "P|2|C3|2||0", "S1|1|C2|2||0"}));
 }
 
+// Previous and next page through the bills in code order, each shown as its tree; deleting the
+// bill asks first, "No" keeps it, "Sì" removes every row of that bill and no other.
+TEST_P(ManipolazioneDistinteTest, PrecedenteSuccessivoECancellazione)
+{
+    auto *w = apriDistinta(QStringLiteral("P"));
+    auto *t = campo<QTreeWidget>(w, "trwDiba");
+    w->strumento(QStringLiteral("mnuSuccessivo"))->trigger();
+    EXPECT_EQ(campo(w, "txtCodiceDistinta")->text(), QStringLiteral("S1"));
+    EXPECT_EQ(etichette(t), (QStringList{"S1 - Articolo s1", ".C2 - Articolo c2"}));
+    EXPECT_EQ(campo(w, "txtValoreDiba")->text(), QStringLiteral("4,00"));
+    w->strumento(QStringLiteral("mnuPrecedente"))->trigger();
+    EXPECT_EQ(campo(w, "txtCodiceDistinta")->text(), QStringLiteral("P"));
+    EXPECT_EQ(etichette(t).size(), 4);
+    EXPECT_EQ(campo(w, "txtPercRicaricoGlobale")->text(), QStringLiteral("7,00"));
+
+    const QStringList prima = righeDistinte();
+    avvisi.rispondi(Avvisi::Risposta::No);
+    w->strumento(QStringLiteral("mnuCancella"))->trigger();
+    EXPECT_EQ(righeDistinte(), prima);
+    avvisi.azzera();
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    w->strumento(QStringLiteral("mnuCancella"))->trigger();
+    EXPECT_TRUE(avvisi.contiene(QStringLiteral("Cancellazione dei dati dall'archivio.\nVuoi cancellare?")))
+        << avvisi.testi().join(u'|').toStdString();
+    EXPECT_EQ(righeDistinte(), QStringList{QStringLiteral("S1|1|C2|2||0")});
+    EXPECT_EQ(t->topLevelItemCount(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), campo(w, "txtCodiceDistinta"));
+}
+
 CORVELLA_SU_ENTRAMBI_I_MOTORI(ManipolazioneDistinteTest);
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "production/frmValorizzazioneDiba.h"
+#include "production/frmAggCostoSemilavorato.h"
 
 #include "core/Impostazioni.h"
 #include "production/DatiDistinte.h"
@@ -194,6 +195,58 @@ TEST_P(FinestraValorizzazione, OpzioniStampaERigaSelezionata)
     w->close();
     EXPECT_EQ(LeggiRiferimento(db, QStringLiteral("Valorizzazione diba tipo valorizzazione")), QStringLiteral("0"));
     EXPECT_EQ(LeggiRiferimento(db, QStringLiteral("Valorizzazione diba applica ricarichi")), QStringLiteral("1"));
+}
+
+// A semi-finished line of the valued bill opens its own valuation from the line's menu (none
+// for a plain component): its bill alone at quantity 1, twelve columns without the mark-up, its
+// four choices kept under names of their own.
+TEST_P(FinestraValorizzazione, SemilavoratoDalMenuDellaRiga)
+{
+    ASSERT_TRUE(ScriviRiferimento(db, QStringLiteral("Aggiorna semilavorato tipo scarico"), QStringLiteral("1")));
+    auto *w = apri();
+    QTest::keyClicks(campo(w, "txtCodiceArticolo"), QStringLiteral("A"));
+    invio();
+    ASSERT_EQ(w->righe().size(), 4);
+    auto *g = campo<QTableView>(w, "vsMovimenti");
+    g->setFocus(Qt::TabFocusReason);
+    const auto scegli = [&](int riga, bool attesa) {
+        g->setCurrentIndex(g->model()->index(riga, 0));
+        QTimer::singleShot(0, [attesa] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            auto *voce = menu->findChild<QAction *>(QStringLiteral("mnuCostoSemilavorato"));
+            ASSERT_NE(voce, nullptr);
+            EXPECT_EQ(voce->isEnabled(), attesa);
+            if (attesa)
+                menu->setActiveAction(voce);
+            QTest::keyPress(menu, attesa ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        const QPoint punto = g->visualRect(g->model()->index(riga, 2)).center();
+        QContextMenuEvent menuTasto(QContextMenuEvent::Keyboard, punto, g->viewport()->mapToGlobal(punto));
+        QApplication::sendEvent(g->viewport(), &menuTasto);
+    };
+    scegli(3, false); // X, a plain component
+    EXPECT_EQ(w->findChild<frmAggCostoSemilavorato *>(), nullptr);
+    scegli(1, true); // B, semi-finished
+    frmAggCostoSemilavorato *s = nullptr;
+    for (QWidget *x : QApplication::topLevelWidgets())
+        if (!s)
+            s = x->findChild<frmAggCostoSemilavorato *>() ? x->findChild<frmAggCostoSemilavorato *>()
+                                                          : qobject_cast<frmAggCostoSemilavorato *>(x);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(campo(s, "txtCodiceArticolo")->text(), QStringLiteral("B"));
+    EXPECT_EQ(campo<QComboBox>(s, "cmbTipoScarico")->currentIndex(), 1);
+    ASSERT_EQ(s->righe().size(), 2);
+    auto *gs = campo<QTableView>(s, "vsMovimenti");
+    EXPECT_EQ(gs->model()->columnCount(), 12);
+    EXPECT_EQ(gs->model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("Val.Unitario"));
+    EXPECT_EQ(gs->model()->index(1, 2).data().toString(), QStringLiteral(".Y"));
+    // Y: 3 x 1.
+    EXPECT_EQ(campo(s, "txtCostoComponenti")->text(), QStringLiteral("3"));
+    EXPECT_TRUE(campo(s, "txtCostoTotale")->text().isEmpty());
+    s->close();
+    EXPECT_EQ(LeggiRiferimento(db, QStringLiteral("Aggiorna semilavorato tipo scarico")), QStringLiteral("1"));
+    EXPECT_EQ(LeggiRiferimento(db, QStringLiteral("Aggiorna semilavorato usa CS se UCA 0")), QStringLiteral("0"));
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestraValorizzazione);

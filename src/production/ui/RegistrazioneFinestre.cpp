@@ -1,9 +1,12 @@
 #include "production/ui/RegistrazioneFinestre.h"
 
 #include "core/ui/RegistroFinestre.h"
+#include "production/frmAggCostoSemilavorato.h"
 #include "production/frmCaricoProduzione.h"
 #include "production/frmCentriLavoro.h"
+#include "production/frmConfrontoDistinte.h"
 #include "production/frmDistinteBasi.h"
+#include "production/frmDistinteBasiUtilita.h"
 #include "production/frmDuplicaDistinta.h"
 #include "production/frmManipolazioneDistinteBasi.h"
 #include "production/frmODP.h"
@@ -12,6 +15,9 @@
 #include "production/frmGenerazioneListiniDiba.h"
 #include "production/frmGeneraODP.h"
 #include "production/frmSchedeLavorazione.h"
+#include "production/frmStamDistinte.h"
+#include "production/frmStamLavoraz.h"
+#include "production/frmStampaCentriLavoro.h"
 #include "production/frmStampaValorizzata.h"
 #include "production/frmValorizzazioneDiba.h"
 
@@ -32,4 +38,10 @@ void RegistraFinestreProduction()
                                [] { return new frmGenerazioneListiniDiba; });
     RegistroFinestre::registra(QStringLiteral("frmGeneraODP"), [] { return new frmGeneraODP; });
     RegistroFinestre::registra(QStringLiteral("frmFabbisogno"), [] { return new frmFabbisogno; });
+    RegistroFinestre::registra(QStringLiteral("frmDistinteBasiUtilità"), [] { return new frmDistinteBasiUtilita; });
+    RegistroFinestre::registra(QStringLiteral("frmConfrontoDistinte"), [] { return new frmConfrontoDistinte; });
+    RegistroFinestre::registra(QStringLiteral("frmStamDistinte"), [] { return new frmStamDistinte; });
+    RegistroFinestre::registra(QStringLiteral("frmStampaCentriLavoro"), [] { return new frmStampaCentriLavoro; });
+    RegistroFinestre::registra(QStringLiteral("frmStamLavoraz"), [] { return new frmStamLavoraz; });
+    RegistroFinestre::registra(QStringLiteral("frmAggCostoSemilavorato"), [] { return new frmAggCostoSemilavorato; });
 }

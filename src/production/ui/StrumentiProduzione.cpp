@@ -7,6 +7,7 @@
 #include "core/ricerche/RicercaChiave.h"
 #include "core/ricerche/RicercheTabelle.h"
 #include "core/Sessione.h"
+#include "core/ui/RegistroFinestre.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -26,6 +27,17 @@ void StrumentoNonDisponibile(QAction *strumento)
     strumento->setEnabled(false);
     strumento->setToolTip(t);
     strumento->setStatusTip(t);
+}
+
+QWidget *ApriStampaModale(const QString &finestra)
+{
+    QWidget *w = RegistroFinestre::crea(finestra);
+    if (!w)
+        return nullptr;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->setWindowModality(Qt::ApplicationModal);
+    w->show();
+    return w;
 }
 
 void AvvisoRiga(const QString &testo, const QString &titolo, QWidget *campo)

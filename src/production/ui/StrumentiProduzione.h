@@ -17,6 +17,8 @@ class QWidget;
 DatabaseAzienda &dbAzienda();
 // A tool whose work comes with a later release: off, saying so in its hint.
 void StrumentoNonDisponibile(QAction *strumento);
+// A print window opened by name over the program, released when it closes.
+QWidget *ApriStampaModale(const QString &finestra);
 // The warning of a row refused in a grid window: beep, the message titled with the caption,
 // the focus to the field.
 void AvvisoRiga(const QString &testo, const QString &titolo, QWidget *campo);

@@ -16,11 +16,11 @@ const QStringList CodiciValore{QString(),
                                QStringLiteral("M"),
                                QStringLiteral("F")};
 
-const QString ChiaveValorizzazione = QStringLiteral("ODP tipo valorizzazione");
-const QString ChiaveScarico = QStringLiteral("ODP tipo scarico");
-const QString ChiaveUsaCS = QStringLiteral("ODP usa CS se UCA 0");
-const QString ChiaveSchede = QStringLiteral("ODP elabora schede lavorazione");
-const QString ChiaveCostiSemi = QStringLiteral("ODP flag costi semilavorati");
+const QString ChiaveOrdineValorizzazione = QStringLiteral("ODP tipo valorizzazione");
+const QString ChiaveOrdineScarico = QStringLiteral("ODP tipo scarico");
+const QString ChiaveOrdineUsaCS = QStringLiteral("ODP usa CS se UCA 0");
+const QString ChiaveOrdineSchede = QStringLiteral("ODP elabora schede lavorazione");
+const QString ChiaveOrdineCostiSemi = QStringLiteral("ODP flag costi semilavorati");
 
 } // namespace
 
@@ -60,11 +60,12 @@ void frmODPParametriEsplosione::CaricaOpzioni()
         // A position the list no longer has: its first entry.
         return p >= 0 && p < voci ? p : 0;
     };
-    ui->cmbTipoValorizzazione->setCurrentIndex(posizione(ChiaveValorizzazione, ui->cmbTipoValorizzazione->count()));
-    ui->cmbTipoScarico->setCurrentIndex(posizione(ChiaveScarico, ui->cmbTipoScarico->count()));
-    ui->chkUsaCostoStandardSeUCA0->setChecked(LeggiRiferimento(ChiaveUsaCS) == QLatin1String("1"));
-    ui->chkIncludiSchedeLav->setChecked(LeggiRiferimento(ChiaveSchede) == QLatin1String("1"));
-    ui->chkCostiSemi->setChecked(LeggiRiferimento(ChiaveCostiSemi) == QLatin1String("1"));
+    ui->cmbTipoValorizzazione->setCurrentIndex(
+        posizione(ChiaveOrdineValorizzazione, ui->cmbTipoValorizzazione->count()));
+    ui->cmbTipoScarico->setCurrentIndex(posizione(ChiaveOrdineScarico, ui->cmbTipoScarico->count()));
+    ui->chkUsaCostoStandardSeUCA0->setChecked(LeggiRiferimento(ChiaveOrdineUsaCS) == QLatin1String("1"));
+    ui->chkIncludiSchedeLav->setChecked(LeggiRiferimento(ChiaveOrdineSchede) == QLatin1String("1"));
+    ui->chkCostiSemi->setChecked(LeggiRiferimento(ChiaveOrdineCostiSemi) == QLatin1String("1"));
     ui->chkCostiSemi->setVisible(LeggiRiferimento(QStringLiteral("ODP mostra flag costi semilavorati"))
                                  == QLatin1String("1"));
 }
@@ -72,11 +73,11 @@ void frmODPParametriEsplosione::CaricaOpzioni()
 void frmODPParametriEsplosione::SalvaOpzioni()
 {
     const auto uno = [](bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); };
-    (void) ScriviRiferimento(ChiaveValorizzazione, QString::number(ui->cmbTipoValorizzazione->currentIndex()));
-    (void) ScriviRiferimento(ChiaveScarico, QString::number(ui->cmbTipoScarico->currentIndex()));
-    (void) ScriviRiferimento(ChiaveUsaCS, uno(ui->chkUsaCostoStandardSeUCA0->isChecked()));
-    (void) ScriviRiferimento(ChiaveSchede, uno(ui->chkIncludiSchedeLav->isChecked()));
-    (void) ScriviRiferimento(ChiaveCostiSemi, uno(ui->chkCostiSemi->isChecked()));
+    (void) ScriviRiferimento(ChiaveOrdineValorizzazione, QString::number(ui->cmbTipoValorizzazione->currentIndex()));
+    (void) ScriviRiferimento(ChiaveOrdineScarico, QString::number(ui->cmbTipoScarico->currentIndex()));
+    (void) ScriviRiferimento(ChiaveOrdineUsaCS, uno(ui->chkUsaCostoStandardSeUCA0->isChecked()));
+    (void) ScriviRiferimento(ChiaveOrdineSchede, uno(ui->chkIncludiSchedeLav->isChecked()));
+    (void) ScriviRiferimento(ChiaveOrdineCostiSemi, uno(ui->chkCostiSemi->isChecked()));
 }
 
 void frmODPParametriEsplosione::done(int r)

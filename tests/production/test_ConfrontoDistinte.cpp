@@ -138,6 +138,7 @@ TEST_P(ConfrontoDistinteTest, FinestraDaTastiera)
     EXPECT_EQ(t.count(QStringLiteral("CONFRONTO DISTINTE")), 6) << t.toStdString();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_FALSE(w->isVisible());
+    delete w;
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(ConfrontoDistinteTest);

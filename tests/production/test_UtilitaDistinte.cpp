@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -266,8 +267,10 @@ TEST_P(UtilitaDistinteTest, ImplosioneDaTastiera)
          {"P1 Articolo P1 Seconda P1 5,000", "P2 Articolo P2 Seconda P2 1,000", "P3 Articolo P3 Seconda P3 4,000"})
         EXPECT_NE(t.simplified().indexOf(QString::fromLatin1(riga)), -1) << riga << "\n" << t.toStdString();
     EXPECT_FALSE(t.contains(QStringLiteral("Articolo PO")));
+    QPointer<QWidget> finestra(w);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_FALSE(w->isVisible());
+    delete finestra.data(); // its checks must not outlive this test's database
 }
 
 // The substitution from its command, by keys: the question, the refusal of a cycle, then a
@@ -322,6 +325,7 @@ TEST_P(UtilitaDistinteTest, SostituzioneDaTastiera)
     QTest::keyClick(obsolete, Qt::Key_Return);
     EXPECT_EQ(avvisi.testi().value(1), QStringLiteral("La sostituzione dei componenti è stata eseguita correttamente."));
     EXPECT_EQ(distinteCon(QStringLiteral("V2")), (QStringList{"P1", "P2", "PO"}));
+    delete w;
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(UtilitaDistinteTest);

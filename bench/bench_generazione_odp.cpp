@@ -77,7 +77,7 @@ AziendaBench *prepara(MotoreDb motore)
                     Ordini / 20,
                     [](int i) {
                         return QVariantList{i,
-                                            QString(),
+                                            QStringLiteral(""),
                                             QDateTime(QDate(2026, 1, 2), QTime(0, 0)),
                                             QStringLiteral("000001"),
                                             i};
@@ -99,7 +99,7 @@ AziendaBench *prepara(MotoreDb motore)
                           return QVariantList{m,
                                               (i - 1) % 20,
                                               m,
-                                              QString(),
+                                              QStringLiteral(""),
                                               QStringLiteral("I"),
                                               prodotto((i - 1) % Prodotti + 1),
                                               4,

@@ -13,6 +13,10 @@
 #include "warehouse/frmMovimentiMagazzinoImpFile.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTableWidget>
 #include <QFile>
 #include <QTableView>
 #include <QTest>
@@ -230,6 +234,45 @@ TEST_P(LettureMovimenti, FileEdifNelMovimento)
                          {}));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.valore(0).toInt(), 0);
+}
+
+// Rows pasted from a spreadsheet: the missing item created, each row typed in by the movement's
+// own row entry with its price; the rows stop at the first without a code, so does the creation.
+TEST_P(LettureMovimenti, RigheIncollateDaFoglioDiCalcolo)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("a1\tArticolo uno\t3\t4,5\r\n"
+                                                         "NUOVO\t\"Nuovo\tarticolo\"\t2\t1,25\r\n"
+                                                         "\t\t\t\r\n"
+                                                         "DOPO\tmai\t1\t1\r\n"));
+    frmMovimentiMagazzino *w = nuovoMovimento(1, QStringLiteral("2"), QStringLiteral("7"));
+    QAction *excel = w->strumento(QStringLiteral("imgImportExcel"));
+    ASSERT_TRUE(excel && excel->isEnabled());
+    quandoAppare(AttesaModale::contestoProva(), QStringLiteral("frmImportaDaExcel"), [&](QWidget *d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Anteprima import dati Excel"));
+        d->findChild<QAction *>(QStringLiteral("mnuIncolla"))->trigger();
+        EXPECT_EQ(d->findChild<QTableWidget *>(QStringLiteral("vsMovimenti"))->rowCount(), 4);
+        auto *prezzi = d->findChild<QCheckBox *>(QStringLiteral("chkTrasferisciPrezzi"));
+        prezzi->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(prezzi, Qt::Key_Space);
+        digita(d, "txtUnitaMisura", QStringLiteral("NR"));
+        d->findChild<QAction *>(QStringLiteral("mnuElabora"))->trigger();
+        if (d->isVisible())
+            d->close();
+    });
+    excel->trigger();
+    EXPECT_EQ(w->griglia()->model()->rowCount(), 2) << avvisi.testi().join(QLatin1Char('/')).toStdString();
+    w->strumento(QStringLiteral("mnuOk"))->trigger();
+    EXPECT_EQ(righeSalvate(),
+              (QStringList{QStringLiteral("A1|Articolo uno|NR|3|4.5|13.50|000007|0|1"),
+                           QStringLiteral("NUOVO|Nuovo\tarticolo|NR|2|1.25|2.50|000007|0|1")}))
+        << avvisi.testi().join(QLatin1Char('/')).toStdString() << righeSalvate().join(QLatin1Char('\n')).toStdString();
+    Query q(db);
+    ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"Codice Articolo\" FROM \"Anagrafica Articoli\" WHERE \"Codice "
+                                        "Articolo\" IN ('NUOVO', 'DOPO')"),
+                         {}));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.valore(0).toString(), QStringLiteral("NUOVO"));
+    EXPECT_FALSE(q.next());
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(LettureMovimenti);

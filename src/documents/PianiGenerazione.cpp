@@ -4,6 +4,7 @@
 #include "core/AziendaAttiva.h"
 #include "core/Impostazioni.h"
 #include "core/Percorsi.h"
+#include "core/RecordFisso.h"
 #include "core/TestoAnsi.h"
 #include "core/db/DatabaseAzienda.h"
 
@@ -84,16 +85,15 @@ QString CartellaPiani(DatabaseAzienda &db, const QString &codiceAzienda)
 std::optional<QString> ComponiRigaPiano(TipoPiano tipo, const QStringList &campi)
 {
     const Formato &f = formato(tipo);
-    QString riga;
-    riga.reserve(LunghezzaRigaPiano(tipo));
+    RecordFisso riga;
     for (int i = 0; i < f.larghezze.size(); ++i) {
         const int larghezza = f.larghezze.at(i);
         const QString valore = i < campi.size() ? campi.at(i) : QString();
         if (f.numeri.contains(i) && valore.trimmed().size() > larghezza)
             return std::nullopt;
-        riga += valore.left(larghezza).leftJustified(larghezza, u' ');
+        riga.testo(valore, larghezza);
     }
-    return riga;
+    return riga.valore();
 }
 
 QStringList ScomponiRigaPiano(TipoPiano tipo, const QString &riga)

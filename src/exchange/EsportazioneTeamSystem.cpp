@@ -8,7 +8,7 @@
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "documents/TotaliDocumento.h"
-#include "exchange/RecordFisso.h"
+#include "core/RecordFisso.h"
 #include "core/ricerche/RicercheAzienda.h"
 #include "rules/RiepilogoIva.h"
 #include "rules/Sconti.h"

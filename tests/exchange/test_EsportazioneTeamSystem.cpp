@@ -2,7 +2,7 @@
 #include "core/db/Query.h"
 #include "documents/TotaliDocumento.h"
 #include "exchange/EsportazioneTeamSystem.h"
-#include "exchange/RecordFisso.h"
+#include "core/RecordFisso.h"
 #include "support/DbTest.h"
 #include "support/Righe.h"
 

@@ -1,4 +1,4 @@
-#include "exchange/RecordFisso.h"
+#include "core/RecordFisso.h"
 
 #include <cmath>
 

@@ -85,6 +85,20 @@ QString riferimento(const RigaGenerazione &r)
 
 } // namespace
 
+void CondizioniSelezioneImpegni(const SelezioneImpegni &s, const QString &alias, QStringList &c, QVariantList &v)
+{
+    const QString t = alias + QLatin1Char('.');
+    c << t + QStringLiteral("\"Numero\" >= ?") << t + QStringLiteral("\"Numero\" <= ?");
+    v << numero(s.daNumero).value_or(0) << numero(s.aNumero).value_or(999999999);
+    const QString serie = s.serie.trimmed().toUpper();
+    if (!serie.isEmpty()) {
+        c << t + QStringLiteral("\"Serie\" = ?");
+        v << serie;
+    }
+    intervallo(t + QStringLiteral("\"data\""), s.daData, s.aData, c, v);
+    intervallo(t + QStringLiteral("\"Data DDT\""), s.daDataEvasione, s.aDataEvasione, c, v);
+}
+
 QString EsitoGenerazioneODP::messaggio() const
 {
     QString t = numeri.isEmpty()
@@ -103,19 +117,11 @@ QString EsitoGenerazioneODP::messaggio() const
 std::optional<QList<RigaGenerazione>> GenerazioneODP::CaricaDaImpegni(const QString &clientName,
                                                                       const SelezioneImpegni &s)
 {
-    QStringList c{QStringLiteral("t.\"Numero\" >= ?"),
-                  QStringLiteral("t.\"Numero\" <= ?"),
-                  QStringLiteral("m.\"Tipo documento\" = 'I'"),
+    QStringList c{QStringLiteral("m.\"Tipo documento\" = 'I'"),
                   QStringLiteral("COALESCE(m.\"Codice Articolo\", '') NOT IN ('-D', '-M')"),
                   QStringLiteral("COALESCE(m.\"Numero ODP\", 0) = 0")};
-    QVariantList v{numero(s.daNumero).value_or(0), numero(s.aNumero).value_or(999999999)};
-    const QString serie = s.serie.trimmed().toUpper();
-    if (!serie.isEmpty()) {
-        c << QStringLiteral("t.\"Serie\" = ?");
-        v << serie;
-    }
-    intervallo(QStringLiteral("t.\"data\""), s.daData, s.aData, c, v);
-    intervallo(QStringLiteral("t.\"Data DDT\""), s.daDataEvasione, s.aDataEvasione, c, v);
+    QVariantList v;
+    CondizioniSelezioneImpegni(s, QStringLiteral("t"), c, v);
 
     TransazioneAzienda tr(m_db);
     if (!tr.valida())

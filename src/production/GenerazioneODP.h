@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 
 #include <optional>
 
@@ -22,6 +24,10 @@ struct SelezioneImpegni
     QDate daDataEvasione; // on the commitment's "Data DDT"
     QDate aDataEvasione;
 };
+
+// The conditions of a selection on the commitment headers aliased `alias`, their values appended
+// in order: the number range, the series when one is given, the two date ranges.
+void CondizioniSelezioneImpegni(const SelezioneImpegni &s, const QString &alias, QStringList &c, QVariantList &v);
 
 // One commitment row offered to the generation; `quantita` is what the user asks to produce.
 struct RigaGenerazione

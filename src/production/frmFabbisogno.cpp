@@ -18,6 +18,7 @@
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
 #include "production/ValorizzazioneDiba.h"
+#include "production/frmFabbisognoDaImpegni.h"
 #include "production/ui/StrumentiProduzione.h"
 
 #include <QAction>
@@ -71,7 +72,8 @@ frmFabbisogno::frmFabbisogno(QWidget *parent)
                                          QStringLiteral("Carica da impegni"),
                                          "document-open",
                                          QStyle::SP_DialogOpenButton);
-    StrumentoNonDisponibile(impegni);
+    collegaStrumento(
+        this, impegni, [this] { return m_campi->validaCampoAttivo(); }, [this] { CaricaDaImpegni(); });
     QAction *elabora = aggiungiStrumento(m_barra,
                                          "mnuElabora",
                                          QStringLiteral("Elabora"),
@@ -284,7 +286,9 @@ std::optional<RigaFabbisogno> frmFabbisogno::rigaDaCampi()
 {
     const QString codice = ui->txtCodiceArticolo->text().trimmed().toUpper();
     if (codice.isEmpty()) {
-        AvvisoRiga(QStringLiteral("Campo obbligatorio."), windowTitle(), ui->txtCodiceArticolo);
+        AvvisoRiga(QStringLiteral("Campo obbligatorio."),
+                   windowTitle(),
+                   m_caricaDaImpegni ? nullptr : ui->txtCodiceArticolo);
         return std::nullopt;
     }
     if (codice == QLatin1String("-D") || codice == QLatin1String("-M") || codice == QLatin1String("-F")) {
@@ -293,7 +297,9 @@ std::optional<RigaFabbisogno> frmFabbisogno::rigaDaCampi()
     }
     const double quantita = NumNullToZero(ui->txtQuantità->Text());
     if (quantita == 0) {
-        AvvisoRiga(QStringLiteral("Introdurre la quantità da produrre."), windowTitle(), ui->txtQuantità);
+        AvvisoRiga(QStringLiteral("Introdurre la quantità da produrre."),
+                   windowTitle(),
+                   m_caricaDaImpegni ? nullptr : ui->txtQuantità);
         return std::nullopt;
     }
     RigaFabbisogno r;
@@ -315,6 +321,29 @@ void frmFabbisogno::cmdIns_Click()
         return;
     m_griglia.inserisci(*r);
     Azzera_Campi_Inserimento();
+    if (!m_caricaDaImpegni)
+        ui->txtCodiceArticolo->setFocus(Qt::OtherFocusReason);
+}
+
+void frmFabbisogno::CaricaDaImpegni()
+{
+    frmFabbisognoDaImpegni d(this);
+    m_caricaDaImpegni = true;
+    d.exec();
+    // Each commitment row goes through the entry line and its checks, as if typed.
+    if (d.premutoOk) {
+        for (const auto &r : d.righe()) {
+            ui->txtCodiceArticolo->setText(r.articolo);
+            ui->txtQuantità->setText(FormattaQuantita(r.quantita));
+            (void) SelezionaCodice(ui->cmbTipoValorizzazione, d.tipoValorizzazione());
+            (void) SelezionaCodice(ui->cmbTipoScarico, d.tipoScarico());
+            cmdIns_Click();
+        }
+        if (!d.descrizioneCommessa().isEmpty())
+            ui->txtDescrizioneCommessa->setText(d.descrizioneCommessa());
+        Azzera_Campi_Inserimento();
+    }
+    m_caricaDaImpegni = false;
     ui->txtCodiceArticolo->setFocus(Qt::OtherFocusReason);
 }
 

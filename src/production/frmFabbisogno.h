@@ -35,6 +35,8 @@ public:
     ~frmFabbisogno() override;
 
     void cmdIns_Click();
+    // Rows and job description from chosen customer commitments.
+    void CaricaDaImpegni();
     void Init_Combo();
     void Init_Griglie();
     void Azzera_Campi();
@@ -61,4 +63,6 @@ private:
     QToolBar *m_barra = nullptr;
     RigheGriglia<RigaFabbisogno> m_griglia;
     bool m_aperta = false;
+    // While commitment rows are handed over: the entry leaves the focus alone.
+    bool m_caricaDaImpegni = false;
 };

@@ -7,6 +7,7 @@
 #include "core/Sessione.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/ui/ControlliForm.h"
+#include "production/ui/CampiSelezioneImpegni.h"
 #include "production/ui/StrumentiProduzione.h"
 
 #include <QAction>
@@ -16,17 +17,7 @@ frmGeneraODPCaricaImpegni::frmGeneraODPCaricaImpegni(QWidget *parent)
     , ui(std::make_unique<Ui::frmGeneraODPCaricaImpegni>())
 {
     ui->setupUi(this);
-    for (QLineEdit *n : {ui->txtDaNumero, ui->txtANumero})
-        m_campi->aggiungi(n, GestoreCampi::Aspetto::Campo, GestoreCampi::Filtro::SoloNumeri);
-    m_campi->aggiungi(ui->txtSerie);
-    m_campi->validazione(ui->txtSerie, [this] {
-        ui->txtSerie->setText(ui->txtSerie->text().trimmed().toUpper());
-        return true;
-    });
-    for (TextBoxDate *d : {ui->txtDaDataOr, ui->txtADataOr, ui->txtDaDataEv, ui->txtADataEv}) {
-        m_campi->aggiungi(d, GestoreCampi::Aspetto::Proprio);
-        m_campi->validazione(d, [d] { return VerificaDataCampo(d); });
-    }
+    campiSelezione().prepara(*m_campi, GestoreCampi::Filtro::Nessuno);
     connect(ui->mnuElabora, &QAction::triggered, this, [this] {
         if (m_campi->validaCampoAttivo())
             Elabora();
@@ -42,17 +33,20 @@ frmGeneraODPCaricaImpegni::frmGeneraODPCaricaImpegni(QWidget *parent)
 
 frmGeneraODPCaricaImpegni::~frmGeneraODPCaricaImpegni() = default;
 
+CampiSelezioneImpegni frmGeneraODPCaricaImpegni::campiSelezione() const
+{
+    return {ui->txtDaNumero,
+            ui->txtANumero,
+            ui->txtSerie,
+            ui->txtDaDataOr,
+            ui->txtADataOr,
+            ui->txtDaDataEv,
+            ui->txtADataEv};
+}
+
 SelezioneImpegni frmGeneraODPCaricaImpegni::selezione() const
 {
-    SelezioneImpegni s;
-    s.daNumero = ui->txtDaNumero->text();
-    s.aNumero = ui->txtANumero->text();
-    s.serie = ui->txtSerie->text();
-    s.daData = ui->txtDaDataOr->data();
-    s.aData = ui->txtADataOr->data();
-    s.daDataEvasione = ui->txtDaDataEv->data();
-    s.aDataEvasione = ui->txtADataEv->data();
-    return s;
+    return campiSelezione().selezione();
 }
 
 void frmGeneraODPCaricaImpegni::Elabora()

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+struct CampiSelezioneImpegni;
+
 namespace Ui {
 class frmGeneraODPCaricaImpegni;
 }
@@ -29,6 +31,8 @@ public:
     bool premutoOk = false;
 
 private:
+    CampiSelezioneImpegni campiSelezione() const;
+
     std::unique_ptr<Ui::frmGeneraODPCaricaImpegni> ui;
     QList<RigaGenerazione> m_righe;
 };

@@ -65,8 +65,6 @@ frmCaricoProduzione::frmCaricoProduzione(QWidget *parent)
 
     for (QLineEdit *w : {ui->txtDescrizioneCausale0,
                          ui->txtDescrizioneCausale1,
-                         ui->txtDesDepositoPF,
-                         ui->txtDesDepositoC,
                          ui->txtRagCommesso,
                          ui->txtDescrizioneArticolo,
                          ui->txtUnitaMisura})
@@ -88,8 +86,6 @@ frmCaricoProduzione::frmCaricoProduzione(QWidget *parent)
     });
     for (QLineEdit *c : {ui->txtCodiceCausale0,
                          ui->txtCodiceCausale1,
-                         ui->txtDepositoPF,
-                         ui->txtDepositoC,
                          ui->txtCodCommesso,
                          ui->txtCodiceArticolo})
         m_campi->aggiungi(c, GestoreCampi::Aspetto::SalvaValore);
@@ -97,16 +93,7 @@ frmCaricoProduzione::frmCaricoProduzione(QWidget *parent)
                          [this] { return validaCausale(ui->txtCodiceCausale0, ui->txtDescrizioneCausale0); });
     m_campi->validazione(ui->txtCodiceCausale1,
                          [this] { return validaCausale(ui->txtCodiceCausale1, ui->txtDescrizioneCausale1); });
-    m_campi->validazione(ui->txtDepositoPF, [this] {
-        const bool ok = validaDeposito(ui->txtDepositoPF, ui->txtDesDepositoPF);
-        // The components come from the same deposit unless told otherwise, even after a refusal.
-        if (ui->txtDepositoC->text().trimmed().isEmpty() && !ui->txtDepositoPF->text().trimmed().isEmpty()) {
-            ui->txtDepositoC->setText(ui->txtDepositoPF->text());
-            (void) validaDeposito(ui->txtDepositoC, ui->txtDesDepositoC);
-        }
-        return ok;
-    });
-    m_campi->validazione(ui->txtDepositoC, [this] { return validaDeposito(ui->txtDepositoC, ui->txtDesDepositoC); });
+    CollegaDepositiProduzione(*m_campi, this, depositi(), true);
     m_campi->validazione(ui->txtCodCommesso, [this] { return validaCommesso(); });
     m_campi->validazione(ui->txtCodiceArticolo, [this] { return validaArticolo(); });
     ui->txtQuantità->setDecimali(Sessione::corrente().azienda.DecimaliQuantita);
@@ -122,8 +109,6 @@ frmCaricoProduzione::frmCaricoProduzione(QWidget *parent)
         CollegaF4(*m_campi, c, [](clsRicerca &r, const QString &t) {
             return r.F4CauMag(t, dbAzienda().parametri(), QString());
         });
-    for (QLineEdit *c : {ui->txtDepositoPF, ui->txtDepositoC})
-        CollegaF4(*m_campi, c, [](clsRicerca &r, const QString &t) { return r.F4Depositi(t, dbAzienda().parametri()); });
     CollegaF4(*m_campi, ui->txtCodCommesso, [](clsRicerca &r, const QString &t) {
         return r.F4CliFor(t, dbAzienda().parametri(), QString());
     });
@@ -132,8 +117,6 @@ frmCaricoProduzione::frmCaricoProduzione(QWidget *parent)
     });
     CollegaEtichettaF4(ui->lblCausaleC, ui->txtCodiceCausale0);
     CollegaEtichettaF4(ui->lblCausaleS, ui->txtCodiceCausale1);
-    CollegaEtichettaF4(ui->lblDepositoPF, ui->txtDepositoPF);
-    CollegaEtichettaF4(ui->lblDepositoC, ui->txtDepositoC);
     CollegaEtichettaF4(ui->lblCommesso, ui->txtCodCommesso);
     CollegaEtichettaF4(ui->lblCodiceArticolo, ui->txtCodiceArticolo);
 
@@ -142,12 +125,8 @@ frmCaricoProduzione::frmCaricoProduzione(QWidget *parent)
         if (e->key() == Qt::Key_F3 && e->modifiers() == Qt::NoModifier) {
             if (attivo == ui->txtCodiceCausale0 || attivo == ui->txtCodiceCausale1)
                 RegistroFinestre::eseguiComando(QStringLiteral("mnuCausaliMagazzino"));
-            else if (attivo == ui->txtDepositoPF || attivo == ui->txtDepositoC)
-                ApriFinestraCollegata(QStringLiteral("frmDepositi"),
-                                      this,
-                                      static_cast<QLineEdit *>(attivo),
-                                      QStringLiteral("txtDescrizione"),
-                                      QStringLiteral("txtCodice"));
+            else if (DepositiDaF3(this, attivo, depositi()))
+                return true;
             else if (attivo == ui->txtCodCommesso)
                 ApriFinestraCollegata(QStringLiteral("frmAnagraficheComuni"),
                                       this,
@@ -186,6 +165,11 @@ frmCaricoProduzione::frmCaricoProduzione(QWidget *parent)
 
 frmCaricoProduzione::~frmCaricoProduzione() = default;
 
+CampiDepositiProduzione frmCaricoProduzione::depositi() const
+{
+    return {ui->txtDepositoPF, ui->txtDesDepositoPF, ui->lblDepositoPF, ui->txtDepositoC, ui->txtDesDepositoC, ui->lblDepositoC};
+}
+
 void frmCaricoProduzione::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
@@ -207,26 +191,7 @@ void frmCaricoProduzione::closeEvent(QCloseEvent *e)
 
 void frmCaricoProduzione::Init_Combo()
 {
-    ui->cmbTipoValorizzazione->clear();
-    const std::pair<const char *, const char *> fissi[] = {{"Invariato", ""},
-                                                           {"Costo standard", "S"},
-                                                           {"Ult.costo acq.", "U"},
-                                                           {"Prezzo medio", "M"},
-                                                           {"Forn.primario", "F"}};
-    for (const auto &[testo, codice] : fissi)
-        ui->cmbTipoValorizzazione->addItem(QString::fromUtf8(testo), QString::fromUtf8(codice));
-    // A price list's entry carries its number, whatever its caption.
-    for (const auto &[testo, numero] : ValorizzazioneDiba::VociListini(dbAzienda()))
-        ui->cmbTipoValorizzazione->addItem(testo, numero);
-    ui->cmbTipoScarico->clear();
-    const std::pair<const char *, const char *> scarichi[] = {{"Invariato", ""},
-                                                              {"Artic. e comp.", "S"},
-                                                              {"Solo articolo", "N"},
-                                                              {"Solo compon.", "0"}};
-    for (const auto &[testo, codice] : scarichi)
-        ui->cmbTipoScarico->addItem(QString::fromUtf8(testo), QString::fromUtf8(codice));
-    ui->cmbTipoValorizzazione->setCurrentIndex(0);
-    ui->cmbTipoScarico->setCurrentIndex(0);
+    RiempiCombiForzatura(ui->cmbTipoValorizzazione, ui->cmbTipoScarico);
 }
 
 void frmCaricoProduzione::Init_Griglie()
@@ -302,11 +267,6 @@ void frmCaricoProduzione::SalvaOpzioni()
 bool frmCaricoProduzione::validaCausale(QLineEdit *codice, QLineEdit *descrizione)
 {
     return ValidaCausaleProduzione(codice, descrizione, windowTitle());
-}
-
-bool frmCaricoProduzione::validaDeposito(QLineEdit *codice, QLineEdit *descrizione)
-{
-    return ValidaDepositoProduzione(codice, descrizione, windowTitle());
 }
 
 bool frmCaricoProduzione::validaCommesso()

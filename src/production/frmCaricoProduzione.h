@@ -6,6 +6,8 @@
 
 #include <memory>
 
+struct CampiDepositiProduzione;
+
 namespace Ui {
 class frmCaricoProduzione;
 }
@@ -38,10 +40,10 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    CampiDepositiProduzione depositi() const;
     void CaricaOpzioni();
     void SalvaOpzioni();
     bool validaCausale(QLineEdit *codice, QLineEdit *descrizione);
-    bool validaDeposito(QLineEdit *codice, QLineEdit *descrizione);
     bool validaCommesso();
     bool validaArticolo();
     bool validaDate(QWidget *campo);

@@ -225,28 +225,16 @@ bool frmDistinteBasi::chiaveAccettabile(const QString &chiave) const
     return CodiceDistintaAccettabile(dbAzienda(), chiave);
 }
 
+// A code scanned from the item is its item.
 bool frmDistinteBasi::verificaChiave(const QString &)
 {
-    // A code scanned from the item is its item.
-    ConvertiBarcodeCampo(campoChiave());
-    const QString k = formattaChiave(campoChiave()->text());
-    campoChiave()->setText(k);
-    if (chiaveAccettabile(k))
-        return true;
-    avvisi().beep();
-    return false;
+    return VerificaCodiceDistinta(campoChiave());
 }
 
 void frmDistinteBasi::Azzera_Campi()
 {
     frmAnagraficaBase::Azzera_Campi();
-    for (QLineEdit *e : {ui->txtDescrizioneDistinta,
-                         ui->txtDescrizioneDistinta2,
-                         ui->txtCodiceSchedaLav,
-                         ui->txtDescrizioneSchedaLav,
-                         ui->txtPercRicaricoGlobale})
-        e->clear();
-    ui->txtCostoFisso->setText(QString());
+    AzzeraTestataDistinta(*ui);
     m_righe.svuota();
     AzzeraCampiRiga();
     statoStrumentiDati(false);

@@ -86,22 +86,11 @@ frmFabbisogno::frmFabbisogno(QWidget *parent)
     esci->setToolTip(QStringLiteral("Chiude il form"));
     registraStrumenti(this, {impegni, elabora, esci});
 
-    for (QLineEdit *w : {ui->txtDesDepositoPF, ui->txtDesDepositoC, ui->txtDescrizioneArticolo, ui->txtUnitaMisura})
+    for (QLineEdit *w : {ui->txtDescrizioneArticolo, ui->txtUnitaMisura})
         ColoreControlloInattivo(w);
-    for (QLineEdit *c : {ui->txtDepositoPF, ui->txtDepositoC, ui->txtCodiceArticolo})
-        m_campi->aggiungi(c, GestoreCampi::Aspetto::SalvaValore);
+    CollegaDepositiProduzione(*m_campi, this, depositi());
+    m_campi->aggiungi(ui->txtCodiceArticolo, GestoreCampi::Aspetto::SalvaValore);
     m_campi->aggiungi(ui->txtDescrizioneCommessa);
-    m_campi->validazione(ui->txtDepositoPF, [this] {
-        const bool ok = ValidaDepositoProduzione(ui->txtDepositoPF, ui->txtDesDepositoPF, windowTitle());
-        if (ok && ui->txtDepositoC->text().trimmed().isEmpty() && !ui->txtDepositoPF->text().trimmed().isEmpty()) {
-            ui->txtDepositoC->setText(ui->txtDepositoPF->text());
-            (void) ValidaDepositoProduzione(ui->txtDepositoC, ui->txtDesDepositoC, windowTitle());
-        }
-        return ok;
-    });
-    m_campi->validazione(ui->txtDepositoC, [this] {
-        return ValidaDepositoProduzione(ui->txtDepositoC, ui->txtDesDepositoC, windowTitle());
-    });
     m_campi->validazione(ui->txtCodiceArticolo, [this] { return validaArticolo(); });
     ui->txtQuantità->setDecimali(Sessione::corrente().azienda.DecimaliQuantita);
     m_campi->aggiungi(ui->txtQuantità, GestoreCampi::Aspetto::Proprio);
@@ -115,24 +104,16 @@ frmFabbisogno::frmFabbisogno(QWidget *parent)
                                                        ui->cmbTipoValorizzazione,
                                                        ui->cmbTipoScarico})
         m_campi->aggiungi(w);
-    for (QLineEdit *c : {ui->txtDepositoPF, ui->txtDepositoC})
-        CollegaF4(*m_campi, c, [](clsRicerca &r, const QString &t) { return r.F4Depositi(t, dbAzienda().parametri()); });
     CollegaF4(*m_campi, ui->txtCodiceArticolo, [](clsRicerca &r, const QString &t) {
         return r.F4Diba(t, dbAzienda().parametri(), QString());
     });
-    CollegaEtichettaF4(ui->lblDepositoPF, ui->txtDepositoPF);
-    CollegaEtichettaF4(ui->lblDepositoC, ui->txtDepositoC);
     CollegaEtichettaF4(ui->lblCodiceArticolo, ui->txtCodiceArticolo);
     m_campi->tastiFinestra([this](QKeyEvent *e) {
         QWidget *attivo = m_campi->campoAttivo();
         if (e->key() == Qt::Key_F3 && e->modifiers() == Qt::NoModifier) {
-            if (attivo == ui->txtDepositoPF || attivo == ui->txtDepositoC)
-                ApriFinestraCollegata(QStringLiteral("frmDepositi"),
-                                      this,
-                                      static_cast<QLineEdit *>(attivo),
-                                      QStringLiteral("txtDescrizione"),
-                                      QStringLiteral("txtCodice"));
-            else if (attivo == ui->txtCodiceArticolo)
+            if (DepositiDaF3(this, attivo, depositi()))
+                return true;
+            if (attivo == ui->txtCodiceArticolo)
                 ApriFinestraCollegata(QStringLiteral("frmDistinteBasi"),
                                       this,
                                       ui->txtCodiceArticolo,
@@ -163,6 +144,11 @@ frmFabbisogno::frmFabbisogno(QWidget *parent)
 
 frmFabbisogno::~frmFabbisogno() = default;
 
+CampiDepositiProduzione frmFabbisogno::depositi() const
+{
+    return {ui->txtDepositoPF, ui->txtDesDepositoPF, ui->lblDepositoPF, ui->txtDepositoC, ui->txtDesDepositoC, ui->lblDepositoC};
+}
+
 void frmFabbisogno::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
@@ -186,25 +172,8 @@ void frmFabbisogno::Init_Combo()
 {
     ui->cmbTipoStampa->clear();
     ui->cmbTipoStampa->addItems({QStringLiteral("Analisi fabbisogni/prelievi"), QStringLiteral("Scheda di produzione")});
-    ui->cmbTipoValorizzazione->clear();
-    const std::pair<const char *, const char *> valori[] = {{"Invariato", ""},
-                                                            {"Costo standard", "S"},
-                                                            {"Ult.costo acq.", "U"},
-                                                            {"Prezzo medio", "M"},
-                                                            {"Forn.primario", "F"}};
-    for (const auto &[testo, codice] : valori)
-        ui->cmbTipoValorizzazione->addItem(QString::fromUtf8(testo), QString::fromUtf8(codice));
-    for (const auto &[testo, numero] : ValorizzazioneDiba::VociListini(dbAzienda()))
-        ui->cmbTipoValorizzazione->addItem(testo, numero);
-    ui->cmbTipoScarico->clear();
-    const std::pair<const char *, const char *> scarichi[] = {{"Invariato", ""},
-                                                              {"Artic. e comp.", "S"},
-                                                              {"Solo articolo", "N"},
-                                                              {"Solo compon.", "0"}};
-    for (const auto &[testo, codice] : scarichi)
-        ui->cmbTipoScarico->addItem(QString::fromUtf8(testo), QString::fromUtf8(codice));
-    for (QComboBox *c : {ui->cmbTipoStampa, ui->cmbTipoValorizzazione, ui->cmbTipoScarico})
-        c->setCurrentIndex(0);
+    RiempiCombiForzatura(ui->cmbTipoValorizzazione, ui->cmbTipoScarico);
+    ui->cmbTipoStampa->setCurrentIndex(0);
 }
 
 void frmFabbisogno::Init_Griglie()

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+struct CampiDepositiProduzione;
+
 namespace Ui {
 class frmFabbisogno;
 }
@@ -50,6 +52,7 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    CampiDepositiProduzione depositi() const;
     void CaricaOpzioni();
     void SalvaOpzioni();
     bool validaArticolo();

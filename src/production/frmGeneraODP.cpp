@@ -130,23 +130,8 @@ frmGeneraODP::frmGeneraODP(QWidget *parent)
     esci->setToolTip(QStringLiteral("Chiude il form"));
     registraStrumenti(this, {carica, tutto, niente, elabora, esci});
 
-    for (QLineEdit *w : {ui->txtDesDepositoPF, ui->txtDesDepositoC})
-        ColoreControlloInattivo(w);
-    for (QLineEdit *c : {ui->txtDepositoPF, ui->txtDepositoC})
-        m_campi->aggiungi(c, GestoreCampi::Aspetto::SalvaValore);
+    CollegaDepositiProduzione(*m_campi, this, depositi());
     m_campi->aggiungi(ui->txtCommessa);
-    m_campi->validazione(ui->txtDepositoPF, [this] {
-        const bool ok = ValidaDepositoProduzione(ui->txtDepositoPF, ui->txtDesDepositoPF, windowTitle());
-        // The components come from the same deposit unless told otherwise.
-        if (ok && ui->txtDepositoC->text().trimmed().isEmpty() && !ui->txtDepositoPF->text().trimmed().isEmpty()) {
-            ui->txtDepositoC->setText(ui->txtDepositoPF->text());
-            (void) ValidaDepositoProduzione(ui->txtDepositoC, ui->txtDesDepositoC, windowTitle());
-        }
-        return ok;
-    });
-    m_campi->validazione(ui->txtDepositoC, [this] {
-        return ValidaDepositoProduzione(ui->txtDepositoC, ui->txtDesDepositoC, windowTitle());
-    });
     for (QWidget *w : std::initializer_list<QWidget *>{ui->cmbStato,
                                                        ui->cmbTipoValorizzazione,
                                                        ui->cmbTipoScarico,
@@ -154,22 +139,9 @@ frmGeneraODP::frmGeneraODP(QWidget *parent)
                                                        ui->chkIncludiSchedeLav,
                                                        ui->chkUsaCostoStandardSeUCA0})
         m_campi->aggiungi(w);
-    for (QLineEdit *c : {ui->txtDepositoPF, ui->txtDepositoC})
-        CollegaF4(*m_campi, c, [](clsRicerca &r, const QString &t) { return r.F4Depositi(t, dbAzienda().parametri()); });
-    CollegaEtichettaF4(ui->lblDepositoPF, ui->txtDepositoPF);
-    CollegaEtichettaF4(ui->lblDepositoC, ui->txtDepositoC);
     m_campi->tastiFinestra([this](QKeyEvent *e) {
-        QWidget *attivo = m_campi->campoAttivo();
-        if (e->key() == Qt::Key_F3 && e->modifiers() == Qt::NoModifier
-            && (attivo == ui->txtDepositoPF || attivo == ui->txtDepositoC)) {
-            ApriFinestraCollegata(QStringLiteral("frmDepositi"),
-                                  this,
-                                  static_cast<QLineEdit *>(attivo),
-                                  QStringLiteral("txtDescrizione"),
-                                  QStringLiteral("txtCodice"));
-            return true;
-        }
-        return false;
+        return e->key() == Qt::Key_F3 && e->modifiers() == Qt::NoModifier
+               && DepositiDaF3(this, m_campi->campoAttivo(), depositi());
     });
 
     Init_Griglie();
@@ -178,6 +150,11 @@ frmGeneraODP::frmGeneraODP(QWidget *parent)
 }
 
 frmGeneraODP::~frmGeneraODP() = default;
+
+CampiDepositiProduzione frmGeneraODP::depositi() const
+{
+    return {ui->txtDepositoPF, ui->txtDesDepositoPF, ui->lblDepositoPF, ui->txtDepositoC, ui->txtDesDepositoC, ui->lblDepositoC};
+}
 
 void frmGeneraODP::showEvent(QShowEvent *e)
 {
@@ -202,23 +179,8 @@ void frmGeneraODP::Init_Combo()
 {
     ui->cmbStato->clear();
     ui->cmbStato->addItems({QStringLiteral("Proposto"), QStringLiteral("Rilasciato")});
-    ui->cmbTipoValorizzazione->clear();
-    const std::pair<const char *, const char *> valori[] = {{"Invariato", ""},
-                                                            {"Costo standard", "S"},
-                                                            {"Ult.costo acq.", "U"},
-                                                            {"Prezzo medio", "M"},
-                                                            {"Forn.primario", "F"}};
-    for (const auto &[testo, codice] : valori)
-        ui->cmbTipoValorizzazione->addItem(QString::fromUtf8(testo), QString::fromUtf8(codice));
-    ui->cmbTipoScarico->clear();
-    const std::pair<const char *, const char *> scarichi[] = {{"Invariato", ""},
-                                                              {"Artic. e comp.", "S"},
-                                                              {"Solo articolo", "N"},
-                                                              {"Solo compon.", "0"}};
-    for (const auto &[testo, codice] : scarichi)
-        ui->cmbTipoScarico->addItem(QString::fromUtf8(testo), QString::fromUtf8(codice));
-    for (QComboBox *c : {ui->cmbStato, ui->cmbTipoValorizzazione, ui->cmbTipoScarico})
-        c->setCurrentIndex(0);
+    RiempiCombiForzatura(ui->cmbTipoValorizzazione, ui->cmbTipoScarico, false);
+    ui->cmbStato->setCurrentIndex(0);
 }
 
 void frmGeneraODP::Init_Griglie()

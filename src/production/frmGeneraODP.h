@@ -6,6 +6,8 @@
 
 #include <memory>
 
+struct CampiDepositiProduzione;
+
 namespace Ui {
 class frmGeneraODP;
 }
@@ -40,6 +42,7 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    CampiDepositiProduzione depositi() const;
     void CaricaDaImpegni();
     void CaricaOpzioni();
     void SalvaOpzioni();

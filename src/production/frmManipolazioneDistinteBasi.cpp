@@ -175,28 +175,17 @@ bool frmManipolazioneDistinteBasi::chiaveAccettabile(const QString &chiave) cons
     return CodiceDistintaAccettabile(dbAzienda(), chiave);
 }
 
+// A code scanned from the item is its item.
 bool frmManipolazioneDistinteBasi::verificaChiave(const QString &)
 {
-    ConvertiBarcodeCampo(campoChiave());
-    const QString k = formattaChiave(campoChiave()->text());
-    campoChiave()->setText(k);
-    if (chiaveAccettabile(k))
-        return true;
-    avvisi().beep();
-    return false;
+    return VerificaCodiceDistinta(campoChiave());
 }
 
 void frmManipolazioneDistinteBasi::Azzera_Campi()
 {
     frmAnagraficaBase::Azzera_Campi();
-    for (QLineEdit *e : {ui->txtDescrizioneDistinta,
-                         ui->txtDescrizioneDistinta2,
-                         ui->txtCodiceSchedaLav,
-                         ui->txtDescrizioneSchedaLav,
-                         ui->txtPercRicaricoGlobale,
-                         ui->txtValoreDiba})
-        e->clear();
-    ui->txtCostoFisso->setText(QString());
+    AzzeraTestataDistinta(*ui);
+    ui->txtValoreDiba->clear();
     ui->cmbTipoScarico->setCurrentIndex(0);
     ui->cmbTipoValorizzazione->setCurrentIndex(0);
     ui->trwDiba->clear();

@@ -181,26 +181,7 @@ void frmValorizzazioneDiba::Init_Griglie()
 
 void frmValorizzazioneDiba::Init_Combo()
 {
-    ui->cmbTipoValorizzazione->clear();
-    const std::pair<const char *, const char *> fissi[] = {{"Invariato", ""},
-                                                           {"Costo standard", "S"},
-                                                           {"Ult.costo acq.", "U"},
-                                                           {"Prezzo medio", "M"},
-                                                           {"Forn.primario", "F"}};
-    for (const auto &[testo, codice] : fissi)
-        ui->cmbTipoValorizzazione->addItem(QString::fromUtf8(testo), QString::fromUtf8(codice));
-    // A price list's entry carries its number as data, whatever its caption.
-    for (const auto &[testo, numero] : ValorizzazioneDiba::VociListini(Sessione::corrente().database()))
-        ui->cmbTipoValorizzazione->addItem(testo, numero);
-    ui->cmbTipoScarico->clear();
-    const std::pair<const char *, const char *> scarichi[] = {{"Invariato", ""},
-                                                              {"Artic. e comp.", "S"},
-                                                              {"Solo articolo", "N"},
-                                                              {"Solo compon.", "0"}};
-    for (const auto &[testo, codice] : scarichi)
-        ui->cmbTipoScarico->addItem(QString::fromUtf8(testo), QString::fromUtf8(codice));
-    ui->cmbTipoValorizzazione->setCurrentIndex(0);
-    ui->cmbTipoScarico->setCurrentIndex(0);
+    RiempiCombiForzatura(ui->cmbTipoValorizzazione, ui->cmbTipoScarico);
     ui->txtQuantita->setText(FormattaQuantita(1));
 }
 

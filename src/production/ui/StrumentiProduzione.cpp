@@ -1,8 +1,16 @@
 #include "production/ui/StrumentiProduzione.h"
 
+#include "production/ValorizzazioneDiba.h"
+
 #include "controls/ConversioniCampi.h"
 #include "controls/ui/TextBoxDate.h"
 #include "core/Avvisi.h"
+#include "core/db/DatabaseAzienda.h"
+#include "lookup/ui/clsRicerca.h"
+#include "lookup/ui/RicercaDaCampo.h"
+#include "core/ui/FinestreCollegate.h"
+#include "core/ui/ControlliForm.h"
+#include "controls/ui/GestoreCampi.h"
 #include "core/Formattazione.h"
 #include "core/ricerche/RicercaChiave.h"
 #include "core/ricerche/RicercheTabelle.h"
@@ -70,6 +78,71 @@ void RiempiCombiRigaDistinta(QComboBox *valorizzazione,
         valorizzazione->addItem(QStringLiteral("Prz Listino ") + numero, numero);
     for (QComboBox *c : {sfrido, scarico, valorizzazione})
         c->setCurrentIndex(0);
+}
+
+void RiempiCombiForzatura(QComboBox *valorizzazione, QComboBox *scarico, bool listini)
+{
+    valorizzazione->clear();
+    const std::pair<const char *, const char *> fissi[] = {{"Invariato", ""},
+                                                           {"Costo standard", "S"},
+                                                           {"Ult.costo acq.", "U"},
+                                                           {"Prezzo medio", "M"},
+                                                           {"Forn.primario", "F"}};
+    for (const auto &[testo, codice] : fissi)
+        valorizzazione->addItem(QString::fromUtf8(testo), QString::fromUtf8(codice));
+    // A price list's entry carries its number as data, whatever its caption.
+    if (listini)
+        for (const auto &[testo, numero] : ValorizzazioneDiba::VociListini(dbAzienda()))
+            valorizzazione->addItem(testo, numero);
+    scarico->clear();
+    const std::pair<const char *, const char *> scarichi[] = {{"Invariato", ""},
+                                                              {"Artic. e comp.", "S"},
+                                                              {"Solo articolo", "N"},
+                                                              {"Solo compon.", "0"}};
+    for (const auto &[testo, codice] : scarichi)
+        scarico->addItem(QString::fromUtf8(testo), QString::fromUtf8(codice));
+    valorizzazione->setCurrentIndex(0);
+    scarico->setCurrentIndex(0);
+}
+
+void CollegaDepositiProduzione(GestoreCampi &campi,
+                               QWidget *finestra,
+                               const CampiDepositiProduzione &d,
+                               bool ancheDopoRifiuto)
+{
+    for (QLineEdit *w : {d.desProdottiFiniti, d.desComponenti})
+        ColoreControlloInattivo(w);
+    for (QLineEdit *c : {d.prodottiFiniti, d.componenti})
+        campi.aggiungi(c, GestoreCampi::Aspetto::SalvaValore);
+    campi.validazione(d.prodottiFiniti, [finestra, d, ancheDopoRifiuto] {
+        const bool ok = ValidaDepositoProduzione(d.prodottiFiniti, d.desProdottiFiniti, finestra->windowTitle());
+        // The components come from the same deposit unless told otherwise.
+        if ((ok || ancheDopoRifiuto) && d.componenti->text().trimmed().isEmpty()
+            && !d.prodottiFiniti->text().trimmed().isEmpty()) {
+            d.componenti->setText(d.prodottiFiniti->text());
+            (void) ValidaDepositoProduzione(d.componenti, d.desComponenti, finestra->windowTitle());
+        }
+        return ok;
+    });
+    campi.validazione(d.componenti, [finestra, d] {
+        return ValidaDepositoProduzione(d.componenti, d.desComponenti, finestra->windowTitle());
+    });
+    for (QLineEdit *c : {d.prodottiFiniti, d.componenti})
+        CollegaF4(campi, c, [](clsRicerca &r, const QString &t) { return r.F4Depositi(t, dbAzienda().parametri()); });
+    CollegaEtichettaF4(d.etichettaProdottiFiniti, d.prodottiFiniti);
+    CollegaEtichettaF4(d.etichettaComponenti, d.componenti);
+}
+
+bool DepositiDaF3(QWidget *finestra, QWidget *attivo, const CampiDepositiProduzione &d)
+{
+    if (attivo != d.prodottiFiniti && attivo != d.componenti)
+        return false;
+    ApriFinestraCollegata(QStringLiteral("frmDepositi"),
+                          finestra,
+                          static_cast<QLineEdit *>(attivo),
+                          QStringLiteral("txtDescrizione"),
+                          QStringLiteral("txtCodice"));
+    return true;
 }
 
 bool SelezionaCodice(QComboBox *combo, const QString &codice)

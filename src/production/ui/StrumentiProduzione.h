@@ -8,7 +8,9 @@
 
 class DatabaseAzienda;
 class QAction;
+class GestoreCampi;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class TextBoxDate;
 class QWidget;
@@ -30,6 +32,10 @@ void RiempiCombiRigaDistinta(QComboBox *valorizzazione,
                              QComboBox *scarico,
                              QComboBox *sfrido,
                              const QList<QPair<QString, QString>> &listini);
+// The value-kind and unload-kind combos of the runs that may force the bills' own kinds:
+// "Invariato" (each row's own, code "") and the fixed kinds, then with `listini` a "Prz Listino"
+// entry per price list carrying its number; the first entry of each selected.
+void RiempiCombiForzatura(QComboBox *valorizzazione, QComboBox *scarico, bool listini = true);
 // The header fields of a production movement, as the pay-in and the direct load check them.
 // A movement reason: three digits, its description shown; an unknown one is refused with the
 // message titled `titolo` + " - Codice causale". Nothing is checked while a lookup runs.
@@ -44,6 +50,25 @@ bool ValidaDateProduzione(const TextBoxDate *registrazione,
                           const TextBoxDate *documento,
                           QWidget *campo,
                           const QString &titolo);
+// The finished-goods and components deposit fields of the production runs.
+struct CampiDepositiProduzione
+{
+    QLineEdit *prodottiFiniti;
+    QLineEdit *desProdottiFiniti;
+    QLabel *etichettaProdottiFiniti;
+    QLineEdit *componenti;
+    QLineEdit *desComponenti;
+    QLabel *etichettaComponenti;
+};
+// Each deposit checked as such with its description shown, F4 or a click on its label listing
+// the deposits; a finished-goods deposit fills an empty components one, once accepted or, with
+// `ancheDopoRifiuto`, even after a refusal. The window's caption titles the messages.
+void CollegaDepositiProduzione(GestoreCampi &campi,
+                               QWidget *finestra,
+                               const CampiDepositiProduzione &d,
+                               bool ancheDopoRifiuto = false);
+// F3 in a deposit field opens the deposits linked to it; true when the field was one of them.
+bool DepositiDaF3(QWidget *finestra, QWidget *attivo, const CampiDepositiProduzione &d);
 // The company's default load and unload reasons for production.
 QPair<QString, QString> CausaliProduzionePredefinite();
 // Selects the entry of a stored code; false (the entry unchanged) when none has it.

@@ -1,5 +1,6 @@
 #include "production/ui/TestataDistinta.h"
 
+#include "controls/ConversioniCampi.h"
 #include "core/Avvisi.h"
 #include "core/ricerche/RicercheArticoli.h"
 #include "production/frmDuplicaDistinta.h"
@@ -27,4 +28,15 @@ bool CodiceSpecialeDistinta(const QString &codice)
 bool CodiceDistintaAccettabile(DatabaseAzienda &db, const QString &codice)
 {
     return !CodiceSpecialeDistinta(codice) && EsisteArticolo(db, codice);
+}
+
+bool VerificaCodiceDistinta(QLineEdit *campo)
+{
+    ConvertiBarcodeCampo(campo);
+    const QString k = campo->text().trimmed().toUpper();
+    campo->setText(k);
+    if (CodiceDistintaAccettabile(dbAzienda(), k))
+        return true;
+    avvisi().beep();
+    return false;
 }

@@ -5,6 +5,7 @@
 #include "production/SchedeLavorazione.h"
 #include "production/ui/StrumentiProduzione.h"
 
+#include <QLineEdit>
 #include <QString>
 #include <QVariantMap>
 
@@ -17,6 +18,22 @@ class QWidget;
 bool CodiceSpecialeDistinta(const QString &codice);
 // A code a bill may have: an item of the master, not a marker code.
 bool CodiceDistintaAccettabile(DatabaseAzienda &db, const QString &codice);
+
+// The typed bill code: a scanned code becomes its item, the code is trimmed in upper case and
+// accepted when a bill may have it (a beep otherwise).
+bool VerificaCodiceDistinta(QLineEdit *campo);
+// The header fields both editors clear with the bill.
+template<class U>
+void AzzeraTestataDistinta(const U &ui)
+{
+    for (QLineEdit *e : {ui.txtDescrizioneDistinta,
+                         ui.txtDescrizioneDistinta2,
+                         ui.txtCodiceSchedaLav,
+                         ui.txtDescrizioneSchedaLav,
+                         ui.txtPercRicaricoGlobale})
+        e->clear();
+    ui.txtCostoFisso->setText(QString());
+}
 
 // The bill's own values as the grid editor and the tree editor show and read them: both forms
 // name the fields alike.

@@ -116,6 +116,42 @@ QString codiceArticoloBench(int i)
     return QStringLiteral("ART%1").arg(i, 4, 10, QLatin1Char('0'));
 }
 
+QString codiceBench(const char *prefisso, int i, int cifre)
+{
+    return QString::fromLatin1(prefisso) + QStringLiteral("%1").arg(i, cifre, 10, QLatin1Char('0'));
+}
+
+bool riempiDistinteBench(DatabaseAzienda &db,
+                         int prodotti,
+                         int righe,
+                         const std::function<QString(int)> &prodotto,
+                         const std::function<QString(int, int)> &componente)
+{
+    return riempi(db,
+                  QStringLiteral("Distinte basi"),
+                  {QStringLiteral("Codice distinta"),
+                   QStringLiteral("Numero riga"),
+                   QStringLiteral("Codice componente"),
+                   QStringLiteral("Unità di Misura"),
+                   QStringLiteral("Quantità"),
+                   QStringLiteral("Tipo valorizzazione"),
+                   QStringLiteral("Tipo scarico"),
+                   QStringLiteral("Sfrido")},
+                  prodotti * righe,
+                  [&](int i) {
+                      const int p = (i - 1) / righe + 1;
+                      const int n = (i - 1) % righe + 1;
+                      return QVariantList{prodotto(p),
+                                          n,
+                                          componente(p, n),
+                                          QStringLiteral("PZ"),
+                                          1 + n % 3,
+                                          QStringLiteral("S"),
+                                          QStringLiteral("S"),
+                                          QStringLiteral("N")};
+                  });
+}
+
 bool eseguiSql(DatabaseAzienda &db, const QString &sql, const QVariantList &valori)
 {
     Query q(db);

@@ -59,6 +59,15 @@ bool eseguiSql(DatabaseAzienda &db, const QString &sql, const QVariantList &valo
 
 // The code of item i of the document company (ART0001...).
 QString codiceArticoloBench(int i);
+// `prefisso` and the number zero-filled to `cifre` digits (COMP0001, PRD01).
+QString codiceBench(const char *prefisso, int i, int cifre);
+// Bills of products 1..prodotti of `righe` rows each: row n of product p names the component
+// `componente(p, n)` with quantity 1 + n % 3, unit "PZ", kinds "S" and "S", no scrap.
+bool riempiDistinteBench(DatabaseAzienda &db,
+                         int prodotti,
+                         int righe,
+                         const std::function<QString(int)> &prodotto,
+                         const std::function<QString(int, int)> &componente);
 // Items 1..n of a bench company: code `codice(i)`, description "Articolo i", unit "PZ", VAT "022".
 bool riempiArticoliBench(DatabaseAzienda &db, int n, QString (*codice)(int) = codiceArticoloBench);
 

@@ -25,12 +25,12 @@ std::unique_ptr<AziendaBench> g_aziende[2];
 
 QString componente(int i)
 {
-    return QStringLiteral("COMP%1").arg(i, 4, 10, QLatin1Char('0'));
+    return codiceBench("COMP", i, 4);
 }
 
 QString prodotto(int i)
 {
-    return QStringLiteral("PRD%1").arg(i, 2, 10, QLatin1Char('0'));
+    return codiceBench("PRD", i, 2);
 }
 
 AziendaBench *prepara(MotoreDb motore)
@@ -42,29 +42,9 @@ AziendaBench *prepara(MotoreDb motore)
             return false;
         if (!eseguiSql(db, QStringLiteral("UPDATE \"Anagrafica Articoli\" SET \"Costo Standard\" = 1.5")))
             return false;
-        if (!riempi(db,
-                    QStringLiteral("Distinte basi"),
-                    {QStringLiteral("Codice distinta"),
-                     QStringLiteral("Numero riga"),
-                     QStringLiteral("Codice componente"),
-                     QStringLiteral("Unità di Misura"),
-                     QStringLiteral("Quantità"),
-                     QStringLiteral("Tipo valorizzazione"),
-                     QStringLiteral("Tipo scarico"),
-                     QStringLiteral("Sfrido")},
-                    Prodotti * ComponentiProdotto,
-                    [](int i) {
-                        const int p = (i - 1) / ComponentiProdotto + 1;
-                        const int n = (i - 1) % ComponentiProdotto + 1;
-                        return QVariantList{prodotto(p),
-                                            n,
-                                            componente((p * 37 + n) % Componenti + 1),
-                                            QStringLiteral("PZ"),
-                                            1 + n % 3,
-                                            QStringLiteral("S"),
-                                            QStringLiteral("S"),
-                                            QStringLiteral("N")};
-                    }))
+        if (!riempiDistinteBench(db, Prodotti, ComponentiProdotto, prodotto, [](int p, int n) {
+                   return componente((p * 37 + n) % Componenti + 1);
+               }))
             return false;
         // Ten commitments of twenty rows each, under movements 1..10.
         if (!riempi(db,

@@ -25,12 +25,12 @@ std::unique_ptr<AziendaBench> g_aziende[2];
 
 QString componente(int i)
 {
-    return QStringLiteral("COMP%1").arg(i, 4, 10, QLatin1Char('0'));
+    return codiceBench("COMP", i, 4);
 }
 
 QString prodotto(int i)
 {
-    return QStringLiteral("PRD%1").arg(i, 2, 10, QLatin1Char('0'));
+    return codiceBench("PRD", i, 2);
 }
 
 AziendaBench *prepara(MotoreDb motore)
@@ -62,29 +62,9 @@ AziendaBench *prepara(MotoreDb motore)
                         return QVariantList{QStringLiteral("000002"), componente(i), QStringLiteral(""), 1e9};
                     }))
             return false;
-        return riempi(db,
-                      QStringLiteral("Distinte basi"),
-                      {QStringLiteral("Codice distinta"),
-                       QStringLiteral("Numero riga"),
-                       QStringLiteral("Codice componente"),
-                       QStringLiteral("Unità di Misura"),
-                       QStringLiteral("Quantità"),
-                       QStringLiteral("Tipo valorizzazione"),
-                       QStringLiteral("Tipo scarico"),
-                       QStringLiteral("Sfrido")},
-                      Prodotti * ComponentiProdotto,
-                      [](int i) {
-                          const int p = (i - 1) / ComponentiProdotto + 1;
-                          const int n = (i - 1) % ComponentiProdotto + 1;
-                          return QVariantList{prodotto(p),
-                                              n,
-                                              componente((p * 37 + n) % Materiali + 1),
-                                              QStringLiteral("PZ"),
-                                              1 + n % 3,
-                                              QStringLiteral("S"),
-                                              QStringLiteral("S"),
-                                              QStringLiteral("N")};
-                      });
+        return riempiDistinteBench(db, Prodotti, ComponentiProdotto, prodotto, [](int p, int n) {
+                   return componente((p * 37 + n) % Materiali + 1);
+               });
     });
 }
 

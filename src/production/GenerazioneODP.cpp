@@ -217,6 +217,11 @@ EsitoGenerazioneODP GenerazioneODP::Genera(const QList<RigaGenerazione> &righe,
     // The sheet's cost; the unit value is applied below whatever the item's purchase flag says.
     esplosione.flagCostiSemilavorati = false;
     const QDate oggi = opzioni.data.isValid() ? opzioni.data : QDate::currentDate();
+    // Orders of one item and quantity share one explosion, and a semi-finished item its unit
+    // value: the bills are read once a run, not once an order.
+    QHash<QPair<QString, double>, QList<MaterialeODP>> esplosi;
+    QHash<QPair<QString, double>, QList<LavorazioneODP>> schede;
+    QHash<QString, double> valoriSemilavorati;
 
     for (const auto &r : righe) {
         if (r.quantita == 0)
@@ -243,39 +248,52 @@ EsitoGenerazioneODP GenerazioneODP::Genera(const QList<RigaGenerazione> &righe,
         t.depositoProdottiFiniti = opzioni.depositoProdottiFiniti;
         t.depositoComponenti = opzioni.depositoComponenti;
 
-        const auto materiali = store.RiesplodiDistinta(codice, r.quantita, esplosione);
-        if (!materiali) {
-            scarta(store.motivo().isEmpty() ? erroreDb + m_db.ultimoErrore().descrizione : store.motivo());
-            continue;
+        const QPair<QString, double> chiave{codice.toUpper(), r.quantita};
+        auto esploso = esplosi.constFind(chiave);
+        if (esploso == esplosi.cend()) {
+            const auto materiali = store.RiesplodiDistinta(codice, r.quantita, esplosione);
+            if (!materiali) {
+                scarta(store.motivo().isEmpty() ? erroreDb + m_db.ultimoErrore().descrizione : store.motivo());
+                continue;
+            }
+            esploso = esplosi.insert(chiave, *materiali);
         }
-        o.materiali = *materiali;
+        o.materiali = *esploso;
         bool valori = true;
         if (opzioni.flagCostiSemilavorati)
             for (MaterialeODP &m : o.materiali) {
                 m.costoLavSuSemi = 0;
                 if (m.tipo == QLatin1String("C") || m.tipoScarico == QLatin1String("N"))
                     continue;
-                const auto v = diba.GetValoreComponenteDistinta(m.componente,
-                                                                opzioni.tipoValorizzazione,
-                                                                QStringLiteral("*"),
-                                                                QStringLiteral("*"),
-                                                                opzioni.usaCostoStandardSeUCA0);
-                if (!v.fatto()) {
-                    scarta(v.esito.motivo);
-                    valori = false;
-                    break;
+                auto valore = valoriSemilavorati.constFind(m.componente);
+                if (valore == valoriSemilavorati.cend()) {
+                    const auto v = diba.GetValoreComponenteDistinta(m.componente,
+                                                                    opzioni.tipoValorizzazione,
+                                                                    QStringLiteral("*"),
+                                                                    QStringLiteral("*"),
+                                                                    opzioni.usaCostoStandardSeUCA0);
+                    if (!v.fatto()) {
+                        scarta(v.esito.motivo);
+                        valori = false;
+                        break;
+                    }
+                    valore = valoriSemilavorati.insert(m.componente, v.valore);
                 }
-                m.costoLavSuSemi = m.quantitaRichiesta * v.valore;
+                m.costoLavSuSemi = m.quantitaRichiesta * *valore;
             }
         if (!valori)
             continue;
         if (opzioni.schedeLavorazione) {
-            const auto lavorazioni = store.RiesplodiSchedaLavorazione(codice, r.quantita);
-            if (!lavorazioni) {
-                scarta(store.motivo().isEmpty() ? erroreDb + m_db.ultimoErrore().descrizione : store.motivo());
-                continue;
+            auto scheda = schede.constFind(chiave);
+            if (scheda == schede.cend()) {
+                const auto lavorazioni = store.RiesplodiSchedaLavorazione(codice, r.quantita);
+                if (!lavorazioni) {
+                    scarta(store.motivo().isEmpty() ? erroreDb + m_db.ultimoErrore().descrizione : store.motivo());
+                    continue;
+                }
+                scheda = schede.insert(chiave, *lavorazioni);
             }
-            o.lavorazioni = *lavorazioni;
+            o.lavorazioni = *scheda;
         }
         if (IstruzioniFallite() != falliti) {
             scarta(erroreDb + m_db.ultimoErrore().descrizione);

@@ -6,6 +6,7 @@
 #include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
+#include "core/db/InserimentoRighe.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/RicercheArticoli.h"
@@ -79,6 +80,31 @@ bool inserisci(DatabaseAzienda &db, const QString &tabella, const QList<Scrittur
                               colonne.join(QStringLiteral(", ")),
                               segni.join(QStringLiteral(", "))),
                      valori);
+}
+
+// The rows of one table, each checked as a single insert checks it, written a block at a time:
+// an order's materials cost a statement or two rather than one each.
+bool inserisciRigheOrdine(DatabaseAzienda &db, const QString &tabella, const QList<QList<ScritturaMarcata::Campo>> &righe)
+{
+    if (righe.isEmpty())
+        return true;
+    QStringList colonne;
+    for (const auto &c : righe.first())
+        colonne << c.colonna;
+    InserimentoRighe blocco(db, tabella, colonne);
+    for (const auto &campi : righe) {
+        QVariantList valori;
+        for (const auto &c : campi) {
+            if (const ErroreDb e = ScritturaChiave::verificaValore(tabella, c.colonna, c.valore)) {
+                db.impostaErrore(e);
+                return false;
+            }
+            valori << c.valore;
+        }
+        if (!blocco.aggiungi(valori))
+            return false;
+    }
+    return blocco.concludi();
 }
 
 } // namespace
@@ -288,40 +314,34 @@ bool clsODP::scriviRighe(const OrdineProduzione &o, qint32 token)
         || !m_db.esegui(QStringLiteral("DELETE FROM \"ODP Righe Lavorazioni\" WHERE \"Numero ODP\" = ?"), {n}))
         return false;
     const QVariantList marca = ValoriMarca(token);
+    QList<QList<C>> materiali;
     int riga = 0;
-    for (const auto &m : o.materiali) {
-        if (!inserisci(m_db,
-                       Righe,
-                       {C{QStringLiteral("Numero ODP"), n},
-                        C{QStringLiteral("Numero Riga"), ++riga},
-                        C{QStringLiteral("Codice componente"), m.componente.trimmed()},
-                        C{QStringLiteral("Unità di Misura"), m.unitaMisura.trimmed()},
-                        C{QStringLiteral("Quantità richiesta"), ArrotondaPari(m.quantitaRichiesta, decimaliQuantita())},
-                        C{QStringLiteral("Quantità prelevata"), ArrotondaPari(m.quantitaPrelevata, decimaliQuantita())},
-                        C{QStringLiteral("Costo"), ArrotondaPari(m.costo, decimaliPrezzi())},
-                        C{QStringLiteral("Tipo"), m.tipo.trimmed()},
-                        C{QStringLiteral("Tipo scarico"), m.tipoScarico.trimmed()},
-                        C{QStringLiteral("CostoLavSuSemi"), m.costoLavSuSemi},
-                        C{QStringLiteral("hWnd"), marca.value(0)},
-                        C{QStringLiteral("ClientName"), marca.value(1)}}))
-            return false;
-    }
+    for (const auto &m : o.materiali)
+        materiali << QList<C>{C{QStringLiteral("Numero ODP"), n},
+                              C{QStringLiteral("Numero Riga"), ++riga},
+                              C{QStringLiteral("Codice componente"), m.componente.trimmed()},
+                              C{QStringLiteral("Unità di Misura"), m.unitaMisura.trimmed()},
+                              C{QStringLiteral("Quantità richiesta"), ArrotondaPari(m.quantitaRichiesta, decimaliQuantita())},
+                              C{QStringLiteral("Quantità prelevata"), ArrotondaPari(m.quantitaPrelevata, decimaliQuantita())},
+                              C{QStringLiteral("Costo"), ArrotondaPari(m.costo, decimaliPrezzi())},
+                              C{QStringLiteral("Tipo"), m.tipo.trimmed()},
+                              C{QStringLiteral("Tipo scarico"), m.tipoScarico.trimmed()},
+                              C{QStringLiteral("CostoLavSuSemi"), m.costoLavSuSemi},
+                              C{QStringLiteral("hWnd"), marca.value(0)},
+                              C{QStringLiteral("ClientName"), marca.value(1)}};
+    QList<QList<C>> lavorazioni;
     riga = 0;
-    for (const auto &l : o.lavorazioni) {
-        if (!inserisci(m_db,
-                       Lavorazioni,
-                       {C{QStringLiteral("Numero ODP"), n},
-                        C{QStringLiteral("Numero Riga"), ++riga},
-                        C{QStringLiteral("Codice centro"), l.centro.trimmed()},
-                        C{QStringLiteral("Unità di Misura"), l.unitaMisura.trimmed()},
-                        C{QStringLiteral("ID Lavorazione"), l.idLavorazione.trimmed()},
-                        C{QStringLiteral("Quantità"), ArrotondaPari(l.quantita, decimaliQuantita())},
-                        C{QStringLiteral("Costo"), ArrotondaPari(l.costo, decimaliPrezzi())},
-                        C{QStringLiteral("hWnd"), marca.value(0)},
-                        C{QStringLiteral("ClientName"), marca.value(1)}}))
-            return false;
-    }
-    return true;
+    for (const auto &l : o.lavorazioni)
+        lavorazioni << QList<C>{C{QStringLiteral("Numero ODP"), n},
+                                C{QStringLiteral("Numero Riga"), ++riga},
+                                C{QStringLiteral("Codice centro"), l.centro.trimmed()},
+                                C{QStringLiteral("Unità di Misura"), l.unitaMisura.trimmed()},
+                                C{QStringLiteral("ID Lavorazione"), l.idLavorazione.trimmed()},
+                                C{QStringLiteral("Quantità"), ArrotondaPari(l.quantita, decimaliQuantita())},
+                                C{QStringLiteral("Costo"), ArrotondaPari(l.costo, decimaliPrezzi())},
+                                C{QStringLiteral("hWnd"), marca.value(0)},
+                                C{QStringLiteral("ClientName"), marca.value(1)}};
+    return inserisciRigheOrdine(m_db, Righe, materiali) && inserisciRigheOrdine(m_db, Lavorazioni, lavorazioni);
 }
 
 clsODP::Esito clsODP::Salva(OrdineProduzione &o, qint32 token, bool caricato, const std::function<bool()> &poi)

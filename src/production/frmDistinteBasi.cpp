@@ -20,9 +20,13 @@
 #include "production/frmDuplicaDistinta.h"
 #include "production/ui/StrumentiProduzione.h"
 #include "production/ui/TestataDistinta.h"
+#include "warehouse/TerminaleBarcode.h"
+#include "warehouse/ui/BarraAvanzamento.h"
 #include "rules/DistinteBase.h"
 
 #include <QMenu>
+
+#include <algorithm>
 #include <QPointer>
 #include <QToolBar>
 #include <QToolButton>
@@ -169,8 +173,8 @@ frmDistinteBasi::frmDistinteBasi(QWidget *parent)
         connect(pulisci, &QAction::triggered, this, [this] { Pulisci(); });
         QAction *duplica = aggiungi("mnuDuplica", QStringLiteral("Duplica"), "edit-copy", QStyle::SP_FileLinkIcon);
         connect(duplica, &QAction::triggered, this, [this] { Duplica(); });
-        StrumentoNonDisponibile(
-            aggiungi("mnuImportaBc", QStringLiteral("Terminale"), "scanner", QStyle::SP_DriveNetIcon));
+        QAction *terminale = aggiungi("mnuImportaBc", QStringLiteral("Terminale"), "scanner", QStyle::SP_DriveNetIcon);
+        connect(terminale, &QAction::triggered, this, [this] { ImportaDaTerminale(); });
     }
     Init_Combo();
     Azzera_Campi();
@@ -299,6 +303,13 @@ bool frmDistinteBasi::validaPercentuale(QLineEdit *campo)
     return true;
 }
 
+void frmDistinteBasi::rifiutaCodiceDistinta()
+{
+    avvisi().beep();
+    mostraAvviso(QStringLiteral("Impossibile inserire come componente una variante della stessa distinta!"),
+                 didascalia() + QStringLiteral(" - Codice componente"));
+}
+
 bool frmDistinteBasi::txtCodComponente_Validate()
 {
     if (Sessione::corrente().consegna.RicercaInCorso)
@@ -309,9 +320,7 @@ bool frmDistinteBasi::txtCodComponente_Validate()
     ConvertiBarcodeCampo(c);
     const QString k = c->text().trimmed().toUpper();
     if (!k.isEmpty() && k == chiave()) {
-        avvisi().beep();
-        mostraAvviso(QStringLiteral("Impossibile inserire come componente una variante della stessa distinta!"),
-                     didascalia() + QStringLiteral(" - Codice componente"));
+        rifiutaCodiceDistinta();
         c->selectAll();
         return false;
     }
@@ -557,4 +566,68 @@ void frmDistinteBasi::inserisciRigaTrasferita(const RigaTrasferimento &r, bool)
     }
     AzzeraCampiRiga();
     Fase_CaricaRighe = false;
+}
+
+void frmDistinteBasi::ImportaDaTerminale()
+{
+    if (!inStatoDati()) {
+        avvisi().beep();
+        return;
+    }
+    const auto terminale = ScaricatoreConfigurato();
+    const EsitoScaricoTerminale e = ScaricaTerminaleBarcode(*terminale);
+    switch (e.stato) {
+    case EsitoScaricoTerminale::NessunLettore:
+        return;
+    case EsitoScaricoTerminale::Letture:
+        CaricaDaFileAscii(e.file);
+        return;
+    case EsitoScaricoTerminale::Errore:
+        avvisi().beep();
+        if (const QString m = MessaggioScaricoTerminale(e.codice); !m.isEmpty())
+            mostraAvviso(m, didascalia());
+        return;
+    }
+}
+
+// Each reading goes through the row entry as a typed row would, with the item the reading
+// names (or an uncoded row); the bill's own code is refused as typed entry refuses it, and a
+// code holding control characters (a binary or damaged file) is no code.
+void frmDistinteBasi::CaricaDaFileAscii(const QString &file)
+{
+    if (!inStatoDati()) {
+        avvisi().beep();
+        return;
+    }
+    QList<LetturaTerminale> letture = LeggiFileLetture(file);
+    letture.removeIf([](const LetturaTerminale &l) {
+        return std::any_of(l.codice.cbegin(), l.codice.cend(), [](QChar c) {
+            return c.category() == QChar::Other_Control;
+        });
+    });
+    EsitoLettureArticoli e;
+    {
+        BarraAvanzamento barra(this, QStringLiteral("Lettura del file delle letture in corso..."));
+        e = LettureInArticoli(dbAzienda(), letture, QString(), QString(), QString(), QString(), barra.avanzamento());
+    }
+    if (e.annullato)
+        return;
+    Fase_CaricaRighe = true;
+    for (const LetturaArticolo &l : std::as_const(e.righe)) {
+        AzzeraCampiRiga();
+        const QString k = l.codice.trimmed().toUpper();
+        if (k == chiave()) {
+            rifiutaCodiceDistinta();
+            continue;
+        }
+        ui->txtCodComponente->setText(k);
+        ui->txtDesComponente->setText(l.articolo.descrizione);
+        ui->txtDesComponente2->setText(l.articolo.descrizione2);
+        ui->txtUnitaMisura->setText(l.articolo.unitaMisura);
+        ui->txtQuantità->setText(FormattaQuantita(l.quantita));
+        cmdIns_Click();
+    }
+    Fase_CaricaRighe = false;
+    AzzeraCampiRiga();
+    ui->txtCodComponente->setFocus(Qt::OtherFocusReason);
 }

@@ -32,6 +32,11 @@ public:
     bool txtCodComponente_Validate();
     void cmdIns_Click();
     bool Fase_CaricaRighe = false;
+    // Rows from a reading file (code in columns 1-30, quantity in 48-50), each through the row
+    // entry; nothing is saved.
+    void CaricaDaFileAscii(const QString &file);
+    // The barcode terminal's readings, then CaricaDaFileAscii.
+    void ImportaDaTerminale();
     // The duplication dialog, then the copy shown.
     void Duplica();
     void Pulisci();
@@ -57,6 +62,7 @@ protected:
 
 private:
     void AzzeraCampiRiga();
+    void rifiutaCodiceDistinta();
     bool validaPercentuale(QLineEdit *campo);
     std::optional<DistinteBasi::Riga> rigaInserimento(bool sostituzione);
     void cmdVar_Click();

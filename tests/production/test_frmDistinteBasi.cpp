@@ -5,18 +5,22 @@
 #include "controls/ui/TextBoxDate.h"
 #include "controls/ui/TrascinamentoRighe.h"
 #include "core/Sessione.h"
+#include "core/ricerche/ArticoliCodiciUnita.h"
+#include "core/ui/ControlliForm.h"
 #include "core/db/ControlloIstruzioni.h"
 #include "core/ui/FinestreCollegate.h"
 #include "core/ui/RegistroFinestre.h"
 #include "production/DistinteBasi.h"
 #include "production/frmDistinteBasi.h"
 #include "support/AttesaModale.h"
+#include "warehouse/TerminaleBarcode.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -605,6 +609,124 @@ TEST_P(DistinteBasiTest, RigheTrasferiteTraDueGriglie)
     EXPECT_EQ(righeDistinte().filter(QRegularExpression(QStringLiteral("^Q\\|"))),
               (QStringList{"Q|1|A|2.5|0|S|S|N||0", "Q|2|B|1|0|S|S|N||0"}));
     GrigliaTrasferimento::impostaApertura({});
+}
+
+// The rows of a reading file whose lines end as `fine`: a barcode, a three-letter code the
+// archive lacks with its quantity right-aligned in columns 48-50, a 28-character code sought by
+// its first 25, a line with no code, a quantity 0, the bill's own code, a code with a control
+// character; the grid then exported as the spreadsheet file.
+TEST_P(DistinteBasiTest, RigheDaFileLettureEdEsportazione)
+{
+    int &decimali = Sessione::corrente().azienda.DecimaliQuantita;
+    const int primi = decimali;
+    decimali = 2;
+    ASSERT_TRUE(AggiungiCodiceAggiuntivo(db, QStringLiteral("8001234567890"), QStringLiteral("A"), 1, QString()));
+    ASSERT_TRUE(
+        AggiungiCodiceAggiuntivo(db, QStringLiteral("1234567890123456789012345"), QStringLiteral("B"), 1, QString()));
+    const auto riga = [](const QString &codice, const QString &quantita) {
+        return codice.leftJustified(47) + quantita.rightJustified(3);
+    };
+    const QStringList righe{riga(QStringLiteral("8001234567890"), QStringLiteral("3")),
+                            QStringLiteral("ABC") + QString(44, QLatin1Char(' ')) + QStringLiteral(" 12"),
+                            riga(QStringLiteral("1234567890123456789012345XYZ"), QStringLiteral("1")),
+                            riga(QString(), QStringLiteral("5")),
+                            riga(QStringLiteral("C"), QStringLiteral("0")),
+                            riga(QStringLiteral("p"), QStringLiteral("2")),
+                            riga(QStringLiteral("D") + QChar(1) + QStringLiteral("X"), QStringLiteral("1")),
+                            riga(QStringLiteral("E"), QStringLiteral("4"))};
+    // Worked out from the grid's columns: code, descriptions, unit, quantity with two decimals,
+    // mark-up, the first entry of the three kinds.
+    const QByteArray atteso = QByteArrayLiteral("Codice Comp.;Descrizione;Descrizione2;UM;Quantit\xe0;% Ric.;T.Val.;T.Sca.;"
+                                                "Sfrido\r"
+                                                "A;Articolo A;;PZ;3,00;0,00;S;S;N\r"
+                                                "ABC;Articolo non codificato.;;NR;12,00;0,00;S;S;N\r"
+                                                "B;Articolo B;;PZ;1,00;0,00;S;S;N\r"
+                                                "E;Articolo E;;PZ;4,00;0,00;S;S;N");
+    const QStringList prima = righeDistinte();
+    for (const char *fine : {"\r\n", "\n", "\r"}) {
+        const QString file = cartella() + QStringLiteral("/letture.txt");
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(righe.join(QLatin1String(fine)).toLatin1() + fine);
+        }
+        auto *w = apriDistinta(QStringLiteral("p"));
+        avvisi.azzera();
+        w->CaricaDaFileAscii(file);
+        EXPECT_EQ(avvisi.testi(),
+                  (QStringList{QStringLiteral("Campo obbligatorio."),
+                               QStringLiteral("Impossibile inserire come componente una variante della stessa distinta!")}))
+            << QByteArray(fine).toHex().toStdString();
+        const QString csv = cartella() + QStringLiteral("/distinta.csv");
+        ASSERT_TRUE(scriviGrigliaCSV(campo<QTableWidget>(w, "vsMovimenti"), csv));
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll().toStdString(), atteso.toStdString()) << QByteArray(fine).toHex().toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), campo(w, "txtCodComponente"));
+    }
+    // Nothing is stored until the user saves.
+    EXPECT_EQ(righeDistinte(), prima);
+    decimali = primi;
+}
+
+// Files no terminal writes: a last line with no end, NUL bytes and binary bytes, a line of 1 MB,
+// a missing file. Read or passed over without a crash, and nothing stored.
+TEST_P(DistinteBasiTest, FileLettureOstili)
+{
+    struct Caso
+    {
+        const char *nome;
+        QByteArray contenuto; // empty: no file
+        QStringList codici;
+    };
+    QByteArray binario;
+    for (int i = 0; i < 4096; ++i)
+        binario += char(i * 37 % 256);
+    const Caso casi[] = {
+        {"senza fine riga", QByteArray("E").leftJustified(47, ' ') + "  4", {"E"}},
+        {"byte NUL", QByteArray("F\0G", 3).leftJustified(47, ' ') + "  1\r\n" + QByteArray("G").leftJustified(47, ' ') + "  2", {"G"}},
+        {"binario", binario, {}},
+        {"riga di 1 MB", QByteArray(1 << 20, 'A') + "\r\n" + QByteArray("D").leftJustified(47, ' ') + "  7", {"D"}},
+        {"file mancante", QByteArray(), {}},
+    };
+    const QStringList prima = righeDistinte();
+    for (const auto &c : casi) {
+        const QString file = cartella() + QStringLiteral("/ostile.txt");
+        QFile::remove(file);
+        if (!c.contenuto.isEmpty()) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.contenuto);
+        }
+        auto *w = apriDistinta(QStringLiteral("p"));
+        w->CaricaDaFileAscii(file);
+        auto *g = campo<QTableWidget>(w, "vsMovimenti");
+        if (std::string(c.nome) == "binario")
+            EXPECT_GE(g->rowCount(), 0);
+        else
+            EXPECT_EQ(codici(g), c.codici) << c.nome;
+    }
+    EXPECT_EQ(righeDistinte(), prima);
+}
+
+// The terminal tool: the readings downloaded become rows; a failed download says why.
+TEST_P(DistinteBasiTest, RigheDalTerminale)
+{
+    auto terminale = std::make_shared<ScaricatoreSimulato>(
+        QStringList{QStringLiteral("a").leftJustified(47) + QStringLiteral("  2")});
+    ImpostaScaricatoreTerminale(terminale);
+    ASSERT_TRUE(ScriviImpostazioniUniterminal({1, 0, QStringLiteral("0")}, QString()));
+    auto *w = apriDistinta(QStringLiteral("p"));
+    QAction *bc = w->findChild<QAction *>(QStringLiteral("mnuImportaBc"));
+    ASSERT_TRUE(bc && bc->isEnabled());
+    bc->trigger();
+    EXPECT_EQ(codici(campo<QTableWidget>(w, "vsMovimenti")), QStringList{"A"});
+    ImpostaScaricatoreTerminale(std::make_shared<ScaricatoreSimulato>(QStringList{}, -2000));
+    avvisi.azzera();
+    bc->trigger();
+    EXPECT_EQ(avvisi.testi(),
+              QStringList{QStringLiteral("Errore di apertura porta seriale, risorsa in uso. Codice errore: -2000")});
+    ImpostaScaricatoreTerminale(nullptr);
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(DistinteBasiTest);

@@ -171,8 +171,9 @@ void BM_AnalisiFabbisogniGrezza(benchmark::State &state)
                                                     "Iniziale\", \"Quantità Ordinato\", \"Quantità Impegnato\" FROM "
                                                     "\"Contabile Articoli\""));
     auto leggi = preparaGrezza(db,
-                               QStringLiteral("SELECT * FROM \"Elaborazione analisi fabbisogni\" WHERE \"ClientName\" = "
-                                              "'GREZZA' ORDER BY \"Codice padre\", \"Codice articolo\""));
+                               QStringLiteral(
+                                   "SELECT * FROM \"Elaborazione analisi fabbisogni\" WHERE \"ClientName\" = "
+                                   "'GREZZA' ORDER BY \"Codice padre\", \"Codice articolo\""));
     auto cancella = preparaGrezza(db,
                                   QStringLiteral("DELETE FROM \"Elaborazione analisi fabbisogni\" WHERE \"ClientName\" "
                                                  "= 'GREZZA'"));

@@ -43,8 +43,8 @@ AziendaBench *prepara(MotoreDb motore)
         if (!eseguiSql(db, QStringLiteral("UPDATE \"Anagrafica Articoli\" SET \"Costo Standard\" = 1.5")))
             return false;
         if (!riempiDistinteBench(db, Prodotti, ComponentiProdotto, prodotto, [](int p, int n) {
-                   return componente((p * 37 + n) % Componenti + 1);
-               }))
+                return componente((p * 37 + n) % Componenti + 1);
+            }))
             return false;
         // Ten commitments of twenty rows each, under movements 1..10.
         if (!riempi(db,

@@ -63,8 +63,8 @@ AziendaBench *prepara(MotoreDb motore)
                     }))
             return false;
         return riempiDistinteBench(db, Prodotti, ComponentiProdotto, prodotto, [](int p, int n) {
-                   return componente((p * 37 + n) % Materiali + 1);
-               });
+            return componente((p * 37 + n) % Materiali + 1);
+        });
     });
 }
 

@@ -84,7 +84,9 @@ bool inserisci(DatabaseAzienda &db, const QString &tabella, const QList<Scrittur
 
 // The rows of one table, each checked as a single insert checks it, written a block at a time:
 // an order's materials cost a statement or two rather than one each.
-bool inserisciRigheOrdine(DatabaseAzienda &db, const QString &tabella, const QList<QList<ScritturaMarcata::Campo>> &righe)
+bool inserisciRigheOrdine(DatabaseAzienda &db,
+                          const QString &tabella,
+                          const QList<QList<ScritturaMarcata::Campo>> &righe)
 {
     if (righe.isEmpty())
         return true;
@@ -321,8 +323,10 @@ bool clsODP::scriviRighe(const OrdineProduzione &o, qint32 token)
                               C{QStringLiteral("Numero Riga"), ++riga},
                               C{QStringLiteral("Codice componente"), m.componente.trimmed()},
                               C{QStringLiteral("Unità di Misura"), m.unitaMisura.trimmed()},
-                              C{QStringLiteral("Quantità richiesta"), ArrotondaPari(m.quantitaRichiesta, decimaliQuantita())},
-                              C{QStringLiteral("Quantità prelevata"), ArrotondaPari(m.quantitaPrelevata, decimaliQuantita())},
+                              C{QStringLiteral("Quantità richiesta"),
+                                ArrotondaPari(m.quantitaRichiesta, decimaliQuantita())},
+                              C{QStringLiteral("Quantità prelevata"),
+                                ArrotondaPari(m.quantitaPrelevata, decimaliQuantita())},
                               C{QStringLiteral("Costo"), ArrotondaPari(m.costo, decimaliPrezzi())},
                               C{QStringLiteral("Tipo"), m.tipo.trimmed()},
                               C{QStringLiteral("Tipo scarico"), m.tipoScarico.trimmed()},

@@ -84,10 +84,7 @@ frmCaricoProduzione::frmCaricoProduzione(QWidget *parent)
         ui->txtSerie->setText(ui->txtSerie->text().toUpper());
         return true;
     });
-    for (QLineEdit *c : {ui->txtCodiceCausale0,
-                         ui->txtCodiceCausale1,
-                         ui->txtCodCommesso,
-                         ui->txtCodiceArticolo})
+    for (QLineEdit *c : {ui->txtCodiceCausale0, ui->txtCodiceCausale1, ui->txtCodCommesso, ui->txtCodiceArticolo})
         m_campi->aggiungi(c, GestoreCampi::Aspetto::SalvaValore);
     m_campi->validazione(ui->txtCodiceCausale0,
                          [this] { return validaCausale(ui->txtCodiceCausale0, ui->txtDescrizioneCausale0); });
@@ -167,7 +164,12 @@ frmCaricoProduzione::~frmCaricoProduzione() = default;
 
 CampiDepositiProduzione frmCaricoProduzione::depositi() const
 {
-    return {ui->txtDepositoPF, ui->txtDesDepositoPF, ui->lblDepositoPF, ui->txtDepositoC, ui->txtDesDepositoC, ui->lblDepositoC};
+    return {ui->txtDepositoPF,
+            ui->txtDesDepositoPF,
+            ui->lblDepositoPF,
+            ui->txtDepositoC,
+            ui->txtDesDepositoC,
+            ui->lblDepositoC};
 }
 
 void frmCaricoProduzione::showEvent(QShowEvent *e)

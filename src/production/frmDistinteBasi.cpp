@@ -25,11 +25,11 @@
 #include "rules/DistinteBase.h"
 
 #include <QMenu>
-
-#include <algorithm>
 #include <QPointer>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 

@@ -146,7 +146,12 @@ frmFabbisogno::~frmFabbisogno() = default;
 
 CampiDepositiProduzione frmFabbisogno::depositi() const
 {
-    return {ui->txtDepositoPF, ui->txtDesDepositoPF, ui->lblDepositoPF, ui->txtDepositoC, ui->txtDesDepositoC, ui->lblDepositoC};
+    return {ui->txtDepositoPF,
+            ui->txtDesDepositoPF,
+            ui->lblDepositoPF,
+            ui->txtDepositoC,
+            ui->txtDesDepositoC,
+            ui->lblDepositoC};
 }
 
 void frmFabbisogno::showEvent(QShowEvent *e)

@@ -155,8 +155,7 @@ void frmFabbisognoDaImpegni::Elabora()
         if (!r) {
             avvisi().cursoreAttesa(false);
             avvisi().beep();
-            mostraAvviso(QStringLiteral("Errore nella lettura degli impegni: ")
-                             + dbAzienda().ultimoErrore().descrizione,
+            mostraAvviso(QStringLiteral("Errore nella lettura degli impegni: ") + dbAzienda().ultimoErrore().descrizione,
                          windowTitle());
             return;
         }

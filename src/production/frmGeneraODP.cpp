@@ -153,7 +153,12 @@ frmGeneraODP::~frmGeneraODP() = default;
 
 CampiDepositiProduzione frmGeneraODP::depositi() const
 {
-    return {ui->txtDepositoPF, ui->txtDesDepositoPF, ui->lblDepositoPF, ui->txtDepositoC, ui->txtDesDepositoC, ui->lblDepositoC};
+    return {ui->txtDepositoPF,
+            ui->txtDesDepositoPF,
+            ui->lblDepositoPF,
+            ui->txtDepositoC,
+            ui->txtDesDepositoC,
+            ui->lblDepositoC};
 }
 
 void frmGeneraODP::showEvent(QShowEvent *e)

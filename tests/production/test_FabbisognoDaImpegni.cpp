@@ -48,7 +48,13 @@ protected:
         scriviImpegno(db, 7, QStringLiteral("B"), QDate(2025, 3, 2), QDate(2025, 4, 15), 502, {{QStringLiteral("P"), 4}});
         eseguiOk(QStringLiteral("UPDATE \"Impegni da Clienti\" SET \"Ragione Sociale\" = 'Ferramenta Bianchi Srl' "
                                 "WHERE \"Numero\" = 7"));
-        scriviImpegno(db, 8, QString(), QDate(2025, 5, 1), QDate(), 503, {{QStringLiteral("P"), 5}, {QStringLiteral("Q"), 1}});
+        scriviImpegno(db,
+                      8,
+                      QString(),
+                      QDate(2025, 5, 1),
+                      QDate(),
+                      503,
+                      {{QStringLiteral("P"), 5}, {QStringLiteral("Q"), 1}});
         scriviImpegno(db, 9, QString(), QDate(2025, 6, 1), QDate(), 504, {{QStringLiteral("Q"), 2}});
         scriviImpegno(db, 1234567, QString(), QDate(2025, 7, 1), QDate(), 505, {{QStringLiteral("P"), 1}});
         eseguiOk(QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Quantità Evasa\" = 2 WHERE \"Numero Movimento\" "

@@ -636,12 +636,13 @@ TEST_P(DistinteBasiTest, RigheDaFileLettureEdEsportazione)
                             riga(QStringLiteral("E"), QStringLiteral("4"))};
     // Worked out from the grid's columns: code, descriptions, unit, quantity with two decimals,
     // mark-up, the first entry of the three kinds.
-    const QByteArray atteso = QByteArrayLiteral("Codice Comp.;Descrizione;Descrizione2;UM;Quantit\xe0;% Ric.;T.Val.;T.Sca.;"
-                                                "Sfrido\r"
-                                                "A;Articolo A;;PZ;3,00;0,00;S;S;N\r"
-                                                "ABC;Articolo non codificato.;;NR;12,00;0,00;S;S;N\r"
-                                                "B;Articolo B;;PZ;1,00;0,00;S;S;N\r"
-                                                "E;Articolo E;;PZ;4,00;0,00;S;S;N");
+    const QByteArray atteso = QByteArrayLiteral(
+        "Codice Comp.;Descrizione;Descrizione2;UM;Quantit\xe0;% Ric.;T.Val.;T.Sca.;"
+        "Sfrido\r"
+        "A;Articolo A;;PZ;3,00;0,00;S;S;N\r"
+        "ABC;Articolo non codificato.;;NR;12,00;0,00;S;S;N\r"
+        "B;Articolo B;;PZ;1,00;0,00;S;S;N\r"
+        "E;Articolo E;;PZ;4,00;0,00;S;S;N");
     const QStringList prima = righeDistinte();
     for (const char *fine : {"\r\n", "\n", "\r"}) {
         const QString file = cartella() + QStringLiteral("/letture.txt");
@@ -655,7 +656,8 @@ TEST_P(DistinteBasiTest, RigheDaFileLettureEdEsportazione)
         w->CaricaDaFileAscii(file);
         EXPECT_EQ(avvisi.testi(),
                   (QStringList{QStringLiteral("Campo obbligatorio."),
-                               QStringLiteral("Impossibile inserire come componente una variante della stessa distinta!")}))
+                               QStringLiteral(
+                                   "Impossibile inserire come componente una variante della stessa distinta!")}))
             << QByteArray(fine).toHex().toStdString();
         const QString csv = cartella() + QStringLiteral("/distinta.csv");
         ASSERT_TRUE(scriviGrigliaCSV(campo<QTableWidget>(w, "vsMovimenti"), csv));
@@ -684,7 +686,9 @@ TEST_P(DistinteBasiTest, FileLettureOstili)
         binario += char(i * 37 % 256);
     const Caso casi[] = {
         {"senza fine riga", QByteArray("E").leftJustified(47, ' ') + "  4", {"E"}},
-        {"byte NUL", QByteArray("F\0G", 3).leftJustified(47, ' ') + "  1\r\n" + QByteArray("G").leftJustified(47, ' ') + "  2", {"G"}},
+        {"byte NUL",
+         QByteArray("F\0G", 3).leftJustified(47, ' ') + "  1\r\n" + QByteArray("G").leftJustified(47, ' ') + "  2",
+         {"G"}},
         {"binario", binario, {}},
         {"riga di 1 MB", QByteArray(1 << 20, 'A') + "\r\n" + QByteArray("D").leftJustified(47, ' ') + "  7", {"D"}},
         {"file mancante", QByteArray(), {}},

@@ -37,24 +37,19 @@ qint64 esatta(double quantita)
 
 } // namespace
 
-RisultatoDistinte<ConfrontoDistinte::Differenze> ConfrontoDistinte::Confronta(const QString &clientName,
+RisultatoDistinte<ConfrontoDistinte::Differenze> ConfrontoDistinte::Confronta(const QString & /*clientName*/,
                                                                               const QString &verifica,
                                                                               const QString &campione,
                                                                               const AvanzamentoDistinte &avanzamento)
 {
     RisultatoDistinte<Differenze> r;
+    // Both bills exploded in memory over one reading of the bills: the comparison only reads them.
     clsDistinteBasi motore(m_db);
-    EsitoDistinte e = motore.AzzeraEsplosioneDistinteBasi(clientName);
-    if (e.fatto())
-        e = motore.EsplosioneDistinta(clientName, verifica, 1, QStringLiteral("S"), QStringLiteral("S"), 1, true, false);
-    if (e.fatto())
-        e = motore.EsplosioneDistinta(clientName, campione, 1, QStringLiteral("S"), QStringLiteral("S"), 2, true, false);
-    if (!e.fatto()) {
-        r.esito = e;
-        return r;
-    }
-    auto uno = motore.RigheEsplosione(clientName, 1);
-    auto due = uno.fatto() ? motore.RigheEsplosione(clientName, 2) : uno;
+    auto uno = motore.EsplosioneInMemoria(verifica, 1, QStringLiteral("S"), QStringLiteral("S"), 1, true, false);
+    auto due
+        = uno.fatto()
+              ? motore.EsplosioneInMemoria(campione, 1, QStringLiteral("S"), QStringLiteral("S"), 2, true, false, true)
+              : uno;
     if (!uno.fatto() || !due.fatto()) {
         r.esito = uno.fatto() ? due.esito : uno.esito;
         return r;

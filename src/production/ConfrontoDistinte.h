@@ -31,8 +31,8 @@ public:
         : m_db(db)
     {}
 
-    // Explodes both bills into the workstation's rows of the run and compares them; totals are
-    // summed and compared as exact decimals. The rows go when the run ends.
+    // Explodes both bills (in memory: the workstation's work rows are left alone) and compares
+    // them; totals are summed and compared as exact decimals.
     RisultatoDistinte<Differenze> Confronta(const QString &clientName,
                                             const QString &verifica,
                                             const QString &campione,

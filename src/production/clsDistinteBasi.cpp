@@ -394,6 +394,24 @@ EsitoDistinte clsDistinteBasi::EsplosioneDistinta(const QString &clientName,
     return scrivi(clientName, righe);
 }
 
+RisultatoDistinte<QList<RigaEsplosa>> clsDistinteBasi::EsplosioneInMemoria(const QString &codiceDistinta,
+                                                                           double quantita,
+                                                                           const QString &argTV,
+                                                                           const QString &argTS,
+                                                                           qint32 idDistinta,
+                                                                           bool riepilogata,
+                                                                           bool applicaRicarichi,
+                                                                           bool stessaLettura)
+{
+    if (!stessaLettura || !m_contesto)
+        nuovoContesto();
+    RisultatoDistinte<QList<RigaEsplosa>> r;
+    r.esito = esplodi(codiceDistinta, quantita, argTV, argTS, idDistinta, riepilogata, applicaRicarichi, r.valore);
+    if (!r.fatto())
+        r.valore.clear();
+    return r;
+}
+
 namespace {
 
 // One statement's first value over the run's rows of an explosion.

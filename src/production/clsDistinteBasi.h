@@ -135,6 +135,16 @@ public:
                                                    qint32 idDistinta,
                                                    bool riepilogata,
                                                    bool applicaRicarichi);
+    // The same explosion kept in memory, no row written, for a run that only reads it; the bills
+    // are read once for the calls made with `stessaLettura` after a first one.
+    RisultatoDistinte<QList<RigaEsplosa>> EsplosioneInMemoria(const QString &codiceDistinta,
+                                                              double quantita,
+                                                              const QString &argTV,
+                                                              const QString &argTS,
+                                                              qint32 idDistinta,
+                                                              bool riepilogata,
+                                                              bool applicaRicarichi,
+                                                              bool stessaLettura = false);
     RisultatoDistinte<bool> EsisteComponenteDibaEsplosa(const QString &clientName,
                                                         const QString &componente,
                                                         qint32 idDistinta);

@@ -12,6 +12,7 @@
 #include "core/ui/ControlliForm.h"
 #include "core/ui/StrumentiFinestra.h"
 #include "production/ui/ModelloValorizzazione.h"
+#include "production/ui/StrumentiProduzione.h"
 
 #include <QAction>
 #include <QCloseEvent>

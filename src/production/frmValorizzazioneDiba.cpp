@@ -21,6 +21,7 @@
 #include "lookup/ui/clsRicerca.h"
 #include "production/frmAggCostoSemilavorato.h"
 #include "production/ui/ModelloValorizzazione.h"
+#include "production/ui/StrumentiProduzione.h"
 
 #include <QAbstractTableModel>
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "production/ui/TestataDistinta.h"
 
-#include "controls/ConversioniCampi.h"
+#include "controls/ui/ModFormattazioneCampi.h"
 #include "core/Avvisi.h"
 #include "core/ricerche/RicercheArticoli.h"
 #include "production/frmDuplicaDistinta.h"

@@ -22,6 +22,7 @@
 #include "printing/StampaArchivio.h"
 #include "printing/StampaTesto.h"
 #include "rules/CausaleMagazzino.h"
+#include "warehouse/FunzioniSqliteMovimenti.h"
 #include "warehouse/LetturaMovimenti.h"
 #include "warehouse/MovimentiArticolo.h"
 
@@ -141,7 +142,15 @@ StampaMovimentiMagazzino::StampaMovimentiMagazzino(DatabaseAzienda &db)
     : m_db(db)
 {}
 
-QString StampaMovimentiMagazzino::sql(const SelezioneStampaMovimenti &s, QVariantList &valori) const
+namespace {
+
+const QString OrdineRighe = QStringLiteral(
+    "m.\"Deposito\", m.\"Codice Articolo\", m.\"Lotto\", m.\"Data Registrazione\", "
+    "m.\"Tipo documento\", m.\"Numero\", m.\"Serie\", m.\"Numero Riga\"");
+
+} // namespace
+
+QString StampaMovimentiMagazzino::origine(const SelezioneStampaMovimenti &s, QVariantList &valori) const
 {
     const QString senso = EspressioneSensoMovimento(QStringLiteral("m"), QStringLiteral("c"));
     QStringList condizioni;
@@ -180,24 +189,63 @@ QString StampaMovimentiMagazzino::sql(const SelezioneStampaMovimenti &s, QVarian
                      s.aNumReg != 0 ? std::optional<double>(double(s.aNumReg)) : std::nullopt,
                      condizioni,
                      valori);
-    QString t = QStringLiteral(
-        "SELECT m.\"Deposito\", m.\"Codice Articolo\", m.\"Lotto\", m.\"Descrizione Articolo\", "
-        "m.\"Descrizione Articolo 2\", m.\"Data Registrazione\", m.\"Numero\", m.\"Serie\", m.\"Numero Riga\", "
-        "m.\"Data Documento\", m.\"Causale Magazzino\", c.\"Descrizione Causale\", m.\"Flag Storno\", "
-        "m.\"Tipo cli/for\", m.\"Codice Cliente\", m.\"Ragione Sociale\", m.\"Unita Misura\", m.\"Quantità\", "
-        "m.\"moltiplicatore\", m.\"IMPORTO\", m.\"Scorporo iva\", m.\"Codice IVA\", m.\"Cambio\", "
-        "m.\"Sconto (cliente)%\", m.\"Sconto2 (cliente)%\", m.\"Sconto Pagamento %\", ");
-    t += senso;
-    t += QStringLiteral(", d.\"descrizione\", m.\"Codice Valuta\" FROM \"Movimenti Magazzino\" m "
-                        "LEFT JOIN \"Causali di Magazzino\" c ON c.\"Codice Causale\" = m.\"Causale Magazzino\" "
-                        "LEFT JOIN \"Depositi\" d ON d.\"Deposito\" = m.\"Deposito\"");
+    QString t = QStringLiteral(" FROM \"Movimenti Magazzino\" m "
+                               "LEFT JOIN \"Causali di Magazzino\" c ON c.\"Codice Causale\" = m.\"Causale Magazzino\" "
+                               "LEFT JOIN \"Depositi\" d ON d.\"Deposito\" = m.\"Deposito\"");
     if (!s.codiceStatistico.trimmed().isEmpty())
         t += QStringLiteral(" LEFT JOIN \"Anagrafica Articoli\" a ON a.\"Codice Articolo\" = m.\"Codice Articolo\"");
     if (!condizioni.isEmpty())
         t += QStringLiteral(" WHERE (") + condizioni.join(QStringLiteral(" AND ")) + QLatin1Char(')');
-    t += QStringLiteral(" ORDER BY m.\"Deposito\", m.\"Codice Articolo\", m.\"Lotto\", m.\"Data Registrazione\", "
-                        "m.\"Tipo documento\", m.\"Numero\", m.\"Serie\", m.\"Numero Riga\"");
     return t;
+}
+
+QString StampaMovimentiMagazzino::sql(const SelezioneStampaMovimenti &s, QVariantList &valori) const
+{
+    return QStringLiteral(
+               "SELECT m.\"Deposito\", m.\"Codice Articolo\", m.\"Lotto\", m.\"Descrizione Articolo\", "
+               "m.\"Descrizione Articolo 2\", m.\"Data Registrazione\", m.\"Numero\", m.\"Serie\", m.\"Numero Riga\", "
+               "m.\"Data Documento\", m.\"Causale Magazzino\", c.\"Descrizione Causale\", m.\"Flag Storno\", "
+               "m.\"Tipo cli/for\", m.\"Codice Cliente\", m.\"Ragione Sociale\", m.\"Unita Misura\", m.\"Quantità\", "
+               "m.\"moltiplicatore\", m.\"IMPORTO\", m.\"Scorporo iva\", m.\"Codice IVA\", m.\"Cambio\", "
+               "m.\"Sconto (cliente)%\", m.\"Sconto2 (cliente)%\", m.\"Sconto Pagamento %\", ")
+           + EspressioneSensoMovimento(QStringLiteral("m"), QStringLiteral("c"))
+           + QStringLiteral(", d.\"descrizione\", m.\"Codice Valuta\"") + origine(s, valori)
+           + QStringLiteral(" ORDER BY ") + OrdineRighe;
+}
+
+QString StampaMovimentiMagazzino::sqlInsieme(const SelezioneStampaMovimenti &s, QVariantList &valori) const
+{
+    // The rows numbered in a subquery (a window function keeps it whole, so each row's value
+    // is worked out once), then signed by their sense outside it.
+    const QString gruppo = QStringLiteral("COALESCE(m.\"Deposito\", '') || ' ' || COALESCE(m.\"Codice Articolo\", '') "
+                                          "|| ' ' || COALESCE(m.\"Lotto\", '')");
+    return QStringLiteral(
+               "INSERT INTO \"%1\" (\"Progressivo Riga\", \"ClientName\", \"Deposito\", \"Descrizione Deposito\", "
+               "\"Codice Articolo\", \"Codice Composito\", \"Descrizione Articolo\", \"Descrizione Articolo 2\", "
+               "\"lotto\", \"Data Registrazione\", \"Numero\", \"Serie\", \"Numero Riga\", \"Data Documento\", "
+               "\"Causale Magazzino\", \"Descrizione Causale\", \"Stringa Storno\", \"Tipo cli/for\", "
+               "\"Codice Cliente\", \"Ragione Sociale\", \"Unita Misura\", \"Quantità\", \"valore\", \"Codice "
+               "IVA\", \"tipo\", \"QuantitàMov\", \"ValoreMov\") SELECT n, ?, dep, ddep, art, gruppo, des, des2, "
+               "lotto, "
+               "dreg, num, serie, nriga, ddoc, cau, dcau, storno, tcf, ccf, rag, um, qta, val, iva, senso, CASE senso "
+               "WHEN 'C' THEN b WHEN 'S' THEN -b ELSE 0 END, CASE senso WHEN 'C' THEN val WHEN 'S' THEN -val ELSE 0 "
+               "END FROM (SELECT n, dep, ddep, art, gruppo, des, des2, lotto, dreg, num, serie, nriga, ddoc, cau, "
+               "dcau, "
+               "storno, tcf, ccf, rag, um, qta, CASE WHEN molt = 0 THEN qta ELSE qta / molt END AS b, val, iva, senso "
+               "FROM (SELECT ROW_NUMBER() OVER (ORDER BY %2) AS n, m.\"Deposito\" AS dep, d.\"descrizione\" AS ddep, "
+               "m.\"Codice Articolo\" AS art, %3 AS gruppo, m.\"Descrizione Articolo\" AS des, m.\"Descrizione "
+               "Articolo 2\" AS des2, m.\"Lotto\" AS lotto, corvella_mov_data(m.\"Data Registrazione\") AS dreg, "
+               "corvella_mov_intero(m.\"Numero\") AS num, m.\"Serie\" AS serie, corvella_mov_intero(m.\"Numero "
+               "Riga\") AS nriga, corvella_mov_data(m.\"Data Documento\") AS ddoc, m.\"Causale Magazzino\" AS cau, "
+               "c.\"Descrizione Causale\" AS dcau, CASE WHEN corvella_mov_intero(m.\"Flag Storno\") <> 0 THEN 'S' END "
+               "AS storno, m.\"Tipo cli/for\" AS tcf, m.\"Codice Cliente\" AS ccf, m.\"Ragione Sociale\" AS rag, "
+               "m.\"Unita Misura\" AS um, corvella_mov_numero(m.\"Quantità\") AS qta, "
+               "corvella_mov_numero(m.\"moltiplicatore\") AS molt, corvella_mov_valore(m.\"IMPORTO\", m.\"Scorporo "
+               "iva\", m.\"Codice IVA\", m.\"Sconto (cliente)%\", m.\"Sconto2 (cliente)%\", m.\"Sconto Pagamento "
+               "%\", m.\"Cambio\", %3, m.\"Codice Articolo\", m.\"Descrizione Articolo\") AS val, m.\"Codice IVA\" "
+               "AS iva, %4 AS senso")
+               .arg(Tabella, OrdineRighe, gruppo, EspressioneSensoMovimento(QStringLiteral("m"), QStringLiteral("c")))
+           + origine(s, valori) + QStringLiteral("))");
 }
 
 namespace {
@@ -221,24 +269,6 @@ struct ScritturaRigheQuery
         for (const QVariant &x : v)
             q.aggiungi(x);
         return q.esegui();
-    }
-};
-
-// The same straight on the embedded engine: the same values, bound without Qt's driver.
-struct ScritturaRigheNativa
-{
-    DatabaseAzienda &db;
-    IstruzioneNativa &q;
-    const QString &sql;
-    bool scrivi(const QVariant (&v)[ColonneRiga])
-    {
-        if (GuastoDiProvaNativo(db, sql))
-            return false;
-        for (int i = 0; i < ColonneRiga; ++i)
-            q.bindValore(i, v[i]);
-        const bool ok = q.esegui();
-        q.reset();
-        return ok;
     }
 };
 
@@ -332,6 +362,49 @@ StampaMovimentiMagazzino::Esito StampaMovimentiMagazzino::riempi(Lettura q,
     return Esito::Fatto;
 }
 
+StampaMovimentiMagazzino::Esito StampaMovimentiMagazzino::riempiInsieme(const QString &postazione,
+                                                                        const SelezioneStampaMovimenti &s,
+                                                                        const Avanzamento &avanzamento,
+                                                                        TotaliStampaMovimenti &totali)
+{
+    QVariantList valori{postazione};
+    const QString inserimento = sqlInsieme(s, valori);
+    AliquoteIva aliquota(m_db);
+    FunzioniSqliteMovimenti::Corsa corsa{m_db, aliquota, s.nettoSconti, avanzamento, 0, {}, false};
+    const FunzioniSqliteMovimenti::CorsaAttiva attiva(corsa);
+    if (!attiva.valida() || GuastoDiProvaNativo(m_db, inserimento))
+        return Esito::Errore;
+    IstruzioneNativa scrivi(m_db);
+    if (!scrivi.prepara(inserimento))
+        return Esito::Errore;
+    for (int i = 0; i < valori.size(); ++i)
+        scrivi.bindValore(i, valori.at(i));
+    if (!scrivi.esegui())
+        return corsa.interrotto ? Esito::Interrotto : Esito::Errore;
+    const QString lettura = QStringLiteral("SELECT \"tipo\", \"QuantitàMov\", \"ValoreMov\" FROM \"%1\" WHERE "
+                                           "\"ClientName\" = ? ORDER BY \"Progressivo Riga\"")
+                                .arg(Tabella);
+    if (GuastoDiProvaNativo(m_db, lettura))
+        return Esito::Errore;
+    IstruzioneNativa leggi(m_db);
+    if (!leggi.prepara(lettura))
+        return Esito::Errore;
+    leggi.bindValore(0, postazione);
+    // Summed as the rows were written: loads and unloads by their unsigned amounts.
+    while (leggi.passo()) {
+        ++totali.righe;
+        const QByteArrayView senso = leggi.utf8(0);
+        if (senso == "C") {
+            totali.qtaCarichi += decimaleDiretto(leggi, 1);
+            totali.valCarichi += valutaDiretta(leggi, 2);
+        } else if (senso == "S") {
+            totali.qtaScarichi += -decimaleDiretto(leggi, 1);
+            totali.valScarichi += -valutaDiretta(leggi, 2);
+        }
+    }
+    return leggi.fallita() ? Esito::Errore : Esito::Fatto;
+}
+
 StampaMovimentiMagazzino::Esito StampaMovimentiMagazzino::elabora(const QString &postazione,
                                                                   const SelezioneStampaMovimenti &s,
                                                                   const Avanzamento &avanzamento,
@@ -350,24 +423,10 @@ StampaMovimentiMagazzino::Esito StampaMovimentiMagazzino::elabora(const QString 
     QVariantList valori;
     const QString testo = sql(s, valori);
     Esito e = Esito::Fatto;
-    // On the embedded engine rows are read and written straight: Qt's driver, a QVariant per
-    // value read and its binding per value written, cost more than the rows themselves.
+    // On the embedded engine one statement writes the rows, each valued by the rule's own code
+    // registered as a function; the totals are then read back in the rows' order.
     if (IstruzioneNativa::disponibile(m_db)) {
-        if (GuastoDiProvaNativo(m_db, testo))
-            return Esito::Errore;
-        IstruzioneNativa leggi(m_db), scrivi(m_db);
-        if (!leggi.prepara(testo) || !scrivi.prepara(inserimento))
-            return Esito::Errore;
-        for (int i = 0; i < valori.size(); ++i)
-            leggi.bindValore(i, valori.at(i));
-        e = riempi(LetturaMovimentiNativa{leggi},
-                   ScritturaRigheNativa{m_db, scrivi, inserimento},
-                   postazione,
-                   s,
-                   avanzamento,
-                   totali);
-        if (e == Esito::Fatto && leggi.fallita())
-            return Esito::Errore;
+        e = riempiInsieme(postazione, s, avanzamento, totali);
     } else {
         Query scrivi(m_db);
         if (!scrivi.prepara(inserimento))

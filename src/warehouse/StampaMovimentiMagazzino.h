@@ -87,6 +87,14 @@ public:
     QVariant GetCodSelArticolo(const QString &articolo);
 
 private:
+    // The selection's FROM and WHERE, its values appended to `valori`.
+    QString origine(const SelezioneStampaMovimenti &s, QVariantList &valori) const;
+    // The fill as one INSERT ... SELECT on the embedded engine (the workstation first in `valori`).
+    QString sqlInsieme(const SelezioneStampaMovimenti &s, QVariantList &valori) const;
+    Esito riempiInsieme(const QString &postazione,
+                        const SelezioneStampaMovimenti &s,
+                        const Avanzamento &avanzamento,
+                        TotaliStampaMovimenti &totali);
     // The fill's rows read through `q` and written through `scrivi`.
     template<class Lettura, class Scrittura>
     Esito riempi(Lettura q,

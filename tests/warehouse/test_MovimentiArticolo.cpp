@@ -1,6 +1,7 @@
 #include "core/Formattazione.h"
 #include "core/Sessione.h"
 #include "core/TestoAnsi.h"
+#include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
 #include "support/DbTest.h"
 #include "support/Righe.h"
@@ -506,6 +507,160 @@ TEST_P(MovimentiArticoloTest, StampaMovimentiRigheDellaPostazione)
     EXPECT_EQ(chiamate, 2);
     EXPECT_EQ(righe(QStringLiteral("P1")).size(), 5);
     EXPECT_EQ(contaRighe(db, QStringLiteral("Movimenti Magazzino")), 5);
+}
+
+// The print's work rows on random ledger rows, with and without the document's discounts: each
+// row's value, signed quantity and value, dates and texts are what the row-by-row rule gives
+// (values exact to the ten-thousandth), and the totals are the sums of the rows.
+TEST_P(MovimentiArticoloTest, StampaMovimentiComeLaRegolaRigaPerRiga)
+{
+    ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"Movimenti Magazzino\""), {}));
+    ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"Codici Iva\" WHERE \"Codice IVA\" = '044'"), {}));
+    ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Codici Iva"), {{"Codice IVA", "044"}, {"Aliquota", 4}}));
+    QRandomGenerator g(6464);
+    const char *causali[] = {"CAR", "SCA", "NUL", "RES"};
+    const struct
+    {
+        const char *codice;
+        double aliquota;
+    } iva[] = {{"077", 22}, {"044", 4}, {"", 0}};
+    const double cambi[] = {0, 1, 1936.27, 0.8531, 2};
+    const QVariant moltiplicatori[] = {0, 1, 12, 2.5, QVariant()};
+    // Dates stored as written by the program, as a bare day, with a "T", or none.
+    const QVariant date[] = {QDateTime(QDate(2024, 2, 29), QTime(13, 5, 7)),
+                             QStringLiteral("2024-05-01"),
+                             QStringLiteral("2024-06-30T08:00:00"),
+                             QVariant()};
+    struct Attesa
+    {
+        QVariant importo;
+        bool scorporo;
+        double aliquota, sconto1, sconto2, scontoPagamento, cambio;
+        QString senso;
+        double base;
+        QString data;
+        bool storno;
+        QString gruppo;
+    };
+    QHash<qint64, Attesa> attese;
+    for (int i = 1; i <= 120; ++i) {
+        const char *c = causali[g.bounded(4)];
+        const bool storno = g.bounded(4) == 0;
+        const auto &v = iva[g.bounded(3)];
+        const qint64 grezzo = qint64(g.bounded(2000000000)) - 1000000000;
+        const double quantita = double(g.bounded(200000)) / 1000;
+        const QVariant moltiplicatore = moltiplicatori[g.bounded(5)];
+        const QVariant data = date[g.bounded(4)];
+        const auto sconto = [&g] { return g.bounded(3) == 0 ? 0.0 : double(g.bounded(6000)) / 100; };
+        Attesa a{QVariant::fromValue(Valuta::daGrezzo(grezzo)),
+                 g.bounded(2) == 0,
+                 v.aliquota,
+                 sconto(),
+                 sconto(),
+                 sconto(),
+                 cambi[g.bounded(5)],
+                 {},
+                 0,
+                 {},
+                 storno,
+                 {}};
+        const char *deposito = i % 3 ? "000001" : "000002";
+        const char *articolo = i % 2 ? "ART1" : "ART2";
+        const QVariant lotto = i % 5 ? QVariant(QStringLiteral("L%1").arg(i % 4)) : QVariant();
+        a.gruppo = QStringLiteral("%1 %2 %3")
+                       .arg(QString::fromUtf8(deposito), QString::fromUtf8(articolo), lotto.toString());
+        const QString nome = QString::fromUtf8(c);
+        a.senso = nome == QLatin1String("CAR") || nome == QLatin1String("RES") ? QStringLiteral("C")
+                  : nome == QLatin1String("SCA")                               ? QStringLiteral("S")
+                                                                               : QString();
+        if (storno && !a.senso.isEmpty())
+            a.senso = a.senso == QLatin1String("C") ? QStringLiteral("S") : QStringLiteral("C");
+        const double m = moltiplicatore.isNull() ? 0 : moltiplicatore.toDouble();
+        a.base = m == 0 ? quantita : quantita / m;
+        const QDateTime d = DialettoSql::dataDaDb(data);
+        a.data = d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+        riga(i,
+             "2024-01-01",
+             deposito,
+             articolo,
+             c,
+             quantita,
+             0,
+             0,
+             {{"IMPORTO", a.importo},
+              {"moltiplicatore", moltiplicatore},
+              {"Flag Storno", storno ? 1 : 0},
+              {"Scorporo iva", a.scorporo ? 1 : 0},
+              {"Codice IVA", QString::fromUtf8(v.codice)},
+              {"Sconto (cliente)%", a.sconto1},
+              {"Sconto2 (cliente)%", a.sconto2},
+              {"Sconto Pagamento %", a.scontoPagamento},
+              {"Cambio", a.cambio},
+              {"Data Registrazione", data},
+              {"Data Documento", data},
+              {"Lotto", lotto}});
+        attese.insert(i, a);
+    }
+    StampaMovimentiMagazzino st(db);
+    for (const bool netto : {false, true}) {
+        SelezioneStampaMovimenti s;
+        s.nettoSconti = netto;
+        TotaliStampaMovimenti t;
+        ASSERT_EQ(st.elabora(QStringLiteral("P7"), s, {}, t), StampaMovimentiMagazzino::Esito::Fatto);
+        Query q(db);
+        ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"Numero\", \"valore\", \"ValoreMov\", \"Quantità\", "
+                                            "\"QuantitàMov\", \"tipo\", \"Stringa Storno\", \"Data "
+                                            "Registrazione\", \"Data Documento\", \"Codice Composito\", \"Progressivo "
+                                            "Riga\" FROM \"Elaborazione movimenti per articolo\" WHERE \"ClientName\" "
+                                            "= 'P7' ORDER BY \"Progressivo Riga\""),
+                             {}));
+        int righe = 0;
+        double qC = 0, qS = 0;
+        Valuta vC, vS;
+        while (q.next()) {
+            ++righe;
+            EXPECT_EQ(q.valore(10).toLongLong(), righe);
+            const qint64 n = q.valore(0).toLongLong();
+            ASSERT_TRUE(attese.contains(n)) << n;
+            const Attesa &a = attese.value(n);
+            const Valuta valore = ValoreRigaMovimento(Valuta::daDb(a.importo),
+                                                      a.scorporo,
+                                                      a.aliquota,
+                                                      netto,
+                                                      a.sconto1,
+                                                      a.sconto2,
+                                                      a.scontoPagamento,
+                                                      a.cambio);
+            const int segno = a.senso == QLatin1String("C") ? 1 : a.senso == QLatin1String("S") ? -1 : 0;
+            EXPECT_EQ(Valuta::daDb(q.valore(1)), valore) << n;
+            EXPECT_EQ(Valuta::daDb(q.valore(2)), valore * segno) << n;
+            EXPECT_EQ(q.valore(4).toDouble(), segno * a.base) << n;
+            EXPECT_EQ(q.valore(5).toString(), a.senso) << n;
+            EXPECT_EQ(q.valore(6).toString(), a.storno ? QStringLiteral("S") : QString()) << n;
+            EXPECT_EQ(q.valore(9).toString(), a.gruppo) << n;
+            for (int c : {7, 8}) {
+                const QDateTime d = DialettoSql::dataDaDb(q.valore(c));
+                EXPECT_EQ(d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString(), a.data) << n;
+                // Written as the program writes a date, whatever the ledger holds.
+                if (db.motore() == MotoreDb::Sqlite && !a.data.isEmpty()) {
+                    EXPECT_EQ(q.valore(c).toString(), a.data) << n;
+                }
+            }
+            if (segno > 0) {
+                qC += a.base;
+                vC += valore;
+            } else if (segno < 0) {
+                qS += a.base;
+                vS += valore;
+            }
+        }
+        EXPECT_EQ(righe, 120);
+        EXPECT_EQ(t.righe, 120);
+        EXPECT_NEAR(t.qtaCarichi, qC, 1e-6);
+        EXPECT_NEAR(t.qtaScarichi, qS, 1e-6);
+        EXPECT_EQ(t.valCarichi, vC);
+        EXPECT_EQ(t.valScarichi, vS);
+    }
 }
 
 // Hostile text in every text field of the inquiry and of the movement print: the read goes

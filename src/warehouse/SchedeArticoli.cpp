@@ -18,6 +18,7 @@
 #include "rules/CausaleMagazzino.h"
 #include "rules/RicalcoloProgressivi.h"
 
+#include <QHash>
 #include <QScopeGuard>
 
 namespace {
@@ -97,63 +98,82 @@ bool SchedeArticoli::MakeSchede(const QString &postazione,
             continue;
         scelti << deposito;
     }
-    const QString senso = EspressioneSensoMovimento(QStringLiteral("m"), QStringLiteral("c"));
-    // The ledger is read once for every deposit of the run, each row joined to its deposit
-    // (whose code the cards carry). SQLite would fetch the rows one by one through an index, or
-    // read the ledger once per deposit: the ledger is its outer loop, in one plain scan.
+    // Each reason's sense worked out once (as for a row that is no reversal); a row's own sense
+    // is its reason's, swapped by a reversal.
+    const QString sensi
+        = QStringLiteral("WITH sensi AS MATERIALIZED (SELECT c.\"Codice Causale\" AS cc, c.\"Descrizione Causale\" AS "
+                         "descau, %1 AS senso FROM \"Causali di Magazzino\" c CROSS JOIN (SELECT 0 AS \"Flag Storno\") "
+                         "z) ")
+              .arg(EspressioneSensoMovimento(QStringLiteral("z"), QStringLiteral("c")));
+    const QString senso = QStringLiteral(
+        "(CASE WHEN COALESCE(m.\"Flag Storno\", 0) <> 0 THEN (CASE s.senso WHEN 'C' THEN 'S' WHEN 'S' THEN 'C' ELSE '' "
+        "END) ELSE COALESCE(s.senso, '') END)");
+    // The ledger is read in plain scans, each row joined to its deposit (whose code the cards
+    // carry): SQLite would otherwise fetch the rows one by one through an index, or read the
+    // ledger once per deposit.
     const QString segni = QStringList(scelti.size(), QStringLiteral("?")).join(QStringLiteral(", "));
     const QString unione = QStringLiteral(" FROM \"Movimenti Magazzino\" m")
                            + (m_db.motore() == MotoreDb::Sqlite ? QStringLiteral(" NOT INDEXED") : QString())
                            + QStringLiteral(
-                               " CROSS JOIN \"Depositi\" d LEFT JOIN \"Causali di Magazzino\" c ON c.\"Codice "
-                               "Causale\" = m.\"Causale Magazzino\" INNER JOIN \"Elaborazioni selezione articoli\" e "
-                               "ON e.\"Codice Articolo\" = m.\"Codice Articolo\" AND e.\"ClientName\" = ? ");
-    const QString dove = QStringLiteral(" WHERE d.\"Deposito\" = m.\"Deposito\" AND m.\"Deposito\" IN (%1)").arg(segni);
+                               " CROSS JOIN \"Depositi\" d LEFT JOIN sensi s ON m.\"Causale Magazzino\" = s.cc");
+    const QString dove
+        = QStringLiteral(" WHERE d.\"Deposito\" = m.\"Deposito\" AND m.\"Deposito\" IN (%1) AND m.\"Codice Articolo\" "
+                         "IN (SELECT \"Codice Articolo\" FROM \"Elaborazioni selezione articoli\" WHERE "
+                         "\"ClientName\" = ?) AND %2 <> ''")
+              .arg(segni, senso);
+    const QString nonStampato = s.definitiva ? QStringLiteral(" AND COALESCE(TRIM(m.\"Flag Schede\"), '') = ''")
+                                             : QString();
     const QString delPeriodo = dove
-                               + QStringLiteral(" AND m.\"Data Registrazione\" >= ? AND m.\"Data Registrazione\" < ? "
-                                                "AND %1 <> ''")
-                                     .arg(senso)
-                               + (s.definitiva ? QStringLiteral(" AND COALESCE(TRIM(m.\"Flag Schede\"), '') = ''")
-                                               : QString());
-    // One statement writes the cards: each item's brought-forward line in each deposit (every
-    // loading and unloading row before the period but those marked "N") and then its rows of
-    // the period in order, each with the balance after it. The balance adds the brought-forward
-    // and the rows one at a time in the cards' order.
+                               + QStringLiteral(" AND m.\"Data Registrazione\" >= ? AND m.\"Data Registrazione\" < ?")
+                               + nonStampato;
+    // One statement writes the cards: each item's brought-forward line in each deposit where it
+    // has rows in the period (every loading and unloading row before the period but those
+    // marked "N"), then its rows of the period in order, each with the balance after it. The
+    // brought-forward lines come from one grouped scan up to the period's end, the period's
+    // rows from another; the balance adds the brought-forward and the rows one at a time in the
+    // cards' order.
+    const QString prima = QStringLiteral(
+        "m.\"Data Registrazione\" < ? AND COALESCE(TRIM(m.\"Flag Schede\"), '') <> 'N'");
+    const QString nelPeriodo = QStringLiteral("m.\"Data Registrazione\" >= ?") + nonStampato;
     const QString schede
-        = QStringLiteral(
-              "WITH periodo AS (SELECT d.\"Deposito\" AS dep, m.\"Codice Articolo\" AS cod, 1 AS tipo, "
-              "m.\"Data Registrazione\" AS dreg, m.\"Numero\" AS num, m.\"Numero Movimento\" AS nmov, "
-              "m.\"Numero Riga\" AS nriga, COALESCE(a.\"Unità di Misura\", '') AS um, COALESCE(m.\"Quantità\", 0) / "
-              "(CASE WHEN COALESCE(m.\"moltiplicatore\", 0) = 0 THEN 1 ELSE m.\"moltiplicatore\" END) AS qta, "
-              "CAST(COALESCE(m.\"IMPORTO\", 0) AS DOUBLE PRECISION) / %1 AS val, COALESCE(m.\"Numero\", 0) AS numero, "
-              "COALESCE(m.\"Serie\", '') AS serie, m.\"Data Documento\" AS ddoc, COALESCE(m.\"Causale Magazzino\", "
-              "'') AS cau, COALESCE(c.\"Descrizione Causale\", '') AS descau, COALESCE(m.\"Tipo cli/for\", '') AS tcf, "
-              "COALESCE(m.\"Codice Cliente\", '') AS ccf, %2 AS car, %3 AS sca%4 LEFT JOIN \"Anagrafica Articoli\" a "
-              "ON a.\"Codice Articolo\" = m.\"Codice Articolo\"%5), "
-              "saldi AS (SELECT d.\"Deposito\" AS dep, m.\"Codice Articolo\" AS cod, SUM(%2) AS car, SUM(%3) AS sca%8 "
-              "AND m.\"Data Registrazione\" < ? AND %6 <> '' AND COALESCE(TRIM(m.\"Flag Schede\"), '') <> 'N' GROUP "
-              "BY d.\"Deposito\", m.\"Codice Articolo\"), "
-              "righe AS (SELECT p.dep, p.cod, 0 AS tipo, NULL AS dreg, NULL AS num, NULL AS nmov, NULL AS nriga, "
-              "p.um, NULL AS qta, NULL AS val, 0 AS numero, '' AS serie, NULL AS ddoc, '' AS cau, 'Saldo precedente' "
-              "AS descau, '' AS tcf, '' AS ccf, COALESCE(b.car, 0) AS car, COALESCE(b.sca, 0) AS sca FROM (SELECT "
-              "DISTINCT dep, cod, um FROM periodo) p LEFT JOIN saldi b ON b.dep = p.dep AND b.cod = p.cod UNION ALL "
-              "SELECT dep, cod, tipo, dreg, num, nmov, nriga, um, qta, val, numero, serie, ddoc, cau, descau, tcf, "
-              "ccf, car, sca FROM periodo) "
-              "INSERT INTO \"%7\" (\"ClientName\", \"Progressivo\", \"Deposito\", \"Codice Articolo\", \"Lotto\", "
-              "\"Data Registrazione\", \"Unità di Misura\", \"Quantità\", \"Valore\", \"Numero\", \"Serie\", "
-              "\"Data\", \"Causale Magazzino\", \"Descrizione Causale\", \"Tipo cli/for\", \"Codice Cliente\", "
-              "\"Carichi\", \"Scarichi\", \"SaldoQuantità\") SELECT ?, ROW_NUMBER() OVER (ORDER BY dep, cod, tipo, "
-              "dreg, num, nmov, nriga), dep, cod, '', dreg, um, qta, val, numero, serie, ddoc, cau, descau, tcf, ccf, "
-              "car, sca, SUM(car - sca) OVER (PARTITION BY dep, cod ORDER BY tipo, dreg, num, nmov, nriga ROWS "
-              "BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW) FROM righe")
-              .arg(QString::number(Valuta::Scala),
-                   quantitaSenso(senso, "C"),
-                   quantitaSenso(senso, "S"),
-                   unione,
-                   delPeriodo,
-                   senso,
-                   Tabella,
-                   unione + dove);
+        = sensi
+          + QStringLiteral(
+                ", saldi AS (SELECT d.\"Deposito\" AS dep, m.\"Codice Articolo\" AS cod, SUM(CASE WHEN %1 THEN %2 ELSE "
+                "0 END) AS car, SUM(CASE WHEN %1 THEN %3 ELSE 0 END) AS sca, MAX(CASE WHEN %4 THEN 1 ELSE 0 END) AS "
+                "nel%5%6 "
+                "AND m.\"Data Registrazione\" < ? GROUP BY d.\"Deposito\", m.\"Codice Articolo\"), "
+                "righe AS (SELECT b.dep, b.cod, 0 AS tipo, NULL AS dreg, NULL AS num, NULL AS nmov, NULL AS nriga, "
+                "COALESCE(a.\"Unità di Misura\", '') AS um, NULL AS qta, NULL AS val, 0 AS numero, '' AS serie, NULL "
+                "AS "
+                "ddoc, '' AS cau, 'Saldo precedente' AS descau, '' AS tcf, '' AS ccf, b.car, b.sca FROM saldi b LEFT "
+                "JOIN "
+                "\"Anagrafica Articoli\" a ON a.\"Codice Articolo\" = b.cod WHERE b.nel = 1 UNION ALL "
+                "SELECT d.\"Deposito\", m.\"Codice Articolo\", 1, m.\"Data Registrazione\", m.\"Numero\", m.\"Numero "
+                "Movimento\", m.\"Numero Riga\", COALESCE(a.\"Unità di Misura\", ''), COALESCE(m.\"Quantità\", 0) / "
+                "(CASE "
+                "WHEN COALESCE(m.\"moltiplicatore\", 0) = 0 THEN 1 ELSE m.\"moltiplicatore\" END), "
+                "CAST(COALESCE(m.\"IMPORTO\", 0) AS DOUBLE PRECISION) / %7, COALESCE(m.\"Numero\", 0), "
+                "COALESCE(m.\"Serie\", ''), m.\"Data Documento\", COALESCE(m.\"Causale Magazzino\", ''), "
+                "COALESCE(s.descau, ''), COALESCE(m.\"Tipo cli/for\", ''), COALESCE(m.\"Codice Cliente\", ''), %2, "
+                "%3%5 "
+                "LEFT JOIN \"Anagrafica Articoli\" a ON a.\"Codice Articolo\" = m.\"Codice Articolo\"%8) "
+                "INSERT INTO \"%9\" (\"ClientName\", \"Progressivo\", \"Deposito\", \"Codice Articolo\", \"Lotto\", "
+                "\"Data Registrazione\", \"Unità di Misura\", \"Quantità\", \"Valore\", \"Numero\", \"Serie\", "
+                "\"Data\", \"Causale Magazzino\", \"Descrizione Causale\", \"Tipo cli/for\", \"Codice Cliente\", "
+                "\"Carichi\", \"Scarichi\", \"SaldoQuantità\") SELECT ?, ROW_NUMBER() OVER (ORDER BY dep, cod, tipo, "
+                "dreg, num, nmov, nriga), dep, cod, '', dreg, um, qta, val, numero, serie, ddoc, cau, descau, tcf, "
+                "ccf, "
+                "car, sca, SUM(car - sca) OVER (PARTITION BY dep, cod ORDER BY tipo, dreg, num, nmov, nriga ROWS "
+                "BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW) FROM righe")
+                .arg(prima,
+                     quantitaSenso(senso, "C"),
+                     quantitaSenso(senso, "S"),
+                     nelPeriodo,
+                     unione,
+                     dove,
+                     QString::number(Valuta::Scala),
+                     delPeriodo,
+                     Tabella);
     // One selection for the whole deposit range: an item moved only elsewhere has no row in a
     // deposit's period, so it gets no card there.
     FiltroSelezioneArticoli f;
@@ -168,14 +188,17 @@ bool SchedeArticoli::MakeSchede(const QString &postazione,
     if (stato)
         stato(QStringLiteral("Calcolo saldi iniziali schede articoli"));
     const QDateTime inizio(da, QTime(0, 0)), dopo(a.addDays(1), QTime(0, 0));
-    QVariantList tra{postazione};
+    QVariantList tra;
     for (const QString &d : scelti)
         tra << d;
+    tra << postazione;
     const QVariantList periodo = tra + QVariantList{inizio, dopo};
-    if (!q.esegui(schede, periodo + tra + QVariantList{inizio, postazione}))
+    if (!q.esegui(schede,
+                  QVariantList{inizio, inizio, inizio} + tra + QVariantList{dopo} + periodo + QVariantList{postazione}))
         return false;
     if (stampati) {
-        if (!q.esegui(QStringLiteral("SELECT m.\"Numero Movimento\", m.\"Numero Riga\"") + unione + delPeriodo, periodo))
+        if (!q.esegui(sensi + QStringLiteral("SELECT m.\"Numero Movimento\", m.\"Numero Riga\"") + unione + delPeriodo,
+                      periodo))
             return false;
         while (q.next())
             stampati->append({qint32(q.valore(0).toLongLong()), q.valore(1).toInt()});
@@ -188,22 +211,41 @@ bool SchedeArticoli::Aggiorna_Stampato_Schede(const QList<RigaStampata> &stampat
     TransazioneAzienda tr(m_db);
     if (!tr.valida())
         return false;
+    // A few hundred rows a statement, each only while still unmarked; the rows marked tell
+    // which one another run took meanwhile.
+    constexpr qsizetype Blocco = 200;
     Query q(m_db);
-    for (const auto &[movimento, riga] : stampati) {
-        if (!q.esegui(QStringLiteral(
-                          "UPDATE \"Movimenti Magazzino\" SET \"Flag Schede\" = 'S' WHERE \"Numero Movimento\" "
-                          "= ? AND \"Numero Riga\" = ? AND COALESCE(TRIM(\"Flag Schede\"), '') = ''"),
-                      {movimento, riga}))
+    QHash<RigaStampata, int> marcate; // times each row was marked
+    for (qsizetype i = 0; i < stampati.size(); i += Blocco) {
+        const QList<RigaStampata> blocco = stampati.mid(i, Blocco);
+        QVariantList valori;
+        for (const auto &[movimento, riga] : blocco)
+            valori << movimento << riga;
+        const QString righe = QStringList(blocco.size(),
+                                          QStringLiteral("(\"Numero Movimento\" = ? AND \"Numero Riga\" = ?)"))
+                                  .join(QStringLiteral(" OR "));
+        if (!q.esegui(QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Flag Schede\" = 'S' WHERE (%1) AND "
+                                     "COALESCE(TRIM(\"Flag Schede\"), '') = '' RETURNING \"Numero Movimento\", "
+                                     "\"Numero Riga\"")
+                          .arg(righe),
+                      valori))
             return false;
-        // Marked by another run since it was read: never on two definitive cards.
-        if (q.righeInteressate() != 1) {
+        while (q.next())
+            ++marcate[{qint32(q.valore(0).toLongLong()), q.valore(1).toInt()}];
+    }
+    // Marked by another run since it was read: never on two definitive cards. A row named twice
+    // finds no mark left the second time.
+    for (const RigaStampata &r : stampati) {
+        int &volte = marcate[r];
+        if (volte < 1) {
             avvisi().beep();
             mostraAvviso(QStringLiteral("Il movimento %1 è già stato stampato in definitiva da un'altra elaborazione: "
                                         "nessun movimento è stato segnato.")
-                             .arg(movimento),
+                             .arg(r.first),
                          QStringLiteral("Stampa schede articoli"));
             return false;
         }
+        --volte;
     }
     if (a.isValid()
         && !q.esegui(QStringLiteral("UPDATE \"Tabella Azienda\" SET \"Data ultima stampa schede\" = ?"),

@@ -1,4 +1,5 @@
 #include "core/Impostazioni.h"
+#include "core/db/ControlloIstruzioni.h"
 #include "core/db/LetturaParallela.h"
 #include "core/db/Query.h"
 #include "rules/EsistenzaMagazzino.h"
@@ -299,6 +300,51 @@ TEST_P(SchedeArticoliTest, DefinitivePeriodiConsecutiviESblocco)
                           {}));
     ASSERT_TRUE(s.MakeSchede(QStringLiteral("P1"), periodo(QDate(2024, 3, 1), QDate(2024, 3, 31))));
     EXPECT_EQ(linee().value(0), QStringLiteral("000001/I1/Saldo precedente/2/0/2"));
+}
+
+// A definitive run of more rows than one marking statement takes: all marked in a few
+// statements; a row another run marked meanwhile (in the last block) or a row named twice
+// leaves every row unmarked and names its movement.
+TEST_P(SchedeArticoliTest, MarcaturaDefinitivaPerBlocchi)
+{
+    ASSERT_TRUE(db.iniziaTransazione());
+    for (int n = 7; n < 7 + 450; ++n)
+        riga(n, "2024-04-10", "000001", "I2", "CAR", 1, 1, 0);
+    ASSERT_TRUE(db.confermaTransazione());
+    SchedeArticoli s(db);
+    QList<RigaStampata> stampati;
+    ASSERT_TRUE(s.MakeSchede(QStringLiteral("P1"), periodo(QDate(2024, 4, 1), QDate(2024, 4, 30), true), &stampati));
+    ASSERT_EQ(stampati.size(), 450);
+    AvvisiScriptati avvisi;
+    const qint32 doppio = stampati.at(3).first;
+    const struct
+    {
+        const char *prima; // what another run did meanwhile
+        QList<RigaStampata> righe;
+        qint32 nominato;
+        const char *segnati;
+    } casi[] = {
+        {"UPDATE \"Movimenti Magazzino\" SET \"Flag Schede\" = 'S' WHERE \"Numero Movimento\" = 450",
+         stampati,
+         450,
+         "450"},
+        {"SELECT 1", stampati + QList<RigaStampata>{stampati.at(3)}, doppio, ""},
+    };
+    for (const auto &c : casi) {
+        ASSERT_TRUE(db.esegui(QString::fromUtf8(c.prima), {}));
+        avvisi.azzera();
+        EXPECT_FALSE(s.Aggiorna_Stampato_Schede(c.righe, QDate(2024, 4, 30)));
+        ASSERT_EQ(avvisi.testi().size(), 1);
+        EXPECT_TRUE(avvisi.testi().first().startsWith(QStringLiteral("Il movimento %1 ").arg(c.nominato)))
+            << avvisi.testi().first().toStdString();
+        EXPECT_EQ(segnati(), QString::fromUtf8(c.segnati));
+        EXPECT_NE(s.dataUltimaStampa(), QDate(2024, 4, 30));
+        ASSERT_TRUE(db.esegui(QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Flag Schede\" = ''"), {}));
+    }
+    const quint64 prima = IstruzioniEseguite();
+    ASSERT_TRUE(s.Aggiorna_Stampato_Schede(stampati, QDate(2024, 4, 30)));
+    EXPECT_LE(IstruzioniEseguite() - prima, 6u);
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Movimenti Magazzino"), QStringLiteral("\"Flag Schede\" = 'S'")), 450);
 }
 
 TEST_P(SchedeArticoliTest, UnaDefinitivaAllaVolta)

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QList>
+#include <QScopeGuard>
 #include <QSqlRecord>
 
 namespace {
@@ -264,15 +265,24 @@ bool ExportContabilita::registraFattura(const Parametri &p, const Fattura &f)
     // Revenue by counter-account, rows that include VAT taken net of it.
     const QString importo = QStringLiteral("CASE WHEN COALESCE(m.\"Scorporo iva\", 0) <> 0 THEN m.\"IMPORTO\" / (1 + "
                                            "COALESCE(c.\"Aliquota\", 0) / 100.0) ELSE COALESCE(m.\"IMPORTO\", 0) END");
-    Query q(m_db);
-    if (!q.esegui(
-            QStringLiteral(
-                "SELECT SUM(%1) AS somma, COALESCE(m.\"Contropartita\", '') AS conto FROM \"Movimenti Magazzino\" m "
-                "LEFT JOIN \"Codici Iva\" c ON m.\"Codice IVA\" = c.\"Codice IVA\" WHERE m.\"Numero\" = ? AND %2 "
-                "AND m.\"Tipo documento\" = 'F' GROUP BY COALESCE(m.\"Contropartita\", '') HAVING SUM(%1) <> 0 "
-                "ORDER BY COALESCE(m.\"Contropartita\", '')")
-                .arg(importo, CondizioneSerie(QStringLiteral("m.\"Serie\""), f.serie.trimmed())),
-            {f.numero, ValoreSerie(f.serie)}))
+    const QString sql = QStringLiteral(
+                            "SELECT SUM(%1) AS somma, COALESCE(m.\"Contropartita\", '') AS conto FROM \"Movimenti "
+                            "Magazzino\" m LEFT JOIN \"Codici Iva\" c ON m.\"Codice IVA\" = c.\"Codice IVA\" WHERE "
+                            "m.\"Numero\" = ? AND %2 AND m.\"Tipo documento\" = 'F' GROUP BY "
+                            "COALESCE(m.\"Contropartita\", '') HAVING SUM(%1) <> 0 ORDER BY "
+                            "COALESCE(m.\"Contropartita\", '')")
+                            .arg(importo, CondizioneSerie(QStringLiteral("m.\"Serie\""), f.serie.trimmed()));
+    std::shared_ptr<Query> &preparata = m_ricavi[sql];
+    if (!preparata) {
+        preparata = std::make_shared<Query>(m_db);
+        if (!preparata->prepara(sql)) {
+            preparata.reset();
+            return false;
+        }
+    }
+    Query &q = *preparata;
+    q.aggiungi(f.numero).aggiungi(ValoreSerie(f.serie));
+    if (!q.esegui())
         return false;
     const double sconti = (1 - f.sconto1 / 100) * (1 - f.sconto2 / 100) * (1 - f.scontoPagamento / 100);
     bool ricavi = false;
@@ -380,6 +390,8 @@ bool ExportContabilita::Elabora(const Parametri &p, const QString &titolo)
     m_registrazioni = 0;
     m_primaNota.clear();
     m_clienti.clear();
+    m_ricavi.clear();
+    const auto senzaPreparate = qScopeGuard([this] { m_ricavi.clear(); });
     const quint64 fallite = IstruzioniFallite();
     avvisi().cursoreAttesa(true);
     const auto fine = [&](bool esito) {

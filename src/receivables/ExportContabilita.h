@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class DatabaseAzienda;
+class Query;
 
 // The invoices and credit notes of a date range handed to the accounting program: the journal
 // file (one registration per invoice, one per down payment, one per free-goods VAT slot) and
@@ -60,4 +63,6 @@ private:
     int m_registrazioni = 0;
     QStringList m_primaNota, m_clienti;
     ScritturaFiles m_scrittura;
+    // The revenue read of an invoice, prepared once a run for each form of its series condition.
+    QHash<QString, std::shared_ptr<Query>> m_ricavi;
 };

@@ -161,17 +161,16 @@ bool ChiusuraMagazzino::aggiornaStoricoLIFOBak(const QString &postazione, int me
                       .arg(SelezioneDatiValorizzazione()),
                   {postazione}))
         return false;
+    QList<StoricoLifo::RecordLIFOBak> record;
     while (q.next()) {
         const DatiValorizzazione v = DatiValorizzazioneDa(q);
         avvisi().barraStato(QStringLiteral("Aggiornamento tabella scorte articolo: ") + v.articolo + QLatin1Char(' ')
                             + q.testo(QStringLiteral("des")));
         const ValoriArticolo r = ValorizzaArticolo(v, storici.value(v.articolo));
         const double u = r.valori.at(std::size_t(qBound(0, metodo, 7)));
-        if (!StoricoLifo::ScriviRecordLIFOBak(
-                m_db, postazione, v.articolo, r.quantita, u * r.quantita, v.carichi, u, metodo))
-            return false;
+        record.append({v.articolo, r.quantita, u * r.quantita, v.carichi, u, metodo});
     }
-    return true;
+    return StoricoLifo::ScriviRecordsLIFOBak(m_db, postazione, record);
 }
 
 bool ChiusuraMagazzino::scriviMovimentiDepositi(const QString &postazione, const ParametriChiusura &p)

@@ -1,7 +1,9 @@
 #include "warehouse/StoricoLifo.h"
 
 #include "core/Formattazione.h"
+#include "core/db/CopiaPostgres.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/IstruzionePostgres.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/RicercheArticoli.h"
@@ -180,6 +182,67 @@ bool StoricoLifo::ScriviRecordLIFOBak(DatabaseAzienda &db,
             return false;
     }
     return tr.commit();
+}
+
+bool StoricoLifo::ScriviRecordsLIFOBak(DatabaseAzienda &db,
+                                       const QString &postazione,
+                                       const QList<RecordLIFOBak> &record)
+{
+    if (!IstruzionePostgres::disponibile(db) || record.size() < 2) {
+        for (const RecordLIFOBak &r : record)
+            if (!ScriviRecordLIFOBak(db,
+                                     postazione,
+                                     r.articolo,
+                                     r.quantitaChiusura,
+                                     r.valoreChiusura,
+                                     r.quantitaCaricata,
+                                     r.valoreUnitario,
+                                     r.metodo))
+                return false;
+        return true;
+    }
+    const QStringList strato1 = {colonna(basiStrato[0], 1),
+                                 colonna(basiStrato[1], 1),
+                                 colonna(basiStrato[2], 1),
+                                 colonna(basiStrato[3], 1),
+                                 colonna(basiStrato[4], 1)};
+    const QStringList chiavi = {QStringLiteral("ClientName"), QStringLiteral("Codice Articolo")};
+    const QStringList c = strato1 + chiavi;
+    TransazioneAzienda tr(db);
+    if (!tr.valida())
+        return false;
+    const QString lavoro = CopiaPostgres::tabellaDiLavoro(db, QStringLiteral("Storico LIFO Bak"), c);
+    if (lavoro.isEmpty())
+        return false;
+    CopiaPostgres copia(db, lavoro, c);
+    const QString p = postazione.trimmed();
+    for (const RecordLIFOBak &r : record) {
+        copia.numero(r.quantitaChiusura);
+        copia.numero(r.valoreChiusura);
+        copia.numero(r.quantitaCaricata);
+        copia.numero(r.valoreUnitario);
+        copia.intero(r.metodo);
+        copia.testo(p);
+        copia.testo(r.articolo.trimmed());
+        copia.fineRiga();
+    }
+    if (!copia.chiudi())
+        return false;
+    QStringList assegna;
+    for (const QString &x : strato1)
+        assegna << QStringLiteral("\"%1\" = w.\"%1\"").arg(x);
+    const QString stessa = QStringLiteral(
+        "d.\"ClientName\" = w.\"ClientName\" AND d.\"Codice Articolo\" = w.\"Codice Articolo\"");
+    // The items without history get their row, every older layer at 0 (the columns' default).
+    IstruzionePostgres aggiorna(db,
+                                QStringLiteral("UPDATE \"Storico LIFO Bak\" AS d SET %1 FROM %2 AS w WHERE %3")
+                                    .arg(assegna.join(QStringLiteral(", ")), lavoro, stessa));
+    IstruzionePostgres aggiungi(db,
+                                QStringLiteral("INSERT INTO \"Storico LIFO Bak\" (%1) SELECT %2 FROM %3 AS w WHERE NOT "
+                                               "EXISTS (SELECT 1 FROM \"Storico LIFO Bak\" AS d WHERE %4)")
+                                    .arg(elenco(c), elenco(c, QStringLiteral("w.")), lavoro, stessa));
+    IstruzionePostgres via(db, QStringLiteral("DROP TABLE ") + lavoro);
+    return aggiorna.esegui() && aggiungi.esegui() && via.esegui() && tr.commit();
 }
 
 bool StoricoLifo::TrasferisciStoricoLIFOBak(DatabaseAzienda &db, const QString &postazione)

@@ -60,6 +60,17 @@ public:
                                                   double quantitaCaricata,
                                                   double valoreUnitario,
                                                   int metodo);
+    // Layer 1 of many items at once, as ScriviRecordLIFOBak for each in turn (on a server: the
+    // rows copied once, then one update and one insert of the items without history).
+    struct RecordLIFOBak
+    {
+        QString articolo;
+        double quantitaChiusura = 0, valoreChiusura = 0, quantitaCaricata = 0, valoreUnitario = 0;
+        int metodo = 0;
+    };
+    [[nodiscard]] static bool ScriviRecordsLIFOBak(DatabaseAzienda &db,
+                                                   const QString &postazione,
+                                                   const QList<RecordLIFOBak> &record);
     // The history replaced by the workstation's copy.
     [[nodiscard]] static bool TrasferisciStoricoLIFOBak(DatabaseAzienda &db, const QString &postazione);
     // The workstation's copy emptied.

@@ -133,6 +133,7 @@ function(corvella_cartella nome)
       # The agency's e-invoice schemas stay outside the program: tests read the reference copies
       # beside the checkout.
       get_filename_component(CORVELLA_DIR_SCHEMI_FATTURAPA ${CMAKE_SOURCE_DIR}/../shared/reference/einvoice/xsd ABSOLUTE)
+      get_filename_component(CORVELLA_DIR_SCHEMI_UBL ${CMAKE_SOURCE_DIR}/../shared/reference/ubl/xsd ABSOLUTE)
       # The largest folders are split twice as fine: one of their entries stays well inside the
       # timeout on a loaded machine.
       set(schegge ${CORVELLA_SCHEGGE_TEST})
@@ -143,7 +144,7 @@ function(corvella_cartella nome)
         math(EXPR indice "${i} - 1")
         add_test(NAME ${nome}_${i} COMMAND ${exe} --gtest_brief=0)
         set_tests_properties(${nome}_${i} PROPERTIES
-          ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CORVELLA_RISORSE=${CORVELLA_DIR_RISORSE};CORVELLA_SCHEMI_FATTURAPA=${CORVELLA_DIR_SCHEMI_FATTURAPA};GTEST_TOTAL_SHARDS=${schegge};GTEST_SHARD_INDEX=${indice}"
+          ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CORVELLA_RISORSE=${CORVELLA_DIR_RISORSE};CORVELLA_SCHEMI_FATTURAPA=${CORVELLA_DIR_SCHEMI_FATTURAPA};CORVELLA_SCHEMI_UBL=${CORVELLA_DIR_SCHEMI_UBL};GTEST_TOTAL_SHARDS=${schegge};GTEST_SHARD_INDEX=${indice}"
           TIMEOUT ${CORVELLA_TIMEOUT_PROVE})
       endforeach()
       add_dependencies(${exe} corvella_risorse)

@@ -5,11 +5,19 @@
 #include "core/TestoUtf8.h"
 #include "core/ricerche/RicercheAzienda.h"
 #include "core/ricerche/RicercheTabelle.h"
+#include "core/db/DatabaseAzienda.h"
+#include "core/db/DialettoSql.h"
+#include "core/db/Query.h"
+#include "core/db/TransazioneAzienda.h"
+#include "documents/DocumentoVendita.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
+
+constexpr qint64 BloccoProgressivoOrdine = 0x4F524458; // "ORDX"
 
 ScrittoreOrdinePreconcordato &scrittore()
 {
@@ -78,4 +86,76 @@ void ApriLogErroriOrdiniXML()
                                         + QStringLiteral("\u00A6"),
                                     regola}));
     (void) f.commit();
+}
+
+void ScriviLogErroriOrdiniXML(const QStringList &righe)
+{
+    if (!QFile::exists(FileLogOrdiniXML()))
+        ApriLogErroriOrdiniXML();
+    QFile f(FileLogOrdiniXML());
+    if (f.open(QIODevice::Append))
+        f.write(TestoUtf8::unisciRighe(righe));
+}
+
+QString FileSchemaOrdineXml(DatabaseAzienda &db)
+{
+    const QString scelta = LeggiRiferimentoMemo(db, ChiaviOrdineElettronico::CartellaSchemi, QString()).trimmed();
+    const QFileInfo info(scelta.isEmpty() ? Ambiente::cartellaProgramma() : scelta);
+    if (info.isFile())
+        return info.absoluteFilePath();
+    if (!info.isDir())
+        return {};
+    const QDir dir(info.absoluteFilePath());
+    for (const QString &nome :
+         {QStringLiteral("UBL-OrderResponse-2.1.xsd"), QStringLiteral("maindoc/UBL-OrderResponse-2.1.xsd")})
+        if (dir.exists(nome))
+            return dir.absoluteFilePath(nome);
+    return {};
+}
+
+EsitoOrdineElettronico GeneraOrdineElettronico(DatabaseAzienda &db,
+                                               DocumentoVendita &doc,
+                                               const DatiOrdinePreconcordato &dati,
+                                               const QString &scelto,
+                                               const QString &proposto,
+                                               int &errori)
+{
+    EsitoOrdineElettronico esito;
+    const auto problema = [&errori](const QString &testo) {
+        ScriviLogErroriOrdiniXML({QString::number(++errori) + QStringLiteral(") ") + testo});
+    };
+    TransazioneAzienda tr(db);
+    bool bloccato = tr.valida();
+    const QString blocco = db.dialetto().bloccoTransazione();
+    if (bloccato && !blocco.isEmpty()) {
+        Query q(db);
+        bloccato = q.esegui(blocco, {BloccoProgressivoOrdine});
+    }
+    if (!bloccato) {
+        problema(QStringLiteral("Impossibile riservare il progressivo di invio: ") + db.ultimoErrore().descrizione);
+        return esito;
+    }
+    const qint64 proprio = doc.testata().paProgInvio;
+    esito.progressivo = proprio != 0 ? proprio : ProssimoProgressivoOrdine(db);
+    esito.nomeFile = scelto;
+    if (QFileInfo(scelto).fileName() == QFileInfo(proposto).fileName())
+        esito.nomeFile = QFileInfo(scelto).absolutePath() + QLatin1Char('/')
+                         + NomeFileOrdineElettronico(db, QString::number(esito.progressivo));
+    if (!MakeOrdinePreconcordato(db, doc, dati, esito.nomeFile, errori))
+        return esito;
+    if (proprio == 0
+        && !ScriviRiferimento(db, ChiaviOrdineElettronico::Progressivo, QString::number(esito.progressivo))) {
+        QFile::remove(esito.nomeFile);
+        problema(QStringLiteral("Impossibile memorizzare il progressivo di invio: ") + db.ultimoErrore().descrizione);
+        return esito;
+    }
+    if (!tr.commit()) {
+        // The progressive was not kept: the file must not stay under it.
+        QFile::remove(esito.nomeFile);
+        problema(QStringLiteral("Impossibile memorizzare il progressivo di invio: ") + db.ultimoErrore().descrizione);
+        return esito;
+    }
+    doc.testata().paProgInvio = qint32(esito.progressivo);
+    esito.scritto = true;
+    return esito;
 }

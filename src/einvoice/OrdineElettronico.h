@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -14,6 +15,8 @@ class DocumentoVendita;
 namespace ChiaviOrdineElettronico {
 inline const QString Progressivo = QStringLiteral("Export documento vendita OE - Progressivo file");
 inline const QString InitDir = QStringLiteral("Export documento vendita OE - InitDir");
+// Our own: the folder (or file) of the UBL schema each order file is checked with.
+inline const QString CartellaSchemi = QStringLiteral("Ordine elettronico: schema XSD");
 } // namespace ChiaviOrdineElettronico
 
 // What the window hands to the writer besides the document, as typed.
@@ -52,6 +55,30 @@ QString NomeFileOrdineElettronico(DatabaseAzienda &db, const QString &progressiv
 // The progressive a document without one takes: the setting + 1 (the invoices' are not looked at).
 qint64 ProssimoProgressivoOrdine(DatabaseAzienda &db);
 
-// The order error log in the program folder's Temp, rewritten with its title at each export.
+// The order error log in the program folder's Temp, rewritten with its title at each export;
+// each order appends its heading and its numbered problems.
 QString FileLogOrdiniXML();
 void ApriLogErroriOrdiniXML();
+void ScriviLogErroriOrdiniXML(const QStringList &righe);
+
+// The schema to check an order file with: the setting's file, or in its folder (the program
+// folder by default) "UBL-OrderResponse-2.1.xsd", also under "maindoc"; empty when none.
+QString FileSchemaOrdineXml(DatabaseAzienda &db);
+
+struct EsitoOrdineElettronico
+{
+    bool scritto = false;
+    QString nomeFile;
+    qint64 progressivo = 0;
+};
+// The order file from end to end: a document without a progressive takes the setting's + 1
+// under a lock, in one transaction with the file, and the setting keeps it only when the file
+// was written, so two workstations never share one. `scelto` is the name the user chose; when
+// it is the name `proposto` (read without the lock), the file takes the name of the progressive
+// actually taken, in the chosen folder. The document's progressive is set on success.
+EsitoOrdineElettronico GeneraOrdineElettronico(DatabaseAzienda &db,
+                                               DocumentoVendita &doc,
+                                               const DatiOrdinePreconcordato &dati,
+                                               const QString &scelto,
+                                               const QString &proposto,
+                                               int &errori);

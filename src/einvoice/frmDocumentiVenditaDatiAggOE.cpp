@@ -17,11 +17,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QToolBar>
+#include <QUrl>
 
 namespace {
 
@@ -162,17 +164,18 @@ bool frmDocumentiVenditaDatiAggOE::Elabora()
     dati.contract = ui->txtContract->text();
     dati.codiceOriginatorCustomerParty = ui->txtOriginCustomerParty->text();
     dati.codiceAccountingCustomerParty = ui->txtAccountingCustomerParty->text();
+    // The progressive shown is a proposal: the file takes it under the lock, or the next one
+    // free when another workstation took it meanwhile.
     avvisi().cursoreAttesa(true);
-    const bool scritto = MakeOrdinePreconcordato(m_db, doc, dati, scelto, errori);
+    const EsitoOrdineElettronico esito = GeneraOrdineElettronico(m_db, doc, dati, scelto, proposta, errori);
     avvisi().cursoreAttesa(false);
+    const bool scritto = esito.scritto;
     if (scritto) {
-        if (doc.testata().paProgInvio == 0) {
-            const qint64 progressivo = ui->txtProgressivoFile->text().trimmed().toLongLong();
-            (void) ScriviRiferimento(m_db, ChiaviOrdineElettronico::Progressivo, QString::number(progressivo));
-            doc.testata().paProgInvio = qint32(progressivo);
-            ui->txtProgressivoInvioGlobale->setText(QString::number(progressivo));
-        }
-        (void) ScriviRiferimento(m_db, ChiaviOrdineElettronico::InitDir, QFileInfo(scelto).absolutePath());
+        ui->txtProgressivoFile->setText(QString::number(doc.testata().paProgInvio));
+        ui->txtProgressivoInvioGlobale->setText(
+            LeggiRiferimento(m_db, ChiaviOrdineElettronico::Progressivo, QStringLiteral("0")));
+        (void) ScriviRiferimento(m_db, ChiaviOrdineElettronico::InitDir, QFileInfo(esito.nomeFile).absolutePath());
+        QDesktopServices::openUrl(QUrl::fromLocalFile(esito.nomeFile));
     } else {
         avvisi().beep();
         mostraAvviso(QStringLiteral("Sono stati riscontrati degli errori bloccanti in fase di generazione "

@@ -20,6 +20,9 @@
 #include "einvoice/GenerazioneFatturaPA.h"
 #include "einvoice/ImportFattureMagazzino.h"
 #include "einvoice/ImportFattureXML.h"
+#include "einvoice/OrdineElettronico.h"
+#include "exchange/EsportazioneFilconad.h"
+#include "exchange/clsExportOrdiniXML.h"
 #include "printing/SuperficieStampa.h"
 #include "printing/clsVelograf.h"
 #include "production/clsODP.h"
@@ -266,6 +269,23 @@ TEST_P(StradaAziendaEsempio, DalPreventivoAlCaricoAMano)
     }
     avvisi.azzera();
 
+    // The same invoice as the Filconad file of its customer: a group for each DDT it names, with
+    // the DDT's destination, and the wrenches of each.
+    {
+        EsportazioneFilconad::Selezione s;
+        s.daData = QDate(2026, 2, 1);
+        s.aData = QDate(2026, 2, 28);
+        s.cliente = QStringLiteral("000001");
+        const QString file = cartella() + QStringLiteral("/filconad.txt");
+        const auto e = EsportazioneFilconad::ExportFattureFilConad(sdb(), file, s);
+        EXPECT_FALSE(e.errore);
+        EXPECT_EQ(e.righe, 2);
+        QFile f(EsportazioneFilconad::FileErrori());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(e.problemi, 0) << f.readAll().toStdString();
+    }
+    avvisi.azzera();
+
     // A received e-invoice from the screws' supplier loads 30 wrenches, with the import window's
     // stored choices.
     {
@@ -344,6 +364,38 @@ TEST_P(StradaAziendaEsempio, DalPreventivoAlCaricoAMano)
     EXPECT_EQ(progressivo("Quantità Scarichi"), 10);
     EXPECT_EQ(progressivo("Quantità Impegnato"), 0);
     EXPECT_EQ(GetEsistenzaTotaleArticolo(sdb(), QStringLiteral("CH1318")), 40);
+}
+
+// A commitment of the town council, a public body, sent back as the pre-agreed order it asked
+// for: written without a problem to log.
+TEST_P(StradaAziendaEsempio, ImpegnoDelComuneComeOrdinePreconcordato)
+{
+    auto d = std::make_unique<DocumentoVendita>(sdb(), QStringLiteral("IMPEGNO"), 7);
+    d->azzera();
+    ASSERT_EQ(d->carica(0, QString()), DocumentoVendita::EsitoCaricamento::Nuovo);
+    d->testata().data = QDate(2026, 4, 1);
+    d->testata().dataDDT = QDate(2026, 4, 20);
+    ASSERT_EQ(d->applicaControparte(QStringLiteral("000003")).stato, EsitoControparte::Accettata);
+    rigaArticolo(*d, QStringLiteral("CH1318"), 4);
+    ASSERT_TRUE(d->calcolaTotali());
+    ASSERT_TRUE(d->salva()) << avvisi.testi().join(" | ").toStdString();
+    nienteDetto("impegno del comune");
+    clsExportOrdiniXML::Registra();
+    ApriLogErroriOrdiniXML();
+    int errori = 0;
+    const QString nome = cartella() + QLatin1Char('/') + NomeFileOrdineElettronico(sdb(), QStringLiteral("1"));
+    const EsitoOrdineElettronico e = GeneraOrdineElettronico(sdb(), *d, {}, nome, nome, errori);
+    ImpostaScrittoreOrdinePreconcordato({});
+    QFile log(FileLogOrdiniXML());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(e.scritto) << log.readAll().toStdString();
+    EXPECT_EQ(errori, 0) << log.readAll().toStdString();
+    QFile f(e.nomeFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray xml = f.readAll();
+    EXPECT_TRUE(xml.contains("<cbc:EndpointID schemeID=\"0201\">UFK9J2</cbc:EndpointID>")) << xml.toStdString();
+    EXPECT_EQ(d->testata().paProgInvio, 1);
+    nienteDetto("ordine preconcordato");
 }
 
 // The sample's released production order of ST0100 is its bill's cut list for 10 pieces, and it

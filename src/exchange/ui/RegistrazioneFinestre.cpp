@@ -1,6 +1,8 @@
 #include "exchange/ui/RegistrazioneFinestre.h"
 
 #include "core/ui/RegistroFinestre.h"
+#include "exchange/clsExportOrdiniXML.h"
+#include "exchange/frmDocumentiVenditaExportFilconad.h"
 #include "exchange/frmExportFattureTS.h"
 #include "exchange/frmImport.h"
 #include "exchange/frmImportArchivioLibrerie.h"
@@ -11,7 +13,10 @@
 
 void RegistraFinestreExchange()
 {
+    clsExportOrdiniXML::Registra();
     RegistroFinestre::registra(QStringLiteral("frmExportFattureTS"), [] { return new frmExportFattureTS; });
+    RegistroFinestre::registra(QStringLiteral("frmDocumentiVenditaExportFilconad"),
+                               [] { return new frmDocumentiVenditaExportFilconad; });
     RegistroFinestre::registra(QStringLiteral("frmImportMetel21"), [] { return new frmImportMetel21; });
     RegistroFinestre::registra(QStringLiteral("frmImportMetel20"), [] { return new frmImportMetel20; });
     RegistroFinestre::registra(QStringLiteral("frmImportMetel2"), [] { return new frmImportMetel2; });

@@ -2,7 +2,7 @@
 // customer files written and the invoices marked, goal under 5 s; printed beside the raw write
 // of the same lines (the two files, cp1252 with CR LF, under temporary names then renamed).
 // SQLite always; PostgreSQL when CORVELLA_TEST_PG names a server.
-#include "AziendaBench.h"
+#include "FattureBench.h"
 
 #include "core/Sessione.h"
 #include "core/Valuta.h"
@@ -30,23 +30,10 @@ QString codiceCliente(int i)
     return QStringLiteral("%1").arg(1 + i % Clienti, 6, 10, QLatin1Char('0'));
 }
 
-// A slot of the invoice's VAT table: code, taxable and rate, 14 characters each, five slots.
-QString tabellaIva(double imponibile)
-{
-    QString t = QStringLiteral("022").leftJustified(14) + QString::number(imponibile).leftJustified(14)
-                + QStringLiteral("22").leftJustified(14);
-    for (int i = 0; i < 4; ++i)
-        t += QStringLiteral("0").leftJustified(14) + QStringLiteral("0").leftJustified(14)
-             + QStringLiteral("0").leftJustified(14);
-    return t;
-}
-
 bool riempiAzienda(AziendaBench &a)
 {
     DatabaseAzienda &db = *a.db;
-    return eseguiSql(db, QStringLiteral("DELETE FROM \"Codici Iva\""))
-           && eseguiSql(db,
-                        QStringLiteral("INSERT INTO \"Codici Iva\" (\"Codice IVA\", \"Aliquota\") VALUES ('022', 22)"))
+    return riempiIva22Bench(db)
            && riempi(db,
                      QStringLiteral("Anagrafica Clienti"),
                      {QStringLiteral("Codice Cliente"),
@@ -93,34 +80,15 @@ bool riempiAzienda(AziendaBench &a)
                                  QVariant::fromValue(Valuta::daDouble(imponibile - 10)),
                                  imponibile,
                                  imponibile * 1.22,
-                                 tabellaIva(imponibile),
+                                 tabellaIvaBench(imponibile),
                                  i};
                      })
-           && riempi(db,
-                     QStringLiteral("Movimenti Magazzino"),
-                     {QStringLiteral("Numero Movimento"),
-                      QStringLiteral("Numero Riga"),
-                      QStringLiteral("Tipo documento"),
-                      QStringLiteral("Numero"),
-                      QStringLiteral("Serie"),
-                      QStringLiteral("Codice Articolo"),
-                      QStringLiteral("Contropartita"),
-                      QStringLiteral("IMPORTO"),
-                      QStringLiteral("Codice IVA")},
-                     Fatture * RighePerFattura,
-                     [](int i) -> QVariantList {
-                         const int fattura = (i - 1) / RighePerFattura + 1;
-                         const int riga = (i - 1) % RighePerFattura;
-                         return {fattura,
-                                 riga,
-                                 QStringLiteral("F"),
-                                 fattura,
-                                 QStringLiteral(""),
-                                 QStringLiteral("ART%1").arg(riga),
-                                 riga == 2 ? QStringLiteral("0502000") : QString(),
-                                 QVariant::fromValue(Valuta::daDouble(100 + riga)),
-                                 QStringLiteral("022")};
-                     });
+           && riempiRigheFattureBench(
+               db,
+               Fatture,
+               RighePerFattura,
+               [](int riga) { return riga == 2 ? QStringLiteral("0502000") : QString(); },
+               [](int riga) { return double(100 + riga); });
 }
 
 AziendaBench *prepara(MotoreDb motore)

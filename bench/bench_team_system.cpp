@@ -3,7 +3,7 @@
 // the raw time of the same statements (the headers, each invoice's rows, the marks) and of the
 // same file written. Goal: at least 70% of the raw rate. SQLite always; PostgreSQL when
 // CORVELLA_TEST_PG names a server.
-#include "AziendaBench.h"
+#include "FattureBench.h"
 
 #include "core/Sessione.h"
 #include "core/TestoAnsi.h"
@@ -25,22 +25,10 @@ constexpr int Giri = 3;
 std::unique_ptr<AziendaBench> g_aziende[2];
 MisureBench g_misure;
 
-QString tabellaIva(double imponibile)
-{
-    QString t = QStringLiteral("022").leftJustified(14) + QString::number(imponibile).leftJustified(14)
-                + QStringLiteral("22").leftJustified(14);
-    for (int i = 0; i < 4; ++i)
-        t += QStringLiteral("0").leftJustified(14) + QStringLiteral("0").leftJustified(14)
-             + QStringLiteral("0").leftJustified(14);
-    return t;
-}
-
 bool riempiAzienda(AziendaBench &a)
 {
     DatabaseAzienda &db = *a.db;
-    return eseguiSql(db, QStringLiteral("DELETE FROM \"Codici Iva\""))
-           && eseguiSql(db,
-                        QStringLiteral("INSERT INTO \"Codici Iva\" (\"Codice IVA\", \"Aliquota\") VALUES ('022', 22)"))
+    return riempiIva22Bench(db)
            && riempi(db,
                      QStringLiteral("Fatture"),
                      {QStringLiteral("Numero"),
@@ -68,34 +56,15 @@ bool riempiAzienda(AziendaBench &a)
                                  QStringLiteral("01234567890"),
                                  QVariant::fromValue(Valuta::daDouble(imponibile)),
                                  imponibile * 1.22,
-                                 tabellaIva(imponibile),
+                                 tabellaIvaBench(imponibile),
                                  0};
                      })
-           && riempi(db,
-                     QStringLiteral("Movimenti Magazzino"),
-                     {QStringLiteral("Numero Movimento"),
-                      QStringLiteral("Numero Riga"),
-                      QStringLiteral("Tipo documento"),
-                      QStringLiteral("Numero"),
-                      QStringLiteral("Serie"),
-                      QStringLiteral("Codice Articolo"),
-                      QStringLiteral("Contropartita"),
-                      QStringLiteral("IMPORTO"),
-                      QStringLiteral("Codice IVA")},
-                     Fatture * RighePerFattura,
-                     [](int i) -> QVariantList {
-                         const int fattura = (i - 1) / RighePerFattura + 1;
-                         const int riga = (i - 1) % RighePerFattura;
-                         return {fattura,
-                                 riga,
-                                 QStringLiteral("F"),
-                                 fattura,
-                                 QStringLiteral(""),
-                                 QStringLiteral("ART%1").arg(riga),
-                                 QStringLiteral("58010%1").arg(riga % 3),
-                                 QVariant::fromValue(Valuta::daDouble(100)),
-                                 QStringLiteral("022")};
-                     });
+           && riempiRigheFattureBench(
+               db,
+               Fatture,
+               RighePerFattura,
+               [](int riga) { return QStringLiteral("58010%1").arg(riga % 3); },
+               [](int) { return 100.0; });
 }
 
 AziendaBench *prepara(MotoreDb motore)

@@ -5,6 +5,7 @@
 #include "core/TestoAnsi.h"
 #include "core/Valuta.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
 #include "documents/FatturazioneDifferita.h"
 
@@ -58,11 +59,18 @@ std::optional<Esito> CercaScadenze(DatabaseAzienda &db,
         return std::nullopt;
     Esito e;
     e.archivioVuoto = true;
+    // Read by position and the days parsed as days: the walk reads every contract.
+    const auto testo = [&q](int c) { return q.valore(c).toString().trimmed(); };
+    const auto intero = [&q](int c) {
+        const QVariant v = q.valore(c);
+        return v.isNull() ? qint64(0) : v.toLongLong();
+    };
+    const auto giorno = [&q](int c) { return DialettoSql::giornoDaDb(q.valore(c)); };
     while (q.next()) {
         e.archivioVuoto = false;
-        const QString codice = q.testo(QStringLiteral("Codice contratto")).trimmed();
-        const QString cliente = q.testo(QStringLiteral("Codice Cliente")).trimmed();
-        if (q.flag(QStringLiteral("Disdetto")))
+        const QString codice = testo(0);
+        const QString cliente = testo(1);
+        if (intero(8) != 0)
             continue;
         if (avanzamento)
             avanzamento(codice);
@@ -72,27 +80,30 @@ std::optional<Esito> CercaScadenze(DatabaseAzienda &db,
         if (QString::compare(codice, s.daContratto, Qt::CaseSensitive) < 0
             || QString::compare(codice, s.aContratto, Qt::CaseSensitive) > 0)
             continue;
-        const QDate ultima = q.data(QStringLiteral("Data ultima fatturazione")).date();
-        if (s.soloNonFatturati && ultima.isValid() && ultima >= s.da && ultima <= s.a)
-            continue;
+        if (s.soloNonFatturati) {
+            const QDate ultima = giorno(4);
+            if (ultima.isValid() && ultima >= s.da && ultima <= s.a)
+                continue;
+        }
         if (s.soloConImporto && importi->value(chiaveContratto(codice, cliente)) == 0
-            && q.numero(QStringLiteral("Quantità")) == 0) {
+            && (q.valore(5).isNull() ? 0.0 : q.valore(5).toDouble()) == 0) {
             e.log << QStringLiteral("Contratto in scadenza n. ") + codice + QStringLiteral(" del cliente ") + cliente
                          + QStringLiteral(" non fatturato perchè non è stato trovato nessun importo fatturabile");
             continue;
         }
-        const QDate attivazione = q.data(QStringLiteral("Data attivazione")).date();
-        const int tipoRate = int(q.intero(QStringLiteral("Tipo rate")));
-        const int periodicita = int(q.intero(QStringLiteral("Scadenza contratto")));
+        const QDate attivazione = giorno(3);
+        const int tipoRate = int(intero(6));
+        const int periodicita = int(intero(7));
         if (!ScadenzeContratti::percorribile(attivazione, tipoRate, periodicita)) {
             e.log << QStringLiteral("Contratto n. ") + codice + QStringLiteral(" del cliente ") + cliente
                          + QStringLiteral(
                              " senza scadenze: data di attivazione, periodicità o tipo di rate non validi");
             continue;
         }
-        const QDate dataContratto = q.data(QStringLiteral("Data contratto")).date();
-        for (const QDate &d : ScadenzeContratti::scadenze(attivazione, tipoRate, periodicita, s.da, s.a))
-            e.scadenze << Scadenza{codice, cliente, dataContratto, d, 0};
+        const QDate dataContratto = giorno(2);
+        ScadenzeContratti::perOgniScadenza(attivazione, tipoRate, periodicita, s.da, s.a, [&](const QDate &d) {
+            e.scadenze.append(Scadenza{codice, cliente, dataContratto, d, 0});
+        });
     }
     return e;
 }

@@ -31,19 +31,34 @@ bool percorribile(const QDate &attivazione, int tipoRate, int periodicita)
     return attivazione.isValid() && (tipoRate == 0 || tipoRate == 1) && periodicita >= 0 && periodicita <= 7;
 }
 
-QList<QDate> scadenze(const QDate &attivazione, int tipoRate, int periodicita, const QDate &da, const QDate &a)
+void perOgniScadenza(const QDate &attivazione,
+                     int tipoRate,
+                     int periodicita,
+                     const QDate &da,
+                     const QDate &a,
+                     const std::function<void(const QDate &)> &f)
 {
-    QList<QDate> date;
     if (!percorribile(attivazione, tipoRate, periodicita) || !a.isValid())
-        return date;
+        return;
     QDate d = attivazione;
     if (tipoRate == 1)
         d = *passo(attivazione.addDays(-1), periodicita);
+    // Weeks and fortnights are whole days: the steps before the range are skipped at once.
+    if ((periodicita == 0 || periodicita == 1) && da.isValid() && d.isValid() && d < da) {
+        const qint64 giorni = periodicita == 0 ? 7 : 14;
+        d = d.addDays((d.daysTo(da) + giorni - 1) / giorni * giorni);
+    }
     while (d.isValid() && d <= a) {
         if (!da.isValid() || d >= da)
-            date << d;
+            f(d);
         d = *passo(d, periodicita);
     }
+}
+
+QList<QDate> scadenze(const QDate &attivazione, int tipoRate, int periodicita, const QDate &da, const QDate &a)
+{
+    QList<QDate> date;
+    perOgniScadenza(attivazione, tipoRate, periodicita, da, a, [&date](const QDate &d) { date << d; });
     return date;
 }
 

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QList>
 
+#include <functional>
 #include <optional>
 
 // The due dates of a periodic contract. Each step is added to the previous due date with the
@@ -22,5 +23,12 @@ bool percorribile(const QDate &attivazione, int tipoRate, int periodicita);
 // date is the activation date; in arrears it is one step after the day before activation. A
 // contract that cannot be walked gives none.
 QList<QDate> scadenze(const QDate &attivazione, int tipoRate, int periodicita, const QDate &da, const QDate &a);
+// The same dates handed one by one to `f`.
+void perOgniScadenza(const QDate &attivazione,
+                     int tipoRate,
+                     int periodicita,
+                     const QDate &da,
+                     const QDate &a,
+                     const std::function<void(const QDate &)> &f);
 
 } // namespace ScadenzeContratti

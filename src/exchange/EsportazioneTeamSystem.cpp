@@ -5,6 +5,7 @@
 #include "core/TestoAnsi.h"
 #include "core/Valuta.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "documents/TotaliDocumento.h"
@@ -177,33 +178,27 @@ namespace {
 
 // The revenue lines: the rows' net amounts by account in the order first met, discounted as the
 // header is, then the accessory charges.
-bool leggiRicavi(DatabaseAzienda &db,
-                 DocumentoTS &d,
-                 const Impostazioni &imp,
-                 double sconto1,
-                 double sconto2,
-                 double sconto3,
-                 double accessori)
+// The rows' statement is prepared once for the run and read by position.
+bool leggiRicavi(
+    Query &q, DocumentoTS &d, const Impostazioni &imp, double sconto1, double sconto2, double sconto3, double accessori)
 {
-    Query q(db);
-    if (!q.esegui(QStringLiteral("SELECT m.\"IMPORTO\", m.\"Scorporo iva\", m.\"Contropartita\", i.\"Aliquota\" FROM "
-                                 "\"Movimenti Magazzino\" m LEFT JOIN \"Codici Iva\" i ON m.\"Codice IVA\" = "
-                                 "i.\"Codice IVA\" WHERE m.\"Numero\" = ? AND m.\"Serie\" = ? AND m.\"Tipo documento\" "
-                                 "= 'F' ORDER BY m.\"Numero Riga\""),
-                  {d.numero, d.serie.trimmed()}))
+    q.aggiungi(d.numero).aggiungi(d.serie.trimmed());
+    if (!q.esegui())
         return false;
     QList<std::pair<QString, double>> somme;
     while (q.next()) {
-        double importo = q.valuta(QStringLiteral("IMPORTO")).toDouble();
-        if (q.flag(QStringLiteral("Scorporo iva")))
-            importo /= 1 + q.numero(QStringLiteral("Aliquota")) / 100;
-        const QString conto = q.testo(QStringLiteral("Contropartita")).trimmed();
+        double importo = Valuta::daDb(q.valore(0)).toDouble();
+        const QVariant scorporo = q.valore(1);
+        if (!scorporo.isNull() && scorporo.toLongLong() != 0)
+            importo /= 1 + (q.valore(3).isNull() ? 0.0 : q.valore(3).toDouble()) / 100;
+        const QString conto = q.valore(2).toString().trimmed();
         auto it = std::find_if(somme.begin(), somme.end(), [&](const auto &s) { return s.first == conto; });
         if (it == somme.end())
             somme.append({conto, importo});
         else
             it->second += importo;
     }
+    q.qt().finish();
     const double sconti = (1 - sconto1 / 100) * (1 - sconto2 / 100) * (1 - sconto3 / 100);
     d.ricavi.clear();
     for (const auto &[conto, somma] : std::as_const(somme))
@@ -309,39 +304,45 @@ Esito Esporta(
         QString tabella;
     };
     QList<Letto> letti;
+    // By position, in the order of the SELECT above.
+    const auto testo = [&q](int c) { return q.valore(c).toString(); };
+    const auto numero = [&q](int c) {
+        const QVariant v = q.valore(c);
+        return v.isNull() ? 0.0 : v.toDouble();
+    };
     while (q.next()) {
         Letto l;
         DocumentoTS &d = l.d;
-        d.ragioneSociale = q.testo(QStringLiteral("Ragione Sociale"));
-        d.indirizzo = q.testo(QStringLiteral("Indirizzo"));
-        d.cap = q.testo(QStringLiteral("Cap")).trimmed();
-        d.localita = q.testo(QStringLiteral("Località"));
-        d.provincia = q.testo(QStringLiteral("Provincia"));
-        d.codiceFiscale = q.testo(QStringLiteral("Codice Fiscale"));
-        d.partitaIva = q.testo(QStringLiteral("Partita Iva")).trimmed();
-        d.personaFisica = q.flag(QStringLiteral("Persona Fisica"));
-        d.area = int(q.intero(QStringLiteral("Area Nazione")));
-        d.telefono = q.testo(QStringLiteral("Telefono"));
-        d.fax = q.testo(QStringLiteral("Fax"));
-        d.cognome = q.testo(QStringLiteral("Cognome"));
-        d.nome = q.testo(QStringLiteral("Nome"));
-        d.tipoDocumento = q.testo(QStringLiteral("Tipo documento"));
-        d.data = q.data(QStringLiteral("data")).date();
-        d.numero = q.intero(QStringLiteral("Numero"));
-        d.serie = q.testo(QStringLiteral("Serie"));
-        d.codiceValuta = q.testo(QStringLiteral("Codice Valuta")).trimmed();
-        d.totaleDocumento = q.numero(QStringLiteral("Totale Documento"));
-        d.acconto = q.numero(QStringLiteral("acconto"));
-        d.libero10 = q.testo(QStringLiteral("Libero10"));
-        l.spese.sconto1 = q.numero(QStringLiteral("Sconto (cliente)%"));
-        l.spese.sconto2 = q.numero(QStringLiteral("Sconto2 (cliente)%"));
-        l.spese.sconto3 = q.numero(QStringLiteral("Sconto Pagamento %"));
-        l.spese.speseIncasso = q.numero(QStringLiteral("Spese di incasso"));
-        l.spese.speseTrasporto = q.numero(QStringLiteral("Spese di trasporto"));
-        l.spese.altreSpese = q.numero(QStringLiteral("Spese accessorie")) + q.numero(QStringLiteral("Spese varie"));
-        l.spese.totaleRighe = q.valuta(QStringLiteral("Totale Righe")).toDouble();
-        l.spese.bolli = q.numero(QStringLiteral("Bolli"));
-        l.tabella = q.testo(QStringLiteral("TabellaIVA"));
+        d.ragioneSociale = testo(0);
+        d.indirizzo = testo(1);
+        d.cap = testo(2).trimmed();
+        d.localita = testo(3);
+        d.provincia = testo(4);
+        d.codiceFiscale = testo(5);
+        d.partitaIva = testo(6).trimmed();
+        d.personaFisica = !q.valore(7).isNull() && q.valore(7).toLongLong() != 0;
+        d.area = q.valore(8).isNull() ? 0 : int(q.valore(8).toLongLong());
+        d.telefono = testo(9);
+        d.fax = testo(10);
+        d.cognome = testo(11);
+        d.nome = testo(12);
+        d.tipoDocumento = testo(13);
+        d.data = DialettoSql::giornoDaDb(q.valore(14));
+        d.numero = q.valore(15).isNull() ? 0 : q.valore(15).toLongLong();
+        d.serie = testo(16);
+        d.codiceValuta = testo(17).trimmed();
+        d.totaleDocumento = numero(28);
+        d.acconto = numero(29);
+        d.libero10 = testo(30);
+        l.spese.sconto1 = numero(18);
+        l.spese.sconto2 = numero(19);
+        l.spese.sconto3 = numero(20);
+        l.spese.speseIncasso = numero(23);
+        l.spese.speseTrasporto = numero(22);
+        l.spese.altreSpese = numero(24) + numero(25);
+        l.spese.totaleRighe = Valuta::daDb(q.valore(26)).toDouble();
+        l.spese.bolli = numero(27);
+        l.tabella = testo(21);
         letti << l;
     }
     q.qt().finish();
@@ -351,6 +352,14 @@ Esito Esporta(
         return e;
     }
 
+    Query righeRicavi(db);
+    if (!righeRicavi.prepara(QStringLiteral(
+            "SELECT m.\"IMPORTO\", m.\"Scorporo iva\", m.\"Contropartita\", i.\"Aliquota\" FROM \"Movimenti "
+            "Magazzino\" m LEFT JOIN \"Codici Iva\" i ON m.\"Codice IVA\" = i.\"Codice IVA\" WHERE m.\"Numero\" = ? "
+            "AND m.\"Serie\" = ? AND m.\"Tipo documento\" = 'F' ORDER BY m.\"Numero Riga\""))) {
+        e.errore = true;
+        return e;
+    }
     QStringList righe;
     QList<const DocumentoTS *> esportati;
     for (Letto &l : letti) {
@@ -364,7 +373,7 @@ Esito Esporta(
                                        "vuoto (la procedura è progettata per esportare i dati nella valuta "
                                        "di conto)");
         const double accessori = l.spese.bolli + l.spese.altreSpese + l.spese.speseTrasporto + l.spese.speseIncasso;
-        if (!leggiRicavi(db, d, imp, l.spese.sconto1, l.spese.sconto2, l.spese.sconto3, accessori)
+        if (!leggiRicavi(righeRicavi, d, imp, l.spese.sconto1, l.spese.sconto2, l.spese.sconto3, accessori)
             || !leggiIva(*ivaAzienda, d, l.tabella, l.spese)) {
             e.errore = true;
             return e;

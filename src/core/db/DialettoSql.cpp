@@ -81,10 +81,10 @@ namespace {
 
 // The form every date is stored in ("yyyy-MM-dd HH:mm:ss" or "yyyy-MM-dd") read digit by digit:
 // the general date parser costs more than the rest of reading a row.
-QDateTime dataNelFormatoDelDb(const QString &s)
+bool partiNelFormatoDelDb(const QString &s, QDate &d, QTime &t)
 {
     if (s.size() != 19 && s.size() != 10)
-        return {};
+        return false;
     const auto numero = [&s](qsizetype da, qsizetype cifre, int &v) {
         v = 0;
         for (qsizetype i = da; i < da + cifre; ++i) {
@@ -97,16 +97,21 @@ QDateTime dataNelFormatoDelDb(const QString &s)
     };
     int a = 0, m = 0, g = 0, h = 0, mi = 0, se = 0;
     if (s.at(4) != u'-' || s.at(7) != u'-' || !numero(0, 4, a) || !numero(5, 2, m) || !numero(8, 2, g))
-        return {};
+        return false;
     if (s.size() == 19
         && (s.at(10) != u' ' || s.at(13) != u':' || s.at(16) != u':' || !numero(11, 2, h) || !numero(14, 2, mi)
             || !numero(17, 2, se)))
-        return {};
-    const QDate d(a, m, g);
-    const QTime t(h, mi, se);
-    if (!d.isValid() || !t.isValid())
-        return {};
-    return QDateTime(d, t);
+        return false;
+    d = QDate(a, m, g);
+    t = QTime(h, mi, se);
+    return d.isValid() && t.isValid();
+}
+
+QDateTime dataNelFormatoDelDb(const QString &s)
+{
+    QDate d;
+    QTime t;
+    return partiNelFormatoDelDb(s, d, t) ? QDateTime(d, t) : QDateTime();
 }
 
 } // namespace
@@ -137,6 +142,23 @@ QDateTime DialettoSql::dataDaDb(const QVariant &v)
             return d;
     }
     return {};
+}
+
+QDate DialettoSql::giornoDaDb(const QVariant &v)
+{
+    if (v.isNull() || !v.isValid())
+        return {};
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    if (v.typeId() == QMetaType::QString) {
+        QString s = v.toString().trimmed();
+        s.replace(QLatin1Char('T'), QLatin1Char(' '));
+        QDate d;
+        QTime t;
+        if (partiNelFormatoDelDb(s, d, t))
+            return d;
+    }
+    return dataDaDb(v).date();
 }
 
 QVariant DialettoSql::valorePerDb(const QVariant &v) const

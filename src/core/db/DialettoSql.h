@@ -83,6 +83,9 @@ public:
     // currency as its scaled integer.
     virtual QVariant valorePerDb(const QVariant &v) const;
     static QDateTime dataDaDb(const QVariant &v);
+    // The day of dataDaDb without the local-time date and time built around it (a batch reads
+    // thousands of them).
+    static QDate giornoDaDb(const QVariant &v);
     static QString testoData(const QDateTime &d); // "yyyy-MM-dd HH:mm:ss"
 
     virtual ErroreDb errore(const QSqlError &e) const = 0;

@@ -27,7 +27,8 @@ inline QString tabellaIvaBench(double imponibile)
 inline bool riempiIva22Bench(DatabaseAzienda &db)
 {
     return eseguiSql(db, QStringLiteral("DELETE FROM \"Codici Iva\""))
-           && eseguiSql(db, QStringLiteral("INSERT INTO \"Codici Iva\" (\"Codice IVA\", \"Aliquota\") VALUES ('022', 22)"));
+           && eseguiSql(db,
+                        QStringLiteral("INSERT INTO \"Codici Iva\" (\"Codice IVA\", \"Aliquota\") VALUES ('022', 22)"));
 }
 
 // The ledger rows of invoices 1..fatture, `righe` each (no series, items ART0..., VAT 022), the

@@ -199,8 +199,9 @@ Esito ExportFattureFilConad(DatabaseAzienda &db, const QString &file, const Sele
         t.numero = q.intero(QStringLiteral("Numero"));
         t.serie = q.testo(QStringLiteral("Serie"));
         t.data = q.data(QStringLiteral("Data")).date();
-        t.notaCredito = q.testo(QStringLiteral("Tipo documento")).trimmed().compare(QLatin1String("NOTA CREDITO"),
-                                                                                    Qt::CaseInsensitive)
+        t.notaCredito = q.testo(QStringLiteral("Tipo documento"))
+                            .trimmed()
+                            .compare(QLatin1String("NOTA CREDITO"), Qt::CaseInsensitive)
                         == 0;
         t.trasporto = q.numero(QStringLiteral("Spese di trasporto"));
         t.sconti = (1 - q.numero(QStringLiteral("Sconto Pagamento %")) / 100)

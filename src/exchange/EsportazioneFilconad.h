@@ -13,7 +13,7 @@ namespace EsportazioneFilconad {
 
 struct Selezione
 {
-    QDate daData, aData;            // invalid: not given
+    QDate daData, aData;              // invalid: not given
     qint64 daNumero = 0, aNumero = 0; // 0: not given
     QString serie;
     QString cliente;
@@ -21,9 +21,9 @@ struct Selezione
 
 struct Esito
 {
-    int righe = 0;    // "02" records
-    int fatture = 0;  // invoices read
-    int problemi = 0; // lines of the error file
+    int righe = 0;       // "02" records
+    int fatture = 0;     // invoices read
+    int problemi = 0;    // lines of the error file
     bool errore = false; // a read or a file failed: the former files stay
 };
 

@@ -167,16 +167,25 @@ QString clsExportOrdiniXML::FormattaNumeroXML(double valore, int decimali)
 QString clsExportOrdiniXML::CodiceUnita(const QString &unita)
 {
     static const QHash<QString, QString> codici{
-        {QStringLiteral("NR"), QStringLiteral("C62")}, {QStringLiteral("PZ"), QStringLiteral("C62")},
-        {QStringLiteral("MT"), QStringLiteral("MTR")}, {QStringLiteral("MM"), QStringLiteral("MMT")},
-        {QStringLiteral("CM"), QStringLiteral("CMT")}, {QStringLiteral("KG"), QStringLiteral("KGM")},
-        {QStringLiteral("HG"), QStringLiteral("HGM")}, {QStringLiteral("GR"), QStringLiteral("GRM")},
-        {QStringLiteral("MG"), QStringLiteral("MGM")}, {QStringLiteral("L"), QStringLiteral("LTR")},
-        {QStringLiteral("LT"), QStringLiteral("LTR")}, {QStringLiteral("ML"), QStringLiteral("MLT")},
-        {QStringLiteral("KW"), QStringLiteral("KWH")}, {QStringLiteral("CQ"), QStringLiteral("CMK")},
+        {QStringLiteral("NR"), QStringLiteral("C62")},
+        {QStringLiteral("PZ"), QStringLiteral("C62")},
+        {QStringLiteral("MT"), QStringLiteral("MTR")},
+        {QStringLiteral("MM"), QStringLiteral("MMT")},
+        {QStringLiteral("CM"), QStringLiteral("CMT")},
+        {QStringLiteral("KG"), QStringLiteral("KGM")},
+        {QStringLiteral("HG"), QStringLiteral("HGM")},
+        {QStringLiteral("GR"), QStringLiteral("GRM")},
+        {QStringLiteral("MG"), QStringLiteral("MGM")},
+        {QStringLiteral("L"), QStringLiteral("LTR")},
+        {QStringLiteral("LT"), QStringLiteral("LTR")},
+        {QStringLiteral("ML"), QStringLiteral("MLT")},
+        {QStringLiteral("KW"), QStringLiteral("KWH")},
+        {QStringLiteral("CQ"), QStringLiteral("CMK")},
         // Square metre: MTK (MTQ is the cubic metre).
-        {QStringLiteral("MQ"), QStringLiteral("MTK")}, {QStringLiteral("HR"), QStringLiteral("HUR")},
-        {QStringLiteral("MI"), QStringLiteral("MIN")}, {QStringLiteral("GG"), QStringLiteral("DAY")},
+        {QStringLiteral("MQ"), QStringLiteral("MTK")},
+        {QStringLiteral("HR"), QStringLiteral("HUR")},
+        {QStringLiteral("MI"), QStringLiteral("MIN")},
+        {QStringLiteral("GG"), QStringLiteral("DAY")},
     };
     return codici.value(unita.trimmed().toUpper(), QStringLiteral("C62"));
 }
@@ -231,7 +240,8 @@ QByteArray clsExportOrdiniXML::CreaXml(DatabaseAzienda &db,
 
     const QString euro = Sessione::corrente().azienda.CodiceValutaEuro.trimmed();
     if (!t.valuta.trimmed().isEmpty() && t.valuta.trimmed() != euro)
-        problemi << QStringLiteral(") Gli ordini/impegni elettronici sono gestiti solo nella valuta Euro (valuta errata)");
+        problemi << QStringLiteral(
+            ") Gli ordini/impegni elettronici sono gestiti solo nella valuta Euro (valuta errata)");
     const int soggetto = GetTipoSoggettoFE(db, tipo, controparte);
     const QString codiceUnivoco = GetCodiceUnivocoPA(db, tipo, controparte).trimmed();
     if (soggetto == 0)
@@ -459,7 +469,8 @@ bool clsExportOrdiniXML::MakeOrdinePreconcordato(DatabaseAzienda &db,
     const QString numero = QString::number(t.numero) + QLatin1Char(' ') + t.serie;
     QStringList log{QString(),
                     regola,
-                    QStringLiteral("\u00A6 ") + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy HH:mm:ss"))
+                    QStringLiteral("\u00A6 ")
+                        + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy HH:mm:ss"))
                         + QStringLiteral(" - GENERAZIONE FILE XML ORDINE N. ")
                         + numero.left(30).leftJustified(30, QLatin1Char(' ')) + QString(27, QLatin1Char(' '))
                         + QStringLiteral("\u00A6"),

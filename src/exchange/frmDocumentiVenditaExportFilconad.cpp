@@ -110,7 +110,8 @@ bool frmDocumentiVenditaExportFilconad::Verifica_campi_obbligatori()
         return rifiuta(ui->txtDaData,
                        QStringLiteral("La data iniziale delle fatture da esportare è un campo obbligatorio."));
     if (!ui->txtAData->data().isValid())
-        return rifiuta(ui->txtAData, QStringLiteral("La data finale delle fatture da esportare è un campo obbligatorio."));
+        return rifiuta(ui->txtAData,
+                       QStringLiteral("La data finale delle fatture da esportare è un campo obbligatorio."));
     if (ui->txtCodCliFor->text().trimmed().isEmpty())
         return rifiuta(ui->txtCodCliFor, QStringLiteral("Il codice del cliente CONAD e' un campo obbligatorio."));
     return true;

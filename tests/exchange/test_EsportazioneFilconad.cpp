@@ -47,14 +47,20 @@ protected:
         ddt(46, "", "", "000200");
         // 7: two DDT groups, the second without destination and of another customer, a "-M" row.
         fattura(7, "", QDate(2020, 1, 31), "FATTURA", "000100", 10, 0);
-        righe(7, "", 1, {{"-D", "Da D.d.T. n. 45/B del 10/01/20", "", 0, 0, 0, ""},
-                          {"ART1", "Pasta di semola", "PZ", 12.5, 3.2, 0, "022"},
-                          {"-D", "Da D.d.T. n. 46 del ", "11/01/2020", 0, 0, 0, ""},
-                          {"-M", "Merce varia", "KG", 3, 2, 10, "015"}});
+        righe(7,
+              "",
+              1,
+              {{"-D", "Da D.d.T. n. 45/B del 10/01/20", "", 0, 0, 0, ""},
+               {"ART1", "Pasta di semola", "PZ", 12.5, 3.2, 0, "022"},
+               {"-D", "Da D.d.T. n. 46 del ", "11/01/2020", 0, 0, 0, ""},
+               {"-M", "Merce varia", "KG", 3, 2, 10, "015"}});
         // 8/A: a credit note whose rows come before any DDT, one code too long for its field.
         fattura(8, "A", QDate(2020, 2, 3), "NOTA CREDITO", "000100", 0, 10);
-        righe(8, "A", 2, {{"ART2", "Olio extravergine", "LT", -2, 5, 0, "822"},
-                           {"ARTICOLOCODICELUNGO1", "Articolo lungo", "PZ", 1, 1, 0, "022"}});
+        righe(8,
+              "A",
+              2,
+              {{"ART2", "Olio extravergine", "LT", -2, 5, 0, "822"},
+               {"ARTICOLOCODICELUNGO1", "Articolo lungo", "PZ", 1, 1, 0, "022"}});
         // Another customer's invoice in the period: not in the file.
         fattura(9, "", QDate(2020, 1, 15), "FATTURA", "000300", 0, 0);
         righe(9, "", 3, {{"ART1", "Pasta di semola", "PZ", 1, 1, 0, "022"}});
@@ -104,22 +110,23 @@ protected:
         int n = 0;
         for (const R &r : rr) {
             const bool descrittiva = QLatin1String(r.codice) == QLatin1String("-D");
-            ASSERT_TRUE(inserisciRiga(
-                db,
-                QStringLiteral("Movimenti Magazzino"),
-                {{QStringLiteral("Numero Movimento"), movimento},
-                 {QStringLiteral("Numero Riga"), ++n},
-                 {QStringLiteral("Tipo documento"), QStringLiteral("F")},
-                 {QStringLiteral("Numero"), numero},
-                 {QStringLiteral("Serie"), QString::fromLatin1(serie)},
-                 {QStringLiteral("Codice Articolo"), QString::fromLatin1(r.codice)},
-                 {QStringLiteral("Descrizione Articolo"), QString::fromUtf8(r.descrizione)},
-                 {QStringLiteral("Descrizione Articolo 2"), descrittiva ? QString::fromLatin1(r.um) : QString()},
-                 {QStringLiteral("Unita Misura"), descrittiva ? QString() : QString::fromLatin1(r.um)},
-                 {QStringLiteral("Quantità"), r.quantita},
-                 {QStringLiteral("Prezzo Unitario"), r.prezzo},
-                 {QStringLiteral("1°sconto"), r.sconto1},
-                 {QStringLiteral("Codice IVA"), QString::fromLatin1(r.iva)}}));
+            ASSERT_TRUE(
+                inserisciRiga(db,
+                              QStringLiteral("Movimenti Magazzino"),
+                              {{QStringLiteral("Numero Movimento"), movimento},
+                               {QStringLiteral("Numero Riga"), ++n},
+                               {QStringLiteral("Tipo documento"), QStringLiteral("F")},
+                               {QStringLiteral("Numero"), numero},
+                               {QStringLiteral("Serie"), QString::fromLatin1(serie)},
+                               {QStringLiteral("Codice Articolo"), QString::fromLatin1(r.codice)},
+                               {QStringLiteral("Descrizione Articolo"), QString::fromUtf8(r.descrizione)},
+                               {QStringLiteral("Descrizione Articolo 2"),
+                                descrittiva ? QString::fromLatin1(r.um) : QString()},
+                               {QStringLiteral("Unita Misura"), descrittiva ? QString() : QString::fromLatin1(r.um)},
+                               {QStringLiteral("Quantità"), r.quantita},
+                               {QStringLiteral("Prezzo Unitario"), r.prezzo},
+                               {QStringLiteral("1°sconto"), r.sconto1},
+                               {QStringLiteral("Codice IVA"), QString::fromLatin1(r.iva)}}));
         }
     }
 
@@ -128,10 +135,7 @@ protected:
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<manca>");
     }
-    static QStringList problemiScritti()
-    {
-        return TestoUtf8::righe(leggi(EsportazioneFilconad::FileErrori())).mid(3);
-    }
+    static QStringList problemiScritti() { return TestoUtf8::righe(leggi(EsportazioneFilconad::FileErrori())).mid(3); }
 
     // The file the example gives, record by record, worked out from the layout.
     static QStringList attesi()
@@ -141,34 +145,37 @@ protected:
             // 01, group 1: invoice 7 of 31/01/2020, DDT 45 of 10/01/20, destination D01.
             QStringLiteral("01    1     7200131    45200110") + spazi(46) + QStringLiteral("            D01") + eur,
             // 02: 12.50 at 3.200, 40.000; 22 %; transport 10 / 16 pieces = 0.625.
-            QStringLiteral("02    1           ART1Pasta di semola               PZ   1250     3200    40000")
-                + spazi(4) + QStringLiteral(" 22 1") + spazi(11) + QStringLiteral(" 0625  ") + spazi(16),
+            QStringLiteral("02    1           ART1Pasta di semola               PZ   1250     3200    40000") + spazi(4)
+                + QStringLiteral(" 22 1") + spazi(11) + QStringLiteral(" 0625  ") + spazi(16),
             // 01, group 2: DDT 46 of 11/01/2020, no destination.
             QStringLiteral("01    2     7200131    46200111") + spazi(46 + 15) + eur,
             // 02: the "-M" row, 3 at 2 less 10 % = 1.800, 5.400; exempt (rate 0).
-            QStringLiteral("02    2             -MMerce varia                   KG    300     1800     5400")
-                + spazi(4) + QStringLiteral("2 0 1") + spazi(11) + QStringLiteral(" 0625  ") + spazi(16),
+            QStringLiteral("02    2             -MMerce varia                   KG    300     1800     5400") + spazi(4)
+                + QStringLiteral("2 0 1") + spazi(11) + QStringLiteral(" 0625  ") + spazi(16),
             // 01, group 3: credit note 8/A of 03/02/2020 whose first row names no DDT.
             QStringLiteral("01    3     8200203     0") + spazi(6 + 46 + 15) + eur,
             // 02: -2 at 5 less the header's 10 % = 4.500, -9.000; 822 reads 22 %, kind 8; a credit note.
-            QStringLiteral("02    3           ART2Olio extravergine             LT   -200     4500    -9000")
-                + spazi(4) + QStringLiteral(" 22 8") + spazi(11) + QStringLiteral(" 0000 1") + spazi(16),
+            QStringLiteral("02    3           ART2Olio extravergine             LT   -200     4500    -9000") + spazi(4)
+                + QStringLiteral(" 22 8") + spazi(11) + QStringLiteral(" 0000 1") + spazi(16),
             // 02: the code's first 15 characters; 0.900 keeps its integer zero.
-            QStringLiteral("02    3ARTICOLOCODICELArticolo lungo                PZ    100     0900     0900")
-                + spazi(4) + QStringLiteral(" 22 1") + spazi(11) + QStringLiteral(" 0000 1") + spazi(16),
+            QStringLiteral("02    3ARTICOLOCODICELArticolo lungo                PZ    100     0900     0900") + spazi(4)
+                + QStringLiteral(" 22 1") + spazi(11) + QStringLiteral(" 0000 1") + spazi(16),
         };
     }
     static QStringList problemiAttesi()
     {
         return {
-            QStringLiteral("Destinazione mancante nel DDT n. 46 del 11/01/2020 riportato nella fattura n. 7 del 31/01/20"),
+            QStringLiteral(
+                "Destinazione mancante nel DDT n. 46 del 11/01/2020 riportato nella fattura n. 7 del 31/01/20"),
             QStringLiteral("Attenzione nel DDT n. 46 del 11/01/2020 riportato nella fattura n. 7 del 31/01/20 è stato "
                            "riscontrato il codice cliente '000200' che è diverso da quello indicato sulla fattura."),
-            QStringLiteral("Attenzione nella fattura n. 7 del 31/01/20 è stato utilizzando un codice generico -M mentre "
-                           "per tutte le righe della fattura sono richiesti i codici esatti delle merci"),
-            QStringLiteral("Nella fattura n. 8/A del 03/02/20 sono state riscontrate alcune righe in cui mancano i "
-                           "riferimenti al DDT e quindi l'informazione relativa alla destinazione della merce richiesta "
-                           "obbligatoriamente."),
+            QStringLiteral(
+                "Attenzione nella fattura n. 7 del 31/01/20 è stato utilizzando un codice generico -M mentre "
+                "per tutte le righe della fattura sono richiesti i codici esatti delle merci"),
+            QStringLiteral(
+                "Nella fattura n. 8/A del 03/02/20 sono state riscontrate alcune righe in cui mancano i "
+                "riferimenti al DDT e quindi l'informazione relativa alla destinazione della merce richiesta "
+                "obbligatoriamente."),
             QStringLiteral("Nella fattura n. 8/A del 03/02/20 il valore 'ARTICOLOCODICELUNGO1' del campo codice "
                            "articolo supera le 15 posizioni del tracciato FILCONAD: riportati i primi 15 caratteri."),
         };

@@ -24,7 +24,8 @@ constexpr int GiriOrdini = 5;
 
 QString schemaUbl()
 {
-    return QString::fromLocal8Bit(qgetenv("CORVELLA_SCHEMI_UBL")) + QStringLiteral("/maindoc/UBL-OrderResponse-2.1.xsd");
+    return QString::fromLocal8Bit(qgetenv("CORVELLA_SCHEMI_UBL"))
+           + QStringLiteral("/maindoc/UBL-OrderResponse-2.1.xsd");
 }
 
 // A customer commitment of the customer 000012, a public body, on the document company.
@@ -119,7 +120,8 @@ protected:
         if (xmllint.isEmpty() || !QFile::exists(schemaUbl()))
             return;
         QProcess p;
-        p.start(xmllint, {QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("--schema"), schemaUbl(), file});
+        p.start(xmllint,
+                {QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("--schema"), schemaUbl(), file});
         ASSERT_TRUE(p.waitForFinished(60000));
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     }
@@ -479,8 +481,7 @@ TEST_P(OrdinePreconcordato, OgniFileValidoColloSchema)
         ApriLogErroriOrdiniXML();
         int errori = 0;
         const QString file = cartella() + QStringLiteral("/ordine%1.xml").arg(++n);
-        ASSERT_TRUE(MakeOrdinePreconcordato(db, *d, dati, file, errori))
-            << testoFile(FileLogOrdiniXML()).toStdString();
+        ASSERT_TRUE(MakeOrdinePreconcordato(db, *d, dati, file, errori)) << testoFile(FileLogOrdiniXML()).toStdString();
         EXPECT_EQ(righeErrore(), c.errori);
         EXPECT_EQ(errori, c.errori.size());
         xmllintUbl(file);

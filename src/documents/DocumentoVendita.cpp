@@ -29,6 +29,7 @@
 #include "rules/UltimiPrezzi.h"
 
 #include <QHash>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <cmath>
@@ -397,6 +398,19 @@ QString elencoRighe()
 using RigaDocumentoLetta = DocumentiLetti::Riga;
 
 // Every ledger row of a document, in row order, whatever gaps the row numbers have.
+// The current row of `q` in `rec`: the fields come from the first row only and each later row
+// sets its values (Qt's server driver describes every column again at each record() asked, most
+// of a long document's load).
+void rigaCorrente(const QSqlQuery &q, QSqlRecord &rec)
+{
+    if (rec.isEmpty()) {
+        rec = q.record();
+        return;
+    }
+    for (int i = 0; i < rec.count(); ++i)
+        rec.setValue(i, q.value(i));
+}
+
 std::optional<QList<RigaDocumentoLetta>> leggiRighe(DatabaseAzienda &db,
                                                     const TipoDocumento &tipo,
                                                     qint64 numero,
@@ -411,9 +425,10 @@ std::optional<QList<RigaDocumentoLetta>> leggiRighe(DatabaseAzienda &db,
         return std::nullopt;
     QList<RigaDocumentoLetta> righe;
     QList<int> posti; // of the document's own columns, found by name once
+    QSqlRecord rec;
     while (q.next()) {
         RigaDocumentoLetta r;
-        const QSqlRecord rec = q.qt().record();
+        rigaCorrente(q.qt(), rec);
         r.m = RigaMagazzino::daRecord(rec);
         if (posti.isEmpty())
             for (const auto &c : colonneRigaDocumento())
@@ -527,6 +542,7 @@ bool DocumentiLetti::leggi(DatabaseAzienda &db, const QString &docVe, const QLis
     }
     QStringList articoli;
     QList<int> posti;
+    QSqlRecord rec;
     const bool righe = LeggiPerElenco(db,
                                       QStringLiteral(
                                           "SELECT %1 FROM \"Movimenti Magazzino\" WHERE \"Tipo documento\" = ? "
@@ -535,7 +551,7 @@ bool DocumentiLetti::leggi(DatabaseAzienda &db, const QString &docVe, const QLis
                                       {tipo->lettera},
                                       numeriLetti,
                                       [&](Query &q) {
-                                          const QSqlRecord rec = q.qt().record();
+                                          rigaCorrente(q.qt(), rec);
                                           const QVariant serie = rec.value(QStringLiteral("Serie"));
                                           RigaDocumentoLetta r;
                                           bool presa = false;

@@ -9,6 +9,7 @@
 #include "documents/TipiDocumento.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -114,6 +115,18 @@ static ParametriDocumento leggiParametriDocumento(DatabaseAzienda &db, const Tip
     p.aliquotaIvaSpeseIncasso = float(aliquota(db, p.codiceIvaSpeseIncasso));
 
     const QString prefisso = tipo ? tipo->prefisso : QString();
+    // The settings below in one statement: nothing writes them while the parameters are read.
+    std::optional<MemoriaLetture> memoria;
+    if (!MemoriaLetture::di(db))
+        memoria.emplace(db);
+    PrecaricaRiferimenti(db,
+                         {QStringLiteral("Update riferimento clifor docven"),
+                          QStringLiteral("Documenti - Gestione acconto 2"),
+                          prefisso + QStringLiteral(": Gestione libero2 movmag"),
+                          prefisso + QStringLiteral(": Gestione libero3 movmag"),
+                          QStringLiteral("MOVMAG: Valore proposto libero2"),
+                          QStringLiteral("MOVMAG: Valore proposto libero3"),
+                          QStringLiteral("Ultimi prezzi: check date before update")});
     p.updateRiferimentoCliFor
         = LeggiRiferimento(db, QStringLiteral("Update riferimento clifor docven"), QStringLiteral("0")).left(1);
     p.gestioneAcconto2 = LeggiRiferimento(db, QStringLiteral("Documenti - Gestione acconto 2"), QStringLiteral("0"))

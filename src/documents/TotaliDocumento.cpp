@@ -7,7 +7,11 @@
 #include "core/ricerche/RicercheCausaliIva.h"
 #include "rules/GenerazioneScadenze.h"
 
+#include <QHash>
+
 #include <cmath>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -346,9 +350,38 @@ ContestoTotali LeggiContestoTotali(DatabaseAzienda &db,
 {
     ContestoTotali c;
     DatabaseAzienda *d = &db;
-    c.aliquota = [d](QString &codice) { return float(NumNullToZero(GetAliquotaIva(*d, codice))); };
-    c.splitPayment = [d](const QString &codice) { return IsSplitPaymentIva(*d, codice); };
-    c.fattureEsenti = [d](const QString &codice) { return IsFattureEsentiIva(*d, codice); };
+    // Each code read once per computation: a document's rows share a few codes, and a window
+    // shows its totals outside any batch's read memory.
+    struct Codici
+    {
+        QHash<QString, std::pair<QString, float>> aliquote;
+        QHash<QString, bool> split, esenti;
+    };
+    auto letti = std::make_shared<Codici>();
+    c.aliquota = [d, letti](QString &codice) {
+        if (const auto it = letti->aliquote.constFind(codice); it != letti->aliquote.cend()) {
+            codice = it->first;
+            return it->second;
+        }
+        const QString dato = codice;
+        const quint64 fallite = IstruzioniFallite();
+        const float a = float(NumNullToZero(GetAliquotaIva(*d, codice)));
+        if (IstruzioniFallite() == fallite)
+            letti->aliquote.insert(dato, {codice, a});
+        return a;
+    };
+    const auto flag =
+        [d](QHash<QString, bool> &h, const QString &codice, bool (*leggi)(DatabaseAzienda &, const QString &)) {
+            if (const auto it = h.constFind(codice); it != h.cend())
+                return *it;
+            const quint64 fallite = IstruzioniFallite();
+            const bool v = leggi(*d, codice);
+            if (IstruzioniFallite() == fallite)
+                h.insert(codice, v);
+            return v;
+        };
+    c.splitPayment = [flag, letti](const QString &codice) { return flag(letti->split, codice, IsSplitPaymentIva); };
+    c.fattureEsenti = [flag, letti](const QString &codice) { return flag(letti->esenti, codice, IsFattureEsentiIva); };
     c.codiceIvaSpeseIncasso = parametri.codiceIvaSpeseIncasso;
     c.aliquotaSpeseIncasso = parametri.aliquotaIvaSpeseIncasso;
     c.aliquotaStandard = parametri.aliquotaIvaStandard;

@@ -17,6 +17,7 @@
 #include "core/Sessione.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/ricerche/RicercheTabelle.h"
+#include "core/ui/ControlliForm.h"
 #include "core/ui/Finestre.h"
 #include "core/ui/RegistroFinestre.h"
 #include "core/ui/StrumentiFinestra.h"
@@ -38,6 +39,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -497,9 +499,14 @@ void frmDocumentiVendita::ImpostaLayoutForm()
     setWindowTitle(t.didascalia);
     if (auto *s = qobject_cast<QMdiSubWindow *>(parentWidget()))
         s->setWindowTitle(t.didascalia);
-    const auto ogni = [this](const QStringList &nomi, const std::function<void(QWidget *)> &f) {
+    // The window's controls by name, found in one walk: the type's lists name dozens of them.
+    QHash<QString, QWidget *> perNome;
+    for (QWidget *w : controlliForm(this))
+        if (!perNome.contains(w->objectName()))
+            perNome.insert(w->objectName(), w);
+    const auto ogni = [&perNome](const QStringList &nomi, const std::function<void(QWidget *)> &f) {
         for (const QString &n : nomi)
-            if (QWidget *w = controlloPerNome(this, n))
+            if (QWidget *w = n.isEmpty() ? nullptr : perNome.value(n))
                 f(w);
     };
     const auto disattiva = [](QWidget *w) { ColoraControlliInattivi(w); };
@@ -571,14 +578,13 @@ void frmDocumentiVendita::SaveControlli()
 
 void frmDocumentiVendita::RefreshNuovo()
 {
+    // Painted with the rest of the window: a forced repaint here painted the whole window again.
     ui->lblNuovo->setText(m_doc->nuovo() ? QStringLiteral("Nuovo") : QString());
-    ui->lblNuovo->repaint();
 }
 
 void frmDocumentiVendita::RefreshStampato()
 {
     ui->lblStampato->setText(m_stampato ? QStringLiteral("Stampato") : QString());
-    ui->lblStampato->repaint();
 }
 
 // --- header <-> document ------------------------------------------------------------------

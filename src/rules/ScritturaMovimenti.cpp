@@ -3,6 +3,7 @@
 #include "core/ricerche/ScritturaChiave.h"
 
 #include "core/db/ControlloIstruzioni.h"
+#include "core/db/CopiaPostgres.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/IstruzioneNativa.h"
 #include "core/db/Query.h"
@@ -105,23 +106,19 @@ bool InserisciRigheMagazzino(DatabaseAzienda &db, const QList<RigaMagazzino> &ri
                 return false;
         return true;
     }
+    // A server takes the rows in one COPY per run of rows with the same columns (the extra
+    // columns of a row may differ): no statement text to build or parse, no value escaped twice.
     int i = 0;
     while (i < righe.size()) {
-        // Rows with the same columns go together (the extra columns of a row may differ).
         const QStringList colonne = righe.at(i).colonne();
-        QList<QVariantList> valori{righe.at(i).valori()};
-        ++i;
-        while (i < righe.size() && righe.at(i).colonne() == colonne)
-            valori << righe.at(i++).valori();
-        QStringList nomi;
-        for (const auto &c : colonne)
-            nomi << QLatin1Char('"') + c + QLatin1Char('"');
-        const QString elenco = nomi.join(QStringLiteral(", "));
-        Query &q = istruzionePreparata(db,
-                                       QStringLiteral("INSERT INTO \"Movimenti Magazzino\" (%1) SELECT %1 FROM "
-                                                      "json_populate_recordset(NULL::\"Movimenti Magazzino\", ?)")
-                                           .arg(elenco));
-        if (!eseguiPreparata(db, q, {RigheJson(db, colonne, valori)}))
+        CopiaPostgres copia(db, QStringLiteral("Movimenti Magazzino"), colonne);
+        do {
+            for (const QVariant &v : righe.at(i).valori())
+                copia.valore(v);
+            copia.fineRiga();
+            ++i;
+        } while (i < righe.size() && righe.at(i).colonne() == colonne);
+        if (GuastoDiProvaNativo(db, QStringLiteral("COPY \"Movimenti Magazzino\"")) || !copia.chiudi())
             return false;
     }
     return true;

@@ -887,6 +887,46 @@ TEST_P(FinestraDocumentiTest, PagineNelPercorsoDaTastiera)
     EXPECT_EQ(schede->currentWidget()->objectName(), QStringLiteral("fraPiede"));
 }
 
+// A saved invoice opened in the window asks the same number of statements whatever its rows
+// (its VAT codes read once, not once a row), and shows the totals its codes give: ten a row at
+// 22, 10 and 4 % in turn, no discount.
+TEST_P(FinestraDocumentiTest, AperturaConIstruzioniCheNonCresconoConLeRighe)
+{
+    static const char *const codici[] = {"022", "010", "004"};
+    struct Caso
+    {
+        int righe;
+        double totale;
+    };
+    // 4 rows: 40 + 2.20 + 1 + 0.40 + 2.20; 40 rows (14 at 22 %, 13 at 10 %, 13 at 4 %): 400 + 30.80 + 13 + 5.20.
+    const Caso casi[] = {{4, 45.80}, {40, 449.00}};
+    QList<quint64> conti;
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.righe);
+        auto d = documento(QStringLiteral("FATTURA"));
+        ASSERT_EQ(d->applicaCausale(QStringLiteral("001")).stato, EsitoCausale::Accettata);
+        ASSERT_EQ(d->applicaControparte(QStringLiteral("000012")).stato, EsitoControparte::Accettata);
+        d->testata().scontoCliente = 0;
+        d->testata().data = QDate(2025, 3, 1);
+        for (int i = 0; i < c.righe; ++i)
+            ASSERT_TRUE(d->inserisciRiga(
+                riga(QStringLiteral("ART%1").arg(i % 4 + 1), 1, 10, QString::fromLatin1(codici[i % 3]))));
+        ASSERT_EQ(d->carica(0, QString()), DocumentoVendita::EsitoCaricamento::Nuovo);
+        ASSERT_TRUE(d->salva()) << avvisi.testi().join(QLatin1Char('/')).toStdString();
+
+        QPointer<frmDocumentiVendita> w = apri("FATTURA");
+        const quint64 prima = IstruzioniEseguite();
+        w->ApriDocumento(d->testata().numero, QString());
+        conti << IstruzioniEseguite() - prima;
+        ASSERT_EQ(w->documento().righe().size(), c.righe);
+        EXPECT_EQ(w->documento().totali().totaleDocumento, Valuta::daDouble(c.totale));
+        w->setProperty("Modificato", false);
+        delete w;
+    }
+    EXPECT_GT(conti.at(0), 0u);
+    EXPECT_EQ(conti.at(1), conti.at(0));
+}
+
 CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestraDocumentiTest);
 
 } // namespace

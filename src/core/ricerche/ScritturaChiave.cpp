@@ -11,6 +11,8 @@
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/RigaLetta.h"
 
+#include <QHash>
+
 namespace {
 
 double comeNumero(const QVariant &v)
@@ -22,12 +24,32 @@ double comeNumero(const QVariant &v)
     return v.toDouble();
 }
 
+// A column of the program's schema by table and column name. A batch checks the same few
+// columns row after row: the last table's columns are kept by the very name asked (the schema
+// never changes while the program runs), the case-insensitive search done once per name.
+const Colonna *colonnaDi(const QString &tabella, const QString &colonna)
+{
+    thread_local QString nomeTabella;
+    thread_local const Tabella *t = nullptr;
+    thread_local QHash<QString, const Colonna *> colonne;
+    if (!t || nomeTabella != tabella) {
+        t = Schema::programma().tabella(tabella);
+        nomeTabella = tabella;
+        colonne.clear();
+        if (!t)
+            return nullptr;
+    }
+    auto it = colonne.constFind(colonna);
+    if (it == colonne.cend())
+        it = colonne.insert(colonna, t->colonna(colonna));
+    return *it;
+}
+
 } // namespace
 
 QVariant ScritturaChiave::perColonna(const QString &tabella, const QString &colonna, const QVariant &v)
 {
-    const Tabella *t = Schema::programma().tabella(tabella);
-    const Colonna *c = t ? t->colonna(colonna) : nullptr;
+    const Colonna *c = colonnaDi(tabella, colonna);
     if (!c || v.isNull() || !v.isValid())
         return v;
     switch (c->tipo) {
@@ -69,8 +91,7 @@ QVariant ScritturaChiave::perColonna(const QString &tabella, const QString &colo
 
 ErroreDb ScritturaChiave::verificaValore(const QString &tabella, const QString &colonna, const QVariant &v)
 {
-    const Tabella *t = Schema::programma().tabella(tabella);
-    const Colonna *c = t ? t->colonna(colonna) : nullptr;
+    const Colonna *c = colonnaDi(tabella, colonna);
     if (!c || v.isNull() || !v.isValid())
         return {};
     // PostgreSQL cannot store a NUL and SQLite can: refused on both alike, naming the field.

@@ -118,7 +118,8 @@ bool InserisciRigheMagazzino(DatabaseAzienda &db, const QList<RigaMagazzino> &ri
             copia.fineRiga();
             ++i;
         } while (i < righe.size() && righe.at(i).colonne() == colonne);
-        if (GuastoDiProvaNativo(db, QStringLiteral("COPY \"Movimenti Magazzino\"")) || !copia.chiudi())
+        // A test's fault hook sees it as the insert it stands for.
+        if (GuastoDiProvaNativo(db, inserimentoRiga(colonne) + QStringLiteral(" (COPY)")) || !copia.chiudi())
             return false;
     }
     return true;

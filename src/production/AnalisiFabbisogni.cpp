@@ -222,23 +222,21 @@ EsitoDistinte AnalisiFabbisogni::MakeDatiFabbisogno(const QString &clientName,
         const QString codice = d.codice.trimmed();
         if (avanzamento && !avanzamento(QStringLiteral("Esplosione distinta: ") + codice))
             return EsitoDistinte::annullato();
-        auto e = diba.EsplosioneDistinta(clientName,
-                                         codice,
-                                         d.quantita,
-                                         d.tipoValorizzazione,
-                                         d.tipoScarico,
-                                         id,
-                                         false,
-                                         false);
-        if (e.fatto())
-            e = diba.ValorizzazioneDistinta(clientName, id, false, opzioni.usaCostoStandardSeUCA0, false, false);
-        if (!e.fatto())
-            return e.stato == EsitoDistinte::Stato::Annullato
-                       ? e
-                       : EsitoDistinte::fallito(QStringLiteral("Distinta %1: %2").arg(codice, e.motivo));
-        const auto righe = diba.RigheEsplosione(clientName, id);
+        // Exploded and valued in memory, the bills read once for the whole list.
+        const auto righe = diba.EsplosioneValorizzataInMemoria(codice,
+                                                               d.quantita,
+                                                               d.tipoValorizzazione,
+                                                               d.tipoScarico,
+                                                               id,
+                                                               false,
+                                                               opzioni.usaCostoStandardSeUCA0,
+                                                               false,
+                                                               false,
+                                                               id > 1);
         if (!righe.fatto())
-            return righe.esito;
+            return righe.esito.stato == EsitoDistinte::Stato::Annullato
+                       ? righe.esito
+                       : EsitoDistinte::fallito(QStringLiteral("Distinta %1: %2").arg(codice, righe.esito.motivo));
         for (const RigaEsplosa &r : righe.valore) {
             const QString padre = opzioni.riepilogata ? QString() : codice;
             const QString unita = r.unitaMisura.value_or(QString());
@@ -250,9 +248,6 @@ EsitoDistinte AnalisiFabbisogni::MakeDatiFabbisogno(const QString &clientName,
             l.utilizzo += r.quantita;
             l.valore += r.valore.value_or(0);
         }
-        // The explosion's rows are read: they go at once.
-        if (!diba.AzzeraEsplosioneDistinteBasi(clientName).fatto())
-            return errore(QStringLiteral("Esplosione"));
     }
 
     QStringList articoli;

@@ -412,6 +412,41 @@ RisultatoDistinte<QList<RigaEsplosa>> clsDistinteBasi::EsplosioneInMemoria(const
     return r;
 }
 
+RisultatoDistinte<QList<RigaEsplosa>> clsDistinteBasi::EsplosioneValorizzataInMemoria(const QString &codiceDistinta,
+                                                                                      double quantita,
+                                                                                      const QString &argTV,
+                                                                                      const QString &argTS,
+                                                                                      qint32 idDistinta,
+                                                                                      bool includiValoreSemilavorati,
+                                                                                      bool usaCostoStandardSeUCA0,
+                                                                                      bool includiLavorazioni,
+                                                                                      bool applicaRicarichi,
+                                                                                      bool stessaLettura)
+{
+    auto r = EsplosioneInMemoria(codiceDistinta,
+                                 quantita,
+                                 argTV,
+                                 argTS,
+                                 idDistinta,
+                                 false,
+                                 applicaRicarichi,
+                                 stessaLettura);
+    if (!r.fatto())
+        return r;
+    m_db.azzeraErrore();
+    const bool somma = IsValorizzaSommaComponenti(m_db);
+    r.esito = m_db.ultimoErrore().presente() ? erroreDb(QStringLiteral("Valorizzazione distinte basi"))
+                                             : valorizza(r.valore,
+                                                         includiValoreSemilavorati,
+                                                         usaCostoStandardSeUCA0,
+                                                         includiLavorazioni,
+                                                         applicaRicarichi,
+                                                         somma);
+    if (!r.fatto())
+        r.valore.clear();
+    return r;
+}
+
 namespace {
 
 // One statement's first value over the run's rows of an explosion.

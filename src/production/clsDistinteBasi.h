@@ -145,6 +145,17 @@ public:
                                                               bool riepilogata,
                                                               bool applicaRicarichi,
                                                               bool stessaLettura = false);
+    // The same, valued as ValorizzazioneDistinta values it, still in memory.
+    RisultatoDistinte<QList<RigaEsplosa>> EsplosioneValorizzataInMemoria(const QString &codiceDistinta,
+                                                                         double quantita,
+                                                                         const QString &argTV,
+                                                                         const QString &argTS,
+                                                                         qint32 idDistinta,
+                                                                         bool includiValoreSemilavorati,
+                                                                         bool usaCostoStandardSeUCA0,
+                                                                         bool includiLavorazioni,
+                                                                         bool applicaRicarichi,
+                                                                         bool stessaLettura = false);
     RisultatoDistinte<bool> EsisteComponenteDibaEsplosa(const QString &clientName,
                                                         const QString &componente,
                                                         qint32 idDistinta);

@@ -164,12 +164,7 @@ frmCaricoProduzione::~frmCaricoProduzione() = default;
 
 CampiDepositiProduzione frmCaricoProduzione::depositi() const
 {
-    return {ui->txtDepositoPF,
-            ui->txtDesDepositoPF,
-            ui->lblDepositoPF,
-            ui->txtDepositoC,
-            ui->txtDesDepositoC,
-            ui->lblDepositoC};
+    return CampiDepositiProduzione::di(*ui);
 }
 
 void frmCaricoProduzione::showEvent(QShowEvent *e)

@@ -146,12 +146,7 @@ frmFabbisogno::~frmFabbisogno() = default;
 
 CampiDepositiProduzione frmFabbisogno::depositi() const
 {
-    return {ui->txtDepositoPF,
-            ui->txtDesDepositoPF,
-            ui->lblDepositoPF,
-            ui->txtDepositoC,
-            ui->txtDesDepositoC,
-            ui->lblDepositoC};
+    return CampiDepositiProduzione::di(*ui);
 }
 
 void frmFabbisogno::showEvent(QShowEvent *e)
@@ -313,8 +308,10 @@ void frmFabbisogno::CaricaDaImpegni()
             (void) SelezionaCodice(ui->cmbTipoScarico, d.tipoScarico());
             cmdIns_Click();
         }
-        if (!d.descrizioneCommessa().isEmpty())
+        if (!d.descrizioneCommessa().isEmpty()) {
             ui->txtDescrizioneCommessa->setText(d.descrizioneCommessa());
+            ui->txtDescrizioneCommessa->setCursorPosition(0);
+        }
         Azzera_Campi_Inserimento();
     }
     m_caricaDaImpegni = false;

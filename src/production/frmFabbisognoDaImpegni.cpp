@@ -94,13 +94,7 @@ void frmFabbisognoDaImpegni::Init_Controlli()
 
 CampiSelezioneImpegni frmFabbisognoDaImpegni::campiSelezione() const
 {
-    return {ui->txtDaNumero,
-            ui->txtANumero,
-            ui->txtSerie,
-            ui->txtDaDataOr,
-            ui->txtADataOr,
-            ui->txtDaDataEv,
-            ui->txtADataEv};
+    return CampiSelezioneImpegni::di(*ui);
 }
 
 SelezioneImpegni frmFabbisognoDaImpegni::selezione() const

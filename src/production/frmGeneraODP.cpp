@@ -153,12 +153,7 @@ frmGeneraODP::~frmGeneraODP() = default;
 
 CampiDepositiProduzione frmGeneraODP::depositi() const
 {
-    return {ui->txtDepositoPF,
-            ui->txtDesDepositoPF,
-            ui->lblDepositoPF,
-            ui->txtDepositoC,
-            ui->txtDesDepositoC,
-            ui->lblDepositoC};
+    return CampiDepositiProduzione::di(*ui);
 }
 
 void frmGeneraODP::showEvent(QShowEvent *e)

@@ -35,13 +35,7 @@ frmGeneraODPCaricaImpegni::~frmGeneraODPCaricaImpegni() = default;
 
 CampiSelezioneImpegni frmGeneraODPCaricaImpegni::campiSelezione() const
 {
-    return {ui->txtDaNumero,
-            ui->txtANumero,
-            ui->txtSerie,
-            ui->txtDaDataOr,
-            ui->txtADataOr,
-            ui->txtDaDataEv,
-            ui->txtADataEv};
+    return CampiSelezioneImpegni::di(*ui);
 }
 
 SelezioneImpegni frmGeneraODPCaricaImpegni::selezione() const

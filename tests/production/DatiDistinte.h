@@ -1,5 +1,7 @@
 #pragma once
 
+#include "production/GenerazioneODP.h"
+
 #include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
 #include "support/DbTest.h"
@@ -189,6 +191,26 @@ inline void scriviImpegno(DatabaseAzienda &db,
                     {QStringLiteral("Data Evasione"),
                      r.evasione.isValid() ? QVariant(QDateTime(r.evasione, QTime(0, 0))) : QVariant()},
                     {QStringLiteral("Numero ODP"), 0}});
+}
+
+// A commitment selection by its fields, in the dialogs' order.
+inline SelezioneImpegni selezioneImpegni(const QString &da = {},
+                                         const QString &a = {},
+                                         const QString &serie = {},
+                                         const QDate &daData = {},
+                                         const QDate &aData = {},
+                                         const QDate &daEvasione = {},
+                                         const QDate &aEvasione = {})
+{
+    SelezioneImpegni s;
+    s.daNumero = da;
+    s.aNumero = a;
+    s.serie = serie;
+    s.daData = daData;
+    s.aData = aData;
+    s.daDataEvasione = daEvasione;
+    s.aDataEvasione = aEvasione;
+    return s;
 }
 
 // Each component's total quantity in the explosion of one unit of `radice`, read by a recursive

@@ -79,25 +79,6 @@ protected:
     }
 };
 
-SelezioneImpegni selezione(const QString &da = {},
-                           const QString &a = {},
-                           const QString &serie = {},
-                           const QDate &daData = {},
-                           const QDate &aData = {},
-                           const QDate &daEvasione = {},
-                           const QDate &aEvasione = {})
-{
-    SelezioneImpegni s;
-    s.daNumero = da;
-    s.aNumero = a;
-    s.serie = serie;
-    s.daData = daData;
-    s.aData = aData;
-    s.daDataEvasione = daEvasione;
-    s.aDataEvasione = aEvasione;
-    return s;
-}
-
 const QString Riga5 = QStringLiteral("C00001 Cliente Uno               5        01/03/2025 Inevaso              ");
 const QString Riga7 = QStringLiteral("C00001 Ferramenta Bianchi S      7      B 02/03/2025 Inevaso   15/04/2025 ");
 const QString Riga8 = QStringLiteral("C00001 Cliente Uno               8        01/05/2025 Parz.Ev.             ");
@@ -116,13 +97,13 @@ TEST_P(FabbisognoDaImpegniTest, RicercaPerSelezione)
         QStringList attese;
     };
     const Caso casi[] = {
-        {"tutto vuoto", selezione(), false, {Riga5, Riga7, Riga8, RigaLunga}},
-        {"tutti gli stati", selezione(), true, {Riga5, Riga7, Riga8, Riga9, RigaLunga}},
-        {"numeri", selezione(QStringLiteral("6"), QStringLiteral("9")), true, {Riga7, Riga8, Riga9}},
-        {"numero non valido", selezione(QStringLiteral("x"), QStringLiteral("7")), false, {Riga5, Riga7}},
-        {"serie", selezione({}, {}, QStringLiteral("b")), false, {Riga7}},
-        {"date impegno", selezione({}, {}, {}, QDate(2025, 3, 2), QDate(2025, 5, 1)), false, {Riga7, Riga8}},
-        {"date evasione", selezione({}, {}, {}, {}, {}, QDate(2025, 4, 15), QDate(2025, 4, 15)), false, {Riga7}},
+        {"tutto vuoto", selezioneImpegni(), false, {Riga5, Riga7, Riga8, RigaLunga}},
+        {"tutti gli stati", selezioneImpegni(), true, {Riga5, Riga7, Riga8, Riga9, RigaLunga}},
+        {"numeri", selezioneImpegni(QStringLiteral("6"), QStringLiteral("9")), true, {Riga7, Riga8, Riga9}},
+        {"numero non valido", selezioneImpegni(QStringLiteral("x"), QStringLiteral("7")), false, {Riga5, Riga7}},
+        {"serie", selezioneImpegni({}, {}, QStringLiteral("b")), false, {Riga7}},
+        {"date impegno", selezioneImpegni({}, {}, {}, QDate(2025, 3, 2), QDate(2025, 5, 1)), false, {Riga7, Riga8}},
+        {"date evasione", selezioneImpegni({}, {}, {}, {}, {}, QDate(2025, 4, 15), QDate(2025, 4, 15)), false, {Riga7}},
     };
     for (const auto &c : casi)
         EXPECT_EQ(righeLista(c.selezione, c.tutti), c.attese) << c.nome;
@@ -151,13 +132,13 @@ TEST_P(FabbisognoDaImpegniTest, RigheDellImpegno)
 // code and the name's first 13 characters), a comma between them and none at the end.
 TEST_P(FabbisognoDaImpegniTest, DescrizioneDelLavoro)
 {
-    const auto l = FabbisognoDaImpegni(db).Ricerca(selezione(QStringLiteral("5"), QStringLiteral("7")), false);
+    const auto l = FabbisognoDaImpegni(db).Ricerca(selezioneImpegni(QStringLiteral("5"), QStringLiteral("7")), false);
     ASSERT_TRUE(l.has_value());
     ASSERT_EQ(l->size(), 2);
     EXPECT_EQ(FabbisognoDaImpegni::DescrizioneCommessa(*l),
               QStringLiteral("Impegno n. 5 del 01/03/2025 rif.C00001 Cliente Uno,Impegno n. 7/B del 02/03/2025 "
                              "rif.C00001 Ferramenta Bi"));
-    const auto lungo = FabbisognoDaImpegni(db).Ricerca(selezione(QStringLiteral("1234567")), false);
+    const auto lungo = FabbisognoDaImpegni(db).Ricerca(selezioneImpegni(QStringLiteral("1234567")), false);
     ASSERT_TRUE(lungo.has_value());
     EXPECT_EQ(FabbisognoDaImpegni::DescrizioneCommessa(*lungo),
               QStringLiteral("Impegno n. 1234567 del 01/07/2025 rif.C00001 Cliente Uno"));

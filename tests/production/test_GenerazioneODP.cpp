@@ -66,25 +66,6 @@ protected:
         return o;
     }
 
-    static SelezioneImpegni sel(const QString &da = {},
-                                const QString &a = {},
-                                const QString &serie = {},
-                                const QDate &daData = {},
-                                const QDate &aData = {},
-                                const QDate &daEvasione = {},
-                                const QDate &aEvasione = {})
-    {
-        SelezioneImpegni s;
-        s.daNumero = da;
-        s.aNumero = a;
-        s.serie = serie;
-        s.daData = daData;
-        s.aData = aData;
-        s.daDataEvasione = daEvasione;
-        s.aDataEvasione = aEvasione;
-        return s;
-    }
-
     QList<RigaGenerazione> carica(const SelezioneImpegni &s = {}, const QString &postazione = QStringLiteral("POSTO1"))
     {
         GenerazioneODP g(db);
@@ -148,14 +129,16 @@ TEST_P(GenerazioneODPTest, CaricaDaImpegniPerSelezione)
         SelezioneImpegni s;
         QStringList atteso;
     } casi[] = {
-        {"all empty", sel(), {"5/0 P 2", "5/2 Q 3", "7B/0 P 4"}},
-        {"last number only", sel({}, QStringLiteral("5")), {"5/0 P 2", "5/2 Q 3"}},
-        {"first number", sel(QStringLiteral("6")), {"7B/0 P 4"}},
-        {"not a number", sel(QStringLiteral("x"), QStringLiteral("y")), {"5/0 P 2", "5/2 Q 3", "7B/0 P 4"}},
-        {"series", sel({}, {}, QStringLiteral("b")), {"7B/0 P 4"}},
-        {"commitment dates", sel({}, {}, {}, QDate(2025, 3, 20), QDate(2025, 3, 20)), {"7B/0 P 4"}},
-        {"fulfilment dates", sel({}, {}, {}, {}, {}, QDate(2025, 4, 10), QDate(2025, 4, 10)), {"5/0 P 2", "5/2 Q 3"}},
-        {"nothing", sel(QStringLiteral("8")), {}},
+        {"all empty", selezioneImpegni(), {"5/0 P 2", "5/2 Q 3", "7B/0 P 4"}},
+        {"last number only", selezioneImpegni({}, QStringLiteral("5")), {"5/0 P 2", "5/2 Q 3"}},
+        {"first number", selezioneImpegni(QStringLiteral("6")), {"7B/0 P 4"}},
+        {"not a number", selezioneImpegni(QStringLiteral("x"), QStringLiteral("y")), {"5/0 P 2", "5/2 Q 3", "7B/0 P 4"}},
+        {"series", selezioneImpegni({}, {}, QStringLiteral("b")), {"7B/0 P 4"}},
+        {"commitment dates", selezioneImpegni({}, {}, {}, QDate(2025, 3, 20), QDate(2025, 3, 20)), {"7B/0 P 4"}},
+        {"fulfilment dates",
+         selezioneImpegni({}, {}, {}, {}, {}, QDate(2025, 4, 10), QDate(2025, 4, 10)),
+         {"5/0 P 2", "5/2 Q 3"}},
+        {"nothing", selezioneImpegni(QStringLiteral("8")), {}},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.caso);
@@ -250,7 +233,7 @@ TEST_P(GenerazioneODPTest, CostoDiLavorazioneDeiSemilavorati)
     for (const auto &c : casi) {
         SCOPED_TRACE(c.flag);
         esegui(QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Numero ODP\" = 0"));
-        auto righe = carica(sel(QStringLiteral("9"), QStringLiteral("9")));
+        auto righe = carica(selezioneImpegni(QStringLiteral("9"), QStringLiteral("9")));
         ASSERT_EQ(righe.size(), 1);
         OpzioniGenerazioneODP o = opzioni();
         o.flagCostiSemilavorati = c.flag;
@@ -296,7 +279,7 @@ TEST_P(GenerazioneODPTest, ScartiEAnnullamento)
 // Any statement of a row's order failing leaves no order and its commitment row unmarked.
 TEST_P(GenerazioneODPTest, GuastoInOgniIstruzione)
 {
-    const auto righe = carica(sel(QStringLiteral("7"), QStringLiteral("7")));
+    const auto righe = carica(selezioneImpegni(QStringLiteral("7"), QStringLiteral("7")));
     ASSERT_EQ(righe.size(), 1);
     OpzioniGenerazioneODP o = opzioni();
     o.schedeLavorazione = true;

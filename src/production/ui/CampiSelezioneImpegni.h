@@ -20,4 +20,11 @@ struct CampiSelezioneImpegni
 
     void prepara(GestoreCampi &campi, GestoreCampi::Filtro filtroSerie) const;
     SelezioneImpegni selezione() const;
+
+    // The fields of a form that names them as both commitment dialogs do.
+    template<class U>
+    static CampiSelezioneImpegni di(const U &ui)
+    {
+        return {ui.txtDaNumero, ui.txtANumero, ui.txtSerie, ui.txtDaDataOr, ui.txtADataOr, ui.txtDaDataEv, ui.txtADataEv};
+    }
 };

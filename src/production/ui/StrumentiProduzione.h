@@ -59,6 +59,18 @@ struct CampiDepositiProduzione
     QLineEdit *componenti;
     QLineEdit *desComponenti;
     QLabel *etichettaComponenti;
+
+    // The fields of a form that names them as the production runs' forms do.
+    template<class U>
+    static CampiDepositiProduzione di(const U &ui)
+    {
+        return {ui.txtDepositoPF,
+                ui.txtDesDepositoPF,
+                ui.lblDepositoPF,
+                ui.txtDepositoC,
+                ui.txtDesDepositoC,
+                ui.lblDepositoC};
+    }
 };
 // Each deposit checked as such with its description shown, F4 or a click on its label listing
 // the deposits; a finished-goods deposit fills an empty components one, once accepted or, with

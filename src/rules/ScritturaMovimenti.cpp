@@ -125,6 +125,40 @@ bool InserisciRigheMagazzino(DatabaseAzienda &db, const QList<RigaMagazzino> &ri
     return true;
 }
 
+namespace {
+
+// A movement's rows under its number, numbered from 0 with the header of the first row; whether
+// its reason stores them.
+void NumeraRighe(DatabaseAzienda &db, qint32 numero, QList<RigaMagazzino> &righe, bool &memorizza)
+{
+    const RigaMagazzino testata = righe.isEmpty() ? RigaMagazzino() : righe.first();
+    memorizza = righe.isEmpty() || GetFunzionamentoCausale(db, testata.causale) != QLatin1String("M");
+    const QString descrizioneCausale = righe.isEmpty() ? QString() : GetDescrizioneCausale(db, testata.causale);
+    for (int i = 0; i < righe.size(); ++i) {
+        RigaMagazzino &r = righe[i];
+        r.numeroMovimento = numero;
+        r.numeroRiga = i;
+        r.tipoDocumento = QStringLiteral("M");
+        r.numero = testata.numero;
+        r.serie = testata.serie.trimmed();
+        r.storno = testata.storno;
+        r.deposito = testata.deposito;
+        r.dataRegistrazione = testata.dataRegistrazione;
+        r.dataDocumento = testata.dataDocumento;
+        r.causale = testata.causale;
+        r.descrizioneCausale = descrizioneCausale;
+        r.tipoCliFor = testata.tipoCliFor;
+        r.controparte = testata.controparte;
+        r.ragioneSociale = testata.ragioneSociale;
+        r.codiceValuta = testata.codiceValuta;
+        r.cambio = testata.cambio == 0 ? 1 : testata.cambio;
+        r.note = testata.note;
+        r.libero1 = testata.libero1;
+    }
+}
+
+} // namespace
+
 std::optional<qint32> SalvaMovimentoMagazzino(DatabaseAzienda &db,
                                               std::optional<qint32> numero,
                                               QList<RigaMagazzino> righe,
@@ -150,36 +184,38 @@ std::optional<qint32> SalvaMovimentoMagazzino(DatabaseAzienda &db,
         if (!numero)
             return std::nullopt;
     }
-    const RigaMagazzino testata = righe.isEmpty() ? RigaMagazzino() : righe.first();
-    const bool memorizza = righe.isEmpty() || GetFunzionamentoCausale(db, testata.causale) != QLatin1String("M");
-    const QString descrizioneCausale = righe.isEmpty() ? QString() : GetDescrizioneCausale(db, testata.causale);
-    for (int i = 0; i < righe.size(); ++i) {
-        RigaMagazzino &r = righe[i];
-        r.numeroMovimento = *numero;
-        r.numeroRiga = i;
-        r.tipoDocumento = QStringLiteral("M");
-        r.numero = testata.numero;
-        r.serie = testata.serie.trimmed();
-        r.storno = testata.storno;
-        r.deposito = testata.deposito;
-        r.dataRegistrazione = testata.dataRegistrazione;
-        r.dataDocumento = testata.dataDocumento;
-        r.causale = testata.causale;
-        r.descrizioneCausale = descrizioneCausale;
-        r.tipoCliFor = testata.tipoCliFor;
-        r.controparte = testata.controparte;
-        r.ragioneSociale = testata.ragioneSociale;
-        r.codiceValuta = testata.codiceValuta;
-        r.cambio = testata.cambio == 0 ? 1 : testata.cambio;
-        r.note = testata.note;
-        r.libero1 = testata.libero1;
-    }
+    bool memorizza = true;
+    NumeraRighe(db, *numero, righe, memorizza);
     // A block of rows to a statement where each statement is a round trip to a server.
     if ((memorizza && !InserisciRigheMagazzino(db, righe)) || !ApplicaMovimentiAProgressivi(db, righe, false, dove))
         return std::nullopt;
     if (!tr.commit())
         return std::nullopt;
     return numero;
+}
+
+std::optional<QList<qint32>> SalvaMovimentiMagazzino(DatabaseAzienda &db, const QList<QList<RigaMagazzino>> &movimenti)
+{
+    TransazioneAzienda tr(db);
+    if (!tr.valida())
+        return std::nullopt;
+    QList<qint32> numeri;
+    QList<RigaMagazzino> tutte;
+    for (QList<RigaMagazzino> righe : movimenti) {
+        // Each number follows the rows stored before it.
+        const std::optional<qint32> numero = GetNuovoNumeroMovimento(db);
+        if (!numero)
+            return std::nullopt;
+        bool memorizza = true;
+        NumeraRighe(db, *numero, righe, memorizza);
+        if (memorizza && !InserisciRigheMagazzino(db, righe))
+            return std::nullopt;
+        numeri << *numero;
+        tutte << righe;
+    }
+    if (!ApplicaMovimentiAProgressivi(db, tutte, false, {}) || !tr.commit())
+        return std::nullopt;
+    return numeri;
 }
 
 bool EliminaMovimentoMagazzino(DatabaseAzienda &db, qint32 numero, std::optional<qint32> token)

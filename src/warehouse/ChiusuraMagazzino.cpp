@@ -232,19 +232,20 @@ bool ChiusuraMagazzino::scriviMovimentiDepositi(const QString &postazione, const
         m.cambio = 1;
         righe[m.deposito].append(m);
     }
+    // Each deposit's opening movement in turn, its rows applied with every other deposit's.
+    QList<QList<RigaMagazzino>> movimenti;
     for (const QString &deposito : std::as_const(depositi)) {
         const QList<RigaMagazzino> r = righe.value(deposito);
         if (r.isEmpty())
             continue; // no number taken: the next deposit's movement has it
-        avvisi().barraStato(QStringLiteral("Deposito: ") + deposito);
         // A movement's row number is a 16-bit column: a deposit with more stock rows opens in
         // several movements (the server refuses a larger number; a file would take it).
         constexpr qsizetype RighePerMovimento = 32767;
         for (qsizetype i = 0; i < r.size(); i += RighePerMovimento)
-            if (!SalvaMovimentoMagazzino(m_db, std::nullopt, r.mid(i, RighePerMovimento)))
-                return false;
+            movimenti << r.mid(i, RighePerMovimento);
     }
-    return true;
+    avvisi().barraStato(QStringLiteral("Movimenti di saldo iniziale dei depositi"));
+    return movimenti.isEmpty() || SalvaMovimentiMagazzino(m_db, movimenti).has_value();
 }
 
 bool ChiusuraMagazzino::incrementaEsercizio(const QDate &data)

@@ -169,7 +169,20 @@ protected:
         QList<qint32> movimenti;
         for (int passo = 0; passo < passi; ++passo) {
             const int azione = int(caso.bounded(100));
-            if (azione < 70 || movimenti.isEmpty()) {
+            if (azione < 8) {
+                // Several movements written together, their rows applied at once.
+                QList<QList<RigaMagazzino>> insieme;
+                for (int m = int(caso.bounded(2, 5)); m > 0; --m) {
+                    QList<RigaMagazzino> righe;
+                    for (int i = int(caso.bounded(1, 5)); i > 0; --i)
+                        righe << rigaCasuale();
+                    insieme << righe;
+                }
+                const auto n = SalvaMovimentiMagazzino(db, insieme);
+                ASSERT_TRUE(n.has_value()) << db.ultimoErrore().descrizione.toStdString();
+                ASSERT_EQ(n->size(), insieme.size());
+                movimenti << *n;
+            } else if (azione < 70 || movimenti.isEmpty()) {
                 QList<RigaMagazzino> righe;
                 for (int i = int(caso.bounded(1, 5)); i > 0; --i)
                     righe << rigaCasuale();

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QRadioButton>
 #include "masterdata/LettereClienti.h"
 #include "masterdata/StampaClienti.h"
 #include "masterdata/StampaListe.h"
@@ -37,8 +38,10 @@ frmStampaClienti::frmStampaClienti(QWidget *parent)
     preparaStampa();
     CampoCodice parte = CampiCodice::cliFor([this] { return tipo(); });
     parte.descrizione = ui->txtdaRagSoc;
+    parte.etichetta = ui->lblDaCodice;
     codiceArchivio(ui->txtDaCodice, parte);
     parte.descrizione = ui->txtaRagSoc;
+    parte.etichetta = ui->lblACodice;
     codiceArchivio(ui->txtACodice, parte);
     CampoCodice agente;
     agente.cerca = RicercaCodice([](const QString &testo) {
@@ -51,9 +54,23 @@ frmStampaClienti::frmStampaClienti(QWidget *parent)
             return std::nullopt;
         return QString();
     };
+    agente.etichetta = ui->lblDaAgente;
     codiceArchivio(ui->txtDaAgente, agente);
+    agente.etichetta = ui->lblAAgente;
     codiceArchivio(ui->txtAAgente, agente);
     zonaSottozona(ui->txtCodZona, ui->txtZona, ui->txtCodSottozona, ui->txtSottozona, Registri::zoneStampa());
+    CollegaEtichettaF4(ui->lblCodZona, ui->txtCodZona);
+    // The layout name and the reprint choice belong to the letters.
+    for (QRadioButton *o : {ui->optStampaSintetica,
+                            ui->optStampaAnalitica,
+                            ui->optRubricaTelefonica,
+                            ui->optStampaCodFattCli,
+                            ui->optStampaPrivacy,
+                            ui->optCircolare})
+        connect(o, &QAbstractButton::toggled, this, [this](bool on) {
+            if (on)
+                abilitaPerTipoStampa();
+        });
     connect(ui->optClienti, &QAbstractButton::toggled, this, [this](bool on) {
         if (on)
             cambiaTipo();
@@ -81,6 +98,16 @@ void frmStampaClienti::InitControlli()
     ui->cmbNomeStampa->clear();
     ui->cmbNomeStampa->addItems(ElencoStampeParametriche(db, 3));
     ui->cmbNomeStampa->setCurrentText(QString());
+    abilitaPerTipoStampa();
+}
+
+void frmStampaClienti::abilitaPerTipoStampa()
+{
+    const bool privacy = ui->optStampaPrivacy->isChecked();
+    const bool lettera = privacy || ui->optCircolare->isChecked();
+    ui->lblNomeStampa->setEnabled(lettera);
+    ui->cmbNomeStampa->setEnabled(lettera);
+    ui->chkRistampaPrivacy->setEnabled(privacy);
 }
 
 frmStampaClienti::~frmStampaClienti() = default;
@@ -110,7 +137,7 @@ bool frmStampaClienti::Stampa()
         elenco = Elenco::Rubrica;
     else if (ui->optStampaCodFattCli->isChecked())
         elenco = Elenco::DatiFatturazione;
-    else if (!ui->optStampaCircolare->isChecked() && !ui->optStampaPrivacy->isChecked())
+    else if (!ui->optCircolare->isChecked() && !ui->optStampaPrivacy->isChecked())
         return false;
     StampaClienti::Selezione s;
     s.tipo = tipo();
@@ -121,7 +148,7 @@ bool frmStampaClienti::Stampa()
     s.daAgente = ui->txtDaAgente->text().trimmed();
     s.aAgente = ui->txtAAgente->text().trimmed();
     s.perCodice = ui->optCodice->isChecked();
-    if (ui->optStampaCircolare->isChecked() || ui->optStampaPrivacy->isChecked())
+    if (ui->optCircolare->isChecked() || ui->optStampaPrivacy->isChecked())
         return LettereClienti::stampa(dbStampaClienti(),
                                       ui->optStampaPrivacy->isChecked() ? LettereClienti::Lettera::Privacy
                                                                         : LettereClienti::Lettera::Circolare,

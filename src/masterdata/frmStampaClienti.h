@@ -26,6 +26,7 @@ public:
 private:
     QString tipo() const;
     void cambiaTipo();
+    void abilitaPerTipoStampa();
 
     std::unique_ptr<Ui::frmStampaClienti> ui;
 };

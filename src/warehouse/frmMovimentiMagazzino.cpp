@@ -38,6 +38,7 @@
 #include "warehouse/frmMovimentiMagazzinoCollegati.h"
 #include "warehouse/ui/FinestraScadenzeMovimento.h"
 #include "warehouse/ui/CampoLotto.h"
+#include "warehouse/ui/EtichetteMovimento.h"
 #include "warehouse/ui/FinestraImportFattureXML.h"
 
 #include <QAction>
@@ -228,6 +229,23 @@ void frmMovimentiMagazzino::creaStrumenti()
             valida = [this] { return ValidateControls(); };
         collegaStrumento(this, a, valida, [this, f] { (this->*f)(); });
     }
+    // The labels of the movement's rows.
+    QAction *etichette = aggiungiStrumento(m_barra,
+                                           "mnuDatiEtichette",
+                                           QStringLiteral("Etichette"),
+                                           "document-print-preview",
+                                           QStyle::SP_FileDialogDetailedView);
+    collegaStrumento(
+        this,
+        etichette,
+        [this] { return ValidateControls(); },
+        [this] {
+            if (EtichetteMovimento())
+                EtichetteMovimento()(*this);
+            else
+                avvisi().beep();
+        });
+    tutti << etichette;
     tutti << aggiungiEsci(m_barra, this);
     registraStrumenti(this, tutti);
     strumento(QStringLiteral("mnuImportTxtEdif"))

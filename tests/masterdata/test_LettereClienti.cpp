@@ -1,4 +1,5 @@
 #include "SupportoFinestre.h"
+#include "support/AttesaModale.h"
 #include "support/StampaPdfProva.h"
 
 #include "core/Ambiente.h"
@@ -8,6 +9,7 @@
 #include "printing/modStampeParametriche.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QComboBox>
 #include <QRadioButton>
 #include <QTest>
@@ -62,8 +64,14 @@ TEST_P(LettereClientiTest, DallaFinestra)
     EXPECT_EQ(nome->itemText(0), QStringLiteral("CIRCOLARE"));
     EXPECT_TRUE(nome->currentText().isEmpty());
     w.findChild<QRadioButton *>(QStringLiteral("optRagioneSociale"))->setChecked(true);
+    // The layout name and the reprint serve the letters only.
+    auto *ristampa = w.findChild<QCheckBox *>(QStringLiteral("chkRistampaPrivacy"));
+    EXPECT_FALSE(nome->isEnabled());
+    EXPECT_FALSE(ristampa->isEnabled());
 
-    w.findChild<QRadioButton *>(QStringLiteral("optStampaCircolare"))->setChecked(true);
+    w.findChild<QRadioButton *>(QStringLiteral("optCircolare"))->setChecked(true);
+    EXPECT_TRUE(nome->isEnabled());
+    EXPECT_FALSE(ristampa->isEnabled());
     pdf.in(cartella() + QStringLiteral("/circolare.pdf"));
     ASSERT_TRUE(w.Stampa()) << avvisi.testi().join('/').toStdString();
     QString t = pdf.testo();
@@ -74,6 +82,7 @@ TEST_P(LettereClientiTest, DallaFinestra)
     EXPECT_TRUE(richieste().isEmpty()) << "a circular marks nothing";
 
     w.findChild<QRadioButton *>(QStringLiteral("optStampaPrivacy"))->setChecked(true);
+    EXPECT_TRUE(ristampa->isEnabled());
     pdf.in(cartella() + QStringLiteral("/privacy.pdf"));
     ASSERT_TRUE(w.Stampa());
     EXPECT_EQ(pagine(pdf.testo()), 2);
@@ -93,6 +102,17 @@ TEST_P(LettereClientiTest, DallaFinestra)
     EXPECT_FALSE(w.Stampa());
     EXPECT_EQ(avvisi.testi(), QStringList{"La stampa parametrica 'NESSUNA' è inesistente."});
     EXPECT_EQ(pdf.mostrate, mostrate) << "no destination asked";
+}
+
+// The captions of the code, agent and zone fields open their lookup.
+TEST_P(LettereClientiTest, DidascalieApronoLaRicerca)
+{
+    frmStampaClienti w;
+    mostra(&w);
+    for (const char *l : {"lblDaCodice", "lblACodice", "lblDaAgente", "lblAAgente", "lblCodZona"}) {
+        quandoAppare(QStringLiteral("frmLookup"), [](QWidget *m) { QTest::keyClick(m, Qt::Key_Escape); });
+        QTest::mouseClick(w.findChild<QLabel *>(QString::fromLatin1(l)), Qt::LeftButton);
+    }
 }
 
 // A company without layouts receives every standard one; one without "PRIVACY" only that one.

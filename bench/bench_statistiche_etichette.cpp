@@ -1,0 +1,412 @@
+// The report runs over large archives, each beside the raw time of the same statements run by
+// hand: the sales statistics over 1,000,000 ledger rows of which 500,000 are selected, the
+// item-label fill of 100,000 items (price list and barcode joined), and the customer ranking
+// of 50,000 invoices. Goal: each at least 70% of the raw rate. SQLite always; PostgreSQL when
+// CORVELLA_TEST_PG names a server.
+#include "AziendaBench.h"
+
+#include "core/Sessione.h"
+#include "core/Valuta.h"
+#include "core/db/ControlloIstruzioni.h"
+#include "core/db/DatabaseAzienda.h"
+#include "core/db/Query.h"
+#include "reports/Etichette.h"
+#include "reports/GraficiFatturato.h"
+#include "reports/Statistiche.h"
+
+#include <QDate>
+
+#include <memory>
+
+namespace {
+
+constexpr int RigheLedger = 1000000;
+constexpr int Clienti = 2000;
+constexpr int Articoli = 100000;
+constexpr int Fatture = 50000;
+constexpr int Giri = 3;
+const QString Postazione = QStringLiteral("BENCH");
+
+std::unique_ptr<AziendaBench> g_aziende[2];
+MisureBench g_misure;
+// The statements each engine run sent, replayed by the raw runs.
+QStringList g_statistiche[2], g_graduatoria[2];
+
+bool riempiAzienda(AziendaBench &a)
+{
+    DatabaseAzienda &db = *a.db;
+    return eseguiSql(db, QStringLiteral("DELETE FROM \"Codici Iva\""))
+           && eseguiSql(db,
+                        QStringLiteral("INSERT INTO \"Codici Iva\" (\"Codice IVA\", \"Aliquota\") VALUES ('022', 22)"))
+           && eseguiSql(db, QStringLiteral("DELETE FROM \"Causali di Magazzino\""))
+           && eseguiSql(db,
+                        QStringLiteral("INSERT INTO \"Causali di Magazzino\" (\"Codice Causale\", \"Descrizione "
+                                       "Causale\", \"Genera Statistiche\", \"Qta Scarichi\", \"Qta Carichi\") VALUES "
+                                       "('001', 'Vendita', '1', '+', ' ')"))
+           && riempiArticoliBench(db, Articoli)
+           && riempi(db,
+                     QStringLiteral("Prezzi Di Listino"),
+                     {QStringLiteral("Codice Articolo"), QStringLiteral("Numero Listino"), QStringLiteral("prezzo")},
+                     Articoli,
+                     [](int i) -> QVariantList {
+                         return {codiceArticoloBench(i), QStringLiteral("01"), 1 + i % 97};
+                     })
+           && riempi(db,
+                     QStringLiteral("Codici Aggiuntivi"),
+                     {QStringLiteral("Codice Articolo"),
+                      QStringLiteral("Numero rigo"),
+                      QStringLiteral("Tipo Codice"),
+                      QStringLiteral("Codice Aggiuntivo")},
+                     Articoli,
+                     [](int i) -> QVariantList {
+                         return {codiceArticoloBench(i), 1, 5, QStringLiteral("80%1").arg(i, 11, 10, QLatin1Char('0'))};
+                     })
+           && riempi(db,
+                     QStringLiteral("Anagrafica Clienti"),
+                     {QStringLiteral("Codice Cliente"),
+                      QStringLiteral("Ragione Sociale"),
+                      QStringLiteral("Codice Zona")},
+                     Clienti,
+                     [](int i) -> QVariantList {
+                         return {QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')),
+                                 QStringLiteral("Cliente %1").arg(i),
+                                 QStringLiteral("%1").arg(i % 20, 2, 10, QLatin1Char('0'))};
+                     })
+           // Two years of sales, one a day in turn: the second year is the half selected.
+           && riempi(db,
+                     QStringLiteral("Movimenti Magazzino"),
+                     {QStringLiteral("Numero Movimento"),
+                      QStringLiteral("Numero Riga"),
+                      QStringLiteral("Numero"),
+                      QStringLiteral("Tipo documento"),
+                      QStringLiteral("Causale Magazzino"),
+                      QStringLiteral("Tipo cli/for"),
+                      QStringLiteral("Codice Cliente"),
+                      QStringLiteral("Codice Articolo"),
+                      QStringLiteral("Unita Misura"),
+                      QStringLiteral("Quantità"),
+                      QStringLiteral("IMPORTO"),
+                      QStringLiteral("Codice IVA"),
+                      QStringLiteral("Cambio"),
+                      QStringLiteral("Deposito"),
+                      QStringLiteral("Data Registrazione")},
+                     RigheLedger,
+                     [](int i) -> QVariantList {
+                         const int movimento = (i - 1) / 10 + 1;
+                         return {movimento,
+                                 (i - 1) % 10,
+                                 movimento,
+                                 QStringLiteral("M"),
+                                 QStringLiteral("001"),
+                                 QStringLiteral("C"),
+                                 QStringLiteral("%1").arg(1 + i % Clienti, 6, 10, QLatin1Char('0')),
+                                 codiceArticoloBench(1 + i % Articoli),
+                                 QStringLiteral("PZ"),
+                                 1 + i % 5,
+                                 QVariant::fromValue(Valuta::daDouble(10 + i % 90)),
+                                 QStringLiteral("022"),
+                                 1,
+                                 QStringLiteral("000001"),
+                                 QDateTime(QDate(2025, 1, 1).addDays(i % 730), QTime(0, 0))};
+                     })
+           && riempi(db,
+                     QStringLiteral("Fatture"),
+                     {QStringLiteral("Numero"),
+                      QStringLiteral("Serie"),
+                      QStringLiteral("data"),
+                      QStringLiteral("Tipo documento"),
+                      QStringLiteral("Codice Cliente"),
+                      QStringLiteral("Ragione Sociale"),
+                      QStringLiteral("Totale Imponibile"),
+                      QStringLiteral("Totale Documento"),
+                      QStringLiteral("Cambio")},
+                     Fatture,
+                     [](int i) -> QVariantList {
+                         return {i,
+                                 QStringLiteral(""),
+                                 QDateTime(QDate(2026, 1, 1).addDays(i % 365), QTime(0, 0)),
+                                 i % 10 == 0 ? QStringLiteral("NOTA CREDITO") : QStringLiteral("FATTURA"),
+                                 QStringLiteral("%1").arg(1 + i % Clienti, 6, 10, QLatin1Char('0')),
+                                 QStringLiteral("Cliente %1").arg(1 + i % Clienti),
+                                 100 + i % 50,
+                                 (100 + i % 50) * 1.22,
+                                 1};
+                     });
+}
+
+AziendaBench *prepara(MotoreDb motore)
+{
+    AziendaBench *a = aziendaUnaVolta(g_aziende[int(motore)],
+                                      motore,
+                                      QStringLiteral("corvella_bench_statistiche"),
+                                      riempiAzienda);
+    if (!a || !apriNellaSessione(*a))
+        return nullptr;
+    Sessione::corrente().IdPostazione = Postazione;
+    Sessione::corrente().azienda.DecimaliImporti = 2;
+    return a;
+}
+
+// The texts of the statements `f` sends, in order.
+template<class F>
+QStringList istruzioniDi(F &&f)
+{
+    QStringList testi;
+    ImpostaGuastoDiProva([&testi](const QString &sql) {
+        testi << sql;
+        return false;
+    });
+    f();
+    ImpostaGuastoDiProva({});
+    return testi;
+}
+
+// The run's statement that starts with `inizio`.
+QString istruzione(const QStringList &testi, const QString &inizio)
+{
+    for (const QString &t : testi)
+        if (t.startsWith(inizio))
+            return t;
+    return {};
+}
+
+SelezioneStatistiche selezioneAnno()
+{
+    SelezioneStatistiche s;
+    s.daData = QStringLiteral("01/01/2026");
+    s.aData = QStringLiteral("31/12/2026");
+    return s;
+}
+
+void BM_Statistiche(benchmark::State &state)
+{
+    AziendaBench *a = aziendaOSalta(state, prepara);
+    if (!a)
+        return;
+    const int m = int(state.range(0));
+    DatabaseAzienda &db = Sessione::corrente().database();
+    g_statistiche[m] = istruzioniDi([&] { (void) Statistiche(db).CreaArchivioStatistico(Postazione, selezioneAnno()); });
+    const auto ms = mediaGiri(state, Giri, [&](QElapsedTimer &) {
+        return Statistiche(db).CreaArchivioStatistico(Postazione, selezioneAnno())
+               || saltaGiro(state, "the statistics run failed");
+    });
+    Query conta(db);
+    if (conta.esegui(QStringLiteral("SELECT COUNT(*) FROM \"Statistiche\" WHERE \"ClientName\" = ?"), {Postazione})
+        && conta.next() && conta.valore(0).toInt() != RigheLedger / 2)
+        state.SkipWithError("the run did not select half of the ledger");
+    if (ms)
+        g_misure.registra(state, "ms_statistiche", *ms);
+}
+
+// The same DELETE and INSERT ... SELECT in one transaction, by hand.
+void BM_StatisticheGrezza(benchmark::State &state)
+{
+    AziendaBench *a = aziendaOSalta(state, prepara);
+    if (!a)
+        return;
+    const int m = int(state.range(0));
+    const QString cancella = istruzione(g_statistiche[m], QStringLiteral("DELETE"));
+    const QString inserisci = istruzione(g_statistiche[m], QStringLiteral("INSERT"));
+    if (cancella.isEmpty() || inserisci.isEmpty()) {
+        state.SkipWithError("no statistics run before");
+        return;
+    }
+    DatabaseAzienda &db = Sessione::corrente().database();
+    const QVariantList valori{Postazione,
+                              QDateTime(QDate(2026, 1, 1), QTime(0, 0)),
+                              QDateTime(QDate(2027, 1, 1), QTime(0, 0)),
+                              QStringLiteral("C")};
+    const auto ms = mediaGiri(state, Giri, [&](QElapsedTimer &) {
+        if (!db.connessione().transaction())
+            return saltaGiro(state, "no transaction");
+        Query d(db), i(db);
+        if (!d.esegui(cancella, {Postazione}) || !i.esegui(inserisci, valori))
+            return saltaGiro(state, "a raw statement failed");
+        return db.connessione().commit() || saltaGiro(state, "the raw commit failed");
+    });
+    if (ms)
+        g_misure.registra(state, "ms_statistiche_grezza", *ms);
+}
+
+void BM_EtichetteArticoli(benchmark::State &state)
+{
+    AziendaBench *a = aziendaOSalta(state, prepara);
+    if (!a)
+        return;
+    DatabaseAzienda &db = Sessione::corrente().database();
+    const SelezioneEtichetteArticoli s{.listino = QStringLiteral("01"), .tipoBarcode = 5};
+    const auto ms = mediaGiri(state, Giri, [&](QElapsedTimer &cronometro) {
+        if (!Etichette(db).Azzera(Etichette::Articoli))
+            return saltaGiro(state, "the labels were not emptied");
+        cronometro.restart();
+        return Etichette(db).AggiungiDaArticoli(s).righe == Articoli || saltaGiro(state, "the fill missed items");
+    });
+    if (ms)
+        g_misure.registra(state, "ms_etichette", *ms);
+}
+
+// The same read (items, their price and first EAN-13) and the same rows written, by hand.
+void BM_EtichetteArticoliGrezza(benchmark::State &state)
+{
+    AziendaBench *a = aziendaOSalta(state, prepara);
+    if (!a)
+        return;
+    DatabaseAzienda &db = Sessione::corrente().database();
+    const QStringList colonne{QStringLiteral("Codice Articolo"),
+                              QStringLiteral("Codice Barcode"),
+                              QStringLiteral("Descrizione Articolo"),
+                              QStringLiteral("Unità di Misura"),
+                              QStringLiteral("Quantità"),
+                              QStringLiteral("Codice IVA"),
+                              QStringLiteral("Aliquota"),
+                              QStringLiteral("Numero Listino"),
+                              QStringLiteral("Prezzo listino"),
+                              QStringLiteral("Prezzo listino + IVA"),
+                              QStringLiteral("Prezzo listino testo"),
+                              QStringLiteral("Prezzo listino + IVA testo")};
+    const auto ms = mediaGiri(state, Giri, [&](QElapsedTimer &cronometro) {
+        if (!Etichette(db).Azzera(Etichette::Articoli))
+            return saltaGiro(state, "the labels were not emptied");
+        cronometro.restart();
+        auto leggi = preparaGrezza(
+            db,
+            QStringLiteral("SELECT a.\"Codice Articolo\", (SELECT c.\"Codice Aggiuntivo\" FROM \"Codici Aggiuntivi\" c "
+                           "WHERE c.\"Codice Articolo\" = a.\"Codice Articolo\" AND c.\"Tipo Codice\" = ? ORDER BY "
+                           "c.\"Numero rigo\" LIMIT 1), a.\"Descrizione Articolo\", a.\"Unità di Misura\", "
+                           "a.\"Codice IVA\", a.\"Aliquota\", p.\"prezzo\" FROM \"Anagrafica Articoli\" a LEFT JOIN "
+                           "\"Prezzi Di Listino\" p ON p.\"Codice Articolo\" = a.\"Codice Articolo\" AND "
+                           "p.\"Numero Listino\" = ? ORDER BY a.\"Codice Articolo\""));
+        leggi->addBindValue(5);
+        leggi->addBindValue(QStringLiteral("01"));
+        if (!leggi->exec())
+            return saltaGiro(state, "the raw read failed");
+        QList<QVariantList> righe;
+        while (leggi->next()) {
+            const double prezzo = leggi->value(6).toDouble();
+            righe.append({leggi->value(0),
+                          leggi->value(1),
+                          leggi->value(2),
+                          leggi->value(3),
+                          1,
+                          leggi->value(4),
+                          leggi->value(5),
+                          QStringLiteral("01"),
+                          prezzo,
+                          prezzo * 1.22,
+                          QString::number(prezzo, 'f', 2),
+                          QString::number(prezzo * 1.22, 'f', 2)});
+        }
+        if (!db.connessione().transaction())
+            return saltaGiro(state, "no transaction");
+        if (db.parametri().motore == MotoreDb::Postgres) {
+            auto blocco = preparaInserimentoInBlocco(db, QStringLiteral("Etichette articoli"), colonne);
+            if (!scriviInBlocco(db, *blocco, colonne, righe))
+                return saltaGiro(state, "the raw write failed");
+        } else {
+            QStringList nomi, segni;
+            for (const QString &c : colonne) {
+                nomi << QLatin1Char('"') + c + QLatin1Char('"');
+                segni << QStringLiteral("?");
+            }
+            auto scrivi = preparaGrezza(db,
+                                        QStringLiteral("INSERT INTO \"Etichette articoli\" (%1) VALUES (%2)")
+                                            .arg(nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", "))));
+            for (const QVariantList &r : std::as_const(righe)) {
+                for (const QVariant &v : r)
+                    scrivi->addBindValue(v);
+                if (!scrivi->exec())
+                    return saltaGiro(state, "the raw write failed");
+            }
+        }
+        return db.connessione().commit() || saltaGiro(state, "the raw commit failed");
+    });
+    if (ms)
+        g_misure.registra(state, "ms_etichette_grezza", *ms);
+}
+
+PeriodoFatturato anno()
+{
+    PeriodoFatturato p;
+    p.anno = 2026;
+    return p;
+}
+
+void BM_Graduatoria(benchmark::State &state)
+{
+    AziendaBench *a = aziendaOSalta(state, prepara);
+    if (!a)
+        return;
+    const int m = int(state.range(0));
+    DatabaseAzienda &db = Sessione::corrente().database();
+    bool trovati = false;
+    g_graduatoria[m] = istruzioniDi([&] { (void) GraduatoriaClienti(db).elabora(Postazione, anno(), trovati); });
+    const auto ms = mediaGiri(state, Giri, [&](QElapsedTimer &) {
+        return (GraduatoriaClienti(db).elabora(Postazione, anno(), trovati) && trovati)
+               || saltaGiro(state, "the ranking failed");
+    });
+    if (GraduatoriaClienti(db).prime(Postazione, 20).size() != 20)
+        state.SkipWithError("the ranking has not 20 customers");
+    if (ms)
+        g_misure.registra(state, "ms_graduatoria", *ms);
+}
+
+// The same count, DELETE and INSERT ... SELECT ... GROUP BY in one transaction, by hand.
+void BM_GraduatoriaGrezza(benchmark::State &state)
+{
+    AziendaBench *a = aziendaOSalta(state, prepara);
+    if (!a)
+        return;
+    const int m = int(state.range(0));
+    const QString conta = istruzione(g_graduatoria[m], QStringLiteral("SELECT COUNT"));
+    const QString cancella = istruzione(g_graduatoria[m], QStringLiteral("DELETE"));
+    const QString inserisci = istruzione(g_graduatoria[m], QStringLiteral("INSERT"));
+    if (conta.isEmpty() || cancella.isEmpty() || inserisci.isEmpty()) {
+        state.SkipWithError("no ranking run before");
+        return;
+    }
+    DatabaseAzienda &db = Sessione::corrente().database();
+    const QDateTime da(QDate(2026, 1, 1), QTime(0, 0)), fine(QDate(2027, 1, 1), QTime(0, 0));
+    const auto ms = mediaGiri(state, Giri, [&](QElapsedTimer &) {
+        if (!db.connessione().transaction())
+            return saltaGiro(state, "no transaction");
+        Query c(db), d(db), i(db);
+        if (!c.esegui(conta, {da, fine}) || !c.next() || !d.esegui(cancella, {Postazione})
+            || !i.esegui(inserisci, {Postazione, da, fine}))
+            return saltaGiro(state, "a raw statement failed");
+        return db.connessione().commit() || saltaGiro(state, "the raw commit failed");
+    });
+    if (ms)
+        g_misure.registra(state, "ms_graduatoria_grezza", *ms);
+}
+
+} // namespace
+
+BENCHMARK(BM_Statistiche)->Apply(suEntrambiIMotori);
+BENCHMARK(BM_StatisticheGrezza)->Apply(suEntrambiIMotori);
+BENCHMARK(BM_EtichetteArticoli)->Apply(suEntrambiIMotori);
+BENCHMARK(BM_EtichetteArticoliGrezza)->Apply(suEntrambiIMotori);
+BENCHMARK(BM_Graduatoria)->Apply(suEntrambiIMotori);
+BENCHMARK(BM_GraduatoriaGrezza)->Apply(suEntrambiIMotori);
+
+int main(int argc, char **argv)
+{
+    return eseguiBenchmark(argc, argv, [] {
+        for (int m = 0; m < 2; ++m) {
+            if (g_misure.vuota(m))
+                continue;
+            const auto riga = [m](const char *cosa, const char *fatto, const char *grezzo) {
+                const double f = g_misure.valore(m, fatto), g = g_misure.valore(m, grezzo);
+                std::printf("%s: %s %.0f ms, raw statements %.0f ms, rate %.0f%% of the raw one (goal at least 70%%)\n",
+                            nomeMotore(m),
+                            cosa,
+                            f,
+                            g,
+                            f > 0 ? 100.0 * g / f : 0.0);
+            };
+            riga("statistics of 500,000 of 1,000,000 ledger rows", "ms_statistiche", "ms_statistiche_grezza");
+            riga("item labels of 100,000 items", "ms_etichette", "ms_etichette_grezza");
+            riga("ranking of 50,000 invoices", "ms_graduatoria", "ms_graduatoria_grezza");
+        }
+        lasciaAziende(g_aziende);
+    });
+}

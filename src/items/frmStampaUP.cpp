@@ -35,11 +35,6 @@ frmStampaUP::frmStampaUP(QWidget *parent)
             return r.F4CliFor(t, parametri, tipo());
         });
     }
-    // A click on a caption opens its field's lookup, as F4 does.
-    CollegaEtichettaF4(ui->lblDaCodiceArticolo, ui->txtDaArticolo);
-    CollegaEtichettaF4(ui->lblACodiceArticolo, ui->txtAdArticolo);
-    CollegaEtichettaF4(ui->lblDaCliFor, ui->txtDaCliFor);
-    CollegaEtichettaF4(ui->lblACliFor, ui->txtACliFor);
     m_campi->aggiungi(ui->cmbTipo, GestoreCampi::Aspetto::Campo);
     suInvio([this] { Stampa(); });
     connect(ui->mnuStampa, &QPushButton::clicked, this, [this] {

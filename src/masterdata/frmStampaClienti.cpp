@@ -38,10 +38,8 @@ frmStampaClienti::frmStampaClienti(QWidget *parent)
     preparaStampa();
     CampoCodice parte = CampiCodice::cliFor([this] { return tipo(); });
     parte.descrizione = ui->txtdaRagSoc;
-    parte.etichetta = ui->lblDaCodice;
     codiceArchivio(ui->txtDaCodice, parte);
     parte.descrizione = ui->txtaRagSoc;
-    parte.etichetta = ui->lblACodice;
     codiceArchivio(ui->txtACodice, parte);
     CampoCodice agente;
     agente.cerca = RicercaCodice([](const QString &testo) {
@@ -54,12 +52,9 @@ frmStampaClienti::frmStampaClienti(QWidget *parent)
             return std::nullopt;
         return QString();
     };
-    agente.etichetta = ui->lblDaAgente;
     codiceArchivio(ui->txtDaAgente, agente);
-    agente.etichetta = ui->lblAAgente;
     codiceArchivio(ui->txtAAgente, agente);
     zonaSottozona(ui->txtCodZona, ui->txtZona, ui->txtCodSottozona, ui->txtSottozona, Registri::zoneStampa());
-    CollegaEtichettaF4(ui->lblCodZona, ui->txtCodZona);
     // The layout name and the reprint choice belong to the letters.
     for (QRadioButton *o : {ui->optStampaSintetica,
                             ui->optStampaAnalitica,

@@ -54,6 +54,8 @@ frmParametriEtichette::frmParametriEtichette(QWidget *parent)
     }
     suInvio([this] { Elabora(); });
     ui->fraDSN->setVisible(false);
+    setMinimumWidth(640);
+    adjustSize();
     setWindowTitle(QStringLiteral("Parametri di stampa etichette"));
     CentraForm(this);
 }

@@ -1,5 +1,4 @@
 #include "SupportoArticoli.h"
-#include "support/AttesaModale.h"
 #include "support/StampaPdfProva.h"
 
 #include "controls/ui/BoxNumerico.h"
@@ -7,7 +6,6 @@
 #include "controls/ui/TextBoxDate.h"
 #include "items/StampaUltimiPrezzi.h"
 #include "items/frmLookupUltimiPrezzi.h"
-#include "items/frmStampaUP.h"
 #include "items/frmUltimiPrezzi.h"
 #include "printing/ReportStampa.h"
 #include "rules/UltimiPrezzi.h"
@@ -15,7 +13,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -200,17 +197,6 @@ TEST_P(FinestraUltimiPrezzi, StampaInPdf)
                           QStringLiteral("10/03/2026"),
                           QStringLiteral("5,00")})
         EXPECT_TRUE(testo.contains(t)) << t.toStdString() << "\n" << testo.toStdString();
-}
-
-// The captions of the four code fields open their lookup, as F4 does.
-TEST_P(FinestraUltimiPrezzi, DidascalieDellaStampaApronoLaRicerca)
-{
-    frmStampaUP w;
-    mostra(&w);
-    for (const char *l : {"lblDaCodiceArticolo", "lblACodiceArticolo", "lblDaCliFor", "lblACliFor"}) {
-        quandoAppare(QStringLiteral("frmLookup"), [](QWidget *m) { QTest::keyClick(m, Qt::Key_Escape); });
-        QTest::mouseClick(w.findChild<QLabel *>(QString::fromLatin1(l)), Qt::LeftButton);
-    }
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestraUltimiPrezzi);

@@ -1,5 +1,4 @@
 #include "SupportoFinestre.h"
-#include "support/AttesaModale.h"
 #include "support/StampaPdfProva.h"
 
 #include "core/Ambiente.h"
@@ -9,7 +8,6 @@
 #include "printing/modStampeParametriche.h"
 
 #include <QCheckBox>
-#include <QLabel>
 #include <QComboBox>
 #include <QRadioButton>
 #include <QTest>
@@ -102,17 +100,6 @@ TEST_P(LettereClientiTest, DallaFinestra)
     EXPECT_FALSE(w.Stampa());
     EXPECT_EQ(avvisi.testi(), QStringList{"La stampa parametrica 'NESSUNA' è inesistente."});
     EXPECT_EQ(pdf.mostrate, mostrate) << "no destination asked";
-}
-
-// The captions of the code, agent and zone fields open their lookup.
-TEST_P(LettereClientiTest, DidascalieApronoLaRicerca)
-{
-    frmStampaClienti w;
-    mostra(&w);
-    for (const char *l : {"lblDaCodice", "lblACodice", "lblDaAgente", "lblAAgente", "lblCodZona"}) {
-        quandoAppare(QStringLiteral("frmLookup"), [](QWidget *m) { QTest::keyClick(m, Qt::Key_Escape); });
-        QTest::mouseClick(w.findChild<QLabel *>(QString::fromLatin1(l)), Qt::LeftButton);
-    }
 }
 
 // A company without layouts receives every standard one; one without "PRIVACY" only that one.

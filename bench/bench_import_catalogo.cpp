@@ -1,11 +1,13 @@
 // A real METEL 021 import of 200,000 lines into an empty item master and price list, beside the
-// raw rate of the same statements (the item and the price inserted, bound, one transaction) run
-// by hand through prepared statements; the trial run beside reading and splitting the file alone.
+// raw rate of the same statements (the items and the prices of a block of lines inserted, bound,
+// one transaction) run by hand through prepared statements; the trial run beside reading and
+// splitting the file alone.
 // SQLite always; PostgreSQL when CORVELLA_TEST_PG names a server.
 #include "AziendaBench.h"
 
 #include "core/TestoAnsi.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/DialettoSql.h"
 #include "core/db/TransazioneAzienda.h"
 #include "exchange/ImportCatalogo.h"
 #include "exchange/LettoreRighe.h"
@@ -64,9 +66,16 @@ AziendaBench *prepara(MotoreDb motore)
 
 bool svuota(DatabaseAzienda &db)
 {
-    return eseguiSql(db, QStringLiteral("DELETE FROM \"Prezzi Di Listino\""))
-           && eseguiSql(db,
-                        QStringLiteral("DELETE FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" LIKE 'ABCP%'"));
+    if (!eseguiSql(db, QStringLiteral("DELETE FROM \"Prezzi Di Listino\""))
+        || !eseguiSql(db,
+                      QStringLiteral("DELETE FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" LIKE 'ABCP%'")))
+        return false;
+    // On PostgreSQL the places of the rows taken away stay in the search tables until the server
+    // vacuums them, and every new place is sought past them: each run starts clean, as the first.
+    for (QString analisi : db.dialetto().aggiornaStatistiche(QStringLiteral("Anagrafica Articoli")))
+        if (!eseguiSql(db, analisi.replace(QLatin1String("ANALYZE"), QLatin1String("VACUUM ANALYZE"))))
+            return false;
+    return true;
 }
 
 OpzioniCatalogo opzioni(const AziendaBench &a, bool prova)
@@ -111,13 +120,36 @@ void BM_ImportReale(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * Righe);
 }
 
-// The same two inserts a line costs, values made beforehand, prepared by hand, one transaction.
+// The same two inserts the import makes, a block of lines to each statement, values made
+// beforehand, prepared by hand, one transaction; the planner's figures renewed as the tables
+// double, as any writer of that many rows on PostgreSQL must.
 void BM_InserimentiGrezzi(benchmark::State &state)
 {
     AziendaBench *a = aziendaOSalta(state, prepara);
     if (!a)
         return;
     DatabaseAzienda &db = *a->db;
+    constexpr int Blocco = 250;
+    static_assert(Righe % Blocco == 0);
+    const auto righe = [](const QString &una) { return QStringList(Blocco, una).join(QLatin1Char(',')); };
+    const QString sqlArticoli
+        = QStringLiteral("INSERT INTO \"Anagrafica Articoli\" (\"Codice Articolo\", \"Descrizione Articolo\", "
+                         "\"Descrizione Articolo 2\", \"Unità di Misura\", \"Codice IVA\", \"Scaglione Provvigioni\", "
+                         "\"Flag su inventario\", \"Flag su schede articoli\", \"Classificazione 1\", "
+                         "\"Classificazione 2\", \"Contropartita costo\", \"Contropartita ricavo\", \"Costo "
+                         "Standard\", \"Codice Fornitore 1\", \"Ragione Sociale Fornitore 1\", \"Data Ultimo "
+                         "Acquisto 1\", \"Importo Ultimo Acquisto 1\", \"hWnd\", \"ClientName\") VALUES %1 ON "
+                         "CONFLICT (\"Codice Articolo\") DO NOTHING RETURNING \"Codice Articolo\"")
+              .arg(righe(QStringLiteral("(?, ?, '', 'PZ', '022', 1, '1', '1', ?, ?, '', '', ?, '000007', "
+                                        "'Grossista', NULL, ?, 0, '')")));
+    const QString sqlPrezzi
+        = QStringLiteral("INSERT INTO \"Prezzi Di Listino\" (\"Codice Articolo\", \"Numero Listino\", \"Descrizione "
+                         "Listino\", \"prezzo\", \"Sconto 1\", \"Sconto 2\", \"Codice Gruppo\", \"Codice "
+                         "Sottogruppo\", \"Descrizione Articolo\", \"hWnd\", \"ClientName\") VALUES %1 ON CONFLICT "
+                         "(\"Codice Articolo\", \"Numero Listino\") DO NOTHING RETURNING \"Codice Articolo\"")
+              .arg(righe(QStringLiteral("(?, '01', 'Base', ?, 10, 0, '', '', ?, 0, '')")));
+    const QStringList statistiche = db.dialetto().aggiornaStatistiche(QStringLiteral("Anagrafica Articoli"))
+                                    + db.dialetto().aggiornaStatistiche(QStringLiteral("Prezzi Di Listino"));
     QStringList codici;
     for (int i = 1; i <= Righe; ++i)
         codici << QStringLiteral("ABCP%1").arg(i, 8, 10, QLatin1Char('0'));
@@ -129,38 +161,34 @@ void BM_InserimentiGrezzi(benchmark::State &state)
         }
         state.ResumeTiming();
         TransazioneAzienda tr(db);
-        auto articolo = preparaGrezza(
-            db,
-            QStringLiteral(
-                "INSERT INTO \"Anagrafica Articoli\" (\"Codice Articolo\", \"Descrizione Articolo\", "
-                "\"Descrizione Articolo 2\", \"Unità di Misura\", \"Codice IVA\", \"Scaglione Provvigioni\", "
-                "\"Flag su inventario\", \"Flag su schede articoli\", \"Classificazione 1\", "
-                "\"Classificazione 2\", \"Contropartita costo\", \"Contropartita ricavo\", \"Costo "
-                "Standard\", \"Codice Fornitore 1\", \"Ragione Sociale Fornitore 1\", \"Data Ultimo "
-                "Acquisto 1\", \"Importo Ultimo Acquisto 1\", \"hWnd\", \"ClientName\") VALUES (?, ?, '', "
-                "'PZ', '022', 1, '1', '1', ?, ?, '', '', ?, '000007', 'Grossista', NULL, ?, 0, '') ON "
-                "CONFLICT (\"Codice Articolo\") DO NOTHING"));
-        auto prezzo = preparaGrezza(
-            db,
-            QStringLiteral("INSERT INTO \"Prezzi Di Listino\" (\"Codice Articolo\", \"Numero Listino\", \"Descrizione "
-                           "Listino\", \"prezzo\", \"Sconto 1\", \"Sconto 2\", \"Codice Gruppo\", \"Codice "
-                           "Sottogruppo\", \"Descrizione Articolo\", \"hWnd\", \"ClientName\") VALUES (?, '01', "
-                           "'Base', ?, 10, 0, '', '', ?, 0, '') ON CONFLICT (\"Codice Articolo\", \"Numero Listino\") "
-                           "DO NOTHING"));
-        for (int i = 0; i < Righe; ++i) {
-            const QString descrizione = QStringLiteral("Articolo di catalogo %1").arg(i + 1);
-            articolo->bindValue(0, codici.at(i));
-            articolo->bindValue(1, descrizione);
-            articolo->bindValue(2, QStringLiteral("FAM%1").arg((i + 1) % 40));
-            articolo->bindValue(3, QStringLiteral("STAT%1").arg((i + 1) % 12));
-            articolo->bindValue(4, 0.9 * (100 + (i + 1) % 5000) / 100);
-            articolo->bindValue(5, 0.9 * (100 + (i + 1) % 5000) / 100);
-            prezzo->bindValue(0, codici.at(i));
-            prezzo->bindValue(1, (150 + (i + 1) % 5000) / 100.0);
-            prezzo->bindValue(2, descrizione);
+        auto articolo = preparaGrezza(db, sqlArticoli);
+        auto prezzo = preparaGrezza(db, sqlPrezzi);
+        int prossimaStatistica = 1;
+        for (int inizio = 0; inizio < Righe; inizio += Blocco) {
+            for (int k = 0, i = inizio; k < Blocco; ++k, ++i) {
+                const QString descrizione = QStringLiteral("Articolo di catalogo %1").arg(i + 1);
+                articolo->bindValue(6 * k, codici.at(i));
+                articolo->bindValue(6 * k + 1, descrizione);
+                articolo->bindValue(6 * k + 2, QStringLiteral("FAM%1").arg((i + 1) % 40));
+                articolo->bindValue(6 * k + 3, QStringLiteral("STAT%1").arg((i + 1) % 12));
+                articolo->bindValue(6 * k + 4, 0.9 * (100 + (i + 1) % 5000) / 100);
+                articolo->bindValue(6 * k + 5, 0.9 * (100 + (i + 1) % 5000) / 100);
+                prezzo->bindValue(3 * k, codici.at(i));
+                prezzo->bindValue(3 * k + 1, (150 + (i + 1) % 5000) / 100.0);
+                prezzo->bindValue(3 * k + 2, descrizione);
+            }
             if (!articolo->exec() || !prezzo->exec()) {
                 (void) scritturaGrezzaFallita(state, {articolo.get(), prezzo.get()});
                 return;
+            }
+            while (articolo->next() || prezzo->next()) {
+            }
+            if (!statistiche.isEmpty() && inizio + Blocco >= prossimaStatistica) {
+                prossimaStatistica = 2 * (inizio + Blocco);
+                if (!db.eseguiTutti(statistiche)) {
+                    state.SkipWithError("the analysis failed");
+                    return;
+                }
             }
         }
         articolo.reset();

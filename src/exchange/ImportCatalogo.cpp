@@ -18,7 +18,9 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -351,7 +353,11 @@ QList<ScritturaChiave::Campo> colonnePrezzo(const RecordCatalogo &r, const Opzio
             C{QStringLiteral("Descrizione Articolo"), r.descrizione}};
 }
 
-// One table's seek, insert and overwrite, each prepared once for the run.
+// Lines are written a block at a time: on PostgreSQL each statement on the item master keeps its
+// search tables once, whatever the number of rows it writes.
+constexpr int RigheBlocco = 250;
+
+// One table's seek, insert and overwrite, each text made once for the run.
 class ScrittoreCatalogo
 {
 public:
@@ -378,36 +384,70 @@ public:
         return q.next();
     }
 
-    // Inserts unless the key is stored (by another workstation meanwhile too): whether it did.
-    std::optional<bool> inserisci(const QVariantList &chiave, const QList<ScritturaChiave::Campo> &campi)
+    // Why the values cannot go into their columns (a text too long, an amount out of range),
+    // alike on both engines; no error when they can.
+    ErroreDb verifica(const QList<ScritturaChiave::Campo> &campi) const
     {
-        // A run writes the same columns on every line: the text is made once.
-        if (m_sqlInserisci.isEmpty()) {
+        for (const auto &c : campi)
+            if (ErroreDb e = ScritturaChiave::verificaValore(m_tabella, c.colonna, c.valore))
+                return e;
+        return {};
+    }
+
+    // Inserts in one statement the rows whose key is not stored (by another workstation
+    // meanwhile too): for each row whether it was created. A key twice among the rows is
+    // created by its first. Every row writes the same columns.
+    std::optional<QList<bool>> inserisci(const QList<QVariantList> &chiavi,
+                                         const QList<QList<ScritturaChiave::Campo>> &campi)
+    {
+        const qsizetype n = chiavi.size();
+        QString &sql = m_sqlInserisci[n];
+        if (sql.isEmpty()) {
             const DialettoSql &d = m_db.dialetto();
-            QStringList nomi, segni, chiaviQ;
-            for (const QString &k : m_chiavi) {
-                nomi << d.id(k);
+            QStringList nomi, chiaviQ;
+            for (const QString &k : m_chiavi)
                 chiaviQ << d.id(k);
-            }
-            for (const auto &c : campi)
+            nomi = chiaviQ;
+            for (const auto &c : campi.first())
                 nomi << d.id(c.colonna);
             nomi << d.id(QStringLiteral("hWnd")) << d.id(QStringLiteral("ClientName"));
-            for (qsizetype i = 0; i < nomi.size(); ++i)
-                segni << QStringLiteral("?");
-            m_sqlInserisci = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) DO NOTHING")
-                                 .arg(d.id(m_tabella),
-                                      nomi.join(QStringLiteral(", ")),
-                                      segni.join(QStringLiteral(", ")),
-                                      chiaviQ.join(QStringLiteral(", ")));
+            const QString riga = QLatin1Char('(') + QStringList(nomi.size(), QStringLiteral("?")).join(QLatin1Char(','))
+                                 + QLatin1Char(')');
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES %3 ON CONFLICT (%4) DO NOTHING RETURNING %4")
+                      .arg(d.id(m_tabella),
+                           nomi.join(QStringLiteral(", ")),
+                           QStringList(n, riga).join(QLatin1Char(',')),
+                           chiaviQ.join(QStringLiteral(", ")));
         }
         Query q(m_db);
-        if (!q.prepara(m_sqlInserisci))
+        if (!q.prepara(sql))
             return std::nullopt;
-        for (qsizetype i = 0; i < chiave.size(); ++i)
-            q.aggiungi(chiave.at(i));
-        if (!valori(q, campi) || !q.esegui())
+        for (qsizetype i = 0; i < n; ++i) {
+            for (const QVariant &v : chiavi.at(i))
+                q.aggiungi(v);
+            for (const auto &c : campi.at(i))
+                q.aggiungi(ScritturaChiave::perColonna(m_tabella, c.colonna, c.valore));
+            q.aggiungi(m_hWnd).aggiungi(m_postazione);
+        }
+        if (!q.esegui())
             return std::nullopt;
-        return q.righeInteressate() > 0;
+        // Keys compare without case, as the database compares them.
+        QSet<QString> creati;
+        while (q.next()) {
+            QStringList k;
+            for (int c = 0; c < m_chiavi.size(); ++c)
+                k << q.valore(c).toString();
+            creati.insert(confrontabile(k));
+        }
+        QList<bool> esito;
+        esito.reserve(n);
+        for (const QVariantList &chiave : chiavi) {
+            QStringList k;
+            for (const QVariant &v : chiave)
+                k << v.toString();
+            esito << creati.remove(confrontabile(k));
+        }
+        return esito;
     }
 
     bool aggiorna(const QVariantList &chiave, const QList<ScritturaChiave::Campo> &campi)
@@ -423,8 +463,11 @@ public:
                                 .arg(d.id(m_tabella), assegna.join(QStringLiteral(", ")), dove());
         }
         Query q(m_db);
-        if (!q.prepara(m_sqlAggiorna) || !valori(q, campi))
+        if (!q.prepara(m_sqlAggiorna))
             return false;
+        for (const auto &c : campi)
+            q.aggiungi(ScritturaChiave::perColonna(m_tabella, c.colonna, c.valore));
+        q.aggiungi(m_hWnd).aggiungi(m_postazione);
         for (const QVariant &v : chiave)
             q.aggiungi(v);
         return q.esegui();
@@ -439,19 +482,9 @@ private:
         return w.join(QStringLiteral(" AND "));
     }
 
-    // The values as the columns take them; a text too long or an amount out of range refused
-    // alike on both engines.
-    bool valori(Query &q, const QList<ScritturaChiave::Campo> &campi)
+    static QString confrontabile(const QStringList &chiave)
     {
-        for (const auto &c : campi) {
-            if (const ErroreDb e = ScritturaChiave::verificaValore(m_tabella, c.colonna, c.valore)) {
-                m_db.impostaErrore(e);
-                return false;
-            }
-            q.aggiungi(ScritturaChiave::perColonna(m_tabella, c.colonna, c.valore));
-        }
-        q.aggiungi(m_hWnd).aggiungi(m_postazione);
-        return true;
+        return chiave.join(QChar(0x1f)).trimmed().toCaseFolded();
     }
 
     DatabaseAzienda &m_db;
@@ -459,7 +492,17 @@ private:
     QStringList m_chiavi;
     qint32 m_hWnd;
     QString m_postazione;
-    QString m_sqlCerca, m_sqlInserisci, m_sqlAggiorna;
+    QString m_sqlCerca, m_sqlAggiorna;
+    QHash<qsizetype, QString> m_sqlInserisci; // by the number of rows
+};
+
+// A line read and checked, waiting for its block to be written.
+struct RigaCatalogo
+{
+    int numero = 0;
+    QString testo;
+    RecordCatalogo r;
+    QList<ScritturaChiave::Campo> articolo, prezzo;
 };
 
 } // namespace
@@ -503,17 +546,118 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
     orologio.start();
     qint64 ultimoAvviso = -1000;
     QString riga;
-    const auto fallisci = [&](const QString &perche) {
-        e.rigaErrore = lettore.numeroRiga();
+    const auto fallisci = [&](int numero, const QString &testo, const QString &perche) {
+        e.rigaErrore = numero;
         e.errore = QStringLiteral("Errore alla riga %1 del file:\n%2\n\n%3\n\nL'import è stato annullato: nessun "
                                   "articolo, prezzo o codice è stato salvato.")
-                       .arg(e.rigaErrore)
-                       .arg(riga.left(200), perche);
+                       .arg(numero)
+                       .arg(testo.left(200), perche);
         e.nuoviArticoli = e.nuoviPrezzi = e.prezziAggiornati = e.senzaCodice = 0;
+        e.riuscito = false;
         return e;
     };
-    const auto guasto = [&]() { return fallisci(db.ultimoErrore().descrizione); };
-    const quint64 fallitePrima = IstruzioniFallite();
+    const auto guasto = [&]() { return fallisci(lettore.numeroRiga(), riga, db.ultimoErrore().descrizione); };
+
+    // A block's items, then its prices, then its codes, each line's counts as if written alone.
+    // A block is a savepoint: when it fails, its lines are written one at a time to find the
+    // line the database refuses.
+    QList<RigaCatalogo> blocco;
+    blocco.reserve(RigheBlocco);
+    const auto scrivi = [&](const QList<RigaCatalogo> &righe, int &fallita) {
+        fallita = righe.first().numero;
+        const quint64 fallitePrima = IstruzioniFallite();
+        QList<QVariantList> chiavi;
+        QList<QList<ScritturaChiave::Campo>> campi;
+        for (const RigaCatalogo &l : righe) {
+            chiavi << QVariantList{l.r.codice};
+            campi << l.articolo;
+        }
+        const auto creati = articoli.inserisci(chiavi, campi);
+        if (!creati)
+            return false;
+        for (qsizetype k = 0; k < righe.size(); ++k) {
+            if (creati->at(k))
+                ++e.nuoviArticoli;
+            else if (o.sovrascriviArticoli && !articoli.aggiorna(chiavi.at(k), righe.at(k).articolo))
+                return fallita = righe.at(k).numero, false;
+        }
+        chiavi.clear();
+        campi.clear();
+        for (const RigaCatalogo &l : righe) {
+            chiavi << QVariantList{l.r.codice, listino};
+            campi << l.prezzo;
+        }
+        const auto nuovi = prezzi.inserisci(chiavi, campi);
+        if (!nuovi)
+            return false;
+        for (qsizetype k = 0; k < righe.size(); ++k) {
+            const RigaCatalogo &l = righe.at(k);
+            fallita = l.numero;
+            if (nuovi->at(k)) {
+                ++e.nuoviPrezzi;
+            } else if (o.sovrascriviPrezzi) {
+                if (!prezzi.aggiorna(chiavi.at(k), l.prezzo))
+                    return false;
+                ++e.prezziAggiornati;
+            } else {
+                continue; // the price is kept, and no code is added for it
+            }
+            if (metelCompleto(o.formato) && NumeriCatalogo::ConDecimaliImpliciti(l.r.ean, 0) != 0
+                && !AggiungiCodiceAggiuntivo(db, l.r.ean, l.r.codice, 5, QString()))
+                return false;
+            if (o.formato == FormatoCatalogo::Rema
+                && !AggiungiCodiceAggiuntivo(db, l.r.codiceFornitore, l.r.codice, 2, o.fornitore.trimmed()))
+                return false;
+        }
+        // A read inside the helpers that failed answered a default: the run stops all the same.
+        return IstruzioniFallite() == fallitePrima;
+    };
+    // The planner's figures of the growing tables are renewed as they double: a statement
+    // planned on the empty tables would read them whole for every block.
+    const QStringList statistiche = db.dialetto().aggiornaStatistiche(Articoli)
+                                    + db.dialetto().aggiornaStatistiche(Prezzi);
+    qint64 scritte = 0, prossimaStatistica = 1;
+    const auto scriviBlocco = [&]() {
+        if (blocco.isEmpty())
+            return true;
+        const EsitoCatalogo prima = e;
+        int fallita = 0;
+        if (!db.iniziaTransazione())
+            return fallisci(blocco.first().numero, blocco.first().testo, db.ultimoErrore().descrizione), false;
+        if (scrivi(blocco, fallita)) {
+            if (!db.confermaTransazione())
+                return fallisci(fallita, blocco.last().testo, db.ultimoErrore().descrizione), false;
+            scritte += blocco.size();
+            if (!statistiche.isEmpty() && scritte >= prossimaStatistica) {
+                prossimaStatistica = scritte * 2;
+                if (!db.eseguiTutti(statistiche))
+                    return fallisci(blocco.last().numero, blocco.last().testo, db.ultimoErrore().descrizione), false;
+            }
+            blocco.clear();
+            return true;
+        }
+        const ErroreDb errore = db.ultimoErrore();
+        (void) db.annullaTransazione();
+        if (blocco.size() > 1 && db.iniziaTransazione()) {
+            for (const RigaCatalogo &l : blocco) {
+                e = prima;
+                if (!scrivi({l}, fallita)) {
+                    const QString perche = db.ultimoErrore().presente() ? db.ultimoErrore().descrizione
+                                                                        : errore.descrizione;
+                    (void) db.annullaTransazione();
+                    db.impostaErrore(errore);
+                    return fallisci(l.numero, l.testo, perche), false;
+                }
+            }
+            (void) db.annullaTransazione();
+        }
+        db.impostaErrore(errore);
+        const auto l = std::find_if(blocco.cbegin(), blocco.cend(), [fallita](const RigaCatalogo &x) {
+            return x.numero == fallita;
+        });
+        return fallisci(fallita, l != blocco.cend() ? l->testo : QString(), errore.descrizione), false;
+    };
+
     while (lettore.leggi(riga)) {
         if (o.avanzamento && orologio.elapsed() - ultimoAvviso >= 100) {
             ultimoAvviso = orologio.elapsed();
@@ -533,17 +677,15 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
         }
         if (!std::isfinite(r.prezzo) || !std::isfinite(r.costo) || std::abs(r.prezzo) > MassimoImporto
             || std::abs(r.costo) > MassimoImporto)
-            return fallisci(QStringLiteral("Il prezzo letto non è un importo ammesso."));
+            return fallisci(lettore.numeroRiga(), riga, QStringLiteral("Il prezzo letto non è un importo ammesso."));
 
-        const QVariantList chiaveArticolo{r.codice};
-        const QVariantList chiavePrezzo{r.codice, listino};
         if (o.prova) {
-            const auto articolo = articoli.esiste(chiaveArticolo);
+            const auto articolo = articoli.esiste({r.codice});
             if (!articolo)
                 return guasto();
             if (!*articolo)
                 ++e.nuoviArticoli;
-            const auto prezzo = prezzi.esiste(chiavePrezzo);
+            const auto prezzo = prezzi.esiste({r.codice, listino});
             if (!prezzo)
                 return guasto();
             if (!*prezzo)
@@ -553,38 +695,16 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
             continue;
         }
 
-        const auto campiArticolo = colonneArticolo(r, o, aliquota);
-        const auto creato = articoli.inserisci(chiaveArticolo, campiArticolo);
-        if (!creato)
-            return guasto();
-        if (*creato)
-            ++e.nuoviArticoli;
-        else if (o.sovrascriviArticoli && !articoli.aggiorna(chiaveArticolo, campiArticolo))
-            return guasto();
-
-        const auto campiPrezzo = colonnePrezzo(r, o);
-        const auto nuovo = prezzi.inserisci(chiavePrezzo, campiPrezzo);
-        if (!nuovo)
-            return guasto();
-        if (*nuovo) {
-            ++e.nuoviPrezzi;
-        } else if (o.sovrascriviPrezzi) {
-            if (!prezzi.aggiorna(chiavePrezzo, campiPrezzo))
-                return guasto();
-            ++e.prezziAggiornati;
-        } else {
-            continue; // the price is kept, and no code is added for it
-        }
-        if (metelCompleto(o.formato) && NumeriCatalogo::ConDecimaliImpliciti(r.ean, 0) != 0
-            && !AggiungiCodiceAggiuntivo(db, r.ean, r.codice, 5, QString()))
-            return guasto();
-        if (o.formato == FormatoCatalogo::Rema
-            && !AggiungiCodiceAggiuntivo(db, r.codiceFornitore, r.codice, 2, o.fornitore.trimmed()))
-            return guasto();
-        // A read inside the helpers that failed answered a default: the run stops all the same.
-        if (IstruzioniFallite() != fallitePrima)
-            return guasto();
+        RigaCatalogo l{lettore.numeroRiga(), riga.left(200), r, colonneArticolo(r, o, aliquota), colonnePrezzo(r, o)};
+        for (const ErroreDb &rifiuto : {articoli.verifica(l.articolo), prezzi.verifica(l.prezzo)})
+            if (rifiuto)
+                return fallisci(l.numero, riga, rifiuto.descrizione);
+        blocco << std::move(l);
+        if (blocco.size() >= RigheBlocco && !scriviBlocco())
+            return e;
     }
+    if (lettore.errore().isEmpty() && !scriviBlocco())
+        return e;
     if (!lettore.errore().isEmpty()) {
         e.rigaErrore = lettore.rigaErrore();
         e.errore = lettore.errore()

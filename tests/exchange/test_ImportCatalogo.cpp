@@ -6,6 +6,8 @@
 
 #include <QBuffer>
 
+#include <functional>
+
 namespace {
 
 // ---- Number readers -------------------------------------------------------------------------
@@ -589,6 +591,65 @@ TEST_P(ImportCatalogoTest, RigaRifiutataEAnnullamento)
     EXPECT_TRUE(e.annullato);
     EXPECT_FALSE(e.riuscito);
     EXPECT_EQ(fotografia(), prima);
+}
+
+// Lines are written a few hundred at a time: a code repeated in a later block or within one
+// block is one item and one price overwritten by the later line; a line the database refuses in
+// the middle of a block is named by its own number and nothing stays.
+TEST_P(ImportCatalogoTest, RigheScritteABlocchi)
+{
+    const auto catalogo = [this](const QString &marca,
+                                 const std::function<QString(int)> &prodotto,
+                                 const std::function<QString(int)> &descrizione) {
+        QStringList righe{intestazioneMetel(QStringLiteral("021"))};
+        for (int i = 1; i <= 600; ++i)
+            righe << rigaMetel(marca,
+                               prodotto(i),
+                               {},
+                               descrizione(i),
+                               QStringLiteral("100"),
+                               QString::number(100 + i),
+                               QStringLiteral("1"));
+        return file(righe, marca + QStringLiteral(".txt"));
+    };
+    const QString f = catalogo(
+        QStringLiteral("ABC"),
+        [](int i) {
+            return QString::number(i == 400 ? 100 : i == 530 ? 520 : i);
+        },
+        [](int i) { return QStringLiteral("Articolo %1").arg(i); });
+    EsitoCatalogo e = ImportaCatalogo(db, opzioni(FormatoCatalogo::Metel21, f));
+    ASSERT_TRUE(e.riuscito) << e.errore.toStdString();
+    EXPECT_EQ(e.nuoviArticoli, 598);
+    EXPECT_EQ(e.nuoviPrezzi, 598);
+    EXPECT_EQ(e.prezziAggiornati, 2);
+    EXPECT_EQ(leggi(
+                  QStringLiteral("SELECT A.\"Codice Articolo\", A.\"Descrizione Articolo\", P.\"prezzo\" FROM "
+                                 "\"Anagrafica Articoli\" A JOIN \"Prezzi Di Listino\" P ON P.\"Codice Articolo\" = "
+                                 "A.\"Codice Articolo\" WHERE A.\"Codice Articolo\" IN ('ABC100', 'ABC520', 'ABC600') "
+                                 "ORDER BY 1")),
+              (QStringList{QStringLiteral("ABC100|Articolo 100|5"),
+                           QStringLiteral("ABC520|Articolo 520|6.3"),
+                           QStringLiteral("ABC600|Articolo 600|7")}));
+
+    esegui(QStringLiteral("CREATE UNIQUE INDEX \"prova descrizioni\" ON \"Anagrafica Articoli\" (\"Descrizione "
+                          "Articolo\")"));
+    const QStringList prima = fotografiaTabelle(db,
+                                                {QStringLiteral("Anagrafica Articoli"),
+                                                 QStringLiteral("Prezzi Di Listino")});
+    e = ImportaCatalogo(db,
+                        opzioni(FormatoCatalogo::Metel21,
+                                catalogo(
+                                    QStringLiteral("XYZ"),
+                                    [](int i) { return QString::number(i); },
+                                    [](int i) { return QStringLiteral("Nuovo %1").arg(i == 140 ? 10 : i); })));
+    EXPECT_FALSE(e.riuscito);
+    EXPECT_EQ(e.rigaErrore, 141);
+    EXPECT_TRUE(e.errore.startsWith(QStringLiteral("Errore alla riga 141 del file:\nXYZ140")))
+        << e.errore.toStdString();
+    EXPECT_EQ(fotografiaTabelle(db, {QStringLiteral("Anagrafica Articoli"), QStringLiteral("Prezzi Di Listino")}),
+              prima);
+    esegui(QStringLiteral("DROP INDEX \"prova descrizioni\""));
 }
 
 // Any statement of a real run failing leaves items, prices and codes as they were.

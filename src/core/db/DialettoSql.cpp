@@ -1409,7 +1409,9 @@ QStringList DialettoPostgres::ddlTrigrammi(const IndiceTrigrammi &i) const
         return out;
     // An ordered index: places by key, and each trigram's places in pieces, kept by triggers:
     // whole statements of inserted and deleted rows at once, changed rows one by one. A row whose
-    // order value is Null has no place: it sorts last and matches nothing.
+    // order value is Null has no place: it sorts last and matches nothing. The triggers' plans
+    // guess a thousand rows for each set function: left to itself, the server would compile a
+    // block's statements first, which costs far more than running them.
     const OrdinatoPostgres o(i);
     // Rebuilt whole, as its tables may be new or of an older layout (one row per posting).
     const QString vecchia = o.funzione("_agg");
@@ -1430,15 +1432,18 @@ QStringList DialettoPostgres::ddlTrigrammi(const IndiceTrigrammi &i) const
                               "NOT NULL, \"n\" int4 NOT NULL, \"posti\" int4[] NOT NULL, PRIMARY KEY (\"trigramma\", "
                               "\"inizio\"))")
                    .arg(o.posti))
-        << sql(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $corpo$ %2 $corpo$")
+        << sql(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql SET jit = off AS "
+                              "$corpo$ %2 $corpo$")
                    .arg(o.funzione("_ins"),
                         o.corpo(QStringLiteral("IF NOT EXISTS (SELECT 1 FROM \"nuove\") THEN RETURN NULL; END IF; ")
                                 + o.blocca() + o.aggiungi(QStringLiteral("\"nuove\" AS \"r\"")))))
-        << sql(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $corpo$ %2 $corpo$")
+        << sql(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql SET jit = off AS "
+                              "$corpo$ %2 $corpo$")
                    .arg(o.funzione("_del"),
                         o.corpo(QStringLiteral("IF NOT EXISTS (SELECT 1 FROM \"vecchie\") THEN RETURN NULL; END IF; ")
                                 + o.blocca() + o.togli(QStringLiteral("\"vecchie\" AS \"r\"")))))
-        << sql(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $corpo$ %2 $corpo$")
+        << sql(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql SET jit = off AS "
+                              "$corpo$ %2 $corpo$")
                    .arg(o.funzione("_upd"),
                         o.corpo(o.blocca() + o.togli(o.riga(QStringLiteral("old.")))
                                 + o.aggiungi(o.riga(QStringLiteral("new."))))))
@@ -1472,7 +1477,8 @@ bool DialettoPostgres::haTrigrammi(const QSqlDatabase &db, const IndiceTrigrammi
     // An older layout of the ordered index has no table of places (one row per posting), or
     // holds whole places in its pieces rather than their distances from the piece's start. The
     // GIN index counts when its comment is the text it should index and its list of new entries
-    // is the short one (made anew, it is also packed).
+    // is the short one (made anew, it is also packed); the triggers' functions, when they run
+    // without compiling their statements.
     q.prepare(QStringLiteral(
         "SELECT (SELECT COUNT(*) FROM pg_class c JOIN pg_namespace s ON s.oid = c.relnamespace "
         "WHERE s.nspname = current_schema() AND ((c.relname = ? AND obj_description(c.oid, 'pg_class') = ? AND ? "
@@ -1482,7 +1488,8 @@ bool DialettoPostgres::haTrigrammi(const QSqlDatabase &db, const IndiceTrigrammi
         "c.relnamespace WHERE s.nspname = current_schema() AND t.tgname IN (?, ?, ?)) + (SELECT COUNT(*) FROM "
         "pg_attribute a JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace s ON s.oid = c.relnamespace "
         "WHERE s.nspname = current_schema() AND c.relname = ? AND a.attname = 'posti' AND a.atttypid = "
-        "CAST('int4[]' AS regtype))"));
+        "CAST('int4[]' AS regtype)) + (SELECT COUNT(*) FROM pg_proc p JOIN pg_namespace s ON s.oid = p.pronamespace "
+        "WHERE s.nspname = current_schema() AND p.proname IN (?, ?, ?) AND 'jit=off' = ANY (p.proconfig))"));
     q.addBindValue(nomeFisico(i.nomeFisico()));
     q.addBindValue(i.espressione(QString()));
     q.addBindValue(QStringLiteral("gin_pending_list_limit=%1").arg(ListaAttesaGinKb));
@@ -1492,7 +1499,9 @@ bool DialettoPostgres::haTrigrammi(const QSqlDatabase &db, const IndiceTrigrammi
     for (const char *s : {"_ins", "_del", "_upd"})
         q.addBindValue(ordinato ? nomeFisico(posti + QLatin1String(s)) : QString());
     q.addBindValue(ordinato ? nomeFisico(posti) : QString());
-    return q.exec() && q.next() && q.value(0).toInt() == (ordinato ? 8 : 1);
+    for (const char *s : {"_ins", "_del", "_upd"})
+        q.addBindValue(ordinato ? nomeFisico(posti + QLatin1String(s)) : QString());
+    return q.exec() && q.next() && q.value(0).toInt() == (ordinato ? 11 : 1);
 }
 
 QStringList DialettoPostgres::riempiTrigrammi(const IndiceTrigrammi &i) const
@@ -1539,6 +1548,20 @@ QStringList DialettoPostgres::togliTrigrammi(const QSqlDatabase &db, const QStri
     if (q.exec() && q.next() && q.value(0).toInt() > 0)
         return {sql(QStringLiteral("DROP INDEX IF EXISTS %1").arg(id(nomeFisico)))};
     return {};
+}
+
+QStringList DialettoPostgres::aggiornaStatistiche(const QString &tabella) const
+{
+    // A table and its search tables grown inside one transaction: statements already planned
+    // (the search tables' triggers among them) keep the plan of their first run until the
+    // figures change, which the server's own analysis cannot see before the commit.
+    QStringList tabelle{id(tabella)};
+    for (const IndiceTrigrammi *i : IndiciTrigrammi::dellaTabella(tabella))
+        if (!TrigrammiOrdinati::colonna(*i).isEmpty() && !TrigrammiOrdinati::chiave(*i).isEmpty()) {
+            const OrdinatoPostgres o(*i);
+            tabelle << o.posti << o.luoghi << o.disordinati;
+        }
+    return {sql(QStringLiteral("ANALYZE %1").arg(tabelle.join(QStringLiteral(", "))))};
 }
 
 QString DialettoPostgres::filtroTrigrammi(const IndiceTrigrammi &i) const

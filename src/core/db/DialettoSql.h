@@ -105,6 +105,9 @@ public:
     // What takes away the objects of a trigram index a database still has under that name
     // (IndiceTrigrammi::nomeFisico); empty when it has none.
     virtual QStringList togliTrigrammi(const QSqlDatabase &db, const QString &nomeFisico) const = 0;
+    // What renews the planner's figures of a table and of its search tables, inside a
+    // transaction that writes many rows (rows it wrote counted); empty where the engine needs none.
+    virtual QStringList aggiornaStatistiche(const QString &) const { return {}; }
 
     // Record stamps: a table whose rows carry one ("hWnd" and "ClientName", the workstation's
     // name no key of its own) has a trigger that changes the stamp of a row an UPDATE leaves
@@ -200,6 +203,7 @@ public:
     QStringList riempiTrigrammi(const IndiceTrigrammi &i) const override;
     QString filtroTrigrammi(const IndiceTrigrammi &i) const override;
     QStringList togliTrigrammi(const QSqlDatabase &db, const QString &nomeFisico) const override;
+    QStringList aggiornaStatistiche(const QString &tabella) const override;
     QStringList ddlMarca(const Tabella &t) const override;
     bool haMarca(const QSqlDatabase &db, const Tabella &t) const override;
 

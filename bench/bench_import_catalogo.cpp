@@ -67,8 +67,7 @@ AziendaBench *prepara(MotoreDb motore)
 bool svuota(DatabaseAzienda &db)
 {
     if (!eseguiSql(db, QStringLiteral("DELETE FROM \"Prezzi Di Listino\""))
-        || !eseguiSql(db,
-                      QStringLiteral("DELETE FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" LIKE 'ABCP%'")))
+        || !eseguiSql(db, QStringLiteral("DELETE FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" LIKE 'ABCP%'")))
         return false;
     // On PostgreSQL the places of the rows taken away stay in the search tables until the server
     // vacuums them, and every new place is sought past them: each run starts clean, as the first.

@@ -560,6 +560,7 @@ void frmDistinteBasi::inserisciRigaTrasferita(const RigaTrasferimento &r, bool)
     AzzeraCampiRiga();
     ui->txtCodComponente->setText(r.codice.trimmed());
     if (txtCodComponente_Validate()) {
+        ui->txtDesComponente->setText(r.descrizione);
         ui->txtUnitaMisura->setText(r.unitaMisura);
         ui->txtQuantità->setText(FormattaQuantita(r.quantita));
         cmdIns_Click();

@@ -556,14 +556,21 @@ void frmMovimentiMagazzino::strumentiChiave()
                           "mnuBarcode",
                           "mnuImportTxtEdif",
                           "mnuImportTxtSonepar",
-                          "mnuScontrino"})
+                          "mnuScontrino",
+                          "imgImportExcel"})
         strumento(QLatin1String(n))->setEnabled(false);
 }
 
 void frmMovimentiMagazzino::strumentiDati()
 {
-    for (const char *n :
-         {"mnuOk", "mnuPulisci", "mnuRipristina", "mnuBarcode", "mnuImportTxtEdif", "mnuImportTxtSonepar", "mnuScontrino"})
+    for (const char *n : {"mnuOk",
+                          "mnuPulisci",
+                          "mnuRipristina",
+                          "mnuBarcode",
+                          "mnuImportTxtEdif",
+                          "mnuImportTxtSonepar",
+                          "mnuScontrino",
+                          "imgImportExcel"})
         strumento(QLatin1String(n))->setEnabled(true);
     strumento(QStringLiteral("mnuMovimenti"))->setEnabled(false);
     strumento(QStringLiteral("mnuImportFattureXML"))->setEnabled(false);

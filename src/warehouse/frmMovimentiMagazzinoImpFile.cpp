@@ -62,19 +62,7 @@ frmMovimentiMagazzinoImpFile::frmMovimentiMagazzinoImpFile(FormatoConsegna forma
     codiceArchivio(ui->txtCodiceFornitore,
                    CampiCodice::fornitore(ui->txtRagioneSocialeFornitore)
                        .avviso(QStringLiteral("Codice fornitore non in archivio.")));
-    CampoCodice listino;
-    listino.cifre = true;
-    listino.formatta = [](const QString &t) { return FormattaCodiceTesto(t, QStringLiteral("00")); };
-    listino.descrivi = [this](const QString &k) -> std::optional<QString> {
-        if (!RicercaChiave::esiste(m_db, QStringLiteral("Anagrafica Listini"), {k}))
-            return std::nullopt;
-        return GetDescrizioneListino(m_db, k).trimmed();
-    };
-    listino.descrizione = ui->txtDesListinoDest;
-    listino.messaggio = QStringLiteral(
-        "CODICE LISTINO non in archivio.\n\nPremi [F4] per l'elenco dei listini caricati ...");
-    listino.cerca = RicercaCodice(
-        [this](const QString &t) { return OggettoRicerca().F4Listini(t, m_db.parametri(), QStringLiteral("L")); });
+    CampoCodice listino = CampiCodice::listino(ui->txtDesListinoDest);
     listino.etichetta = ui->lblListinoDest;
     codiceArchivio(ui->txtListinoDest, listino);
     codiceArchivio(ui->txtCodiceIva,

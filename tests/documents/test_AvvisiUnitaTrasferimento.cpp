@@ -9,15 +9,18 @@
 #include "rules/UnitaMisuraRiga.h"
 #include "documents/frmDocumentiVendita.h"
 #include "documents/frmTrasferimentoRigheArticoli.h"
+#include "support/AttesaModale.h"
 #include "support/Finestre.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
@@ -467,6 +470,56 @@ TEST_P(AvvisiUnitaTrasferimentoTest, RigheDaMovimentoEDistinta)
     EXPECT_EQ(cella(ColonnaRiga::DataEvasione), QStringLiteral("04/03/2025"));
     r.dataEvasione = {};
     EXPECT_EQ(cella(ColonnaRiga::DataEvasione), QStringLiteral("__/__/____"));
+}
+
+// Rows copied from a spreadsheet through the window's "Excel" tool, prices transferred: the rows
+// take the paste window's revenue account over the item's that a typed row gets; a quote's rows
+// fall due today when its delivery date is empty, an invoice's rows never.
+TEST_P(AvvisiUnitaTrasferimentoTest, RigheIncollateDaFoglioDiCalcolo)
+{
+    esegui(QStringLiteral("UPDATE \"Anagrafica Articoli\" SET \"Contropartita ricavo\" = '0401001' WHERE "
+                          "\"Codice Articolo\" = 'ART1'"));
+    esegui(QStringLiteral("UPDATE \"Tabella Azienda\" SET \"Contropartita ricavo\" = '0402002'"));
+    const QString oggi = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    const struct
+    {
+        const char *tipo;
+        QStringList righe;
+    } casi[] = {
+        {"FATTURA",
+         {QStringLiteral("ART1|1|1|0401001|"),
+          QStringLiteral("ART1|2|3.5|0402002|"),
+          QStringLiteral("NUOVO|1|2|0402002|")}},
+        {"PREVENTIVO",
+         {QStringLiteral("ART1|1|1|0401001|01/07/2025"),
+          QStringLiteral("ART1|2|3.5|0402002|") + oggi,
+          QStringLiteral("NUOVO|1|2|0402002|") + oggi}},
+    };
+    for (const auto &c : casi) {
+        QGuiApplication::clipboard()->setText(QStringLiteral("art1\tPasta\t2\t3,5\r\nNUOVO\tNuovo articolo\t1\t2\r\n"));
+        QPointer<frmDocumentiVendita> w = documentoAperto(c.tipo);
+        riga(w, QStringLiteral("ART1"), QStringLiteral("1"), QStringLiteral("1"));
+        quandoAppare(QStringLiteral("frmImportaDaExcel"), [](QWidget *d) {
+            d->findChild<QAction *>(QStringLiteral("mnuIncolla"))->trigger();
+            auto *prezzi = d->findChild<QCheckBox *>(QStringLiteral("chkTrasferisciPrezzi"));
+            prezzi->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(prezzi, Qt::Key_Space);
+            d->findChild<QAction *>(QStringLiteral("mnuElabora"))->trigger();
+        });
+        w->strumento(QStringLiteral("imgImportExcel"))->trigger();
+        QStringList righe;
+        for (const auto &r : w->documento().righe())
+            righe << QStringList{r.articolo,
+                                 QString::number(r.quantita),
+                                 QString::number(r.prezzo.toDouble()),
+                                 r.contropartita,
+                                 r.dataEvasione.isValid() ? r.dataEvasione.toString(QStringLiteral("dd/MM/yyyy"))
+                                                          : QString()}
+                         .join(QLatin1Char('|'));
+        EXPECT_EQ(righe, c.righe) << c.tipo << ": " << righe.join(QLatin1Char(',')).toStdString() << " "
+                                  << avvisi.testi().join(QLatin1Char('/')).toStdString();
+        delete w.data();
+    }
 }
 
 } // namespace

@@ -5,12 +5,16 @@
 #include "rules/NumerazioneMovimenti.h"
 #include "rules/ProgressiviMagazzino.h"
 #include "rules/ScritturaMovimenti.h"
+#include "support/AttesaModale.h"
 #include "support/Finestre.h"
 #include "support/Righe.h"
 #include "support/SessioneDbTest.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -281,6 +285,48 @@ TEST_P(FinestraCaricoScarico, RigaConScontiLottoEUltimoPrezzo)
     ASSERT_TRUE(q.next()) << "no last price";
     EXPECT_EQ(q.valore(0).toDouble(), 12);
     EXPECT_EQ(q.valore(1).toDouble(), 10);
+}
+
+// Rows copied from a spreadsheet go in after the order's rows through the window's "Excel" tool,
+// prices transferred: a new item created, nothing after the first empty row; no paste before an
+// order is loaded.
+TEST_P(FinestraCaricoScarico, RigheIncollateDaFoglioDiCalcolo)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("a2\tDue\t3\t2\r\n"
+                                                         "NUOVO\tNuovo articolo\t2\t4\r\n"
+                                                         "\t\t\t\r\n"
+                                                         "DOPO\tmai\t1\t1\r\n"));
+    frmCaricoScaricoOrdImp *w = apri();
+    QAction *excel = w->strumento(QStringLiteral("imgImportExcel"));
+    excel->trigger();
+    EXPECT_EQ(avvisi.beep_, 1) << "a beep, no paste window";
+    avvisi.azzera();
+    scegliImpegno(w, QStringLiteral("5"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return campo(w, "txtNumeroDocumento")->hasFocus(); }, 3000));
+    quandoAppare(QStringLiteral("frmImportaDaExcel"), [](QWidget *d) {
+        d->findChild<QAction *>(QStringLiteral("mnuIncolla"))->trigger();
+        auto *prezzi = d->findChild<QCheckBox *>(QStringLiteral("chkTrasferisciPrezzi"));
+        prezzi->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(prezzi, Qt::Key_Space);
+        d->findChild<QAction *>(QStringLiteral("mnuElabora"))->trigger();
+    });
+    excel->trigger();
+    QStringList righe;
+    for (const RigaCaricoScarico &r : w->righe())
+        righe << QStringLiteral("%1|%2|%3|%4").arg(r.articolo, r.descrizione).arg(r.quantita).arg(r.valore.toDouble());
+    EXPECT_EQ(righe,
+              (QStringList{QStringLiteral("A1||10|100"),
+                           QStringLiteral("A2||4|40"),
+                           QStringLiteral("A2|Due|3|6"),
+                           QStringLiteral("NUOVO|Nuovo articolo|2|8")}))
+        << avvisi.testi().join(QLatin1Char('/')).toStdString();
+    Query q(db);
+    ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"Codice Articolo\" FROM \"Anagrafica Articoli\" WHERE \"Codice "
+                                        "Articolo\" IN ('NUOVO', 'DOPO')"),
+                         {}));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.valore(0).toString(), QStringLiteral("NUOVO"));
+    EXPECT_FALSE(q.next());
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestraCaricoScarico);

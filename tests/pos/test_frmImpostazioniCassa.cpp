@@ -4,12 +4,16 @@
 #include "pos/frmImpostaRegCassa.h"
 #include "pos/frmImpostazioneCustom.h"
 #include "pos/frmParametriVenditaBanco.h"
+#include "warehouse/GuastiElaborazioni.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
 #include <QTest>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -157,6 +161,42 @@ TEST_P(ImpostazioniCassaFinestre, CustomPredefinitiESalvataggio)
     campo<QCheckBox>(altra, "chkInProva")->click();
     QTest::keyClick(altra, Qt::Key_Escape);
     EXPECT_EQ(riferimento(QStringLiteral("CASSA1/Custom/TrasmissioneInProva")), QStringLiteral("1"));
+}
+
+// Each settings window writes its keys in one transaction: any statement of the save failing
+// keeps the window open with the save's message and leaves every stored key as it was.
+TEST_P(ImpostazioniCassaFinestre, GuastoInOgniIstruzioneDelSalvataggio)
+{
+    const std::function<QWidget *()> finestre[] = {
+        [] { return apriFinestra<frmParametriVenditaBanco>(); },
+        [] { return apriFinestra<frmImpostaRegCassa>(); },
+        [] { return apriFinestra<frmImpostaRCH>(); },
+        [] { return apriFinestra<frmImpostazioneCustom>(); },
+    };
+    const QStringList tabelle{QStringLiteral("Riferimenti standard")};
+    for (const auto &apri : finestre) {
+        bool salvata = false;
+        QString nome;
+        for (int n = 1; n < 200 && !salvata; ++n) {
+            const QStringList prima = fotografiaTabelle(db, tabelle);
+            std::unique_ptr<QWidget> w(apri());
+            nome = w->objectName();
+            avvisi.azzera();
+            int contate = 0;
+            QString fallita;
+            GuastaIstruzione(n, contate, fallita);
+            salva(w.get());
+            ImpostaGuastoDiProva({});
+            salvata = !w->isVisible();
+            if (contate >= n) {
+                ASSERT_FALSE(salvata) << nome.toStdString() << ": statement " << n << ": " << fallita.toStdString();
+                EXPECT_TRUE(avvisi.testi().contains(QStringLiteral("Errore in fase di salvataggio.")))
+                    << nome.toStdString() << ": " << avvisi.testi().join(QLatin1Char('/')).toStdString();
+                ASSERT_EQ(fotografiaTabelle(db, tabelle), prima) << nome.toStdString() << ": statement " << n;
+            }
+        }
+        EXPECT_TRUE(salvata) << nome.toStdString();
+    }
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(ImpostazioniCassaFinestre);

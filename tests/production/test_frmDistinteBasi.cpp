@@ -17,10 +17,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -28,6 +31,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -731,6 +735,43 @@ TEST_P(DistinteBasiTest, RigheDalTerminale)
     EXPECT_EQ(avvisi.testi(),
               QStringList{QStringLiteral("Errore di apertura porta seriale, risorsa in uso. Codice errore: -2000")});
     ImpostaScaricatoreTerminale(nullptr);
+}
+
+// Rows copied from a spreadsheet through the editor's "Excel" button, shown in data state only:
+// each component takes the pasted description, the paste window's unit and the quantity; a new
+// item is created; nothing after the first empty row.
+TEST_P(DistinteBasiTest, RigheIncollateDaFoglioDiCalcolo)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("a\tComponente incollato\t2\t9\r\n"
+                                                         "NUOVO\tNuovo componente\t1,5\t0\r\n"
+                                                         "\t\t\t\r\n"
+                                                         "DOPO\tmai\t1\t1\r\n"));
+    auto *chiusa = apriFinestra<frmDistinteBasi>();
+    EXPECT_FALSE(campo<QToolButton>(chiusa, "imgImportExcel")->isVisible());
+    auto *w = apriDistinta(QStringLiteral("P"));
+    auto *excel = campo<QToolButton>(w, "imgImportExcel");
+    ASSERT_TRUE(excel->isVisible());
+    quandoAppare(QStringLiteral("frmImportaDaExcel"), [](QWidget *d) {
+        d->findChild<QAction *>(QStringLiteral("mnuIncolla"))->trigger();
+        auto *unita = d->findChild<QLineEdit *>(QStringLiteral("txtUnitaMisura"));
+        unita->setFocus(Qt::TabFocusReason);
+        unita->selectAll();
+        QTest::keyClicks(unita, QStringLiteral("NR"));
+        d->findChild<QAction *>(QStringLiteral("mnuElabora"))->trigger();
+    });
+    QTest::mouseClick(excel, Qt::LeftButton);
+    auto *g = campo<QTableWidget>(w, "vsMovimenti");
+    QStringList righe;
+    for (int r = 0; r < g->rowCount(); ++r)
+        righe << QStringList{g->item(r, 0)->text(), g->item(r, 1)->text(), g->item(r, 3)->text(), g->item(r, 4)->text()}
+                     .join(QLatin1Char('|'));
+    EXPECT_EQ(righe,
+              (QStringList{QStringLiteral("A|Componente incollato|NR|2,000"),
+                           QStringLiteral("NUOVO|Nuovo componente|NR|1,500")}))
+        << avvisi.testi().join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(fotografia(QStringLiteral("Anagrafica Articoli"), {QStringLiteral("Codice Articolo")})
+                  .filter(QRegularExpression(QStringLiteral("NUOVO|DOPO"))),
+              QStringList{QStringLiteral("NUOVO")});
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(DistinteBasiTest);

@@ -262,6 +262,7 @@ TEST_P(LettureMovimenti, RigheIncollateDaFoglioDiCalcolo)
     excel->trigger();
     EXPECT_EQ(w->griglia()->model()->rowCount(), 2) << avvisi.testi().join(QLatin1Char('/')).toStdString();
     w->strumento(QStringLiteral("mnuOk"))->trigger();
+    EXPECT_FALSE(excel->isEnabled()) << "no paste while the movement number is asked";
     EXPECT_EQ(righeSalvate(),
               (QStringList{QStringLiteral("A1|Articolo uno|NR|3|4.5|13.50|000007|0|1"),
                            QStringLiteral("NUOVO|Nuovo\tarticolo|NR|2|1.25|2.50|000007|0|1")}))

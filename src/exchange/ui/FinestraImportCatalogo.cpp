@@ -112,20 +112,8 @@ FinestraImportCatalogo::FinestraImportCatalogo(FormatoCatalogo formato, const QS
     codiceArchivio(ui->txtCodiceFornitore1,
                    CampiCodice::fornitore(ui->txtRagioneSocialeFornitore1)
                        .avviso(QStringLiteral("Codice non in archivio."), QStringLiteral(" - Codice fornitore")));
-    CampoCodice listino;
-    listino.cifre = true;
-    listino.formatta = [](const QString &c) { return FormattaCodiceTesto(c, QStringLiteral("00")); };
-    listino.descrivi = [this](const QString &k) -> std::optional<QString> {
-        if (!RicercaChiave::esiste(m_db, QStringLiteral("Anagrafica Listini"), {k}))
-            return std::nullopt;
-        return GetDescrizioneListino(m_db, k).trimmed();
-    };
-    listino.descrizione = ui->txtDesListinoDest;
-    listino.messaggio = QStringLiteral(
-        "CODICE LISTINO non in archivio.\n\nPremi [F4] per l'elenco dei listini caricati ...");
+    CampoCodice listino = CampiCodice::listino(ui->txtDesListinoDest);
     listino.titolo = QStringLiteral("PREZZI DI LISTINO - Numero listino");
-    listino.cerca = RicercaCodice(
-        [this](const QString &c) { return OggettoRicerca().F4Listini(c, m_db.parametri(), QStringLiteral("L")); });
     listino.etichetta = ui->lblListinoDest;
     codiceArchivio(ui->txtListinoDest, listino);
     codiceArchivio(ui->txtCodiceIva,

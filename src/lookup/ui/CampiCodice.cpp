@@ -5,6 +5,7 @@
 #include "core/Sessione.h"
 #include "core/ricerche/RicercaChiave.h"
 #include "core/ricerche/RicercheCliFor.h"
+#include "core/ricerche/RicercheTabelle.h"
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
 
@@ -223,6 +224,23 @@ CampoCodice linea(QLineEdit *descrizione)
     c.descrivi = descrizioneDa(QStringLiteral("Linee prodotti"), QStringLiteral("Descrizione linea"));
     c.descrizione = descrizione;
     c.cerca = RicercaCodice([](const QString &t) { return OggettoRicerca().F4Linee(t, parametri()); });
+    return c;
+}
+
+CampoCodice listino(QLineEdit *descrizione)
+{
+    CampoCodice c;
+    c.cifre = true;
+    c.formatta = [](const QString &t) { return FormattaCodiceTesto(t, QStringLiteral("00")); };
+    c.descrivi = [](const QString &k) -> std::optional<QString> {
+        if (!RicercaChiave::esiste(db(), QStringLiteral("Anagrafica Listini"), {k}))
+            return std::nullopt;
+        return GetDescrizioneListino(db(), k).trimmed();
+    };
+    c.descrizione = descrizione;
+    c.messaggio = QStringLiteral("CODICE LISTINO non in archivio.\n\nPremi [F4] per l'elenco dei listini caricati ...");
+    c.cerca = RicercaCodice(
+        [](const QString &t) { return OggettoRicerca().F4Listini(t, parametri(), QStringLiteral("L")); });
     return c;
 }
 

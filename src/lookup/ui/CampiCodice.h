@@ -34,5 +34,7 @@ Q_DECL_EXPORT CampoCodice cliFor(std::function<QString()> tipo);
 Q_DECL_EXPORT CampoCodice articolo(QLineEdit *descrizione, QLineEdit *descrizione2 = nullptr);
 // A product line.
 Q_DECL_EXPORT CampoCodice linea(QLineEdit *descrizione);
+// A price list (two digits) that must exist, with the message of the windows that write into one.
+Q_DECL_EXPORT CampoCodice listino(QLineEdit *descrizione);
 
 } // namespace CampiCodice

@@ -14,3 +14,16 @@ public:
 private:
     int m_precedente;
 };
+
+// While a PDF is written: Qt's PDF writer takes two buffers of several megabytes for every
+// page stream it deflates. With the allocator's own thresholds they are given back to the system at every page
+// and faulted in again at the next one (more than half of the writing's time); kept in the heap
+// meanwhile, every page reuses them.
+class MemoriaScritturaPdf
+{
+public:
+    MemoriaScritturaPdf();
+    ~MemoriaScritturaPdf();
+    MemoriaScritturaPdf(const MemoriaScritturaPdf &) = delete;
+    MemoriaScritturaPdf &operator=(const MemoriaScritturaPdf &) = delete;
+};

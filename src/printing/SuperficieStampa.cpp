@@ -124,6 +124,10 @@ double SuperficieStampa::altezzaRiga() const
 
 QStringList SuperficieStampa::spezzaTesto(const QString &t, double larghezza) const
 {
+    // Most texts are one line that fits.
+    if (!t.contains(QLatin1Char('\n')) && !t.contains(QLatin1Char('\r')) && !t.contains(QLatin1Char('\t'))
+        && (larghezza <= 0 || larghezzaTesto(t) <= larghezza))
+        return {t};
     const QFontMetricsF &fm = metriche();
     QStringList righe;
     QString testo = t;
@@ -136,6 +140,9 @@ QStringList SuperficieStampa::spezzaTesto(const QString &t, double larghezza) co
             continue;
         }
         QString riga;
+        // A line's width is the sum of its words' (blanks before each included): no kerning,
+        // and nothing joins across a blank. Words recur, and each is laid out once.
+        double larghezzaRiga = 0;
         qsizetype i = 0;
         const qsizetype n = paragrafo.size();
         while (i < n) {
@@ -146,14 +153,17 @@ QStringList SuperficieStampa::spezzaTesto(const QString &t, double larghezza) co
             while (j < n && paragrafo[j] != QLatin1Char(' '))
                 ++j;
             const QString parola = paragrafo.mid(i, j - i);
-            if (fm.horizontalAdvance(riga + parola) <= larghezza) {
+            const double larghezzaParola = larghezzaTesto(parola);
+            if (larghezzaRiga + larghezzaParola <= larghezza) {
                 riga += parola;
+                larghezzaRiga += larghezzaParola;
                 i = j;
                 continue;
             }
             if (!riga.isEmpty()) {
                 righe.append(riga);
                 riga.clear();
+                larghezzaRiga = 0;
                 while (i < n && paragrafo[i] == QLatin1Char(' '))
                     ++i;
                 continue;

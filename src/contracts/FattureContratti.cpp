@@ -66,6 +66,13 @@ std::optional<Esito> CercaScadenze(DatabaseAzienda &db,
         return v.isNull() ? qint64(0) : v.toLongLong();
     };
     const auto giorno = [&q](int c) { return DialettoSql::giornoDaDb(q.valore(c)); };
+    struct Percorso
+    {
+        QString codice, cliente;
+        QDate dataContratto, attivazione;
+        int tipoRate, periodicita;
+    };
+    QList<Percorso> percorsi;
     while (q.next()) {
         e.archivioVuoto = false;
         const QString codice = testo(0);
@@ -100,11 +107,20 @@ std::optional<Esito> CercaScadenze(DatabaseAzienda &db,
                              " senza scadenze: data di attivazione, periodicità o tipo di rate non validi");
             continue;
         }
-        const QDate dataContratto = giorno(2);
-        ScadenzeContratti::perOgniScadenza(attivazione, tipoRate, periodicita, s.da, s.a, [&](const QDate &d) {
-            e.scadenze.append(Scadenza{codice, cliente, dataContratto, d, 0});
-        });
+        percorsi.append({codice, cliente, giorno(2), attivazione, tipoRate, periodicita});
     }
+    // Counted first, then written into a list of that size: a year of weekly contracts gives
+    // many times more due dates than contracts.
+    qsizetype quante = 0;
+    for (const Percorso &p : std::as_const(percorsi))
+        ScadenzeContratti::perOgniScadenza(p.attivazione, p.tipoRate, p.periodicita, s.da, s.a, [&quante](const QDate &) {
+            ++quante;
+        });
+    e.scadenze.reserve(quante);
+    for (const Percorso &p : std::as_const(percorsi))
+        ScadenzeContratti::perOgniScadenza(p.attivazione, p.tipoRate, p.periodicita, s.da, s.a, [&](const QDate &d) {
+            e.scadenze.append(Scadenza{p.codice, p.cliente, p.dataContratto, d, 0});
+        });
     return e;
 }
 

@@ -62,3 +62,6 @@ QList<QStringList> RighePiano(const QList<Scadenza> &scadenze, const DatiPiano &
 QString NomeLog();
 
 } // namespace FattureContratti
+
+// Moved in memory as bytes: a year's due dates of thousands of contracts grow the list often.
+Q_DECLARE_TYPEINFO(FattureContratti::Scadenza, Q_RELOCATABLE_TYPE);

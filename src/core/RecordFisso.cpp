@@ -4,8 +4,13 @@
 
 RecordFisso &RecordFisso::testo(const QString &v, int n)
 {
-    m_r += v.left(n).leftJustified(n, QLatin1Char(' '));
-    return *this;
+    if (n < 0) {
+        m_r += v;
+        return *this;
+    }
+    const QStringView t = QStringView(v).left(n);
+    m_r += t;
+    return ripeti(QLatin1Char(' '), int(n - t.size()));
 }
 
 QString RecordFisso::numeroN(const QVariant &v, int n)
@@ -48,6 +53,7 @@ RecordFisso &RecordFisso::data(const QDate &d)
 
 RecordFisso &RecordFisso::ripeti(QChar c, int n)
 {
-    m_r += QString(n, c);
+    if (n > 0)
+        m_r.resize(m_r.size() + n, c);
     return *this;
 }

@@ -10,6 +10,10 @@
 class RecordFisso
 {
 public:
+    RecordFisso() = default;
+    // A record of known length is built without growing.
+    explicit RecordFisso(int lunghezza) { m_r.reserve(lunghezza); }
+
     RecordFisso &testo(const QString &v, int n);
     // Rounded half away from zero; not a number (or empty): n zeros; longer: its first n.
     RecordFisso &numero(const QVariant &v, int n);

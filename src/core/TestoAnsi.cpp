@@ -75,6 +75,15 @@ QString decodifica(const QByteArray &byte)
 
 QByteArray codifica(const QString &testo)
 {
+    // Letters Windows-1252 shares with Latin-1 (ASCII and 0xA0-0xFF) are their own byte: most
+    // texts need no conversion at all.
+    const char16_t *u = reinterpret_cast<const char16_t *>(testo.constData());
+    const char16_t *fine = u + testo.size();
+    if (std::all_of(u, fine, [](char16_t c) { return c < 0x80 || (c >= 0xA0 && c <= 0xFF); })) {
+        QByteArray b(testo.size(), Qt::Uninitialized);
+        std::transform(u, fine, b.data(), [](char16_t c) { return char(c); });
+        return b;
+    }
     bool ok = false;
     const QByteArray r = conIconv("UTF-8", "WINDOWS-1252", testo.toUtf8(), &ok);
     if (ok)
@@ -121,6 +130,10 @@ QStringList dividiRighe(const QString &t)
 QByteArray unisciRighe(const QStringList &righe)
 {
     QByteArray b;
+    qsizetype totale = 0;
+    for (const QString &r : righe)
+        totale += r.size() + 2;
+    b.reserve(totale);
     for (const QString &r : righe) {
         b += codifica(r);
         b += "\r\n";

@@ -53,7 +53,7 @@ std::optional<QString> Record(const DocumentoTS &d, const Impostazioni &imp, QSt
                                        "è stato esportato.");
         return std::nullopt;
     }
-    RecordFisso r;
+    RecordFisso r(7000);
     r.testo(imp.codiceDitta, 5).letterale(QStringLiteral("30")).zeri(5);
 
     QString nome = d.ragioneSociale;

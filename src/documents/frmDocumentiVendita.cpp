@@ -214,6 +214,8 @@ void frmDocumentiVendita::creaStrumenti()
         {"mnuImportaBc", "Barcode", "scanner", QStyle::SP_DriveHDIcon, &frmDocumentiVendita::ImportaDaTerminaleBarcode},
         // Rows copied from a spreadsheet.
         {"imgImportExcel", "Excel", "edit-paste", QStyle::SP_FileDialogListView, &frmDocumentiVendita::ImportaDaExcel},
+        // The EURITMO file; last, so the tools before it keep their keys.
+        {"mnuGeneraEDI", "EDI", "document-export", QStyle::SP_DialogSaveButton, &frmDocumentiVendita::ApriExportEuritmo},
     };
     QList<QAction *> tutti;
     for (const Def &d : def) {

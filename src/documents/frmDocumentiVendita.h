@@ -135,6 +135,10 @@ public:
     void ApriDatiAggiuntiviFE();
     // The electronic-order data window, from the "OE" button (ui/DocumentiVenditaOrdineElettronico.cpp).
     void ApriDatiAggiuntiviOE();
+    // The EURITMO file window over this one (ui/DocumentiVenditaExportEuritmo.cpp).
+    void ApriExportEuritmo();
+    // Rows changed through the document by another window: the grid and totals shown again.
+    void RigheVariateAltrove();
 
     // Withholding tax and pension fund (F4 and F5 in the advance), their tags; batch runs.
     bool noPrompt = false; // a batch run: no questions, refusals go to RegistroElaborazione

@@ -3,6 +3,7 @@
 #include "core/ui/RegistroFinestre.h"
 #include "exchange/clsExportOrdiniXML.h"
 #include "exchange/frmDocumentiVenditaExportFilconad.h"
+#include "exchange/frmDocumentiVenditaExportEuritmo.h"
 #include "exchange/frmExportFattureTS.h"
 #include "exchange/frmImport.h"
 #include "exchange/frmImportArchivioLibrerie.h"
@@ -17,6 +18,8 @@ void RegistraFinestreExchange()
     RegistroFinestre::registra(QStringLiteral("frmExportFattureTS"), [] { return new frmExportFattureTS; });
     RegistroFinestre::registra(QStringLiteral("frmDocumentiVenditaExportFilconad"),
                                [] { return new frmDocumentiVenditaExportFilconad; });
+    RegistroFinestre::registra(QStringLiteral("frmDocumentiVenditaExportEuritmo"),
+                               [] { return new frmDocumentiVenditaExportEuritmo; });
     RegistroFinestre::registra(QStringLiteral("frmImportMetel21"), [] { return new frmImportMetel21; });
     RegistroFinestre::registra(QStringLiteral("frmImportMetel20"), [] { return new frmImportMetel20; });
     RegistroFinestre::registra(QStringLiteral("frmImportMetel2"), [] { return new frmImportMetel2; });

@@ -12,6 +12,7 @@
 #include "core/Sessione.h"
 #include "core/ricerche/RicercheCliFor.h"
 #include "core/ricerche/RicercheContabili.h"
+#include "core/ricerche/RicercheTabelle.h"
 #include "core/ui/ControlliForm.h"
 #include "core/ui/FinestreCollegate.h"
 #include "core/ui/RegistroFinestre.h"
@@ -27,8 +28,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLayout>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QToolBar>
 
 namespace {
@@ -99,6 +103,15 @@ frmContrattiPeriodici::frmContrattiPeriodici(QWidget *parent)
     const auto &azienda = Sessione::corrente().azienda;
     contratti().titoloErrori = didascalia();
     dichiaraChiave(ui->txtCodiceContratto, ui->lblCod);
+    // The field too, not only its label, stops the customer's check while the mouse is on it.
+    ui->txtCodiceContratto->installEventFilter(this);
+    // F5 in the row's item is the field's own key, before any tool's.
+    ui->txtCodiceArticolo->installEventFilter(this);
+    if (QWidget *sfondo = findChild<QWidget *>(QStringLiteral("sfondo")))
+        sfondo->installEventFilter(this);
+    for (QLayout *l : findChildren<QLayout *>())
+        for (QWidget *w : std::initializer_list<QWidget *>{ui->tabDettagli, ui->vsMovimenti})
+            l->setAlignment(w, Qt::AlignLeft);
     // The contract date is the first data field: entering it loads the contract.
     dichiaraDescrizione(ui->txtDataContratto, ui->lblDataContratto);
     comandoFinestra(QStringLiteral("mnuContrattiPeriodici"));
@@ -164,6 +177,7 @@ frmContrattiPeriodici::frmContrattiPeriodici(QWidget *parent)
                                          QStringLiteral("txtCodiceArticolo"));
         });
     }
+    suTasto(ui->txtCodiceArticolo, Qt::Key_F5, [this] { NoteAggiuntiveRiga(); });
     for (QLineEdit *e : {ui->txtDescrizioneArticolo, ui->txtDescrizioneArticolo2, ui->txtUM})
         campi().aggiungi(e);
     if (azienda.LunghezzaDesArticolo > 0) {
@@ -321,8 +335,17 @@ bool frmContrattiPeriodici::validaCliente()
     ui->txtRagioneSociale->setText(nome);
     if (!nome.isEmpty())
         return true;
-    if (StatoForm::tag(this) == QLatin1String("LOCK VALIDATION"))
+    if (StatoForm::tag(this) == QLatin1String("LOCK VALIDATION")) {
+        // The user is going back to the contract code: no message, the focus goes there.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (ui->txtCodiceContratto->isEnabled())
+                    ui->txtCodiceContratto->setFocus(Qt::OtherFocusReason);
+            },
+            Qt::QueuedConnection);
         return true;
+    }
     avvisi().beep();
     mostraAvviso(QStringLiteral("Codice cliente inesistente"), didascalia());
     c->selectAll();
@@ -712,4 +735,53 @@ void frmContrattiPeriodici::FattureContratti()
     w->setProperty("DocVe", QStringLiteral("FATTURA"));
     // The plan stays locked until the document form has run it.
     MostraFinestraMDI(w, this);
+}
+
+bool frmContrattiPeriodici::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == ui->txtCodiceContratto) {
+        if (e->type() == QEvent::Enter && !inStatoDati())
+            StatoForm::impostaTag(this, QStringLiteral("LOCK VALIDATION"));
+        else if (e->type() == QEvent::Leave && StatoForm::tag(this) == QLatin1String("LOCK VALIDATION"))
+            StatoForm::impostaTag(this, QString());
+    } else if (o == ui->txtCodiceArticolo && e->type() == QEvent::ShortcutOverride) {
+        const auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() == Qt::Key_F5 && k->modifiers() == Qt::NoModifier)
+            e->accept();
+    } else if (e->type() == QEvent::Resize && o->objectName() == QLatin1String("sfondo")) {
+        ridimensiona();
+    }
+    return frmAnagraficaBase::eventFilter(o, e);
+}
+
+void frmContrattiPeriodici::ridimensiona()
+{
+    // Once the background fills its scroll area, the details stop 500 twips and the grid 650
+    // twips short of its right edge; narrower, the background scrolls and they keep their size.
+    const auto *area = findChild<QScrollArea *>(QStringLiteral("vsSfondo"));
+    const QWidget *sfondo = area ? area->widget() : nullptr;
+    if (!sfondo || sfondo->width() < area->viewport()->width())
+        return;
+    ui->tabDettagli->setMaximumWidth(qMax(0, sfondo->width() - daTwips(500)));
+    ui->vsMovimenti->setMaximumWidth(qMax(0, sfondo->width() - daTwips(650)));
+}
+
+void frmContrattiPeriodici::NoteAggiuntiveRiga()
+{
+    Sessione &s = Sessione::corrente();
+    const bool prima = s.consegna.RicercaInCorso;
+    s.consegna.RicercaInCorso = true;
+    const QString codice = OggettoRicerca().F4NoteAggiuntive(QString(), dbContratti().parametri(), QString()).trimmed();
+    s.consegna.RicercaInCorso = prima;
+    if (codice.isEmpty())
+        return;
+    // A line edit holds one line: the note's line breaks read as blanks.
+    QString testo = GetTestoNotaAggiuntiva(dbContratti(), codice);
+    testo.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(u'\n', u' ').replace(u'\r', u' ');
+    const int l = s.azienda.LunghezzaDesArticolo > 0 ? s.azienda.LunghezzaDesArticolo
+                                                     : ui->txtDescrizioneArticolo->maxLength();
+    ui->txtCodiceArticolo->setText(QStringLiteral("-D"));
+    ui->txtDescrizioneArticolo->setText(testo.left(l));
+    ui->txtDescrizioneArticolo2->setText(testo.mid(l, l));
+    campi().accetta(ui->txtCodiceArticolo);
 }

@@ -44,6 +44,7 @@ protected:
     void leggiSpeciali(QVariantMap &valori) const override;
     void mostraSpeciali(const QVariantMap &riga) override;
     bool verificaObbligatori() override;
+    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     QString cliente() const;
@@ -63,6 +64,10 @@ private:
     void copiaRiga(int riga);
     void menuGriglia(const QPoint &pos);
     void proponiCodice();
+    // F5 on the row's item: an additional note as a description row.
+    void NoteAggiuntiveRiga();
+    // The details and the row grid keep their margins to the background's right edge.
+    void ridimensiona();
 
     std::unique_ptr<Ui::frmContrattiPeriodici> ui;
     RigheGriglia<RigaContratto> m_righe;

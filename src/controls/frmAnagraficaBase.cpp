@@ -505,7 +505,7 @@ bool frmAnagraficaBase::tastoFinestra(QKeyEvent *e)
 {
     QWidget *campo = m_campi->campoAttivo();
     const auto mod = e->modifiers() & ~Qt::KeypadModifier;
-    if ((e->key() == Qt::Key_F3 || e->key() == Qt::Key_F4) && mod == Qt::NoModifier && campo) {
+    if ((e->key() == Qt::Key_F3 || e->key() == Qt::Key_F4 || e->key() == Qt::Key_F5) && mod == Qt::NoModifier && campo) {
         const auto f = m_tasti.value(campo).value(e->key());
         if (f) {
             f();

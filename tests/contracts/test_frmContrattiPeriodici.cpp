@@ -19,8 +19,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
+#include <QEnterEvent>
 #include <QTest>
+
+#include <functional>
+#include <memory>
+#include <utility>
 
 // The contract window driven with the keys: a new contract with its rows, navigation, the code
 // already used by another customer, delete, and the invoicing run handing its plan over.
@@ -214,6 +220,62 @@ TEST_P(frmContrattiPeriodiciTest, NavigazioneCodiceUsatoECancellazione)
     EXPECT_EQ(contaRighe(db, QStringLiteral("Contratti periodici")), 1);
     EXPECT_EQ(contaRighe(db, QStringLiteral("Contratti periodici righe")), 0);
     EXPECT_EQ(StatoForm::tag(w), QString());
+}
+
+// Going back to the contract code with the mouse over it skips the unknown customer's message;
+// F5 on the row's item takes an additional note as a description row, cut at the description's
+// length; the window keeps the details and the grid short of its right edge.
+TEST_P(frmContrattiPeriodiciTest, NotaAggiuntivaEClienteLasciatoVersoIlCodice)
+{
+    ASSERT_TRUE(inserisciRiga(db,
+                              QStringLiteral("Note aggiuntive"),
+                              {{QStringLiteral("Codice"), QStringLiteral("N1")},
+                               {QStringLiteral("Testo"),
+                                QStringLiteral("Intervento annuale\r\ncon ricambi inclusi e uscita del tecnico")}}));
+    auto *w = apriFinestra<frmContrattiPeriodici>();
+    auto *codice = campo(w, "txtCodiceContratto");
+    digita(codice, QStringLiteral("C2"));
+    auto *cliente = campo(w, "txtCodiceCliente");
+    QTest::keyClicks(cliente, QStringLiteral("999"));
+    QEnterEvent entra(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QApplication::sendEvent(codice, &entra);
+    codice->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(avvisi.contiene(QStringLiteral("Codice cliente inesistente")));
+    EXPECT_EQ(QApplication::focusWidget(), codice);
+    QEvent esce(QEvent::Leave);
+    QApplication::sendEvent(codice, &esce);
+    cliente->setFocus(Qt::OtherFocusReason);
+    cliente->selectAll();
+    QTest::keyClicks(cliente, QStringLiteral("999"));
+    QTest::keyClick(cliente, Qt::Key_Tab);
+    EXPECT_TRUE(avvisi.contiene(QStringLiteral("Codice cliente inesistente")));
+
+    // The company's item descriptions of 30 characters.
+    int &lunghezza = Sessione::corrente().azienda.LunghezzaDesArticolo;
+    const int prima = std::exchange(lunghezza, 30);
+    const std::unique_ptr<int, std::function<void(int *)>> ripristina(&lunghezza, [prima](int *l) { *l = prima; });
+    w = apriFinestra<frmContrattiPeriodici>();
+    chiave(w, QStringLiteral("C1"), QStringLiteral("12"));
+    ASSERT_EQ(StatoForm::tag(w), StatoForm::Dati);
+    const int larghezza = 30;
+    auto *articolo = campo(w, "txtCodiceArticolo");
+    campo<QTabWidget>(w, "tabDettagli")->setCurrentIndex(1);
+    articolo->setFocus(Qt::OtherFocusReason);
+    quandoAppare(QStringLiteral("frmLookup"), [](QWidget *l) {
+        QTest::keyClick(l->findChild<QTableView *>(QStringLiteral("vsGriglia")), Qt::Key_Return);
+    });
+    QTest::keyClick(articolo, Qt::Key_F5);
+    const QString testo = QStringLiteral("Intervento annuale con ricambi inclusi e uscita del tecnico");
+    EXPECT_EQ(articolo->text(), QStringLiteral("-D"));
+    EXPECT_EQ(campo(w, "txtDescrizioneArticolo")->text(), testo.left(larghezza));
+    EXPECT_EQ(campo(w, "txtDescrizioneArticolo2")->text(), testo.mid(larghezza, larghezza));
+
+    w->resize(1300, 700);
+    QCoreApplication::processEvents();
+    auto *sfondo = w->findChild<QWidget *>(QStringLiteral("sfondo"));
+    EXPECT_EQ(campo<QTabWidget>(w, "tabDettagli")->maximumWidth(), sfondo->width() - 500 / 15);
+    EXPECT_EQ(campo<QTableWidget>(w, "vsMovimenti")->maximumWidth(), sfondo->width() - 650 / 15);
 }
 
 // The invoicing run from the contract window: the plan written for the due instalments, one

@@ -11,6 +11,8 @@
 #include "documents/GenerazioneDocumenti.h"
 #include "documents/ImpegniDaPreventivi.h"
 #include "documents/PianiGenerazione.h"
+#include "documents/ScadenzeDocumento.h"
+#include "exchange/EsportazioneEuritmo.h"
 #include "rules/EsistenzaMagazzino.h"
 #include "rules/RicercheDocumenti.h"
 #include "rules/RigheDocumenti.h"
@@ -429,6 +431,38 @@ TEST_P(StradaAziendaEsempio, OrdineDiProduzioneVersato)
     EXPECT_EQ(progressivo("Quantità Carichi", QStringLiteral("ST0100")), 10);
     EXPECT_DOUBLE_EQ(progressivo("Quantità Scarichi", QStringLiteral("LA0005")) - lamiera, 4.5);
     EXPECT_EQ(s.LocalizzaRecord(1)->stato, ODPCompletato);
+}
+
+// The shipped deferred invoice for the building firm as an EURITMO file, with the sender the
+// sample's settings hold: its DDT reference row gives every product row its NAD.
+TEST_P(StradaAziendaEsempio, FatturaDifferitaInEuritmo)
+{
+    DocumentoVendita d(sdb(), QStringLiteral("FATTURA DIFFERITA"));
+    ASSERT_EQ(d.carica(31, QString()), DocumentoVendita::EsitoCaricamento::Caricato);
+    ASSERT_TRUE(d.calcolaTotali());
+    d.testata().scadenze = GeneraTestoScadenze(sdb(), d.testata(), d.totali(), d.titolo());
+    const QString file = cartella() + QStringLiteral("/fattura31.edi");
+    ASSERT_TRUE(EsportazioneEuritmo::Scrivi(sdb(),
+                                            d.tipo().parola,
+                                            d.documento(),
+                                            d.totali(),
+                                            EsportazioneEuritmo::LeggiImpostazioni(sdb()),
+                                            file,
+                                            QStringLiteral("Euritmo")));
+    nienteDetto("file Euritmo");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList righe = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QStringList tipi;
+    for (const QString &r : righe)
+        tipi << r.left(3);
+    EXPECT_EQ(tipi.join(u' '), QStringLiteral("BGM NAS NAI PAT DET DES TAX NAD DET DES TAX NAD FTL IVA TMA"));
+    EXPECT_EQ(righe.at(0).mid(3, 11), QStringLiteral("04187620150"));
+    EXPECT_EQ(righe.at(0).mid(56, 11), QStringLiteral("02345670364"));
+    EXPECT_EQ(righe.at(0).mid(109, 8), QStringLiteral("INVOIC31"));
+    EXPECT_EQ(righe.at(0).mid(150, 8), QStringLiteral("20260331"));
+    EXPECT_EQ(righe.at(7).mid(219, 43), QStringLiteral("12").leftJustified(35) + QStringLiteral("20260305"));
+    EXPECT_EQ(righe.last().mid(3, 16), QStringLiteral("+000000000314760"));
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(StradaAziendaEsempio);

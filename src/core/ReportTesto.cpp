@@ -145,6 +145,12 @@ bool StampaReportTesto(const QString &origine,
     return scriviRighe(destinazione, uscita);
 }
 
+int RighePaginaReportStampato(int righeStampate, const QStringList &intestazioni, const QStringList &piedi)
+{
+    // A page is an empty line, the headings and the lines per page (body and footers).
+    return qMax(righeStampate - 1 - testiUsati(intestazioni, 9), testiUsati(piedi, 4) + 1);
+}
+
 bool CopiaTestoImpaginato(const QString &origine,
                           const QString &destinazione,
                           int righePagina,

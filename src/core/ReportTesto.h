@@ -20,6 +20,12 @@
                                      int rigaPagina,
                                      bool diagonale = false);
 
+// The lines per page to give StampaReportTesto so that each of its pages, headings and footers
+// included, fills at most `righeStampate` lines: the file printer breaks the page after that
+// many lines, and a longer page would spill its last lines onto the next sheet. A page cannot
+// be shorter than its empty line, its headings and five lines.
+int RighePaginaReportStampato(int righeStampate, const QStringList &intestazioni, const QStringList &piedi);
+
 // Pages of n + 8 lines: four empty lines, four headings, n - 2 body lines, two footers.
 [[nodiscard]] bool CopiaTestoImpaginato(const QString &origine,
                                         const QString &destinazione,

@@ -158,6 +158,8 @@ bool ConfrontoDistinte::ScriviReport(const QString &report,
         return false;
     QFile::remove(report);
     const Sessione &se = Sessione::corrente();
+    const QStringList intestazioni = Intestazioni(GetRagioneSocialeAzienda(m_db), data);
+    const QStringList piedi{Piede(se.RagioneSocialeInstallazione, se.PartitaIvaInstallazione)};
     const bool ok = ScriviFileAtomico(corpo,
                                       TestoAnsi::unisciRighe(Corpo(verifica,
                                                                    GetDescrizioneArticolo(m_db, verifica),
@@ -166,9 +168,9 @@ bool ConfrontoDistinte::ScriviReport(const QString &report,
                                                                    d)))
                     && StampaReportTesto(corpo,
                                          report,
-                                         righePagina,
-                                         Intestazioni(GetRagioneSocialeAzienda(m_db), data),
-                                         {Piede(se.RagioneSocialeInstallazione, se.PartitaIvaInstallazione)},
+                                         RighePaginaReportStampato(righePagina, intestazioni, piedi),
+                                         intestazioni,
+                                         piedi,
                                          3,
                                          true);
     QFile::remove(corpo);

@@ -47,7 +47,8 @@ public:
     static QStringList Intestazioni(const QString &ragioneSociale, const QDate &data);
     static QString Piede(const QString &ditta, const QString &partitaIva);
 
-    // Writes the paginated report (the star diagonal closes its last page) into `report`, the
+    // Writes the paginated report (the star diagonal closes its last page) into `report`, each
+    // page at most `righePagina` lines, headings included, as the file printer breaks it; the
     // body first into `report` with the extension ".tmp", removed after. False when a file
     // cannot be written.
     [[nodiscard]] bool ScriviReport(const QString &report,

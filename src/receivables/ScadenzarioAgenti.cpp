@@ -391,12 +391,11 @@ bool ScadenzarioAgenti::stampa(const Argomenti &a)
     QFile::remove(report);
     if (!ScriviFileAtomico(tmp, TestoAnsi::unisciRighe(corpo(righe, f))))
         return fallito();
-    const bool impaginato = StampaReportTesto(tmp,
-                                              report,
-                                              righePagina,
-                                              intestazioni(a, GetRagioneSocialeAzienda(m_db), QDate::currentDate()),
-                                              {piede(se.RagioneSocialeInstallazione, se.PartitaIvaInstallazione)},
-                                              3);
+    const QStringList titoli = intestazioni(a, GetRagioneSocialeAzienda(m_db), QDate::currentDate());
+    const QStringList piedi{piede(se.RagioneSocialeInstallazione, se.PartitaIvaInstallazione)};
+    // Each page of the report fits the printed page, headings included.
+    const bool impaginato
+        = StampaReportTesto(tmp, report, RighePaginaReportStampato(righePagina, titoli, piedi), titoli, piedi, 3);
     QFile::remove(tmp);
     avvisi().cursoreAttesa(false);
     if (!impaginato || !QFileInfo::exists(report))

@@ -699,11 +699,9 @@ StampaMovimentiMagazzino::Esito StampaMovimentiMagazzino::scriviListato(const Se
                                 + colonna(ss.RagioneSocialeInstallazione, 40) + QStringLiteral(" P. I. : ")
                                 + colonna(ss.PartitaIvaInstallazione, 11)
                                 + QStringLiteral("  ************************")};
-    // A page holds its empty first line, the eight headings, the body and the two footer lines
-    // within the lines per page; the writer counts only the body and the footers against it.
-    const int pagina = qMax(righePagina, 5);
-    const int righeCorpo = qMax(1, pagina - 1 - int(intestazioni.size()) - int(piedi.size()));
-    const bool ok = StampaReportTesto(corpoFile, listato, righeCorpo + int(piedi.size()), intestazioni, piedi, 2, true);
+    // Each page of the listing fits the printed page, headings included.
+    const int perReport = RighePaginaReportStampato(qMax(righePagina, 5), intestazioni, piedi);
+    const bool ok = StampaReportTesto(corpoFile, listato, perReport, intestazioni, piedi, 2, true);
     QFile::remove(corpoFile);
     return ok ? Esito::Fatto : Esito::Errore;
 }

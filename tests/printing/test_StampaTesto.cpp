@@ -1,5 +1,6 @@
 #include "SupportoStampa.h"
 
+#include "core/ReportTesto.h"
 #include "core/TestoAnsi.h"
 #include "printing/StampaTesto.h"
 #include "printing/SuperficieStampa.h"
@@ -62,6 +63,73 @@ TEST_F(StampaTestoTest, FileInAnteprimaAPagineDiPRighe)
     EXPECT_TRUE(anteprima.font.grassetto);
     EXPECT_TRUE(avvisi.voci.isEmpty());
 }
+
+struct CasoReport
+{
+    int righePagina;
+    int intestazioni; // the first one blank, the second one carrying the page tag
+    int piedi;
+    int righeCorpo;
+    int pagine;
+};
+
+class ReportStampato : public StampaTestoTest, public testing::WithParamInterface<CasoReport>
+{};
+
+// A text report paged for the lines per page and printed with them: every printed page is one
+// page of the report, its tag and its footer on it, nothing spilt onto the next sheet.
+TEST_P(ReportStampato, OgniPaginaDelReportSuUnFoglio)
+{
+    const CasoReport &c = GetParam();
+    QStringList corpo;
+    for (int i = 1; i <= c.righeCorpo; ++i)
+        corpo.append(QStringLiteral("riga %1").arg(i));
+    cartella.scrivi(QStringLiteral("corpo.txt"), TestoAnsi::unisciRighe(corpo));
+    QStringList intestazioni{QString(), QStringLiteral("ELENCO                        Pag: 1     ===")};
+    for (int i = 3; i <= c.intestazioni; ++i)
+        intestazioni.append(QStringLiteral("titolo %1").arg(i));
+    QStringList piedi;
+    for (int i = 1; i <= c.piedi; ++i)
+        piedi.append(QStringLiteral("piede %1").arg(i));
+    const int righe = RighePaginaReportStampato(c.righePagina, intestazioni, piedi);
+    ASSERT_TRUE(StampaReportTesto(percorso(QStringLiteral("corpo.txt")),
+                                  percorso(QStringLiteral("report.txt")),
+                                  righe,
+                                  intestazioni,
+                                  piedi,
+                                  2));
+    ASSERT_TRUE(TrasferisciFileSuStampante(percorso(QStringLiteral("report.txt")),
+                                           c.righePagina,
+                                           QStringLiteral("DejaVu Sans Mono"),
+                                           9,
+                                           false,
+                                           false));
+
+    ASSERT_EQ(anteprima.pagine.size(), c.pagine);
+    int riga = 0;
+    for (int p = 0; p < c.pagine; ++p) {
+        const QStringList &testi = anteprima.pagine.at(p);
+        ASSERT_GE(testi.size(), 1 + c.piedi) << "page " << p + 1;
+        EXPECT_EQ(testi.first(), QStringLiteral("ELENCO                        Pag: %1 ===").arg(p + 1, 5))
+            << "page " << p + 1;
+        EXPECT_EQ(testi.mid(testi.size() - c.piedi), piedi) << "page " << p + 1;
+        for (const QString &t : testi) {
+            if (t.startsWith(QStringLiteral("riga "))) {
+                EXPECT_EQ(t, QStringLiteral("riga %1").arg(++riga));
+            }
+        }
+    }
+    EXPECT_EQ(riga, c.righeCorpo);
+}
+
+// 40 lines with nine headings and a footer hold 29 body lines; 60 with four headings and two
+// footers hold 53; a page of 12 lines filled exactly twice.
+INSTANTIATE_TEST_SUITE_P(Righe,
+                         ReportStampato,
+                         testing::Values(CasoReport{40, 9, 1, 40, 2},
+                                         CasoReport{60, 4, 2, 106, 2},
+                                         CasoReport{60, 4, 2, 107, 3},
+                                         CasoReport{12, 3, 1, 14, 2}));
 
 TEST_F(StampaTestoTest, FileVuotoMancanteODestinazioneAnnullata)
 {

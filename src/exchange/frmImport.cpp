@@ -1,7 +1,7 @@
 #include "exchange/frmImport.h"
+#include "ui_frmImport.h"
 
 frmImport::frmImport(QWidget *parent)
-    : FinestraImportCatalogo(FormatoCatalogo::MetelVecchio,
-                             QStringLiteral("Import prezzi da file ascii (formato METEL)"),
-                             parent)
+    : FinestraImportCatalogo(
+        FormatoCatalogo::MetelVecchio, [](QDialog *d) { Ui::frmImport().setupUi(d); }, parent)
 {}

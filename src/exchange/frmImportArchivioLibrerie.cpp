@@ -1,8 +1,7 @@
 #include "exchange/frmImportArchivioLibrerie.h"
+#include "ui_frmImportArchivioLibrerie.h"
 
 frmImportArchivioLibrerie::frmImportArchivioLibrerie(QWidget *parent)
-    : FinestraImportCatalogo(FormatoCatalogo::Lostrana,
-                             QStringLiteral(
-                                 "Import articoli, prezzi, codici a barre per librerie (archivio 'Lostrana')"),
-                             parent)
+    : FinestraImportCatalogo(
+        FormatoCatalogo::Lostrana, [](QDialog *d) { Ui::frmImportArchivioLibrerie().setupUi(d); }, parent)
 {}

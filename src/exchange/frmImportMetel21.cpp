@@ -1,5 +1,7 @@
 #include "exchange/frmImportMetel21.h"
+#include "ui_frmImportMetel21.h"
 
 frmImportMetel21::frmImportMetel21(QWidget *parent)
-    : FinestraImportCatalogo(FormatoCatalogo::Metel21, QStringLiteral("Importazione METEL (version 21)"), parent)
+    : FinestraImportCatalogo(
+        FormatoCatalogo::Metel21, [](QDialog *d) { Ui::frmImportMetel21().setupUi(d); }, parent)
 {}

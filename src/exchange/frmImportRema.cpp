@@ -1,5 +1,7 @@
 #include "exchange/frmImportRema.h"
+#include "ui_frmImportRema.h"
 
 frmImportRema::frmImportRema(QWidget *parent)
-    : FinestraImportCatalogo(FormatoCatalogo::Rema, QStringLiteral("Import prezzi da file ascii (formato REMA)"), parent)
+    : FinestraImportCatalogo(
+        FormatoCatalogo::Rema, [](QDialog *d) { Ui::frmImportRema().setupUi(d); }, parent)
 {}

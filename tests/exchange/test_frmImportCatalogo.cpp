@@ -161,7 +161,8 @@ TEST_P(frmImportCatalogoTest, CampiDeiFormati)
 {
     auto *rema = apriFinestra<frmImportRema>();
     EXPECT_NE(rema->findChild<QLineEdit *>(QStringLiteral("txtSuffissoCodArt")), nullptr);
-    EXPECT_FALSE(campo<QCheckBox>(rema, "chkSuSchede")->isVisible());
+    for (const char *nome : {"chkSuSchede", "txtSconto1", "fraFiltri", "chkEliminaSpazi", "txtSeparatore"})
+        EXPECT_EQ(rema->findChild<QWidget *>(QString::fromLatin1(nome)), nullptr) << nome;
     EXPECT_EQ(rema->findChild<QAction *>(QStringLiteral("mnuTracciato")), nullptr);
 
     const QStringList campi{QStringLiteral("1"),

@@ -1,5 +1,4 @@
 #include "exchange/ui/FinestraImportCatalogo.h"
-#include "ui_FinestraImportCatalogo.h"
 
 #include "controls/RigheIncollate.h"
 #include "controls/ui/GestoreCampi.h"
@@ -23,6 +22,7 @@
 #include "lookup/ui/clsRicerca.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -30,20 +30,23 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QToolBar>
 #include <QUrl>
 
 std::function<void(const QString &)> FinestraImportCatalogo::apriTracciato;
 
-FinestraImportCatalogo::FinestraImportCatalogo(FormatoCatalogo formato, const QString &titolo, QWidget *parent)
+FinestraImportCatalogo::FinestraImportCatalogo(FormatoCatalogo formato, void (*disegna)(QDialog *), QWidget *parent)
     : FinestraStampa(parent)
-    , ui(std::make_unique<Ui::FinestraImportCatalogo>())
     , m_db(Sessione::corrente().database())
     , m_formato(formato)
 {
-    ui->setupUi(this);
-    setWindowTitle(titolo);
+    disegna(this);
+    leggiCampi();
     preparaStampa(false);
     if (auto *ok = findChild<QAction *>(QStringLiteral("mnuStampa"))) {
         ok->setObjectName(QStringLiteral("mnuOk"));
@@ -63,73 +66,43 @@ FinestraImportCatalogo::FinestraImportCatalogo(FormatoCatalogo formato, const QS
                 this,
                 &FinestraImportCatalogo::mnuTracciato_Click);
     ImpostaScorciatoieMenu(m_barra);
-    ui->cmdSfoglia->setAutoDefault(false);
-    ui->cmdAnnulla->setAutoDefault(false);
-    ui->barAvanzamento->hide();
-    ui->cmdAnnulla->hide();
-    connect(ui->cmdAnnulla, &QPushButton::clicked, this, [this] { m_annulla = true; });
+    ui.cmdSfoglia->setAutoDefault(false);
+    ui.cmdAnnulla->setAutoDefault(false);
+    ui.barAvanzamento->hide();
+    ui.cmdAnnulla->hide();
+    connect(ui.cmdAnnulla, &QPushButton::clicked, this, [this] { m_annulla = true; });
 
-    // What each member of the family has besides the common fields.
     const bool metel = conMetel();
-    const bool lostrana = formato == FormatoCatalogo::Lostrana;
-    for (QWidget *w : std::initializer_list<QWidget *>{ui->chkSuSchede,
-                                                       ui->lblSconti,
-                                                       ui->txtSconto1,
-                                                       ui->txtSconto2,
-                                                       ui->chkPrezziNettoSconti,
-                                                       ui->lblContropartita_0,
-                                                       ui->txtContropartita_0,
-                                                       ui->lblContropartita_1,
-                                                       ui->txtContropartita_1,
-                                                       ui->fraFiltri,
-                                                       ui->chkEliminaSpazi})
-        w->setVisible(metel);
-    ui->lblSeparatore->setVisible(lostrana);
-    ui->txtSeparatore->setVisible(lostrana);
-    if (formato == FormatoCatalogo::Rema) {
-        ui->txtPrefissoCodArt->setObjectName(QStringLiteral("txtSuffissoCodArt"));
-        ui->lblPrefissoCodArt->setText(QStringLiteral("Suffisso codice art."));
-        ui->txtPrefissoCodArt->setStatusTip(
-            QStringLiteral(" Digitare l'eventuale suffisso davanti al codice articolo"));
-    } else if (formato == FormatoCatalogo::Metel2 || formato == FormatoCatalogo::MetelVecchio) {
-        ui->txtPrefissoCodArt->setStatusTip(
-            QStringLiteral(" Digitare l'eventuale Prefisso davanti al codice articolo"));
-    } else if (lostrana) {
-        ui->txtPrefissoCodArt->setStatusTip(
-            QStringLiteral(" Digitare l'eventuale prefisso da inserire davanti al codice articolo del fornitore."));
-        ui->chkSovrascriviArt->setStatusTip(QString());
-        ui->chkSovrascrivi->setStatusTip(QString());
-    }
-    ui->txtSeparatore->setText(QStringLiteral("124"));
-    ui->txtSeparatore->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), ui->txtSeparatore));
+    if (ui.txtSeparatore)
+        ui.txtSeparatore->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), ui.txtSeparatore));
 
     const QFont fisso = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     for (QLineEdit *e : findChildren<QLineEdit *>())
         e->setFont(fisso);
 
     const QString t = windowTitle();
-    codiceArchivio(ui->txtCodiceFornitore1,
-                   CampiCodice::fornitore(ui->txtRagioneSocialeFornitore1)
+    codiceArchivio(ui.txtCodiceFornitore1,
+                   CampiCodice::fornitore(ui.txtRagioneSocialeFornitore1)
                        .avviso(QStringLiteral("Codice non in archivio."), QStringLiteral(" - Codice fornitore")));
-    CampoCodice listino = CampiCodice::listino(ui->txtDesListinoDest);
+    CampoCodice listino = CampiCodice::listino(ui.txtDesListinoDest);
     listino.titolo = QStringLiteral("PREZZI DI LISTINO - Numero listino");
-    listino.etichetta = ui->lblListinoDest;
-    codiceArchivio(ui->txtListinoDest, listino);
-    codiceArchivio(ui->txtCodiceIva,
-                   CampiCodice::iva(ui->txtDescrizioneIva).avviso(QStringLiteral("Codice Iva inesistente!")));
+    listino.etichetta = ui.lblListinoDest;
+    codiceArchivio(ui.txtListinoDest, listino);
+    codiceArchivio(ui.txtCodiceIva,
+                   CampiCodice::iva(ui.txtDescrizioneIva).avviso(QStringLiteral("Codice Iva inesistente!")));
     if (metel) {
-        for (QLineEdit *conto : {ui->txtContropartita_0, ui->txtContropartita_1}) {
+        for (QLineEdit *conto : {ui.txtContropartita_0, ui.txtContropartita_1}) {
             CampoCodice c;
             c.cerca = RicercaCodice([](const QString &testo) { return CercaConto(testo); });
             c.f3 = [t] { ApriArchivioConti(t); };
-            c.etichetta = conto == ui->txtContropartita_0 ? ui->lblContropartita_0 : ui->lblContropartita_1;
+            c.etichetta = conto == ui.txtContropartita_0 ? ui.lblContropartita_0 : ui.lblContropartita_1;
             codiceArchivio(conto, c);
         }
-        for (QLabel *l : {ui->lblContropartita_0, ui->lblContropartita_1})
+        for (QLabel *l : {ui.lblContropartita_0, ui.lblContropartita_1})
             l->setToolTip(QStringLiteral(
                 "Cliccare per la lista (per una visualizzazione completa togliere il codice già inserito)"));
-        for (QLineEdit *s : {ui->txtSconto1, ui->txtSconto2}) {
+        for (QLineEdit *s : {ui.txtSconto1, ui.txtSconto2}) {
             m_campi->aggiungi(s, GestoreCampi::Aspetto::Decimali2, GestoreCampi::Filtro::NumeroNegativo);
             m_campi->validazione(s, [this, s] {
                 const QString testo = s->text().trimmed();
@@ -145,36 +118,39 @@ FinestraImportCatalogo::FinestraImportCatalogo(FormatoCatalogo formato, const QS
             });
         }
     }
-    for (QLineEdit *e : {ui->txtNomefile,
-                         ui->txtUnitaMisura,
-                         ui->txtScaglioneProvvigioni,
-                         ui->txtPrefissoCodArt,
-                         ui->txtFamiglia,
-                         ui->txtCodiceStat,
-                         ui->txtSeparatore})
-        m_campi->aggiungi(e, GestoreCampi::Aspetto::Campo);
+    for (QLineEdit *e : {ui.txtNomefile,
+                         ui.txtUnitaMisura,
+                         ui.txtScaglioneProvvigioni,
+                         ui.txtPrefissoCodArt,
+                         ui.txtFamiglia,
+                         ui.txtCodiceStat,
+                         ui.txtSeparatore})
+        if (e)
+            m_campi->aggiungi(e, GestoreCampi::Aspetto::Campo);
     // A digit or "N" ("n" becomes "N").
-    ui->txtScaglioneProvvigioni->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9Nn]?")), ui->txtScaglioneProvvigioni));
-    connect(ui->txtScaglioneProvvigioni, &QLineEdit::textEdited, this, [this](const QString &s) {
+    ui.txtScaglioneProvvigioni->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9Nn]?")), ui.txtScaglioneProvvigioni));
+    connect(ui.txtScaglioneProvvigioni, &QLineEdit::textEdited, this, [this](const QString &s) {
         if (s != s.toUpper())
-            ui->txtScaglioneProvvigioni->setText(s.toUpper());
+            ui.txtScaglioneProvvigioni->setText(s.toUpper());
     });
-    connect(ui->cmdSfoglia, &QPushButton::clicked, this, &FinestraImportCatalogo::cmdSfoglia_Click);
-    connect(ui->chkImportProva, &QCheckBox::clicked, this, &FinestraImportCatalogo::chkImportProva_Click);
+    connect(ui.cmdSfoglia, &QPushButton::clicked, this, &FinestraImportCatalogo::cmdSfoglia_Click);
+    connect(ui.chkImportProva, &QCheckBox::clicked, this, &FinestraImportCatalogo::chkImportProva_Click);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *ora) {
         if (ora && isAncestorOf(ora) && !m_inCorso)
             MsgBar(ora->statusTip());
     });
 
-    ui->chkImportProva->setChecked(true);
+    ui.chkImportProva->setChecked(true);
     chkImportProva_Click();
-    ui->chkEliminaSpazi->setChecked(true);
-    ui->chkInventario->setChecked(true);
-    ui->chkSuSchede->setChecked(true);
+    ui.chkInventario->setChecked(true);
+    if (metel) {
+        ui.chkEliminaSpazi->setChecked(true);
+        ui.chkSuSchede->setChecked(true);
+    }
     Carica_Parametri_Predefiniti();
     if (metel)
-        ui->chkPrezziNettoSconti->setChecked(LeggiRiferimento(m_db, nomeNettoSconti()).trimmed() == QLatin1String("1"));
+        ui.chkPrezziNettoSconti->setChecked(LeggiRiferimento(m_db, nomeNettoSconti()).trimmed() == QLatin1String("1"));
     MsgBar(QString());
     adjustSize();
     CentraForm(this);
@@ -199,31 +175,70 @@ QString FinestraImportCatalogo::nomeNettoSconti() const
                                                  : QStringLiteral("Import listini metel 20, prezzi netto sconti");
 }
 
+void FinestraImportCatalogo::leggiCampi()
+{
+    // Each member's form has the fields of its format; the others stay null.
+    const auto campo = [this]<class T>(T *&w, const char *nome) { w = findChild<T *>(QString::fromLatin1(nome)); };
+    campo(ui.txtNomefile, "txtNomefile");
+    campo(ui.cmdSfoglia, "cmdSfoglia");
+    campo(ui.txtListinoDest, "txtListinoDest");
+    campo(ui.txtDesListinoDest, "txtDesListinoDest");
+    campo(ui.lblListinoDest, "lblListinoDest");
+    campo(ui.chkImportProva, "chkImportProva");
+    campo(ui.chkSovrascriviArt, "chkSovrascriviArt");
+    campo(ui.chkSovrascrivi, "chkSovrascrivi");
+    campo(ui.txtPrefissoCodArt, "txtPrefissoCodArt");
+    if (!ui.txtPrefissoCodArt)
+        campo(ui.txtPrefissoCodArt, "txtSuffissoCodArt");
+    campo(ui.chkEliminaSpazi, "chkEliminaSpazi");
+    campo(ui.txtSeparatore, "txtSeparatore");
+    campo(ui.txtCodiceFornitore1, "txtCodiceFornitore1");
+    campo(ui.txtRagioneSocialeFornitore1, "txtRagioneSocialeFornitore1");
+    campo(ui.txtCodiceIva, "txtCodiceIva");
+    campo(ui.txtDescrizioneIva, "txtDescrizioneIva");
+    campo(ui.txtUnitaMisura, "txtUnitaMisura");
+    campo(ui.txtScaglioneProvvigioni, "txtScaglioneProvvigioni");
+    campo(ui.chkInventario, "chkInventario");
+    campo(ui.chkSuSchede, "chkSuSchede");
+    campo(ui.txtSconto1, "txtSconto1");
+    campo(ui.txtSconto2, "txtSconto2");
+    campo(ui.chkPrezziNettoSconti, "chkPrezziNettoSconti");
+    campo(ui.txtContropartita_0, "txtContropartita_0");
+    campo(ui.lblContropartita_0, "lblContropartita_0");
+    campo(ui.txtContropartita_1, "txtContropartita_1");
+    campo(ui.lblContropartita_1, "lblContropartita_1");
+    campo(ui.txtFamiglia, "txtFamiglia");
+    campo(ui.txtCodiceStat, "txtCodiceStat");
+    campo(ui.barAvanzamento, "barAvanzamento");
+    campo(ui.cmdAnnulla, "cmdAnnulla");
+    campo(ui.stbStato, "stbStato");
+}
+
 void FinestraImportCatalogo::Carica_Parametri_Predefiniti()
 {
     const PredefinitiArticoliNuovi p = LeggiPredefinitiArticoliNuovi(m_db);
-    ui->txtUnitaMisura->setText(p.unitaMisura);
+    ui.txtUnitaMisura->setText(p.unitaMisura);
     // The proposed VAT code is not looked up: its description shows once the field is left.
-    ui->txtCodiceIva->setText(p.codiceIva);
-    ui->txtScaglioneProvvigioni->setText(p.scaglione.trimmed().left(1));
+    ui.txtCodiceIva->setText(p.codiceIva);
+    ui.txtScaglioneProvvigioni->setText(p.scaglione.trimmed().left(1));
     if (conMetel()) {
-        ui->txtContropartita_0->setText(p.contropartitaCosto);
-        ui->txtContropartita_1->setText(p.contropartitaRicavo);
+        ui.txtContropartita_0->setText(p.contropartitaCosto);
+        ui.txtContropartita_1->setText(p.contropartitaRicavo);
     }
 }
 
 void FinestraImportCatalogo::chkImportProva_Click()
 {
-    const bool prova = ui->chkImportProva->isChecked();
-    ui->chkSovrascriviArt->setEnabled(!prova);
-    ui->chkSovrascrivi->setEnabled(!prova);
-    ui->chkSovrascriviArt->setChecked(false);
-    ui->chkSovrascrivi->setChecked(!prova);
+    const bool prova = ui.chkImportProva->isChecked();
+    ui.chkSovrascriviArt->setEnabled(!prova);
+    ui.chkSovrascrivi->setEnabled(!prova);
+    ui.chkSovrascriviArt->setChecked(false);
+    ui.chkSovrascrivi->setChecked(!prova);
 }
 
 void FinestraImportCatalogo::MsgBar(const QString &testo)
 {
-    ui->stbStato->setText(testo.isEmpty() ? QStringLiteral("Pronto") : testo);
+    ui.stbStato->setText(testo.isEmpty() ? QStringLiteral("Pronto") : testo);
 }
 
 void FinestraImportCatalogo::cmdSfoglia_Click()
@@ -231,12 +246,12 @@ void FinestraImportCatalogo::cmdSfoglia_Click()
     QString scelto = QStringLiteral("File ascii (*.txt)");
     const QString file = QFileDialog::getOpenFileName(this,
                                                       windowTitle(),
-                                                      ui->txtNomefile->text().trimmed(),
+                                                      ui.txtNomefile->text().trimmed(),
                                                       QStringLiteral("Tutti Files (*);;File ascii (*.txt)"),
                                                       &scelto,
                                                       QFileDialog::ReadOnly);
     if (!file.isEmpty())
-        ui->txtNomefile->setText(file);
+        ui.txtNomefile->setText(file);
 }
 
 void FinestraImportCatalogo::mnuTracciato_Click()
@@ -267,28 +282,28 @@ bool FinestraImportCatalogo::Ok()
 {
     if (m_inCorso)
         return false;
-    const QString file = ui->txtNomefile->text().trimmed();
+    const QString file = ui.txtNomefile->text().trimmed();
     if (file.isEmpty())
-        return rifiuta(QStringLiteral("Indicare il nome del file prezzi"), ui->txtNomefile);
+        return rifiuta(QStringLiteral("Indicare il nome del file prezzi"), ui.txtNomefile);
     if (!EsisteFileApribile(file))
-        return rifiuta(QStringLiteral("File non trovato."), ui->txtNomefile);
-    const QString listino = ui->txtListinoDest->text().trimmed();
+        return rifiuta(QStringLiteral("File non trovato."), ui.txtNomefile);
+    const QString listino = ui.txtListinoDest->text().trimmed();
     if (listino.isEmpty())
-        return rifiuta(QStringLiteral("Indicare il listino in cui scaricare i prezzi."), ui->txtListinoDest);
+        return rifiuta(QStringLiteral("Indicare il listino in cui scaricare i prezzi."), ui.txtListinoDest);
     if (!RicercaChiave::esiste(m_db, QStringLiteral("Anagrafica Listini"), {listino}))
-        return rifiuta(QStringLiteral("CODICE LISTINO non in archivio."), ui->txtListinoDest);
+        return rifiuta(QStringLiteral("CODICE LISTINO non in archivio."), ui.txtListinoDest);
     const bool fornitoreRichiesto = m_formato != FormatoCatalogo::MetelVecchio
                                     && m_formato != FormatoCatalogo::Lostrana;
-    if (fornitoreRichiesto && ui->txtCodiceFornitore1->text().trimmed().isEmpty())
-        return rifiuta(QStringLiteral("Indicare il codice del fornitore."), ui->txtCodiceFornitore1);
-    const int separatore = ui->txtSeparatore->text().trimmed().toInt();
+    if (fornitoreRichiesto && ui.txtCodiceFornitore1->text().trimmed().isEmpty())
+        return rifiuta(QStringLiteral("Indicare il codice del fornitore."), ui.txtCodiceFornitore1);
+    const int separatore = ui.txtSeparatore ? ui.txtSeparatore->text().trimmed().toInt() : 0;
     if (m_formato == FormatoCatalogo::Lostrana && separatore == 0)
-        return rifiuta(QStringLiteral("Campo obbligatorio."), ui->txtSeparatore);
+        return rifiuta(QStringLiteral("Campo obbligatorio."), ui.txtSeparatore);
     if (conMetel()) {
         const int attesa = m_formato == FormatoCatalogo::Metel21 ? 21 : 20;
         const auto versione = VersioneMetel(file);
         if (!versione)
-            return rifiuta(QStringLiteral("File non trovato."), ui->txtNomefile);
+            return rifiuta(QStringLiteral("File non trovato."), ui.txtNomefile);
         if (*versione != attesa) {
             avvisi().beep();
             if (!chiediSiNo(QStringLiteral("La versione del file METEL è diversa da %1, vuoi proseguire ugualmente "
@@ -305,28 +320,28 @@ bool FinestraImportCatalogo::Ok()
     o.formato = m_formato;
     o.file = file;
     o.listino = listino;
-    o.descrizioneListino = ui->txtDesListinoDest->text();
-    o.prova = ui->chkImportProva->isChecked();
-    o.sovrascriviArticoli = ui->chkSovrascriviArt->isChecked();
-    o.sovrascriviPrezzi = ui->chkSovrascrivi->isChecked();
-    o.prefisso = ui->txtPrefissoCodArt->text();
-    o.eliminaSpazi = conMetel() && ui->chkEliminaSpazi->isChecked();
-    o.fornitore = ui->txtCodiceFornitore1->text().trimmed();
-    o.ragioneSociale = ui->txtRagioneSocialeFornitore1->text();
-    o.codiceIva = ui->txtCodiceIva->text().trimmed();
-    o.descrizioneIva = ui->txtDescrizioneIva->text();
-    o.unitaMisura = ui->txtUnitaMisura->text().trimmed();
-    o.scaglione = ui->txtScaglioneProvvigioni->text().trimmed();
-    o.suInventario = ui->chkInventario->isChecked();
-    o.suSchede = ui->chkSuSchede->isChecked();
+    o.descrizioneListino = ui.txtDesListinoDest->text();
+    o.prova = ui.chkImportProva->isChecked();
+    o.sovrascriviArticoli = ui.chkSovrascriviArt->isChecked();
+    o.sovrascriviPrezzi = ui.chkSovrascrivi->isChecked();
+    o.prefisso = ui.txtPrefissoCodArt->text();
+    o.eliminaSpazi = conMetel() && ui.chkEliminaSpazi->isChecked();
+    o.fornitore = ui.txtCodiceFornitore1->text().trimmed();
+    o.ragioneSociale = ui.txtRagioneSocialeFornitore1->text();
+    o.codiceIva = ui.txtCodiceIva->text().trimmed();
+    o.descrizioneIva = ui.txtDescrizioneIva->text();
+    o.unitaMisura = ui.txtUnitaMisura->text().trimmed();
+    o.scaglione = ui.txtScaglioneProvvigioni->text().trimmed();
+    o.suInventario = ui.chkInventario->isChecked();
+    o.suSchede = !ui.chkSuSchede || ui.chkSuSchede->isChecked();
     if (conMetel()) {
-        o.sconto1 = TestoInNumero(ui->txtSconto1->text().trimmed()).value_or(0);
-        o.sconto2 = TestoInNumero(ui->txtSconto2->text().trimmed()).value_or(0);
-        o.nettoSconti = ui->chkPrezziNettoSconti->isChecked();
-        o.contropartitaCosto = ui->txtContropartita_0->text().trimmed();
-        o.contropartitaRicavo = ui->txtContropartita_1->text().trimmed();
-        o.famiglia = ui->txtFamiglia->text().trimmed();
-        o.codiceStatistico = ui->txtCodiceStat->text().trimmed();
+        o.sconto1 = TestoInNumero(ui.txtSconto1->text().trimmed()).value_or(0);
+        o.sconto2 = TestoInNumero(ui.txtSconto2->text().trimmed()).value_or(0);
+        o.nettoSconti = ui.chkPrezziNettoSconti->isChecked();
+        o.contropartitaCosto = ui.txtContropartita_0->text().trimmed();
+        o.contropartitaRicavo = ui.txtContropartita_1->text().trimmed();
+        o.famiglia = ui.txtFamiglia->text().trimmed();
+        o.codiceStatistico = ui.txtCodiceStat->text().trimmed();
     }
     o.lunghezzaCodice = azienda.LunghezzaCodiceArticolo;
     o.decimaliPrezzo = azienda.DecimaliPrezziValutaConto;
@@ -336,13 +351,13 @@ bool FinestraImportCatalogo::Ok()
     m_inCorso = true;
     m_annulla = false;
     m_barra->setEnabled(false);
-    ui->barAvanzamento->setValue(0);
-    ui->barAvanzamento->show();
-    ui->cmdAnnulla->show();
-    ui->cmdAnnulla->setFocus(Qt::OtherFocusReason);
+    ui.barAvanzamento->setValue(0);
+    ui.barAvanzamento->show();
+    ui.cmdAnnulla->show();
+    ui.cmdAnnulla->setFocus(Qt::OtherFocusReason);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     o.avanzamento = [this](qint64 letti, qint64 totale, int numero, const QString &riga) {
-        ui->barAvanzamento->setValue(totale > 0 ? int(letti * 1000 / totale) : 0);
+        ui.barAvanzamento->setValue(totale > 0 ? int(letti * 1000 / totale) : 0);
         if (!riga.isEmpty())
             MsgBar(QStringLiteral("Record: %1 - %2").arg(numero).arg(riga.left(120)));
         QCoreApplication::processEvents();
@@ -350,8 +365,8 @@ bool FinestraImportCatalogo::Ok()
     };
     const EsitoCatalogo e = ImportaCatalogo(m_db, o);
     QApplication::restoreOverrideCursor();
-    ui->barAvanzamento->hide();
-    ui->cmdAnnulla->hide();
+    ui.barAvanzamento->hide();
+    ui.cmdAnnulla->hide();
     m_barra->setEnabled(true);
     m_inCorso = false;
     MsgBar(QString());
@@ -393,6 +408,6 @@ void FinestraImportCatalogo::done(int r)
     if (conMetel())
         (void) ScriviRiferimento(m_db,
                                  nomeNettoSconti(),
-                                 ui->chkPrezziNettoSconti->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+                                 ui.chkPrezziNettoSconti->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     FinestraStampa::done(r);
 }

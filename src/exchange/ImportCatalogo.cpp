@@ -369,19 +369,40 @@ public:
         , m_postazione(Sessione::corrente().IdPostazione)
     {}
 
-    // Whether the row of the key is stored; nullopt on an error.
-    std::optional<bool> esiste(const QVariantList &chiave)
+    // Which of the codes have a row (the key's first column; the others equal to altre), each
+    // as confrontabile gives it; nullopt on an error.
+    std::optional<QSet<QString>> esistenti(const QStringList &codici, const QVariantList &altre)
     {
-        if (m_sqlCerca.isEmpty())
-            m_sqlCerca = QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(m_db.dialetto().id(m_tabella), dove());
+        QString &sql = m_sqlEsistenti[codici.size()];
+        if (sql.isEmpty()) {
+            const DialettoSql &d = m_db.dialetto();
+            QStringList w{d.id(m_chiavi.first()) + QStringLiteral(" IN (")
+                          + QStringList(codici.size(), QStringLiteral("?")).join(QStringLiteral(", "))
+                          + QLatin1Char(')')};
+            for (qsizetype k = 1; k < m_chiavi.size(); ++k)
+                w << d.id(m_chiavi.at(k)) + QStringLiteral(" = ?");
+            sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                      .arg(d.id(m_chiavi.first()), d.id(m_tabella), w.join(QStringLiteral(" AND ")));
+        }
         Query q(m_db);
-        if (!q.prepara(m_sqlCerca))
+        if (!q.prepara(sql))
             return std::nullopt;
-        for (const QVariant &v : chiave)
+        for (const QString &c : codici)
+            q.aggiungi(c);
+        for (const QVariant &v : altre)
             q.aggiungi(v);
         if (!q.esegui())
             return std::nullopt;
-        return q.next();
+        QSet<QString> trovati;
+        while (q.next())
+            trovati.insert(confrontabile({q.valore(0).toString()}));
+        return trovati;
+    }
+
+    // Keys compare without case, as the database compares them.
+    static QString confrontabile(const QStringList &chiave)
+    {
+        return chiave.join(QChar(0x1f)).trimmed().toCaseFolded();
     }
 
     // Why the values cannot go into their columns (a text too long, an amount out of range),
@@ -431,7 +452,6 @@ public:
         }
         if (!q.esegui())
             return std::nullopt;
-        // Keys compare without case, as the database compares them.
         QSet<QString> creati;
         while (q.next()) {
             QStringList k;
@@ -482,18 +502,13 @@ private:
         return w.join(QStringLiteral(" AND "));
     }
 
-    static QString confrontabile(const QStringList &chiave)
-    {
-        return chiave.join(QChar(0x1f)).trimmed().toCaseFolded();
-    }
-
     DatabaseAzienda &m_db;
     QString m_tabella;
     QStringList m_chiavi;
     qint32 m_hWnd;
     QString m_postazione;
-    QString m_sqlCerca, m_sqlAggiorna;
-    QHash<qsizetype, QString> m_sqlInserisci; // by the number of rows
+    QString m_sqlAggiorna;
+    QHash<qsizetype, QString> m_sqlInserisci, m_sqlEsistenti; // by the number of rows
 };
 
 // A line read and checked, waiting for its block to be written.
@@ -556,7 +571,6 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
         e.riuscito = false;
         return e;
     };
-    const auto guasto = [&]() { return fallisci(lettore.numeroRiga(), riga, db.ultimoErrore().descrizione); };
 
     // A block's items, then its prices, then its codes, each line's counts as if written alone.
     // A block is a savepoint: when it fails, its lines are written one at a time to find the
@@ -658,6 +672,33 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
         return fallisci(fallita, l != blocco.cend() ? l->testo : QString(), errore.descrizione), false;
     };
 
+    // A trial reads a block's items and prices in one statement each, then counts each line as if
+    // alone: nothing is written, so a code twice in the file counts twice.
+    QStringList prova;
+    int primaProva = 0;
+    QString testoProva;
+    const auto contaProva = [&]() {
+        if (prova.isEmpty())
+            return true;
+        const auto articoliTrovati = articoli.esistenti(prova, {});
+        const auto prezziTrovati = articoliTrovati ? prezzi.esistenti(prova, {listino}) : std::nullopt;
+        if (!prezziTrovati) {
+            fallisci(primaProva, testoProva, db.ultimoErrore().descrizione);
+            return false;
+        }
+        for (const QString &codice : std::as_const(prova)) {
+            const QString k = ScrittoreCatalogo::confrontabile({codice});
+            if (!articoliTrovati->contains(k))
+                ++e.nuoviArticoli;
+            if (!prezziTrovati->contains(k))
+                ++e.nuoviPrezzi;
+            else if (o.sovrascriviPrezzi)
+                ++e.prezziAggiornati;
+        }
+        prova.clear();
+        return true;
+    };
+
     while (lettore.leggi(riga)) {
         if (o.avanzamento && orologio.elapsed() - ultimoAvviso >= 100) {
             ultimoAvviso = orologio.elapsed();
@@ -680,18 +721,13 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
             return fallisci(lettore.numeroRiga(), riga, QStringLiteral("Il prezzo letto non è un importo ammesso."));
 
         if (o.prova) {
-            const auto articolo = articoli.esiste({r.codice});
-            if (!articolo)
-                return guasto();
-            if (!*articolo)
-                ++e.nuoviArticoli;
-            const auto prezzo = prezzi.esiste({r.codice, listino});
-            if (!prezzo)
-                return guasto();
-            if (!*prezzo)
-                ++e.nuoviPrezzi;
-            else if (o.sovrascriviPrezzi)
-                ++e.prezziAggiornati;
+            if (prova.isEmpty()) {
+                primaProva = lettore.numeroRiga();
+                testoProva = riga.left(200);
+            }
+            prova << r.codice;
+            if (prova.size() >= RigheBlocco && !contaProva())
+                return e;
             continue;
         }
 
@@ -703,7 +739,7 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
         if (blocco.size() >= RigheBlocco && !scriviBlocco())
             return e;
     }
-    if (lettore.errore().isEmpty() && !scriviBlocco())
+    if (lettore.errore().isEmpty() && (!scriviBlocco() || !contaProva()))
         return e;
     if (!lettore.errore().isEmpty()) {
         e.rigaErrore = lettore.rigaErrore();

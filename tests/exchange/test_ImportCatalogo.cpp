@@ -7,6 +7,7 @@
 #include <QBuffer>
 
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -618,7 +619,15 @@ TEST_P(ImportCatalogoTest, RigheScritteABlocchi)
             return QString::number(i == 400 ? 100 : i == 530 ? 520 : i);
         },
         [](int i) { return QStringLiteral("Articolo %1").arg(i); });
-    EsitoCatalogo e = ImportaCatalogo(db, opzioni(FormatoCatalogo::Metel21, f));
+    // A trial reads a block at a time and counts each line alone: nothing is written, so the two
+    // codes met twice count twice.
+    OpzioniCatalogo prova = opzioni(FormatoCatalogo::Metel21, f);
+    prova.prova = true;
+    prova.sovrascriviPrezzi = true;
+    EsitoCatalogo e = ImportaCatalogo(db, prova);
+    ASSERT_TRUE(e.riuscito) << e.errore.toStdString();
+    EXPECT_EQ(std::tuple(e.nuoviArticoli, e.nuoviPrezzi, e.prezziAggiornati), std::tuple(600, 600, 0));
+    e = ImportaCatalogo(db, opzioni(FormatoCatalogo::Metel21, f));
     ASSERT_TRUE(e.riuscito) << e.errore.toStdString();
     EXPECT_EQ(e.nuoviArticoli, 598);
     EXPECT_EQ(e.nuoviPrezzi, 598);
@@ -631,6 +640,10 @@ TEST_P(ImportCatalogoTest, RigheScritteABlocchi)
               (QStringList{QStringLiteral("ABC100|Articolo 100|5"),
                            QStringLiteral("ABC520|Articolo 520|6.3"),
                            QStringLiteral("ABC600|Articolo 600|7")}));
+
+    e = ImportaCatalogo(db, prova);
+    ASSERT_TRUE(e.riuscito) << e.errore.toStdString();
+    EXPECT_EQ(std::tuple(e.nuoviArticoli, e.nuoviPrezzi, e.prezziAggiornati), std::tuple(0, 0, 600));
 
     esegui(QStringLiteral("CREATE UNIQUE INDEX \"prova descrizioni\" ON \"Anagrafica Articoli\" (\"Descrizione "
                           "Articolo\")"));

@@ -1177,6 +1177,59 @@ TEST_P(RicercheTest, PezziPieniSiDividonoELePagineRestanoGiuste)
     archivio.impostaCammino(ArchivioRicerca::RigheCammino, ArchivioRicerca::RigheCamminoPerRiga);
 }
 
+// PostgreSQL: places after the highest rows of a block were deleted. The next is the one after
+// the highest row left (read once from the places), not after the deleted ones; the block stays
+// in order while each new row sorts after that row, and is marked out of order when one does not.
+TEST_P(RicercheTest, PostiDopoLeRigheTolte)
+{
+    if (GetParam() != MotoreDb::Postgres)
+        GTEST_SKIP() << "PostgreSQL's places";
+    const QString art = QStringLiteral("Anagrafica Articoli");
+    const QStringList a = codiceEDescrizioni();
+    const auto descrizione = [](const char *s) { return QStringLiteral("Perno zincato lungo ") + QLatin1String(s); };
+    const qint64 blocco = FunzioniSqlite::inizioBlocco(descrizione("B").toLower());
+    ASSERT_EQ(FunzioniSqlite::inizioBlocco(descrizione("A").toLower()), blocco);
+    ASSERT_EQ(FunzioniSqlite::inizioBlocco(descrizione("D").toLower()), blocco);
+    const IndiceTrigrammi *indice = indiceOrdinato(art);
+    ASSERT_NE(indice, nullptr);
+    const auto aggiungi = [&](const char *codice, const char *s) {
+        return inserisciRiga(db, art, a, {QString::fromLatin1(codice), descrizione(s), QStringLiteral("x")});
+    };
+    // The block's rows by place, as "code:distance from the block's start".
+    const auto posti = [&] {
+        Query q(db);
+        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT \"chiave\", \"posto\" - ? FROM %1 WHERE \"posto\" >= ? AND "
+                                            "\"posto\" < ? ORDER BY \"posto\"")
+                                 .arg(DialettoSql::id(TrigrammiOrdinati::nomeLuoghi(*indice))),
+                             {blocco, blocco, blocco + (qint64(1) << FunzioniSqlite::BitsPosto)}));
+        QStringList r;
+        while (q.next())
+            r << q.valore(0).toString() + QLatin1Char(':') + q.valore(1).toString();
+        return r;
+    };
+    const auto disordinato = [&] {
+        Query q(db);
+        EXPECT_TRUE(q.esegui(TrigrammiOrdinati::bloccoDisordinato(*indice), {blocco}) && q.next());
+        return q.valore(0).toInt() > 0;
+    };
+    ASSERT_TRUE(aggiungi("R1", "B"));
+    ASSERT_TRUE(aggiungi("R2", "C"));
+    ASSERT_TRUE(aggiungi("R3", "D"));
+    EXPECT_EQ(posti(), QStringList({QStringLiteral("R1:0"), QStringLiteral("R2:1"), QStringLiteral("R3:2")}));
+    ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM %1 WHERE %2 IN ('R2', 'R3')").arg(q(art), q(a.at(0)))));
+    ASSERT_TRUE(aggiungi("R4", "C2"));
+    EXPECT_EQ(posti(), QStringList({QStringLiteral("R1:0"), QStringLiteral("R4:1")}));
+    EXPECT_FALSE(disordinato());
+    ASSERT_TRUE(aggiungi("R5", "E"));
+    ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM %1 WHERE %2 = 'R5'").arg(q(art), q(a.at(0)))));
+    ASSERT_TRUE(aggiungi("R6", "A"));
+    EXPECT_EQ(posti(), QStringList({QStringLiteral("R1:0"), QStringLiteral("R4:1"), QStringLiteral("R6:2")}));
+    EXPECT_TRUE(disordinato());
+    ASSERT_TRUE(aggiungi("R7", "F"));
+    EXPECT_EQ(posti().last(), QStringLiteral("R7:3"));
+    EXPECT_TRUE(postingCoerenti(*indice));
+}
+
 // PostgreSQL: two workstations adding items of the same block at once. The second waits for the
 // first's transaction; each item gets its own place, and no posting is lost.
 TEST_P(RicercheTest, DuePostazioniAggiungonoArticoliInsieme)

@@ -1203,7 +1203,7 @@ struct OrdinatoPostgres
 {
     const IndiceTrigrammi &i;
     TestoTrigrammi testo; // the text the postings hold
-    QString tabella, ordine, chiave, posti, luoghi, blocco, disordinati;
+    QString tabella, ordine, chiave, posti, luoghi, blocco, disordinati, prossimi;
     QStringList colonne; // its columns, the order column and the key, each once
 
     explicit OrdinatoPostgres(const IndiceTrigrammi &indice)
@@ -1216,6 +1216,7 @@ struct OrdinatoPostgres
         , luoghi(DialettoSql::id(TrigrammiOrdinati::nomeLuoghi(indice)))
         , blocco(DialettoSql::id(TrigrammiOrdinati::nomeBlocco(indice)))
         , disordinati(DialettoSql::id(TrigrammiOrdinati::nomeDisordinati(indice)))
+        , prossimi(DialettoSql::id(TrigrammiOrdinati::nomeProssimi(indice)))
     {
         for (const QString &c : testo.colonne)
             colonne << DialettoSql::id(c);
@@ -1269,32 +1270,48 @@ struct OrdinatoPostgres
     QString aggiungi(const QString &fonte) const
     {
         const qint64 ampiezza = qint64(1) << FunzioniSqlite::BitsPosto;
-        // The next number after the block's highest; a full block's rows go one by one into
-        // its first gap.
-        // The new rows of a block numbered in their order; the block stays in order when its
-        // highest place so far sorts before the first of them.
-        const QString numerate
-            = QStringLiteral("SELECT \"k\", \"o\", \"b\", \"q\", COALESCE((SELECT MAX(\"posto\") + 1 FROM %1 WHERE "
-                             "\"posto\" >= \"y\".\"b\" AND \"posto\" < \"y\".\"b\" + %2), \"y\".\"b\") AS \"m\" "
-                             "FROM (SELECT \"k\", \"o\", \"b\", ROW_NUMBER() OVER (PARTITION BY \"b\" ORDER BY "
-                             "\"o\", \"k\") AS \"q\" FROM (SELECT \"r\".%3 AS \"k\", \"r\".%5 AS \"o\", "
-                             "%4(CAST(\"r\".%5 AS text)) AS \"b\" FROM %6 WHERE \"r\".%5 IS NOT NULL) AS \"x\") AS "
-                             "\"y\"")
-                  .arg(luoghi)
+        // Each block's first new place: the next after its highest, as kept in the table of next
+        // places while the place before it still stands; else (a block new to that table, or
+        // its highest row deleted since) read from the places themselves, once a statement:
+        // deleted rows' places stay in the index until vacuumed, and a search of the highest
+        // walks every one of them.
+        const QString primi
+            = QStringLiteral(
+                  "SELECT array_agg(\"b\"), array_agg(CASE WHEN EXISTS (SELECT 1 FROM %1 AS \"s\" JOIN %2 AS "
+                  "\"l\" ON \"l\".\"posto\" = \"s\".\"prossimo\" - 1 WHERE \"s\".\"blocco\" = \"w\".\"b\") THEN "
+                  "(SELECT \"prossimo\" FROM %1 WHERE \"blocco\" = \"w\".\"b\") ELSE COALESCE((SELECT "
+                  "MAX(\"posto\") + 1 FROM %2 WHERE \"posto\" >= \"w\".\"b\" AND \"posto\" < \"w\".\"b\" + %3), "
+                  "\"w\".\"b\") END), array_agg(\"c\") INTO \"bb\", \"mm\", \"nn\" FROM (SELECT %4(CAST(\"r\".%5 AS "
+                  "text)) AS \"b\", COUNT(*) AS \"c\" FROM %6 WHERE \"r\".%5 IS NOT NULL GROUP BY 1) AS \"w\"; ")
+                  .arg(prossimi, luoghi)
                   .arg(ampiezza)
+                  .arg(blocco, ordine, fonte);
+        // The new rows of a block numbered in their order from the block's first new place; the
+        // block stays in order when its highest place so far sorts before the first of them.
+        const QString numerate
+            = QStringLiteral("SELECT \"k\", \"o\", \"b\", \"q\", \"u\".\"m\" FROM (SELECT \"k\", \"o\", \"b\", "
+                             "ROW_NUMBER() OVER (PARTITION BY \"b\" ORDER BY \"o\", \"k\") AS \"q\" FROM (SELECT "
+                             "\"r\".%1 AS \"k\", \"r\".%3 AS \"o\", %2(CAST(\"r\".%3 AS text)) AS \"b\" FROM %4 WHERE "
+                             "\"r\".%3 IS NOT NULL) AS \"x\") AS \"y\" JOIN unnest(\"bb\", \"mm\") AS \"u\"(\"ub\", "
+                             "\"m\") ON \"u\".\"ub\" = \"y\".\"b\"")
                   .arg(chiave, blocco, ordine, fonte);
-        return QStringLiteral(
-                   "INSERT INTO %1 (\"blocco\") SELECT DISTINCT \"b\" FROM (%2) AS \"z\" WHERE \"q\" = 1 AND \"m\" > "
-                   "\"b\" AND EXISTS (SELECT 1 FROM %3 AS \"l\" JOIN %4 AS \"t\" ON \"t\".%5 = \"l\".\"chiave\" WHERE "
-                   "\"l\".\"posto\" = \"z\".\"m\" - 1 AND (\"t\".%6, \"t\".%5) > (\"z\".\"o\", \"z\".\"k\")) ON "
-                   "CONFLICT "
-                   "DO NOTHING; ")
-                   .arg(disordinati, numerate, luoghi, tabella, chiave, ordine)
+        return primi
+               + QStringLiteral(
+                     "INSERT INTO %1 (\"blocco\") SELECT DISTINCT \"b\" FROM (%2) AS \"z\" WHERE \"q\" = 1 AND \"m\" > "
+                     "\"b\" AND EXISTS (SELECT 1 FROM %3 AS \"l\" JOIN %4 AS \"t\" ON \"t\".%5 = \"l\".\"chiave\" "
+                     "WHERE "
+                     "\"l\".\"posto\" = \"z\".\"m\" - 1 AND (\"t\".%6, \"t\".%5) > (\"z\".\"o\", \"z\".\"k\")) ON "
+                     "CONFLICT "
+                     "DO NOTHING; ")
+                     .arg(disordinati, numerate, luoghi, tabella, chiave, ordine)
                // The next numbers after the block's highest; a full block's rows go one by one
                // into its first gap, out of order.
                + QStringLiteral(
                      "INSERT INTO %1 (\"chiave\", \"posto\") SELECT \"k\", \"m\" + \"q\" - 1 FROM (%2) AS \"z\" WHERE "
                      "\"m\" + \"q\" - 1 < \"b\" + %3; "
+                     "INSERT INTO %9 (\"blocco\", \"prossimo\") SELECT \"ub\", LEAST(\"m\" + \"c\", \"ub\" + %3) FROM "
+                     "unnest(\"bb\", \"mm\", \"nn\") AS \"u\"(\"ub\", \"m\", \"c\") ON CONFLICT (\"blocco\") DO UPDATE "
+                     "SET \"prossimo\" = EXCLUDED.\"prossimo\"; "
                      "FOR \"rr\" IN SELECT \"r\".%4 AS \"k\", %5(CAST(\"r\".%6 AS text)) AS \"b\" FROM %7 WHERE "
                      "\"r\".%6 IS NOT NULL AND NOT EXISTS (SELECT 1 FROM %1 WHERE \"chiave\" = \"r\".%4) LOOP "
                      "INSERT INTO %1 (\"chiave\", \"posto\") SELECT \"rr\".\"k\", MIN(\"x\".\"posto\") + 1 FROM %1 AS "
@@ -1303,7 +1320,7 @@ struct OrdinatoPostgres
                      "INSERT INTO %8 (\"blocco\") VALUES (\"rr\".\"b\") ON CONFLICT DO NOTHING; END LOOP; ")
                      .arg(luoghi, numerate)
                      .arg(ampiezza)
-                     .arg(chiave, blocco, ordine, fonte, disordinati)
+                     .arg(chiave, blocco, ordine, fonte, disordinati, prossimi)
                // Each trigram's new places go into the piece of their window they fall in (the
                // window's first when below it); a piece they would take past its size is written
                // anew, split in even parts. Places are kept as their distance from the piece's start.
@@ -1385,7 +1402,9 @@ struct OrdinatoPostgres
 
     QString corpo(const QString &testo) const
     {
-        return QStringLiteral("DECLARE \"rr\" record; BEGIN %1RETURN NULL; END").arg(testo);
+        return QStringLiteral(
+                   "DECLARE \"rr\" record; \"bb\" int8[]; \"mm\" int8[]; \"nn\" int8[]; BEGIN %1RETURN NULL; END")
+            .arg(testo);
     }
 };
 
@@ -1421,8 +1440,11 @@ QStringList DialettoPostgres::ddlTrigrammi(const IndiceTrigrammi &i) const
         out << sql(QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(o.funzione(s), o.tabella));
     out << sql(QStringLiteral("DROP TABLE IF EXISTS %1").arg(o.posti))
         << sql(QStringLiteral("DROP TABLE IF EXISTS %1").arg(o.luoghi))
-        << sql(QStringLiteral("DROP TABLE IF EXISTS %1").arg(o.disordinati)) << sql(o.funzioneBlocco())
+        << sql(QStringLiteral("DROP TABLE IF EXISTS %1").arg(o.disordinati))
+        << sql(QStringLiteral("DROP TABLE IF EXISTS %1").arg(o.prossimi)) << sql(o.funzioneBlocco())
         << sql(QStringLiteral("CREATE TABLE %1 (\"blocco\" int8 PRIMARY KEY)").arg(o.disordinati))
+        << sql(QStringLiteral("CREATE TABLE %1 (\"blocco\" int8 PRIMARY KEY, \"prossimo\" int8 NOT NULL)")
+                   .arg(o.prossimi))
         // Places are only added and taken away, never changed: their indexes are made packed
         // when the index is filled over existing rows.
         << sql(QStringLiteral("CREATE TABLE %1 (\"chiave\" citext PRIMARY KEY WITH (fillfactor = 100), \"posto\" "
@@ -1483,7 +1505,7 @@ bool DialettoPostgres::haTrigrammi(const QSqlDatabase &db, const IndiceTrigrammi
         "SELECT (SELECT COUNT(*) FROM pg_class c JOIN pg_namespace s ON s.oid = c.relnamespace "
         "WHERE s.nspname = current_schema() AND ((c.relname = ? AND obj_description(c.oid, 'pg_class') = ? AND ? "
         "= ANY (c.reloptions)) "
-        "OR c.relname IN (?, ?, ?))) + (SELECT COUNT(*) FROM "
+        "OR c.relname IN (?, ?, ?, ?))) + (SELECT COUNT(*) FROM "
         "pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid JOIN pg_namespace s ON s.oid = "
         "c.relnamespace WHERE s.nspname = current_schema() AND t.tgname IN (?, ?, ?)) + (SELECT COUNT(*) FROM "
         "pg_attribute a JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace s ON s.oid = c.relnamespace "
@@ -1496,12 +1518,13 @@ bool DialettoPostgres::haTrigrammi(const QSqlDatabase &db, const IndiceTrigrammi
     q.addBindValue(ordinato ? nomeFisico(posti) : QString());
     q.addBindValue(ordinato ? nomeFisico(TrigrammiOrdinati::nomeLuoghi(i)) : QString());
     q.addBindValue(ordinato ? nomeFisico(TrigrammiOrdinati::nomeDisordinati(i)) : QString());
+    q.addBindValue(ordinato ? nomeFisico(TrigrammiOrdinati::nomeProssimi(i)) : QString());
     for (const char *s : {"_ins", "_del", "_upd"})
         q.addBindValue(ordinato ? nomeFisico(posti + QLatin1String(s)) : QString());
     q.addBindValue(ordinato ? nomeFisico(posti) : QString());
     for (const char *s : {"_ins", "_del", "_upd"})
         q.addBindValue(ordinato ? nomeFisico(posti + QLatin1String(s)) : QString());
-    return q.exec() && q.next() && q.value(0).toInt() == (ordinato ? 11 : 1);
+    return q.exec() && q.next() && q.value(0).toInt() == (ordinato ? 12 : 1);
 }
 
 QStringList DialettoPostgres::riempiTrigrammi(const IndiceTrigrammi &i) const
@@ -1516,6 +1539,7 @@ QStringList DialettoPostgres::riempiTrigrammi(const IndiceTrigrammi &i) const
     return {sql(QStringLiteral("DELETE FROM %1").arg(o.posti)),
             sql(QStringLiteral("DELETE FROM %1").arg(o.luoghi)),
             sql(QStringLiteral("DELETE FROM %1").arg(o.disordinati)),
+            sql(QStringLiteral("DELETE FROM %1").arg(o.prossimi)),
             sql(QStringLiteral("INSERT INTO %1 (\"chiave\", \"posto\") SELECT \"k\", \"b\" + ROW_NUMBER() OVER "
                                "(PARTITION BY \"b\" ORDER BY \"o\", \"k\") - 1 FROM (SELECT %2 AS \"k\", %4 AS \"o\", "
                                "%3(CAST(%4 AS text)) AS \"b\" FROM %5 WHERE %4 IS NOT NULL) AS \"x\"")
@@ -1559,7 +1583,7 @@ QStringList DialettoPostgres::aggiornaStatistiche(const QString &tabella) const
     for (const IndiceTrigrammi *i : IndiciTrigrammi::dellaTabella(tabella))
         if (!TrigrammiOrdinati::colonna(*i).isEmpty() && !TrigrammiOrdinati::chiave(*i).isEmpty()) {
             const OrdinatoPostgres o(*i);
-            tabelle << o.posti << o.luoghi << o.disordinati;
+            tabelle << o.posti << o.luoghi << o.disordinati << o.prossimi;
         }
     return {sql(QStringLiteral("ANALYZE %1").arg(tabelle.join(QStringLiteral(", "))))};
 }

@@ -65,6 +65,11 @@ QString nomeDisordinati(const IndiceTrigrammi &i)
     return i.nomeFisico() + QStringLiteral("_disordinati");
 }
 
+QString nomeProssimi(const IndiceTrigrammi &i)
+{
+    return i.nomeFisico() + QStringLiteral("_prossimi");
+}
+
 QString bloccoDisordinato(const IndiceTrigrammi &i)
 {
     return QStringLiteral("SELECT COUNT(*) FROM %1 WHERE \"blocco\" = ?").arg(DialettoSql::id(nomeDisordinati(i)));

@@ -44,6 +44,9 @@ QString nomeBlocco(const IndiceTrigrammi &i);
 // places of every other block go up with the column's order, ties by key.
 QString nomeDisordinati(const IndiceTrigrammi &i);
 QString bloccoDisordinato(const IndiceTrigrammi &i); // (value: the block's first number)
+// The next place of each block that has had one ("blocco", "prossimo"): taken from it, a new
+// place is found without reading the places of rows deleted and not yet vacuumed away.
+QString nomeProssimi(const IndiceTrigrammi &i);
 // A piece holds at most this many places: past it, it splits.
 constexpr int PostiPerPezzo = 232;
 // A piece's places and its start lie in one window of 2^BitsFinestra numbers (aligned), so that

@@ -2,10 +2,12 @@
 // use: a quote, the commitment made from it, two DDTs fulfilling it, a deferred invoice of both,
 // its print and e-invoice, a received e-invoice, a credit note and a hand load, with no message on
 // the way and the stock right at each step.
+#include "core/Impostazioni.h"
 #include "core/ParametriAzienda.h"
 #include "core/Sessione.h"
 #include "core/db/CreazioneDatabase.h"
 #include "core/db/Query.h"
+#include "core/ricerche/RicercaChiave.h"
 #include "documents/CausaliEvasione.h"
 #include "documents/DocumentoVendita.h"
 #include "documents/GenerazioneDocumenti.h"
@@ -14,6 +16,7 @@
 #include "documents/ScadenzeDocumento.h"
 #include "exchange/EsportazioneEuritmo.h"
 #include "rules/EsistenzaMagazzino.h"
+#include "rules/Fedelta.h"
 #include "rules/RicercheDocumenti.h"
 #include "rules/RigheDocumenti.h"
 #include "support/DbTest.h"
@@ -25,6 +28,7 @@
 #include "einvoice/OrdineElettronico.h"
 #include "exchange/EsportazioneFilconad.h"
 #include "exchange/clsExportOrdiniXML.h"
+#include "pos/ImpostazioniCassa.h"
 #include "printing/SuperficieStampa.h"
 #include "printing/clsVelograf.h"
 #include "production/clsODP.h"
@@ -463,6 +467,31 @@ TEST_P(StradaAziendaEsempio, FatturaDifferitaInEuritmo)
     EXPECT_EQ(righe.at(0).mid(150, 8), QStringLiteral("20260331"));
     EXPECT_EQ(righe.at(7).mid(219, 43), QStringLiteral("12").leftJustified(35) + QStringLiteral("20260305"));
     EXPECT_EQ(righe.last().mid(3, 16), QStringLiteral("+000000000314760"));
+}
+
+// The workstation that loads the sample sells at the counter: its defaults name a causal, a
+// deposit, a customer and a price list of the archive, its departments a rate each, and the
+// customer's loyalty card holds the credit of the card's sale of 14/11/2026 (5% of 50.00).
+TEST_P(StradaAziendaEsempio, VenditaAlBancoConCartaFedelta)
+{
+    const ParametriVenditaBanco p = ParametriVenditaBanco::leggi(sdb());
+    EXPECT_EQ(QStringList({p.causale, p.deposito, p.cliente, p.listino}),
+              QStringList(
+                  {QStringLiteral("003"), QStringLiteral("000001"), QStringLiteral("000004"), QStringLiteral("03")}));
+    EXPECT_EQ(p.aliquoteReparti(), QList<double>({22, 10, 4, 5, 0}));
+    for (const auto &[tabella, codice] : {std::pair{"Causali di Magazzino", p.causale},
+                                          std::pair{"Depositi", p.deposito},
+                                          std::pair{"Anagrafica Clienti", p.cliente},
+                                          std::pair{"Anagrafica Listini", p.listino}})
+        EXPECT_TRUE(RicercaChiave::esiste(sdb(), QString::fromUtf8(tabella), {codice})) << tabella;
+    const QString storno = LeggiRiferimento(sdb(), QStringLiteral("Fidelity card: codice storno credito card"));
+    EXPECT_TRUE(RicercaChiave::esiste(sdb(), QStringLiteral("Anagrafica Articoli"), {storno}));
+    double accreditato = 0, utilizzato = 0;
+    EXPECT_DOUBLE_EQ(CalcolaCreditoFidelityCard(sdb(), p.cliente, QStringLiteral("16/12/2026"), accreditato, utilizzato),
+                     2.5);
+    EXPECT_DOUBLE_EQ(accreditato, 2.5);
+    EXPECT_DOUBLE_EQ(utilizzato, 0);
+    nienteDetto("vendita al banco");
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(StradaAziendaEsempio);

@@ -2,6 +2,7 @@
 #include "core/db/CopieDatabase.h"
 
 #include "core/Avvisi.h"
+#include "core/RecordCondivisi.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/FunzioniSqlite.h"
 #include "core/db/InserimentoRighe.h"
@@ -538,8 +539,10 @@ bool caricaTsv(DatabaseAzienda &db, const QString &cartella, QString *errore)
                     break;
                 default: {
                     QString t2 = v;
+                    // A sample workstation's own settings go to the computer that loads them.
                     t2.replace(QLatin1String("\\n"), QLatin1String("\n"))
-                        .replace(QLatin1String("\\t"), QLatin1String("\t"));
+                        .replace(QLatin1String("\\t"), QLatin1String("\t"))
+                        .replace(QLatin1String("%NomeComputer%"), NomeComputer());
                     q.aggiungi(t2);
                 }
                 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "documents/DocumentoVendita.h"
+#include "documents/LettureStampaDocumenti.h"
 #include "printing/DocumentoStampa.h"
 #include "printing/RendererStampa.h"
 #include "printing/SuperficieStampa.h"
@@ -7,6 +9,9 @@
 
 #include <QElapsedTimer>
 #include <QString>
+
+#include <memory>
+#include <vector>
 
 // The print benches' floor: the pages a print drew, drawn again operation by operation on a
 // fresh surface (each text at its place in its font, each line and box) and written as one PDF
@@ -72,4 +77,17 @@ inline qsizetype testiDisegnati(const DocumentoStampa &d)
         for (const OperazioneStampa &op : p.operazioni)
             n += op.tipo == TipoOperazione::Testo ? 1 : 0;
     return n;
+}
+
+// What the print run's registries give the invoices, read for all of them at once as the run
+// reads them (a MemoriaLetture must be open).
+inline void precaricaLetture(DatabaseAzienda &db, const std::vector<std::unique_ptr<DocumentoVendita>> &fatture)
+{
+    QList<const Documento *> documenti;
+    QList<const TotaliDocumento *> totali;
+    for (const auto &f : fatture) {
+        documenti << &f->documento();
+        totali << &f->totali();
+    }
+    PrecaricaLettureStampa(db, documenti, totali);
 }

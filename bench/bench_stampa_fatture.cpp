@@ -1,6 +1,8 @@
 // The invoice print and its posting in bulk: 100 invoices of 20 rows drawn with the standard
-// layout into one print object and written as one PDF (pages per second), beside the print
-// engine's raw rate for the same pages drawn again operation by operation; 1,000 saved invoices
+// layout into one print object and written as one PDF (pages per second; the registries read for
+// all of them at once, as the print run reads them), beside the print engine's raw rate for the
+// same pages drawn again operation by operation and the same pages sent to a printer that writes
+// a file; 1,000 saved invoices
 // posted as their first print posts them (instalments and commissions; a quarter, half and all of
 // them, statements per invoice counted), beside the raw inserts of the same rows: prepared
 // statements on SQLite, one statement per table and invoice on PostgreSQL.
@@ -12,6 +14,7 @@
 #include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
+#include "core/db/MemoriaLetture.h"
 #include "core/db/TransazioneAzienda.h"
 #include "documents/DocumentoVendita.h"
 #include "documents/RegistrazioneStampa.h"
@@ -19,6 +22,7 @@
 #include "printing/RendererStampa.h"
 #include "printing/SuperficieStampa.h"
 #include "printing/clsVelograf.h"
+#include "printing/ui/StampaSuStampante.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -125,6 +129,9 @@ void BM_StampaCentoFatturePdf(benchmark::State &state)
         t.start();
         clsVelograf v;
         v.StartDoc();
+        // As the print run does: the registries read for all the invoices at once.
+        const MemoriaLetture corsa(db, MemoriaLetture::Ambito::Stampe);
+        precaricaLetture(db, fatture);
         for (int i = 0; i < FatturePdf; ++i) {
             if (i > 0)
                 v.NewPage();
@@ -167,6 +174,25 @@ void BM_StampaPagineGrezzePdf(benchmark::State &state)
     g_pagineGrezze = g_modello.numeroPagine() * 1000.0 / ms;
 }
 BENCHMARK(BM_StampaPagineGrezzePdf)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The same pages sent to a printer: the system's print path, here a printer writing to a file.
+void BM_StampaPagineSuStampante(benchmark::State &state)
+{
+    if (g_modello.vuoto())
+        return state.SkipWithError("run BM_StampaCentoFatturePdf first: no invoice pages");
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("stampante.pdf"));
+    double ms = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        if (!StampaSuStampante(g_modello, QString(), 1, g_modello.numeroPagine(), 1, {}, file))
+            return state.SkipWithError("pages not printed");
+        ms = t.nsecsElapsed() / 1e6;
+    }
+    state.counters["pagine/s"] = g_modello.numeroPagine() * 1000.0 / ms;
+}
+BENCHMARK(BM_StampaPagineSuStampante)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 bool azzeraRegistrazioni(DatabaseAzienda &db)
 {

@@ -235,8 +235,9 @@ void BM_CentoFattureParametrichePdf(benchmark::State &state)
         t.start();
         clsVelograf v;
         v.StartDoc();
-        // As the print run does: the layout read once for all the invoices.
+        // As the print run does: the layout and the registries read once for all the invoices.
         const MemoriaLetture corsa(db, MemoriaLetture::Ambito::Stampe);
+        precaricaLetture(db, fatture);
         for (int i = 0; i < Fatture; ++i) {
             if (i > 0)
                 v.NewPage();

@@ -39,7 +39,7 @@ QString chiaveLetto(const QString &nome)
 
 const RiferimentoLetto *riferimentoLetto(DatabaseAzienda &db, const QString &nome)
 {
-    MemoriaLetture *memoria = MemoriaLetture::di(db);
+    MemoriaLetture *memoria = MemoriaLetture::di(db, MemoriaLetture::Ambito::Stampe);
     return memoria ? memoria->trova<RiferimentoLetto>(chiaveLetto(nome)) : nullptr;
 }
 
@@ -68,7 +68,7 @@ bool scrivi(DatabaseAzienda &db, const QString &colonna, const QString &nome, co
         RiferimentoLetto scritto = *l;
         scritto.trovato = true;
         (colonna == ColonnaValore ? scritto.valore : scritto.memo) = valore;
-        MemoriaLetture::di(db)->conserva(chiaveLetto(nome), scritto);
+        MemoriaLetture::di(db, MemoriaLetture::Ambito::Stampe)->conserva(chiaveLetto(nome), scritto);
     }
     return ok;
 }
@@ -77,7 +77,7 @@ bool scrivi(DatabaseAzienda &db, const QString &colonna, const QString &nome, co
 
 void PrecaricaRiferimenti(DatabaseAzienda &db, const QStringList &nomi)
 {
-    MemoriaLetture *memoria = MemoriaLetture::di(db);
+    MemoriaLetture *memoria = MemoriaLetture::di(db, MemoriaLetture::Ambito::Stampe);
     if (!memoria)
         return;
     QVariantList chiesti;

@@ -14,7 +14,7 @@ QString LeggiRiferimento(const QString &nome, const QString &predefinito = {});
 QString LeggiRiferimento(DatabaseAzienda &db, const QString &nome, const QString &predefinito = {});
 QString LeggiRiferimentoMemo(const QString &nome, const QString &predefinito);
 QString LeggiRiferimentoMemo(DatabaseAzienda &db, const QString &nome, const QString &predefinito);
-// While a MemoriaLetture is open on the database: the named settings read in one statement and
+// While a MemoriaLetture of either kind is open on the database: the named settings read in one statement and
 // answered from there by the readers above until it closes (the writers below keep them up to
 // date). For settings no other workstation changes meanwhile, never a counter.
 void PrecaricaRiferimenti(DatabaseAzienda &db, const QStringList &nomi);

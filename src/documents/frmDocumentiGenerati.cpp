@@ -17,6 +17,7 @@
 #include "documents/frmLogFattureXml.h"
 #include "documents/PianiGenerazione.h"
 #include "documents/RegistrazioneStampa.h"
+#include "documents/LettureStampaDocumenti.h"
 #include "documents/StampaFatturaStandard.h"
 #include "documents/StampaParametricaDocumento.h"
 #include "documents/StampeDocumentiStandard.h"
@@ -462,13 +463,34 @@ bool frmDocumentiGenerati::Stampa_Automatica(bool soloSelezionate)
     MemoriaLetture layoutDellaCorsa(db, MemoriaLetture::Ambito::Stampe);
     RigaDocumentoGenerato ultima;
     bool primo = true;
-    for (int r : std::as_const(righe)) {
-        const RigaDocumentoGenerato &riga = m_modello->righe().at(r);
+    // The documents are loaded a block at a time, and what their prints read of the registries is
+    // read for the whole block at once.
+    constexpr qsizetype Blocco = 50;
+    std::vector<std::unique_ptr<DocumentoVendita>> caricati;
+    for (qsizetype i = 0; i < righe.size(); ++i) {
+        const RigaDocumentoGenerato &riga = m_modello->righe().at(righe.at(i));
+        if (i % Blocco == 0) {
+            caricati.clear();
+            QList<const Documento *> documenti;
+            QList<const TotaliDocumento *> totali;
+            for (qsizetype j = i; j < qMin(i + Blocco, righe.size()); ++j) {
+                const RigaDocumentoGenerato &daCaricare = m_modello->righe().at(righe.at(j));
+                auto d = std::make_unique<DocumentoVendita>(db, m_docVe);
+                d->caricaParametri();
+                if (d->carica(daCaricare.numero, daCaricare.serie) != DocumentoVendita::EsitoCaricamento::Caricato)
+                    d.reset();
+                else {
+                    documenti << &d->documento();
+                    totali << &d->totali();
+                }
+                caricati.push_back(std::move(d));
+            }
+            PrecaricaLettureStampa(db, documenti, totali);
+        }
         ui->pnlMessaggi->setText(QStringLiteral("Stampa documento n.") + QString::number(riga.numero) + QLatin1Char(' ')
                                  + riga.serie + QStringLiteral(" in corso."));
-        auto d = std::make_unique<DocumentoVendita>(db, m_docVe);
-        d->caricaParametri();
-        if (d->carica(riga.numero, riga.serie) != DocumentoVendita::EsitoCaricamento::Caricato) {
+        auto d = std::move(caricati.at(size_t(i % Blocco)));
+        if (!d) {
             registra(QStringLiteral("Documento n. ") + QString::number(riga.numero)
                      + (riga.serie.isEmpty() ? QString() : QLatin1Char('/') + riga.serie)
                      + QStringLiteral(" non trovato: non stampato."));

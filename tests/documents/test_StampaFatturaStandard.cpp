@@ -1,4 +1,7 @@
+#include "core/db/ControlloIstruzioni.h"
+#include "core/db/MemoriaLetture.h"
 #include "documents/LettureDocumento.h"
+#include "documents/LettureStampaDocumenti.h"
 #include "documents/StampaFatturaStandard.h"
 #include "printing/RendererStampa.h"
 #include "printing/SuperficieStampa.h"
@@ -220,6 +223,104 @@ TEST_P(StampaFatturaStandardTest, BolliNelRiepilogoIva)
                        0,
                        0,
                        1);
+}
+
+// A print run's invoices with the registries read for all of them at once before drawing: the
+// same pages as each invoice's own reads give, no statement while drawing, and as many
+// statements for four invoices as for two (one of each customer).
+TEST_P(StampaFatturaStandardTest, AnagraficheLetteInsiemePerTuttaLaCorsa)
+{
+    esegui(QStringLiteral("UPDATE \"Tabella Azienda\" SET \"Codice Iva Art 15\" = '015', "
+                          "\"Stampa seconda riga ragione sociale\" = 1"));
+    ASSERT_TRUE(inserisciRiga(db,
+                              QStringLiteral("Codici Iva"),
+                              {{QStringLiteral("Codice IVA"), QStringLiteral("008")},
+                               {QStringLiteral("Descrizione Iva"), QStringLiteral("Non imp. art. 8")},
+                               {QStringLiteral("Aliquota"), 0},
+                               {QStringLiteral("Flag Articolo 8"), 1},
+                               {QStringLiteral("Nota su documenti"), QStringLiteral("Operazione non imponibile")}}));
+    controparte(QStringLiteral("Anagrafica Clienti"), QStringLiteral("000013"));
+    esegui(QStringLiteral("UPDATE \"Anagrafica Clienti\" SET \"Ragione Sociale 2\" = 'Sede di Parma', "
+                          "\"Numero Esenzione\" = '77', \"Protocollo Esenzione\" = 'P-5', "
+                          "\"No stampa codart docven\" = 1 WHERE \"Codice Cliente\" = '000013'"));
+    ASSERT_TRUE(inserisciRiga(db,
+                              QStringLiteral("Destinazioni"),
+                              {{QStringLiteral("Tipo clifor"), QStringLiteral("C")},
+                               {QStringLiteral("Codice Anagrafico"), QStringLiteral("000013")},
+                               {QStringLiteral("Codice destinazione"), QStringLiteral("D1")},
+                               {QStringLiteral("Descrizione destinazione"), QStringLiteral("Deposito Parma")}}));
+    std::vector<std::unique_ptr<DocumentoVendita>> fatture;
+    for (int i = 0; i < 4; ++i) {
+        auto d = documento(QStringLiteral("FATTURA"));
+        const QString cliente = i % 2 ? QStringLiteral("000013") : QStringLiteral("000012");
+        ASSERT_EQ(d->applicaControparte(cliente).stato, EsitoControparte::Accettata);
+        d->testata().numero = 20 + i;
+        d->testata().data = QDate(2025, 3, 10);
+        if (i % 2) {
+            d->testata().codiceRecapito = QStringLiteral("D1");
+            d->testata().codiceIvaCliente = QStringLiteral("008");
+        }
+        ASSERT_TRUE(d->inserisciRiga(riga(QStringLiteral("ART1"), 2, 10), -1, true));
+        ASSERT_TRUE(
+            d->inserisciRiga(riga(QStringLiteral("ART2"), 1, 5, i % 2 ? QStringLiteral("008") : QStringLiteral("010")),
+                             -1,
+                             true));
+        ASSERT_TRUE(d->calcolaTotali());
+        fatture.push_back(std::move(d));
+    }
+    // Every text of the first `quante` invoices' pages with its place; the statements of the drawing.
+    const auto disegna = [&](qsizetype quante, quint64 &istruzioni) {
+        SuperficieStampa s;
+        const quint64 prima = IstruzioniEseguite();
+        {
+            clsVelograf v(s);
+            for (qsizetype i = 0; i < quante; ++i) {
+                if (i > 0)
+                    v.NewPage();
+                StampaFatturaStandard(db, fatture[size_t(i)]->documento(), fatture[size_t(i)]->totali(), v);
+            }
+        }
+        istruzioni = IstruzioniEseguite() - prima;
+        s.terminaDocumento();
+        QStringList testi;
+        for (const PaginaStampa &p : s.documento().pagine)
+            for (const OperazioneStampa &op : p.operazioni)
+                if (op.tipo == TipoOperazione::Testo)
+                    testi << QStringLiteral("%1 @%2,%3").arg(op.testo).arg(op.area.left()).arg(op.area.top());
+        return testi;
+    };
+    const auto precarica = [&](qsizetype quante) {
+        QList<const Documento *> documenti;
+        QList<const TotaliDocumento *> totali;
+        for (qsizetype i = 0; i < quante; ++i) {
+            documenti << &fatture[size_t(i)]->documento();
+            totali << &fatture[size_t(i)]->totali();
+        }
+        const quint64 prima = IstruzioniEseguite();
+        PrecaricaLettureStampa(db, documenti, totali);
+        return IstruzioniEseguite() - prima;
+    };
+    quint64 perFattura = 0;
+    const QStringList attese = disegna(4, perFattura);
+    ASSERT_GT(perFattura, 0u);
+    // The readings show: the second name, the exemption, the destination, the VAT note.
+    for (const char *atteso : {"Sede di Parma",
+                               "Prot. dich. intento 77",
+                               "Nostro protocollo n. P-5",
+                               "Deposito Parma",
+                               "Operazione non imponibile"})
+        EXPECT_TRUE(attese.filter(QString::fromUtf8(atteso)).size() >= 2) << atteso;
+
+    quint64 perDue = 0, perQuattro = 0, disegno = 0;
+    {
+        const MemoriaLetture corsa(db, MemoriaLetture::Ambito::Stampe);
+        perDue = precarica(2);
+    }
+    const MemoriaLetture corsa(db, MemoriaLetture::Ambito::Stampe);
+    perQuattro = precarica(4);
+    EXPECT_EQ(disegna(4, disegno), attese);
+    EXPECT_EQ(disegno, 0u);
+    EXPECT_EQ(perQuattro, perDue);
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(StampaFatturaStandardTest);

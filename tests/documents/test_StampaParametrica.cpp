@@ -1,6 +1,8 @@
 #include "ProvaStampaParametrica.h"
 
 #include "core/Formattazione.h"
+#include "core/db/MemoriaLetture.h"
+#include "documents/LettureStampaDocumenti.h"
 
 #include <QMap>
 
@@ -326,6 +328,43 @@ TEST_P(StampaParametricaTest, OgniCampoDellaFatturaLettoDalPdf)
     };
     EXPECT_EQ(valore("RagioneSocialeIndirizzoCliFor"),
               QStringLiteral("Ditta 000012\r\nUfficio acquisti\r\nVia Roma 1\r\n20100 - Milano(MI)"));
+}
+
+// A print run reads the registries for all its invoices at once before drawing: every value of
+// the invoice, page, rows and closing, as its own reads give it, with no statement meanwhile
+// (but for the rows' lots and additional codes, still read row by row when a layout names them).
+TEST_P(StampaParametricaTest, AnagraficheLetteInsiemePerTuttaLaCorsa)
+{
+    auto d = fattura();
+    QSet<QString> nomi;
+    for (const QString &n : NomiCampiStampaParametrica(FamigliaStampaParametrica::Fattura))
+        if (!n.startsWith(QLatin1String("Lotto")) && !n.endsWith(QLatin1String("Lotto"))
+            && n != QLatin1String("CodiceAggiuntivoControparte"))
+            nomi.insert(n);
+    const auto valori = [&](quint64 &istruzioni) {
+        const quint64 prima = IstruzioniEseguite();
+        CampiStampaParametrica campi(db, FamigliaStampaParametrica::Fattura, d->documento(), d->totali(), "Grazie");
+        campi.limitaA(nomi);
+        CampiValori tutti = campi.testata(1) + campi.chiusura();
+        for (const RigaDocumento &r : d->documento().righe)
+            tutti += campi.riga(r);
+        istruzioni = IstruzioniEseguite() - prima;
+        QStringList out;
+        for (const CampoValore &c : tutti)
+            out << c.nome + QLatin1Char('=') + c.valore.toString();
+        return out;
+    };
+    quint64 proprie = 0, dallaCorsa = 0;
+    const QStringList attesi = valori(proprie);
+    ASSERT_GT(proprie, 10u);
+    EXPECT_TRUE(attesi.contains(QStringLiteral("DesDeposito=Magazzino centrale")));
+    EXPECT_TRUE(attesi.contains(QStringLiteral("RagioneSociale2=Ufficio acquisti")));
+    EXPECT_TRUE(attesi.contains(QStringLiteral("PartitaIVAVettore=09876543210")));
+
+    const MemoriaLetture corsa(db, MemoriaLetture::Ambito::Stampe);
+    PrecaricaLettureStampa(db, {&d->documento()}, {&d->totali()});
+    EXPECT_EQ(valori(dallaCorsa), attesi);
+    EXPECT_EQ(dallaCorsa, 0u);
 }
 
 // The designer offers, for the layouts of each family, every name that family's print hands over.

@@ -132,13 +132,12 @@ bool ConvertiUnitaMisuraAlternativa(DatabaseAzienda &db,
                                     QString &unitaAlt,
                                     double &prezzoAlt)
 {
-    const auto r = RicercaChiave::interroga(
-        db,
-        QStringLiteral(
-            "SELECT \"Unità di Misura\", \"Unità di Misura 2\", \"Moltiplicatore\" FROM \"Anagrafica Articoli\" "
-            "WHERE \"Codice Articolo\" = ?"),
-        {articolo},
-        TabellaArticoli);
+    const auto r = RicercaChiave::leggi(db,
+                                        TabellaArticoli,
+                                        {articolo},
+                                        {QStringLiteral("Unità di Misura"),
+                                         QStringLiteral("Unità di Misura 2"),
+                                         QStringLiteral("Moltiplicatore")});
     if (!r) {
         unitaAlt.clear();
         quantitaAlt = 0;

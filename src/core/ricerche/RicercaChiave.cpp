@@ -1,10 +1,13 @@
 #include "core/ricerche/RicercaChiave.h"
 
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/ControlloIstruzioni.h"
 #include "core/db/DialettoSql.h"
+#include "core/db/MemoriaLetture.h"
 #include "core/db/Query.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -158,7 +161,233 @@ QString selezione(const DialettoSql &d, const Tabella &t, const QStringList &col
     return parti.isEmpty() ? QStringLiteral("1") : parti.join(QStringLiteral(", "));
 }
 
+// Whole rows of one table kept for a batch (RicercaChiave::precarica), by their folded key.
+struct RigheTenute
+{
+    const Tabella *tabella = nullptr;
+    qsizetype colonneChiave = 0;
+    QHash<QString, QVariantList> righe;              // every column, in the declared order
+    QSet<QString> assenti;                           // asked for, and the table has no such row
+    mutable QHash<QString, const Colonna *> colonne; // by the name a read gives
+
+    const Colonna *colonna(const QString &nome) const
+    {
+        auto it = colonne.constFind(nome);
+        if (it == colonne.constEnd())
+            it = colonne.insert(nome, tabella->colonna(nome));
+        return *it;
+    }
+};
+
+QString chiaveRigheTenute(const QString &tabella)
+{
+    return QStringLiteral("RigheTenute\x01") + tabella.toCaseFolded();
+}
+
+QString chiavePrimoRecord(const QString &tabella)
+{
+    return QStringLiteral("PrimoRecord\x01") + tabella.toCaseFolded();
+}
+
+// The kept row's named columns, nullopt when the table lacks one of them.
+std::optional<RigaLetta> colonneTenute(const RigheTenute &r, const QVariantList &riga, const QStringList &colonne)
+{
+    QVariantList valori;
+    QList<TipoColonna> tipi;
+    valori.reserve(colonne.size());
+    tipi.reserve(colonne.size());
+    for (const QString &nome : colonne) {
+        const Colonna *c = r.colonna(nome);
+        if (!c)
+            return std::nullopt;
+        valori << riga.at(c - r.tabella->colonne.constData());
+        tipi << c->tipo;
+    }
+    return RigaLetta(std::move(valori), std::move(tipi));
+}
+
+QStringList colonneSelezione(const DialettoSql &d, const Tabella &t)
+{
+    QStringList sel;
+    for (const Colonna &c : t.colonne)
+        sel << d.id(c.nome);
+    return sel;
+}
+
+// A key's text values folded as the database compares them; nullopt when one is not text.
+std::optional<QString> chiavePiegata(const QVariantList &valori)
+{
+    QString k;
+    for (const QVariant &v : valori) {
+        if (v.typeId() != QMetaType::QString)
+            return std::nullopt;
+        k += v.toString().toCaseFolded();
+        k += QChar(1);
+    }
+    return k;
+}
+
+// The answer the kept rows give to a read: nullopt when they cannot answer it (no rows kept for
+// the table, a partial key, a key never asked for, a column the table lacks: the read asks the
+// database and reports what it must), else the row or, for a key the table lacks, no row.
+std::optional<std::optional<RigaLetta>> rigaTenuta(const DatabaseAzienda &db,
+                                                   const QString &tabella,
+                                                   const QVariantList &chiave,
+                                                   const QStringList &colonne)
+{
+    MemoriaLetture *memoria = MemoriaLetture::di(db, MemoriaLetture::Ambito::Stampe);
+    const auto *tenute = memoria ? memoria->trova<std::shared_ptr<RigheTenute>>(chiaveRigheTenute(tabella)) : nullptr;
+    if (!tenute || chiave.size() != (*tenute)->colonneChiave)
+        return std::nullopt;
+    const RigheTenute &r = **tenute;
+    const auto k = chiavePiegata(chiave);
+    if (!k)
+        return std::nullopt;
+    const auto it = r.righe.constFind(*k);
+    if (it == r.righe.constEnd()) {
+        if (r.assenti.contains(*k))
+            return std::optional<RigaLetta>();
+        return std::nullopt;
+    }
+    auto riga = colonneTenute(r, *it, colonne);
+    if (!riga)
+        return std::nullopt;
+    return std::optional<RigaLetta>(std::move(*riga));
+}
+
+// The same for the first row of a table kept whole.
+std::optional<std::optional<RigaLetta>> primoRecordTenuto(const DatabaseAzienda &db,
+                                                          const QString &tabella,
+                                                          const QStringList &colonne)
+{
+    MemoriaLetture *memoria = MemoriaLetture::di(db, MemoriaLetture::Ambito::Stampe);
+    const auto *tenuto = memoria ? memoria->trova<std::shared_ptr<RigheTenute>>(chiavePrimoRecord(tabella)) : nullptr;
+    if (!tenuto)
+        return std::nullopt;
+    const RigheTenute &r = **tenuto;
+    if (r.righe.isEmpty())
+        return std::optional<RigaLetta>(); // an empty table
+    auto riga = colonneTenute(r, r.righe.constBegin().value(), colonne);
+    if (!riga)
+        return std::nullopt;
+    return std::optional<RigaLetta>(std::move(*riga));
+}
+
 } // namespace
+
+void RicercaChiave::precarica(DatabaseAzienda &db, const QString &tabella, const QList<QVariantList> &chiavi)
+{
+    MemoriaLetture *memoria = MemoriaLetture::di(db, MemoriaLetture::Ambito::Stampe);
+    const Tabella *t = memoria ? Schema::programma().tabella(tabella) : nullptr;
+    const Indice *pk = t ? t->chiavePrimaria() : nullptr;
+    if (!pk || pk->colonne.isEmpty())
+        return;
+    QList<qsizetype> posizioni; // of the key columns among the table's
+    for (const QString &nome : pk->colonne) {
+        const Colonna *c = t->colonna(nome);
+        if (!c || !c->testuale())
+            return;
+        posizioni << c - t->colonne.constData();
+    }
+    const QString chiaveMemoria = chiaveRigheTenute(tabella);
+    std::shared_ptr<RigheTenute> tenute;
+    if (const auto *gia = memoria->trova<std::shared_ptr<RigheTenute>>(chiaveMemoria))
+        tenute = *gia;
+    else {
+        tenute = std::make_shared<RigheTenute>();
+        tenute->tabella = t;
+        tenute->colonneChiave = posizioni.size();
+    }
+    QList<std::pair<QString, QVariantList>> mancanti;
+    QSet<QString> viste;
+    for (const QVariantList &c : chiavi) {
+        const auto k = c.size() == posizioni.size() ? chiavePiegata(c) : std::nullopt;
+        if (!k || viste.contains(*k) || tenute->righe.contains(*k) || tenute->assenti.contains(*k))
+            continue;
+        viste.insert(*k);
+        mancanti.append({*k, c});
+    }
+    const DialettoSql &d = db.dialetto();
+    const QStringList sel = colonneSelezione(d, *t);
+    QString gruppo; // one key's condition
+    for (const QString &nome : pk->colonne)
+        gruppo += (gruppo.isEmpty() ? QString() : QStringLiteral(" AND ")) + d.id(nome) + QStringLiteral(" = ?");
+    // A few hundred values a statement: well inside either engine's limit of bound values.
+    const qsizetype blocco = qMax<qsizetype>(1, 500 / posizioni.size());
+    for (qsizetype i = 0; i < mancanti.size(); i += blocco) {
+        const auto parte = mancanti.mid(i, blocco);
+        QVariantList valori;
+        QSet<QString> chieste;
+        for (const auto &[k, c] : parte) {
+            chieste.insert(k);
+            for (const QVariant &v : c)
+                valori << (v.toString().isNull() ? QStringLiteral("") : v.toString());
+        }
+        const QString condizione = posizioni.size() == 1
+                                       ? d.id(pk->colonne.first()) + QStringLiteral(" IN (")
+                                             + QStringList(parte.size(), QStringLiteral("?")).join(QLatin1Char(','))
+                                             + QLatin1Char(')')
+                                       : QLatin1Char('(')
+                                             + QStringList(parte.size(), gruppo).join(QStringLiteral(") OR ("))
+                                             + QLatin1Char(')');
+        const quint64 fallite = IstruzioniFallite();
+        Query q(db);
+        if (!q.esegui(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                          .arg(sel.join(QStringLiteral(", ")), d.id(t->nome), condizione),
+                      valori))
+            return;
+        QHash<QString, QVariantList> lette;
+        // A row whose key folds to none asked for (the engine folds some letter otherwise):
+        // the keys not found are then left to the database.
+        bool spiegate = true;
+        while (q.next()) {
+            QVariantList riga;
+            riga.reserve(sel.size());
+            for (int c = 0; c < sel.size(); ++c)
+                riga << q.valore(c);
+            QVariantList chiave;
+            for (const qsizetype p : std::as_const(posizioni))
+                chiave << riga.at(p).toString();
+            const QString k = *chiavePiegata(chiave);
+            spiegate = spiegate && chieste.contains(k);
+            lette.insert(k, std::move(riga));
+        }
+        if (IstruzioniFallite() != fallite)
+            return;
+        for (auto it = lette.begin(); it != lette.end(); ++it)
+            tenute->righe.insert(it.key(), std::move(it.value()));
+        if (spiegate)
+            for (const QString &k : std::as_const(chieste))
+                if (!lette.contains(k))
+                    tenute->assenti.insert(k);
+    }
+    memoria->conserva(chiaveMemoria, tenute);
+}
+
+void RicercaChiave::precaricaPrimoRecord(DatabaseAzienda &db, const QString &tabella)
+{
+    MemoriaLetture *memoria = MemoriaLetture::di(db, MemoriaLetture::Ambito::Stampe);
+    const Tabella *t = memoria ? Schema::programma().tabella(tabella) : nullptr;
+    if (!t || memoria->trova<std::shared_ptr<RigheTenute>>(chiavePrimoRecord(tabella)))
+        return;
+    const QStringList sel = colonneSelezione(db.dialetto(), *t);
+    const quint64 fallite = IstruzioniFallite();
+    Query q(db);
+    if (!q.esegui(QStringLiteral("SELECT %1 FROM %2 LIMIT 1")
+                      .arg(sel.join(QStringLiteral(", ")), db.dialetto().id(t->nome)),
+                  {}))
+        return;
+    auto tenuto = std::make_shared<RigheTenute>();
+    tenuto->tabella = t;
+    if (q.next()) {
+        QVariantList riga;
+        for (int c = 0; c < sel.size(); ++c)
+            riga << q.valore(c);
+        tenuto->righe.insert(QString(), riga);
+    }
+    if (IstruzioniFallite() == fallite)
+        memoria->conserva(chiavePrimoRecord(tabella), tenuto);
+}
 
 std::optional<RigaLetta> RicercaChiave::leggi(DatabaseAzienda &db,
                                               const QString &tabella,
@@ -166,6 +395,8 @@ std::optional<RigaLetta> RicercaChiave::leggi(DatabaseAzienda &db,
                                               const QStringList &colonne)
 {
     db.azzeraErrore();
+    if (auto tenuta = rigaTenuta(db, tabella, chiave, colonne))
+        return *tenuta;
     // The cache key in one allocation: every lookup builds it.
     qsizetype lunghezza = tabella.size() + 2;
     for (const auto &c : colonne)
@@ -215,6 +446,8 @@ std::optional<RigaLetta> RicercaChiave::primoRecord(DatabaseAzienda &db,
                                                     const QStringList &colonne)
 {
     db.azzeraErrore();
+    if (auto tenuto = primoRecordTenuto(db, tabella, colonne))
+        return *tenuto;
     QString k = tabella;
     k += QChar(2);
     for (const auto &c : colonne) {

@@ -38,6 +38,14 @@ public:
                                               const QVariantList &valori,
                                               const QString &tabellaTipi = {});
 
+    // While a MemoriaLetture is open on the database: the whole rows of these keys (every column
+    // of the table's "PrimaryKey", all of them text) read in a few set statements and kept, so
+    // that `leggi` answers a whole key of them, a key the table lacks included, without asking
+    // the database. Only for tables the batch does not write.
+    static void precarica(DatabaseAzienda &db, const QString &tabella, const QList<QVariantList> &chiavi);
+    // The same for `primoRecord`: the table's first row, whole, in one statement.
+    static void precaricaPrimoRecord(DatabaseAzienda &db, const QString &tabella);
+
     // The key of a one-column code: the code as typed, without surrounding blanks.
     static QVariantList codice(const QString &c) { return {c.trimmed()}; }
 

@@ -1,5 +1,6 @@
 #include "printing/ui/StampaSuStampante.h"
 
+#include "printing/CompressionePdf.h"
 #include "printing/RendererStampa.h"
 
 #include <QPainter>
@@ -19,6 +20,10 @@ bool StampaSuStampante(const DocumentoStampa &d,
         return copie < 1;
     const int primo = std::max(1, da);
     const int ultimo = (a >= 1 && a <= d.numeroPagine()) ? a : d.numeroPagine();
+    // The system's printers take the pages as a PDF written by the same engine as the PDF copy:
+    // its page buffers are kept and its streams deflated fast here too.
+    const CompressioneRapida rapida;
+    const MemoriaScritturaPdf memoria;
     for (int c = 0; c < copie; ++c) {
         QPrinter pr(QPrinter::HighResolution);
         if (!stampante.isEmpty())

@@ -5,6 +5,7 @@
 #include "pos/frmMovimentiMagazzinoCreditoCard.h"
 #include "pos/frmTrasmettiDatiScontrino.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -62,6 +63,38 @@ TEST_P(PagamentoScontrino, ImportiEResto)
     EXPECT_FALSE(campo(rch, "txtCF")->isEnabled());
     campo<QPushButton>(rch, "cmdAnnulla")->click();
     EXPECT_FALSE(rch->premutoOk);
+}
+
+// The ten payment kinds under their own captions; each Alt-key of the dialog reaches one control.
+TEST_P(PagamentoScontrino, DidascalieEAcceleratori)
+{
+    auto *d = dialogo(QStringLiteral("5,00"));
+    const char *const attese[] = {"Pagamento in contanti",
+                                  "Corrispettivo non riscosso (beni)",
+                                  "Pagamento con assegno",
+                                  "Pagamento con carta di credito",
+                                  "Pagamento con bonifico bancario",
+                                  "Scegli la modalità di pagamento sul registratore di cassa",
+                                  "Pagamento con carta di credito e-commerce - no lott. scon.",
+                                  "Pagamento non riscosso (beni) - XML V.7",
+                                  "Pagamento non riscosso (servizi) - XML V.7",
+                                  "Pagamento con carta di debito"};
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(d->pulsante(i)->text().remove(QLatin1Char('&')), QString::fromUtf8(attese[i])) << i;
+    QStringList testi;
+    for (const QAbstractButton *p : d->findChildren<QAbstractButton *>())
+        testi << p->text();
+    for (const QLabel *l : d->findChildren<QLabel *>())
+        testi << l->text();
+    QHash<QChar, QString> tasti;
+    for (const QString &t : std::as_const(testi)) {
+        const qsizetype k = t.indexOf(QLatin1Char('&'));
+        if (k < 0 || k + 1 >= t.size())
+            continue;
+        const QChar c = t.at(k + 1).toLower();
+        EXPECT_FALSE(tasti.contains(c)) << t.toStdString() << " / " << tasti.value(c).toStdString();
+        tasti.insert(c, t);
+    }
 }
 
 // The lottery questions: a code with cash asks first (No keeps the dialog open); a card payment

@@ -63,8 +63,13 @@ void LegameCampi::lega(QWidget *widget, Campo c)
     } else if (auto *e = qobject_cast<QLineEdit *>(widget)) {
         c.testo = [e] { return e->text(); };
         c.scrivi = [e](const QString &t) {
-            if (e->text() != t)
-                e->setText(t);
+            if (e->text() == t)
+                return;
+            e->setText(t);
+            // A text written into a field the user is not in shows from its start, as a record
+            // just read does: a description longer than its box showed only its end.
+            if (!e->hasFocus())
+                e->setCursorPosition(0);
         };
         connect(e, &QLineEdit::textChanged, this, avvisa);
     }

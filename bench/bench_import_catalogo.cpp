@@ -64,11 +64,13 @@ AziendaBench *prepara(MotoreDb motore)
     });
 }
 
-bool svuota(DatabaseAzienda &db)
+bool svuota(DatabaseAzienda &db, bool pulisci = true)
 {
     if (!eseguiSql(db, QStringLiteral("DELETE FROM \"Prezzi Di Listino\""))
         || !eseguiSql(db, QStringLiteral("DELETE FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" LIKE 'ABCP%'")))
         return false;
+    if (!pulisci)
+        return true;
     // On PostgreSQL the places of the rows taken away stay in the search tables until the server
     // vacuums them, and every new place is sought past them: each run starts clean, as the first.
     for (QString analisi : db.dialetto().aggiornaStatistiche(QStringLiteral("Anagrafica Articoli")))
@@ -111,6 +113,33 @@ void BM_ImportReale(benchmark::State &state)
         state.ResumeTiming();
         const EsitoCatalogo e = ImportaCatalogo(db, opzioni(*a, false));
         if (!e.riuscito || e.nuoviArticoli != Righe || e.nuoviPrezzi != Righe) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.errore));
+            state.SkipWithError("the import did not write every line");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * Righe);
+}
+
+// The catalogue loaded again right after its items were deleted, as a firm replacing a
+// supplier's catalogue does: on PostgreSQL the deleted items' search places are still in the
+// index, not yet vacuumed away.
+void BM_ImportDopoEliminazione(benchmark::State &state)
+{
+    AziendaBench *a = aziendaOSalta(state, prepara);
+    if (!a)
+        return;
+    DatabaseAzienda &db = *a->db;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool pronta = svuota(db) && ImportaCatalogo(db, opzioni(*a, false)).riuscito && svuota(db, false);
+        if (!pronta) {
+            state.SkipWithError("the catalogue could not be loaded and deleted");
+            return;
+        }
+        state.ResumeTiming();
+        const EsitoCatalogo e = ImportaCatalogo(db, opzioni(*a, false));
+        if (!e.riuscito || e.nuoviArticoli != Righe) {
             std::fprintf(stderr, "%s\n", qPrintable(e.errore));
             state.SkipWithError("the import did not write every line");
             return;
@@ -252,6 +281,7 @@ void BM_LetturaFile(benchmark::State &state)
 
 BENCHMARK(BM_ImportReale)->Apply(suEntrambiIMotori);
 BENCHMARK(BM_InserimentiGrezzi)->Apply(suEntrambiIMotori);
+BENCHMARK(BM_ImportDopoEliminazione)->Apply(suEntrambiIMotori);
 BENCHMARK(BM_ImportDiProva)->Apply(suEntrambiIMotori);
 BENCHMARK(BM_LetturaFile)->Apply(suEntrambiIMotori);
 

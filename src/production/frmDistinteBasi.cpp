@@ -575,20 +575,7 @@ void frmDistinteBasi::ImportaDaTerminale()
         avvisi().beep();
         return;
     }
-    const auto terminale = ScaricatoreConfigurato();
-    const EsitoScaricoTerminale e = ScaricaTerminaleBarcode(*terminale);
-    switch (e.stato) {
-    case EsitoScaricoTerminale::NessunLettore:
-        return;
-    case EsitoScaricoTerminale::Letture:
-        CaricaDaFileAscii(e.file);
-        return;
-    case EsitoScaricoTerminale::Errore:
-        avvisi().beep();
-        if (const QString m = MessaggioScaricoTerminale(e.codice); !m.isEmpty())
-            mostraAvviso(m, didascalia());
-        return;
-    }
+    ScaricaLettureTerminale(didascalia(), [this](const QString &file) { CaricaDaFileAscii(file); });
 }
 
 // Each reading goes through the row entry as a typed row would, with the item the reading

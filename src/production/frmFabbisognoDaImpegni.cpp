@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QFontDatabase>
 #include <QItemSelectionModel>
+#include <QStyle>
 
 frmFabbisognoDaImpegni::frmFabbisognoDaImpegni(QWidget *parent)
     : DialogoBase(parent)
@@ -22,6 +23,10 @@ frmFabbisognoDaImpegni::frmFabbisognoDaImpegni(QWidget *parent)
     const QFont fisso = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     ui->lstRicerca->setFont(fisso);
     ui->lblTestata->setFont(fisso);
+    // The heading over the list's characters: past the list's frame and its items' text margin.
+    ui->lblTestata->setIndent(
+        ui->lstRicerca->frameWidth()
+        + ui->lstRicerca->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ui->lstRicerca) + 1);
     ui->lstRicerca->setSelectionMode(QAbstractItemView::MultiSelection);
     campiSelezione().prepara(*m_campi, GestoreCampi::Filtro::SoloLettere);
     for (QWidget *w : std::initializer_list<QWidget *>{ui->cmbTipoValorizzazione, ui->cmbTipoScarico, ui->cmbStato})

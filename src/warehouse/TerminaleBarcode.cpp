@@ -295,6 +295,24 @@ EsitoScaricoTerminale ScaricaTerminaleBarcode(TerminalDownloader &terminale)
     return e;
 }
 
+void ScaricaLettureTerminale(const QString &titolo, const std::function<void(const QString &file)> &carica)
+{
+    const auto terminale = ScaricatoreConfigurato();
+    const EsitoScaricoTerminale e = ScaricaTerminaleBarcode(*terminale);
+    switch (e.stato) {
+    case EsitoScaricoTerminale::NessunLettore:
+        return;
+    case EsitoScaricoTerminale::Letture:
+        carica(e.file);
+        return;
+    case EsitoScaricoTerminale::Errore:
+        avvisi().beep();
+        if (const QString m = MessaggioScaricoTerminale(e.codice); !m.isEmpty())
+            mostraAvviso(m, titolo);
+        return;
+    }
+}
+
 ArticoloLettura LeggiArticoloLettura(DatabaseAzienda &db,
                                      const QString &codice,
                                      const QString &listino,

@@ -109,6 +109,9 @@ struct EsitoScaricoTerminale
 // The download of the default reader: the old reading file removed, the stored command aimed at
 // this program's folder, the terminal called.
 EsitoScaricoTerminale ScaricaTerminaleBarcode(TerminalDownloader &terminale);
+// The windows' download from the configured terminal: the reading file handed to `carica`; a
+// failure beeps and shows its message under `titolo`; no default reader does nothing.
+void ScaricaLettureTerminale(const QString &titolo, const std::function<void(const QString &file)> &carica);
 
 class DatabaseAzienda;
 // What a reading puts into a row: the item's descriptions, unit, VAT code and the price proposed

@@ -18,20 +18,7 @@
 
 void frmMovimentiMagazzino::ScaricaTerminaleBarcode()
 {
-    const auto terminale = ScaricatoreConfigurato();
-    const EsitoScaricoTerminale e = ::ScaricaTerminaleBarcode(*terminale);
-    switch (e.stato) {
-    case EsitoScaricoTerminale::NessunLettore:
-        return;
-    case EsitoScaricoTerminale::Letture:
-        CaricaDaFileAscii(e.file);
-        return;
-    case EsitoScaricoTerminale::Errore:
-        avvisi().beep();
-        if (const QString m = MessaggioScaricoTerminale(e.codice); !m.isEmpty())
-            mostraAvviso(m, didascalia());
-        return;
-    }
+    ScaricaLettureTerminale(didascalia(), [this](const QString &file) { CaricaDaFileAscii(file); });
 }
 
 void frmMovimentiMagazzino::CaricaDaFileAscii(const QString &file)

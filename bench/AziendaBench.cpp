@@ -1,6 +1,7 @@
 #include "AziendaBench.h"
 
 #include "core/Ambiente.h"
+#include "core/FusoOrario.h"
 #include "core/Sessione.h"
 #include "core/db/CreazioneDatabase.h"
 #include "core/db/DialettoSql.h"
@@ -338,6 +339,8 @@ void suEntrambiIMotoriATreMisure(benchmark::internal::Benchmark *b, int piena)
 
 int eseguiBenchmark(int argc, char **argv, const std::function<void()> &fine)
 {
+    // As the program's main() does, before the runs start their threads.
+    FissaFusoOrario();
     // A benchmark of windows has made its QApplication already.
     std::unique_ptr<QCoreApplication> app;
     if (!QCoreApplication::instance())

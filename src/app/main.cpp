@@ -1,3 +1,4 @@
+#include "core/FusoOrario.h"
 #include "core/Sessione.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/ui/AvvisiQt.h"
@@ -31,6 +32,7 @@ int main(int argc, char **argv)
 {
     QElapsedTimer daMain;
     daMain.start();
+    FissaFusoOrario();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Corvella"));
     QApplication::setApplicationName(QStringLiteral("Corvella"));

@@ -4,10 +4,9 @@
 #include "core/db/DialettoSql.h"
 
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QLocale>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -46,34 +45,92 @@ bool eseguiPreparata(DatabaseAzienda &db, Query &q, const QVariantList &valori)
     return q.esegui();
 }
 
+namespace {
+
+// A JSON string as QJsonDocument writes it: quote, backslash and control characters escaped.
+void aggiungiTestoJson(QString &json, QStringView t)
+{
+    json += u'"';
+    for (const QChar c : t) {
+        switch (c.unicode()) {
+        case u'"':
+            json += u"\\\"";
+            break;
+        case u'\\':
+            json += u"\\\\";
+            break;
+        case u'\b':
+            json += u"\\b";
+            break;
+        case u'\f':
+            json += u"\\f";
+            break;
+        case u'\n':
+            json += u"\\n";
+            break;
+        case u'\r':
+            json += u"\\r";
+            break;
+        case u'\t':
+            json += u"\\t";
+            break;
+        default:
+            if (c.unicode() < 0x20)
+                json += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                json += c;
+        }
+    }
+    json += u'"';
+}
+
+} // namespace
+
+// Written as text directly: a set statement's rows go through here once per run, and building
+// a QJsonObject per row cost more than the statement's own trip to the server.
 QString RigheJson(DatabaseAzienda &db, const QStringList &colonne, const QList<QVariantList> &righe)
 {
     const DialettoSql &d = db.dialetto();
     QStringList chiavi;
     for (const auto &c : colonne) {
         const QString fisico = d.sql(DialettoSql::id(c));
-        chiavi << fisico.mid(1, fisico.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+        QString chiave;
+        aggiungiTestoJson(chiave,
+                          fisico.mid(1, fisico.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\"")));
+        chiavi << chiave + u':';
     }
-    QJsonArray elenco;
-    for (const auto &riga : righe) {
-        QJsonObject o;
+    QString json;
+    json.reserve(righe.size() * colonne.size() * 16 + 2);
+    json += u'[';
+    for (qsizetype r = 0; r < righe.size(); ++r) {
+        const QVariantList &riga = righe.at(r);
+        if (r > 0)
+            json += u',';
+        json += u'{';
         for (int i = 0; i < chiavi.size() && i < riga.size(); ++i) {
+            if (i > 0)
+                json += u',';
+            json += chiavi.at(i);
             const QVariant v = d.valorePerDb(riga.at(i));
-            QJsonValue j;
-            if (v.isNull())
-                j = QJsonValue(QJsonValue::Null);
-            else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
-                j = v.toDouble();
-            else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::UInt || v.typeId() == QMetaType::LongLong
-                     || v.typeId() == QMetaType::ULongLong)
-                j = v.toLongLong();
-            else
-                j = v.toString();
-            o.insert(chiavi.at(i), j);
+            if (v.isNull()) {
+                json += QLatin1String("null");
+            } else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+                const double n = v.toDouble();
+                if (std::isfinite(n))
+                    json += QString::number(n, 'g', QLocale::FloatingPointShortest);
+                else
+                    json += QLatin1String("null");
+            } else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::UInt
+                       || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::ULongLong) {
+                json += QString::number(v.toLongLong());
+            } else {
+                aggiungiTestoJson(json, v.toString());
+            }
         }
-        elenco.append(o);
+        json += u'}';
     }
-    return QString::fromUtf8(QJsonDocument(elenco).toJson(QJsonDocument::Compact));
+    json += u']';
+    return json;
 }
 
 QString AggiornamentoInBlocco(const QString &tabella, const QStringList &chiavi, const QStringList &colonne)

@@ -1,4 +1,5 @@
 #include "rules/ContrattiPeriodici.h"
+#include "rules/IstruzioniPreparate.h"
 #include "rules/Provvigioni.h"
 #include "rules/RegoleFatturaElettronica.h"
 
@@ -8,6 +9,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <chrono>
 #include <thread>
@@ -248,6 +252,47 @@ TEST_P(RegoleVarie, VerificaCodiceDestinatarioConLoStrumentoEsterno)
         EXPECT_FALSE(VerificaCodiceUnivocoWS(db, QString::fromLatin1(c), messaggio)) << c;
         EXPECT_FALSE(QFile::exists(r.fileName())) << c;
     }
+}
+
+// The rows of a set statement reach the server as one JSON text: whatever a text holds (quotes,
+// backslashes, line ends, control characters, accents), the server reads back the values given.
+TEST_P(RegoleVarie, RigheInUnTestoJson)
+{
+    const QString difficile = QStringLiteral("a\"b\\c\nd\te\r\x01"
+                                             "f/è€ \U0001F600");
+    const QList<QVariantList> righe{{difficile, 0.1, qint64(12345678901), QVariant()},
+                                    {QVariant(), -2.5e-7, 0, QStringLiteral("z")},
+                                    {QStringLiteral(""), 3.0, -7, QStringLiteral("\"")}};
+    const QString json = RigheJson(db,
+                                   {QStringLiteral("t"), QStringLiteral("n"), QStringLiteral("i"), QStringLiteral("z")},
+                                   righe);
+    QJsonParseError errore;
+    const QJsonArray letto = QJsonDocument::fromJson(json.toUtf8(), &errore).array();
+    ASSERT_EQ(errore.error, QJsonParseError::NoError) << json.toStdString();
+    ASSERT_EQ(letto.size(), 3);
+    EXPECT_EQ(letto.at(0)[QStringLiteral("t")].toString(), difficile);
+    EXPECT_EQ(letto.at(0)[QStringLiteral("n")].toDouble(), 0.1);
+    EXPECT_EQ(letto.at(0)[QStringLiteral("i")].toInteger(), 12345678901);
+    EXPECT_TRUE(letto.at(0)[QStringLiteral("z")].isNull());
+    EXPECT_TRUE(letto.at(1)[QStringLiteral("t")].isNull());
+    EXPECT_EQ(letto.at(1)[QStringLiteral("n")].toDouble(), -2.5e-7);
+    EXPECT_EQ(letto.at(2)[QStringLiteral("t")].toString(), QString());
+    EXPECT_EQ(letto.at(2)[QStringLiteral("z")].toString(), QStringLiteral("\""));
+    if (db.motore() != MotoreDb::Postgres)
+        return;
+    Query q(db);
+    ASSERT_TRUE(
+        q.esegui(QStringLiteral("SELECT t, n, i, z FROM json_to_recordset(CAST(? AS json)) AS v(t text, n double "
+                                "precision, i bigint, z text)"),
+                 {json}));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.valore(0).toString(), difficile);
+    EXPECT_EQ(q.valore(1).toDouble(), 0.1);
+    EXPECT_EQ(q.valore(2).toLongLong(), 12345678901);
+    EXPECT_TRUE(q.valore(3).isNull());
+    ASSERT_TRUE(q.next());
+    EXPECT_TRUE(q.valore(0).isNull());
+    EXPECT_EQ(q.valore(1).toDouble(), -2.5e-7);
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(RegoleVarie);

@@ -323,6 +323,20 @@ bool DatabaseAzienda::iniziaTransazione()
     return true;
 }
 
+namespace {
+
+// The stamp's statement on a PostgreSQL connection, kept with it.
+class MarcatorePostgres final : public RisorsaConnessione
+{
+public:
+    explicit MarcatorePostgres(const QSqlDatabase &db)
+        : q(db)
+    {}
+    QSqlQuery q;
+};
+
+} // namespace
+
 bool DatabaseAzienda::dichiaraMarcaPropria(qint64 hWnd, const QString &clientName)
 {
     if (m_livello == 0)
@@ -333,12 +347,25 @@ bool DatabaseAzienda::dichiaraMarcaPropria(qint64 hWnd, const QString &clientNam
     if (sqlite3 *s = FunzioniSqlite::connessione(connessione())) {
         FunzioniSqlite::impostaMarcaPropria(s, marca.toUtf8());
     } else {
-        // Local to the transaction: the server forgets it at the commit or rollback.
-        QSqlQuery q(connessione());
-        q.prepare(QStringLiteral("SELECT set_config('corvella.marca_propria', ?, true)"));
-        q.addBindValue(marca);
-        if (!q.exec()) {
-            registraErrore(q.lastError(), QStringLiteral("set_config"));
+        // Local to the transaction: the server forgets it at the commit or rollback. Prepared
+        // once per connection: a statement prepared and dropped at each save cost two more trips.
+        const QString nome = QStringLiteral("core/marca_propria");
+        auto *marcatore = static_cast<MarcatorePostgres *>(risorsa(nome));
+        if (!marcatore) {
+            auto nuovo = std::make_unique<MarcatorePostgres>(connessione());
+            if (!nuovo->q.prepare(QStringLiteral("SELECT set_config('corvella.marca_propria', ?, true)"))) {
+                registraErrore(nuovo->q.lastError(), QStringLiteral("set_config"));
+                return false;
+            }
+            marcatore = nuovo.get();
+            impostaRisorsa(nome, std::move(nuovo));
+        }
+        marcatore->q.bindValue(0, marca);
+        const bool eseguita = marcatore->q.exec();
+        marcatore->q.finish();
+        if (!eseguita) {
+            registraErrore(marcatore->q.lastError(), QStringLiteral("set_config"));
+            impostaRisorsa(nome, nullptr);
             return false;
         }
     }

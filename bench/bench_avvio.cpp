@@ -2,9 +2,12 @@
 // status band (offscreen unless QT_QPA_PLATFORM says otherwise), the built program's own start
 // among them, on an installation whose active company is the sample one and on a first start
 // in an empty program folder; and the time to open a company database. Each start is told in
-// two parts: the database password's PBKDF2 check, and the rest.
+// two parts: the database password's PBKDF2 check, and the rest. Beside the built program's
+// start, the same measure of a minimal Qt program (avvio_qt_minimo): what X, Qt and the machine
+// cost before any of the program's own work.
 #include "core/Ambiente.h"
 #include "core/AziendaAttiva.h"
+#include "core/FusoOrario.h"
 #include "core/PasswordDatabase.h"
 #include "core/Sessione.h"
 #include "core/db/CreazioneDatabase.h"
@@ -249,13 +252,12 @@ void BM_ProcessoFinoAPronto(benchmark::State &state)
     state.counters["librerie_caricate"] = benchmark::Counter(double(librerie), benchmark::Counter::kAvgIterations);
 }
 
-// The same for the program as built (bin/corvella beside this bench's folder), under the platform
-// this bench runs on (run it with QT_QPA_PLATFORM=xcb and DISPLAY for a start under X): it is
-// told to write, at "Pronto", its steady clock and the nanoseconds of its password check, then
-// to end. From its start as a process to "Pronto", the password check apart.
-void BM_ProgrammaFinoAPronto(benchmark::State &state)
+// Starts `programma` as a process once an iteration, under the platform this bench runs on (run
+// it with QT_QPA_PLATFORM=xcb and DISPLAY for a start under X): the program is told to write, at
+// "Pronto", its steady clock, the nanoseconds of its password check and those from its main(),
+// then to end. From its start as a process to "Pronto", the password check apart.
+void processoFinoAPronto(benchmark::State &state, const QString &programma)
 {
-    const QString programma = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/corvella");
     if (!QFile::exists(programma)) {
         state.SkipWithError("the program is not built beside the benches");
         return;
@@ -305,7 +307,22 @@ void BM_ProgrammaFinoAPronto(benchmark::State &state)
                                                                           benchmark::Counter::kAvgIterations);
 }
 
+// The program as built (bin/corvella beside this bench's folder).
+void BM_ProgrammaFinoAPronto(benchmark::State &state)
+{
+    processoFinoAPronto(state, QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/corvella"));
+}
+
+// The floor the program's start is judged against on the same machine and display: a Qt
+// program with none of the program's libraries that shows a main window and a dialog and
+// closes the dialog once it is painted and active (avvio_qt_minimo, beside this bench).
+void BM_QtMinimoFinoAPronto(benchmark::State &state)
+{
+    processoFinoAPronto(state, QCoreApplication::applicationDirPath() + QStringLiteral("/avvio_qt_minimo"));
+}
+
 BENCHMARK(BM_ProgrammaFinoAPronto)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_QtMinimoFinoAPronto)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ProcessoFinoAPronto)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_AvvioFinoAPronto_AziendaAttiva)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_AvvioFinoAPronto_PrimoAvvio)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -338,6 +355,7 @@ int main(int argc, char **argv)
 {
     QElapsedTimer daMain;
     daMain.start();
+    FissaFusoOrario();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir impostazioni; // the user's settings stay untouched

@@ -1,7 +1,7 @@
 // The Team System export of 1,000 invoices of twenty rows each: records built, the file written
 // under a temporary name and renamed, every invoice marked, in one transaction; printed beside
-// the raw time of the same statements (the headers, each invoice's rows, the marks) and of the
-// same file written. Goal: at least 70% of the raw rate. SQLite always; PostgreSQL when
+// the raw time of the same statements (the headers, the rows of all invoices, the marks a block
+// at a time) and of the same file written. Goal: at least 70% of the raw rate. SQLite always; PostgreSQL when
 // CORVELLA_TEST_PG names a server.
 #include "FattureBench.h"
 
@@ -120,8 +120,8 @@ void BM_EsportazioneTeamSystem(benchmark::State &state)
         g_misure.registra(state, "ms_export", *ms);
 }
 
-// The same statements by hand: the headers, each invoice's rows (one prepared statement), each
-// mark (one prepared statement) in one transaction, and the same bytes written and renamed.
+// The same statements by hand: the headers, every invoice's rows in one statement, the marks a
+// block of 200 invoices a statement in one transaction, and the same bytes written and renamed.
 void BM_EsportazioneTeamSystemGrezza(benchmark::State &state)
 {
     AziendaBench *a = aziendaOSalta(state, prepara);
@@ -140,40 +140,47 @@ void BM_EsportazioneTeamSystemGrezza(benchmark::State &state)
                                                     "f.\"TabellaIVA\", f.\"Totale Documento\", f.\"Elaborata\" FROM "
                                                     "\"Fatture\" f WHERE f.\"data\" IS NOT NULL ORDER BY "
                                                     "f.\"data\", f.\"Serie\", f.\"Numero\""));
-        auto righe = preparaGrezza(db,
-                                   QStringLiteral(
-                                       "SELECT m.\"IMPORTO\", m.\"Scorporo iva\", m.\"Contropartita\", "
-                                       "i.\"Aliquota\" FROM \"Movimenti Magazzino\" m LEFT JOIN \"Codici "
-                                       "Iva\" i ON m.\"Codice IVA\" = i.\"Codice IVA\" WHERE m.\"Numero\" = ? "
-                                       "AND m.\"Serie\" = ? AND m.\"Tipo documento\" = 'F' ORDER BY "
-                                       "m.\"Numero Riga\""));
-        auto marca = preparaGrezza(db,
-                                   QStringLiteral("UPDATE \"Fatture\" SET \"Elaborata\" = 1 WHERE \"Numero\" = ? AND "
-                                                  "\"Serie\" = ?"));
-        if (!testate || !righe || !marca)
+        auto righe
+            = preparaGrezza(db,
+                            QStringLiteral(
+                                "SELECT m.\"Numero\", m.\"Serie\", m.\"IMPORTO\", m.\"Scorporo iva\", "
+                                "m.\"Contropartita\", i.\"Aliquota\" FROM \"Movimenti Magazzino\" m LEFT JOIN \"Codici "
+                                "Iva\" i ON m.\"Codice IVA\" = i.\"Codice IVA\" WHERE m.\"Tipo documento\" = 'F' AND "
+                                "m.\"Numero\" IN (SELECT f.\"Numero\" FROM \"Fatture\" f WHERE f.\"data\" IS NOT NULL) "
+                                "ORDER BY m.\"Numero\", m.\"Serie\", m.\"Numero Riga\""));
+        if (!testate || !righe)
             return saltaGiro(state, "a raw statement did not prepare");
         if (!testate->exec())
             return saltaGiro(state, "the raw header read failed");
         QList<std::pair<double, QString>> chiavi;
         while (testate->next())
             chiavi.append({testate->value(0).toDouble(), testate->value(1).toString()});
+        if (!righe->exec())
+            return saltaGiro(state, "the raw row read failed");
         double somma = 0;
-        for (const auto &[numero, serie] : std::as_const(chiavi)) {
-            righe->addBindValue(numero);
-            righe->addBindValue(serie);
-            if (!righe->exec())
-                return saltaGiro(state, "the raw row read failed");
-            while (righe->next())
-                somma += righe->value(0).toDouble();
-        }
+        while (righe->next())
+            somma += righe->value(2).toDouble();
         benchmark::DoNotOptimize(somma);
         if (!db.connessione().transaction())
             return saltaGiro(state, "no transaction");
-        for (const auto &[numero, serie] : std::as_const(chiavi)) {
-            marca->addBindValue(numero);
-            marca->addBindValue(serie);
+        constexpr qsizetype Blocco = 200;
+        for (qsizetype i = 0; i < chiavi.size(); i += Blocco) {
+            const auto blocco = chiavi.mid(i, Blocco);
+            QStringList condizioni;
+            for (qsizetype j = 0; j < blocco.size(); ++j)
+                condizioni << QStringLiteral("(\"Numero\" = ? AND \"Serie\" = ?)");
+            auto marca = preparaGrezza(db,
+                                       QStringLiteral("UPDATE \"Fatture\" SET \"Elaborata\" = 1 WHERE (")
+                                           + condizioni.join(QStringLiteral(" OR "))
+                                           + QStringLiteral(") RETURNING \"Numero\", \"Serie\""));
+            for (const auto &[numero, serie] : blocco) {
+                marca->addBindValue(numero);
+                marca->addBindValue(serie);
+            }
             if (!marca->exec())
                 return saltaGiro(state, "the raw mark failed");
+            while (marca->next())
+                benchmark::DoNotOptimize(marca->value(0));
         }
         QSaveFile f(file);
         if (!f.open(QIODevice::WriteOnly) || f.write(g_contenuto[m]) < 0 || !f.commit())

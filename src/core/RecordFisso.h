@@ -36,6 +36,8 @@ public:
 
 private:
     RecordFisso &ripeti(QChar c, int n);
+    // v's digits zero-padded to n; a longer value keeps its last n digits (destra) or its first n.
+    RecordFisso &cifre(unsigned long long v, int n, bool destra);
 
     QString m_r;
 };

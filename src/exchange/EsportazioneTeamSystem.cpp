@@ -14,7 +14,9 @@
 #include "rules/RiepilogoIva.h"
 #include "rules/Sconti.h"
 
+#include <QHash>
 #include <QSaveFile>
+#include <QSet>
 
 namespace EsportazioneTeamSystem {
 
@@ -141,6 +143,10 @@ std::optional<QString> Record(const DocumentoTS &d, const Impostazioni &imp, QSt
     else
         r.zeri(3).spazi(15);
     r.spazi(34).spazi(34);
+    // The record's unused slots are the same text in every record: built once.
+    static const QString rigaPrimaNotaVuota
+        = RecordFisso().zeri(7).spazi(1).importo(0, 2, 12).spazi(18).zeri(6).zeri(4).importo(0, 3, 16).valore();
+    static const QString importoVuoto = RecordFisso().importo(0, 2, 12).valore();
     for (int i = 0; i < 80; ++i) {
         if (acconto && i == 0)
             rigaPrimaNota(r, imp.contoCassa, d.notaCredito() ? QStringLiteral("A") : QStringLiteral("D"), d.acconto);
@@ -150,25 +156,21 @@ std::optional<QString> Record(const DocumentoTS &d, const Impostazioni &imp, QSt
                           d.notaCredito() ? QStringLiteral("D") : QStringLiteral("A"),
                           d.acconto);
         else
-            r.zeri(7).spazi(1).importo(0, 2, 12).spazi(18).zeri(6).zeri(4).importo(0, 3, 16);
+            r.letterale(rigaPrimaNotaVuota);
     }
     for (int i = 0; i < 10; ++i)
-        r.spazi(1).zeri(2).zeri(8).zeri(8);
+        r.spazi(1).zeri(2 + 8 + 8);
     r.numero(d.numero, 6).letterale(QStringLiteral("S0"));
-    for (int i = 0; i < 80; ++i)
-        r.zeri(2);
+    r.zeri(80 * 2);
     r.zeri(7).zeri(8);
     for (int i = 0; i < 6; ++i)
-        r.importo(0, 2, 12);
-    for (int i = 0; i < 88; ++i)
-        r.zeri(2);
+        r.letterale(importoVuoto);
+    r.zeri(88 * 2);
     r.spazi(4).spazi(20).spazi(2);
-    for (int i = 0; i < 6; ++i)
-        r.zeri(7);
+    r.zeri(6 * 7);
     r.spazi(2).zeri(8).zeri(3).spazi(2).zeri(8).zeri(8).spazi(1).spazi(20).zeri(2).letterale(QStringLiteral("0"));
     r.zeri(7).zeri(11).spazi(12).spazi(32).zeri(8).spazi(1).zeri(6).spazi(1).zeri(2).spazi(1);
-    for (int i = 0; i < 8; ++i)
-        r.zeri(3);
+    r.zeri(8 * 3);
     r.spazi(1).spazi(16).spazi(3).letterale(QStringLiteral("0")).spazi(4).zeri(6).spazi(20);
     r.letterale(QStringLiteral("SS S")).spazi(4);
     return r.valore();
@@ -176,29 +178,34 @@ std::optional<QString> Record(const DocumentoTS &d, const Impostazioni &imp, QSt
 
 namespace {
 
+// One ledger row of an invoice, as the revenue lines take it.
+struct RigaRicavo
+{
+    double importo = 0;
+    QString conto;
+};
+
+// The key of an invoice's rows: number and series as the ledger stores them.
+using ChiaveFattura = std::pair<qint64, QString>;
+
 // The revenue lines: the rows' net amounts by account in the order first met, discounted as the
 // header is, then the accessory charges.
-// The rows' statement is prepared once for the run and read by position.
-bool leggiRicavi(
-    Query &q, DocumentoTS &d, const Impostazioni &imp, double sconto1, double sconto2, double sconto3, double accessori)
+void leggiRicavi(const QList<RigaRicavo> &righe,
+                 DocumentoTS &d,
+                 const Impostazioni &imp,
+                 double sconto1,
+                 double sconto2,
+                 double sconto3,
+                 double accessori)
 {
-    q.aggiungi(d.numero).aggiungi(d.serie.trimmed());
-    if (!q.esegui())
-        return false;
     QList<std::pair<QString, double>> somme;
-    while (q.next()) {
-        double importo = Valuta::daDb(q.valore(0)).toDouble();
-        const QVariant scorporo = q.valore(1);
-        if (!scorporo.isNull() && scorporo.toLongLong() != 0)
-            importo /= 1 + (q.valore(3).isNull() ? 0.0 : q.valore(3).toDouble()) / 100;
-        const QString conto = q.valore(2).toString().trimmed();
-        auto it = std::find_if(somme.begin(), somme.end(), [&](const auto &s) { return s.first == conto; });
+    for (const RigaRicavo &r : righe) {
+        auto it = std::find_if(somme.begin(), somme.end(), [&](const auto &s) { return s.first == r.conto; });
         if (it == somme.end())
-            somme.append({conto, importo});
+            somme.append({r.conto, r.importo});
         else
-            it->second += importo;
+            it->second += r.importo;
     }
-    q.qt().finish();
     const double sconti = (1 - sconto1 / 100) * (1 - sconto2 / 100) * (1 - sconto3 / 100);
     d.ricavi.clear();
     for (const auto &[conto, somma] : std::as_const(somme))
@@ -208,7 +215,66 @@ bool leggiRicavi(
         d.ricavi.append({imp.ricaviStandard, 0});
     if (accessori != 0)
         d.ricavi.append({imp.ricaviAccessori, accessori});
-    return true;
+}
+
+// Every ledger row of the period's invoices in one statement, by invoice in row order: the
+// invoices' numbers select them, the series is matched per invoice as the header holds it.
+std::optional<QHash<ChiaveFattura, QList<RigaRicavo>>> leggiRigheRicavi(DatabaseAzienda &db,
+                                                                        const QString &condizioni,
+                                                                        const QVariantList &valori)
+{
+    Query q(db);
+    if (!q.esegui(QStringLiteral("SELECT m.\"Numero\", m.\"Serie\", m.\"IMPORTO\", m.\"Scorporo iva\", "
+                                 "m.\"Contropartita\", i.\"Aliquota\" FROM \"Movimenti Magazzino\" m LEFT JOIN "
+                                 "\"Codici Iva\" i ON m.\"Codice IVA\" = i.\"Codice IVA\" WHERE m.\"Tipo documento\" "
+                                 "= 'F' AND m.\"Numero\" IN (SELECT f.\"Numero\" FROM \"Fatture\" f WHERE ")
+                      + condizioni + QStringLiteral(") ORDER BY m.\"Numero\", m.\"Serie\", m.\"Numero Riga\""),
+                  valori))
+        return std::nullopt;
+    QHash<ChiaveFattura, QList<RigaRicavo>> righe;
+    QList<RigaRicavo> *ultime = nullptr;
+    ChiaveFattura ultima;
+    while (q.next()) {
+        ChiaveFattura chiave{q.valore(0).toLongLong(), q.valore(1).toString()};
+        if (!ultime || chiave != ultima) {
+            ultime = &righe[chiave];
+            ultima = std::move(chiave);
+        }
+        double importo = Valuta::daDb(q.valore(2)).toDouble();
+        const QVariant scorporo = q.valore(3);
+        if (!scorporo.isNull() && scorporo.toLongLong() != 0)
+            importo /= 1 + (q.valore(5).isNull() ? 0.0 : q.valore(5).toDouble()) / 100;
+        ultime->append({importo, q.valore(4).toString().trimmed()});
+    }
+    return righe;
+}
+
+// Marks the exported documents a block at a time, each while still unmarked (or with
+// `rielabora`); gives the keys of the documents this run marked.
+std::optional<QSet<ChiaveFattura>> marca(DatabaseAzienda &db,
+                                         const QList<const DocumentoTS *> &documenti,
+                                         bool rielabora)
+{
+    constexpr qsizetype Blocco = 200;
+    QSet<ChiaveFattura> marcati;
+    for (qsizetype i = 0; i < documenti.size(); i += Blocco) {
+        QStringList condizioni;
+        QVariantList valori;
+        for (const DocumentoTS *d : documenti.mid(i, Blocco)) {
+            condizioni << QStringLiteral("(\"Numero\" = ? AND \"Serie\" = ?)");
+            valori << d->numero << d->serie;
+        }
+        Query q(db);
+        if (!q.esegui(QStringLiteral("UPDATE \"Fatture\" SET \"Elaborata\" = 1 WHERE (")
+                          + condizioni.join(QStringLiteral(" OR ")) + QLatin1Char(')')
+                          + (rielabora ? QString() : QStringLiteral(" AND \"Elaborata\" = 0"))
+                          + QStringLiteral(" RETURNING \"Numero\", \"Serie\""),
+                      valori))
+            return std::nullopt;
+        while (q.next())
+            marcati.insert({q.valore(0).toLongLong(), q.valore(1).toString()});
+    }
+    return marcati;
 }
 
 // The company's VAT codes of collection expenses and stamp duty with their rates, read once and
@@ -289,11 +355,12 @@ Esito Esporta(
         "trasporto\", f.\"Spese di incasso\", f.\"Spese accessorie\", f.\"Spese varie\", f.\"Totale Righe\", "
         "f.\"Bolli\", f.\"Totale Documento\", f.\"acconto\", c.\"Libero10\" FROM \"Fatture\" f LEFT JOIN "
         "\"Anagrafica Clienti\" c ON c.\"Codice Cliente\" = f.\"Codice Cliente\" LEFT JOIN \"Nazioni\" n ON "
-        "n.\"Codice Nazione\" = c.\"Codice Nazione\" WHERE f.\"data\" >= ? AND f.\"data\" < ?");
-    if (!rielabora)
-        sql += QStringLiteral(" AND f.\"Elaborata\" = 0");
-    sql += QStringLiteral(" ORDER BY f.\"data\", f.\"Serie\", f.\"Numero\"");
-    if (!q.esegui(sql, {QDateTime(da, QTime(0, 0)), QDateTime(a.addDays(1), QTime(0, 0))})) {
+        "n.\"Codice Nazione\" = c.\"Codice Nazione\" WHERE ");
+    const QString condizioni = QStringLiteral("f.\"data\" >= ? AND f.\"data\" < ?")
+                               + (rielabora ? QString() : QStringLiteral(" AND f.\"Elaborata\" = 0"));
+    const QVariantList valori{QDateTime(da, QTime(0, 0)), QDateTime(a.addDays(1), QTime(0, 0))};
+    sql += condizioni + QStringLiteral(" ORDER BY f.\"data\", f.\"Serie\", f.\"Numero\"");
+    if (!q.esegui(sql, valori)) {
         e.errore = true;
         return e;
     }
@@ -352,15 +419,23 @@ Esito Esporta(
         return e;
     }
 
-    Query righeRicavi(db);
-    if (!righeRicavi.prepara(QStringLiteral(
-            "SELECT m.\"IMPORTO\", m.\"Scorporo iva\", m.\"Contropartita\", i.\"Aliquota\" FROM \"Movimenti "
-            "Magazzino\" m LEFT JOIN \"Codici Iva\" i ON m.\"Codice IVA\" = i.\"Codice IVA\" WHERE m.\"Numero\" = ? "
-            "AND m.\"Serie\" = ? AND m.\"Tipo documento\" = 'F' ORDER BY m.\"Numero Riga\""))) {
+    if (letti.isEmpty())
+        return e;
+    const auto righeRicavi = leggiRigheRicavi(db, condizioni, valori);
+    if (!righeRicavi) {
         e.errore = true;
         return e;
     }
-    QStringList righe;
+    // Each record goes to the file (under its temporary name) as soon as it is built: the
+    // records are never all held in memory.
+    const auto scrivi = [](QSaveFile &f, const QString &record) {
+        return f.write(TestoAnsi::codifica(record)) >= 0 && f.write("\r\n", 2) == 2;
+    };
+    QSaveFile f(file);
+    if (!f.open(QIODevice::WriteOnly)) {
+        e.errore = true;
+        return e;
+    }
     QList<const DocumentoTS *> esportati;
     for (Letto &l : letti) {
         DocumentoTS &d = l.d;
@@ -373,8 +448,14 @@ Esito Esporta(
                                        "vuoto (la procedura è progettata per esportare i dati nella valuta "
                                        "di conto)");
         const double accessori = l.spese.bolli + l.spese.altreSpese + l.spese.speseTrasporto + l.spese.speseIncasso;
-        if (!leggiRicavi(righeRicavi, d, imp, l.spese.sconto1, l.spese.sconto2, l.spese.sconto3, accessori)
-            || !leggiIva(*ivaAzienda, d, l.tabella, l.spese)) {
+        leggiRicavi(righeRicavi->value({d.numero, d.serie.trimmed()}),
+                    d,
+                    imp,
+                    l.spese.sconto1,
+                    l.spese.sconto2,
+                    l.spese.sconto3,
+                    accessori);
+        if (!leggiIva(*ivaAzienda, d, l.tabella, l.spese)) {
             e.errore = true;
             return e;
         }
@@ -385,10 +466,13 @@ Esito Esporta(
         }
         if (!record)
             continue;
-        righe << *record;
+        if (!scrivi(f, *record)) {
+            e.errore = true;
+            return e;
+        }
         esportati << &d;
     }
-    if (righe.isEmpty())
+    if (esportati.isEmpty())
         return e;
 
     // Marked and written together: a document another workstation marked meanwhile is left to it.
@@ -397,30 +481,39 @@ Esito Esporta(
         e.errore = true;
         return e;
     }
-    QStringList scritte;
-    Query marca(db);
-    if (!marca.prepara(QStringLiteral("UPDATE \"Fatture\" SET \"Elaborata\" = 1 WHERE \"Numero\" = ? AND \"Serie\" = ?")
-                       + (rielabora ? QString() : QStringLiteral(" AND \"Elaborata\" = 0")))) {
+    const auto marcati = marca(db, esportati, rielabora);
+    if (!marcati) {
         e.errore = true;
         return e;
     }
-    for (int i = 0; i < esportati.size(); ++i) {
-        marca.aggiungi(esportati.at(i)->numero).aggiungi(esportati.at(i)->serie);
-        if (!marca.esegui()) {
+    // A document another workstation marked meanwhile leaves its record out: the file is
+    // written again with the others' records.
+    QList<const DocumentoTS *> scritti;
+    for (const DocumentoTS *d : std::as_const(esportati))
+        if (marcati->contains({d->numero, d->serie}))
+            scritti << d;
+    if (scritti.isEmpty())
+        return e;
+    std::optional<QSaveFile> altro;
+    if (scritti.size() < esportati.size()) {
+        altro.emplace(file);
+        if (!altro->open(QIODevice::WriteOnly)) {
             e.errore = true;
             return e;
         }
-        if (marca.righeInteressate() > 0)
-            scritte << righe.at(i);
+        for (const DocumentoTS *d : std::as_const(scritti)) {
+            QStringList giaDetti;
+            if (!scrivi(*altro, Record(*d, imp, giaDetti).value_or(QString()))) {
+                e.errore = true;
+                return e;
+            }
+        }
     }
-    if (scritte.isEmpty())
-        return e;
-    QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly) || f.write(TestoAnsi::unisciRighe(scritte)) < 0 || !f.commit() || !tr.commit()) {
+    if (!(altro ? altro->commit() : f.commit()) || !tr.commit()) {
         e.errore = true;
         return e;
     }
-    e.documenti = int(scritte.size());
+    e.documenti = int(scritti.size());
     return e;
 }
 

@@ -371,6 +371,33 @@ TEST_P(EsportaTeamSystem, OgniDocumentoUnaVoltaEGuastiSenzaEffetti)
     EXPECT_EQ(marcate().size(), 3);
 }
 
+// Another workstation marks invoice 2 between this run's reading and its marking: the file holds
+// invoice 1 alone, the record it would have had anyway.
+TEST_P(EsportaTeamSystem, MarcataNelFrattempoRestaFuoriDalFile)
+{
+    fattura(1, QDate(2024, 3, 5), {{QStringLiteral("022"), 100, QStringLiteral("5801001")}});
+    fattura(2, QDate(2024, 3, 20), {{QStringLiteral("022"), 10, QString()}});
+    const QDate da(2024, 3, 1), a(2024, 3, 31);
+    bool fatto = false;
+    ImpostaGuastoDiProva([&](const QString &sql) {
+        if (!fatto && sql.contains(QLatin1String("UPDATE"), Qt::CaseInsensitive)
+            && sql.contains(QLatin1String("Elaborata"), Qt::CaseInsensitive)) {
+            fatto = true;
+            EXPECT_TRUE(db.esegui(QStringLiteral("UPDATE \"Fatture\" SET \"Elaborata\" = 1 WHERE \"Numero\" = 2"), {}));
+        }
+        return false;
+    });
+    const Esito e = Esporta(db, file, da, a, false, impostazioni());
+    ImpostaGuastoDiProva({});
+    ASSERT_TRUE(fatto);
+    EXPECT_FALSE(e.errore);
+    EXPECT_EQ(e.documenti, 1);
+    const QByteArray scritto = contenuto();
+    ASSERT_EQ(scritto.size(), 7002);
+    EXPECT_EQ(scritto.mid(734, 19), QByteArray("580100100000010000+"));
+    EXPECT_EQ(marcate(), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+}
+
 TEST_P(EsportaTeamSystem, ImpostazioniScritteInsieme)
 {
     Impostazioni imp = impostazioni();

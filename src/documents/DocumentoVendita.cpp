@@ -771,6 +771,42 @@ bool DocumentoVendita::sostituisciRiga(int posizione, RigaDocumento riga)
     return true;
 }
 
+bool DocumentoVendita::sostituisciRighe(const QList<std::pair<int, RigaDocumento>> &nuove)
+{
+    auto &righe = m_documento.righe;
+    const QList<RigaDocumento> prima = righe;
+    bool tutte = true;
+    int sostituite = 0;
+    for (auto [posizione, riga] : nuove) {
+        if (posizione < 0 || posizione >= righe.size() || riga.articolo.trimmed().isEmpty()) {
+            avvisi().beep();
+            tutte = false;
+            break;
+        }
+        if (!riga.descrittiva()
+            && !VerificaRigaDocumento(*m_tipo, m_causale ? &*m_causale : nullptr, riga, false, titolo())) {
+            tutte = false;
+            break;
+        }
+        if (!riga.descrittiva() && !AggiornaImporto(riga, m_documento.testata.valuta)) {
+            tutte = traboccata();
+            break;
+        }
+        riga.rigaLetta = righe.at(posizione).rigaLetta; // the same row, changed
+        righe[posizione] = riga;
+        ++sostituite;
+    }
+    if (sostituite == 0)
+        return tutte;
+    if (!calcolaTotali() && m_traboccato) {
+        righe = prima;
+        (void) calcolaTotali();
+        return false;
+    }
+    m_righeVariate = true;
+    return tutte;
+}
+
 void DocumentoVendita::eliminaRiga(int posizione)
 {
     if (posizione < 0 || posizione >= m_documento.righe.size())

@@ -74,6 +74,9 @@ public:
     // recomputed first. Totals are recomputed unless the row is descriptive or `generazione`.
     [[nodiscard]] bool inserisciRiga(RigaDocumento riga, int posizione = -1, bool generazione = false);
     [[nodiscard]] bool sostituisciRiga(int posizione, RigaDocumento riga);
+    // Each row replaced in turn after its checks, the totals recomputed once at the end; a row
+    // refused stops there (the rows before it stay), totals beyond range put them all back.
+    [[nodiscard]] bool sostituisciRighe(const QList<std::pair<int, RigaDocumento>> &nuove);
     void eliminaRiga(int posizione);
 
     // VAT summary and totals; false after the message when a sixth VAT code is needed.

@@ -724,6 +724,7 @@ bool AggiungiRiferimenti(DocumentoVendita &doc, const Riferimenti &r)
     const QString marca = marcatore(r.causale);
     if (!marca.isEmpty()) {
         const QList<RigaDocumento> righe = doc.righe();
+        QList<std::pair<int, RigaDocumento>> cambiate;
         for (int i = 0; i < righe.size(); ++i) {
             RigaDocumento riga = righe.at(i);
             for (QString *testo : {&riga.descrizione, &riga.descrizione2})
@@ -733,11 +734,12 @@ bool AggiungiRiferimenti(DocumentoVendita &doc, const Riferimenti &r)
                 QString &testo = riga.descrizione2.trimmed().isEmpty() ? riga.descrizione : riga.descrizione2;
                 testo = testo.left(26).trimmed() + marca;
             }
-            if (riga.descrizione == righe.at(i).descrizione && riga.descrizione2 == righe.at(i).descrizione2)
-                continue;
-            if (!doc.sostituisciRiga(i, riga))
-                return false;
+            if (riga.descrizione != righe.at(i).descrizione || riga.descrizione2 != righe.at(i).descrizione2)
+                cambiate.append({i, riga});
         }
+        // The totals once for the run, not once per row marked.
+        if (!doc.sostituisciRighe(cambiate))
+            return false;
     }
     const QString prefisso = prefissoRiferimento(r.tipo);
     if (prefisso.isEmpty() || r.numero.trimmed().isEmpty())

@@ -1,6 +1,7 @@
 #include "../documents/ProvaDocumenti.h"
 
 #include "core/Impostazioni.h"
+#include "core/db/ControlloIstruzioni.h"
 #include "documents/TotaliDocumento.h"
 #include "exchange/EsportazioneEuritmo.h"
 
@@ -590,6 +591,35 @@ TEST_P(EuritmoTest, RiferimentiNelleRigheDelDocumento)
                            QStringLiteral("ART1|Vite autofilettante zincat(DQ)|"),
                            QStringLiteral("ART2|Articolo ART2|seconda riga(DQ)"),
                            QStringLiteral("-D|Nota|")}));
+}
+
+// Marking every row reads the totals' context once a run: as many statements for twelve rows as
+// for two, and the totals stay those of the rows.
+TEST_P(EuritmoTest, RiferimentiSenzaLettureARiga)
+{
+    const auto istruzioni = [this](int righe) {
+        auto d = documento(QStringLiteral("NOTA CREDITO"));
+        EXPECT_EQ(d->applicaCausale(QStringLiteral("002")).stato, EsitoCausale::Accettata);
+        EXPECT_EQ(d->applicaControparte(QStringLiteral("000012")).stato, EsitoControparte::Accettata);
+        for (int i = 0; i < righe; ++i)
+            EXPECT_TRUE(d->inserisciRiga(riga(QStringLiteral("ART1"), 1, 10)));
+        const Valuta totale = d->totali().totaleDocumento;
+        Riferimenti r;
+        r.causale = CausaleReso::Reso;
+        int contate = 0;
+        ImpostaGuastoDiProva([&contate](const QString &) {
+            ++contate;
+            return false;
+        });
+        EXPECT_TRUE(AggiungiRiferimenti(*d, r));
+        ImpostaGuastoDiProva({});
+        EXPECT_EQ(d->righe().size(), righe);
+        for (const RigaDocumento &x : d->righe())
+            EXPECT_TRUE(x.descrizione.endsWith(QLatin1String("(RE)"))) << x.descrizione.toStdString();
+        EXPECT_TRUE(d->totali().totaleDocumento == totale);
+        return contate;
+    };
+    EXPECT_EQ(istruzioni(12), istruzioni(2));
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(EuritmoTest);

@@ -4,6 +4,7 @@
 #include "controls/ui/GestoreCampi.h"
 #include "controls/ui/TextBoxDate.h"
 #include "core/Avvisi.h"
+#include "core/BarraStato.h"
 #include "core/Impostazioni.h"
 #include "core/Sessione.h"
 #include "core/ricerche/RicercheCliFor.h"
@@ -13,6 +14,7 @@
 #include "lookup/ui/CampiCodice.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -76,6 +78,17 @@ frmDocumentiVenditaExportFilconad::frmDocumentiVenditaExportFilconad(QWidget *pa
     if (!codice.isEmpty())
         ui->txtRagSoc->setText(GetRagioneSocialeCliFor(dbFilconad(), codice, QStringLiteral("C")));
     m_campi->accettaValori();
+    // Each field's hint goes to the main window's status bar as the field takes the focus (the
+    // date box's hint is on the box, not on its inner editor).
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *ora) {
+        if (!ora || !isAncestorOf(ora))
+            return;
+        for (QWidget *w = ora; w && w != this; w = w->parentWidget())
+            if (!w->statusTip().isEmpty()) {
+                MessaggioBarraStato(w->statusTip());
+                return;
+            }
+    });
     ui->txtDaData->setFocus(Qt::OtherFocusReason);
 }
 
@@ -87,6 +100,7 @@ frmDocumentiVenditaExportFilconad::~frmDocumentiVenditaExportFilconad()
 void frmDocumentiVenditaExportFilconad::closeEvent(QCloseEvent *e)
 {
     scriviCliente();
+    MessaggioBarraStato();
     FinestraStampa::closeEvent(e);
 }
 

@@ -1,3 +1,4 @@
+#include "core/BarraStato.h"
 #include "core/Impostazioni.h"
 #include "core/Sessione.h"
 #include "core/TestoUtf8.h"
@@ -297,6 +298,12 @@ TEST_P(Filconad, FinestraDaTastiera)
     auto campo = [w](const char *nome) { return w->findChild<QLineEdit *>(QLatin1String(nome)); };
     EXPECT_EQ(campo("txtCodCliFor")->text(), QStringLiteral("000100"));
     EXPECT_EQ(campo("txtRagSoc")->text().trimmed(), QStringLiteral("Conad Adriatico"));
+    // Each field's hint in the program's status bar as the field takes the focus.
+    const auto suggerito = [this](const char *testo) {
+        QApplication::processEvents();
+        EXPECT_EQ(avvisi.ultimaBarraStato, TestoBarraStato(QString::fromUtf8(testo)));
+    };
+    suggerito(" Inserire la data iniziale delle fatture da esportare.");
 
     // Nothing typed: the first date is asked for.
     QWidget *data = w->findChild<QWidget *>(QStringLiteral("txtDaData"));
@@ -312,16 +319,19 @@ TEST_P(Filconad, FinestraDaTastiera)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     auto *aData = w->findChild<QWidget *>(QStringLiteral("txtAData"));
     EXPECT_EQ(aData->property("text").toString(), QStringLiteral("31/01/2020"));
+    suggerito(" Inserire la data finale delle fatture da esportare.");
     // The end of February instead.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("29022020"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), campo("txtDaNumero"));
+    suggerito(" Digitare la serie delle fatture da esportare");
     QTest::keyClicks(campo("txtDaNumero"), QStringLiteral("7x"));
     EXPECT_EQ(campo("txtDaNumero")->text(), QStringLiteral("7"));
     QTest::keyClick(campo("txtDaNumero"), Qt::Key_Tab);
     QTest::keyClicks(campo("txtANumero"), QStringLiteral("8"));
     QTest::keyClick(campo("txtANumero"), Qt::Key_Tab);
+    suggerito(" Digitare la serie iniziale delle fatture da esportare");
     QTest::keyClicks(campo("txtDaSerie"), QStringLiteral("a"));
     EXPECT_EQ(campo("txtASerie")->text(), QStringLiteral("a"));
     QTest::keyClick(campo("txtDaSerie"), Qt::Key_Backspace);
@@ -356,7 +366,11 @@ TEST_P(Filconad, FinestraDaTastiera)
     QTest::keyClick(campo("txtCodCliFor"), Qt::Key_Tab);
     EXPECT_EQ(campo("txtCodCliFor")->text(), QStringLiteral("000300"));
     EXPECT_EQ(campo("txtRagSoc")->text().trimmed(), QStringLiteral("Conad Tirreno"));
+    campo("txtCodCliFor")->setFocus(Qt::OtherFocusReason);
+    suggerito(" Digitare il codice del cliente FILCONAD (Premere F4 per la lista dei codici) (Premere F3 per "
+              "inserire un nuovo codice cliente/fornitore)");
     w->close();
+    EXPECT_EQ(avvisi.ultimaBarraStato, TestoBarraStato({}));
     EXPECT_EQ(LeggiRiferimento(db, QStringLiteral("Export documento vendita FILCONAD - Codice cliente FILCONAD")),
               QStringLiteral("000300"));
     Sessione::corrente().database().chiudi();

@@ -33,29 +33,7 @@ frmDocumentiVenditaExportEuritmo::frmDocumentiVenditaExportEuritmo(QWidget *pare
     , ui(std::make_unique<Ui::frmDocumentiVenditaExportEuritmo>())
 {
     ui->setupUi(this);
-    m_barra = new QToolBar(this);
-    m_barra->setObjectName(QStringLiteral("acbControlli"));
-    m_barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    QAction *elabora = aggiungiStrumento(m_barra,
-                                         "mnuElabora",
-                                         QStringLiteral("&Elabora"),
-                                         "system-run",
-                                         QStyle::SP_DialogApplyButton);
-    QAction *esci = aggiungiStrumento(m_barra,
-                                      "mnuEsci",
-                                      QStringLiteral("E&sci"),
-                                      "application-exit",
-                                      QStyle::SP_DialogCloseButton);
-    ImpostaScorciatoieMenu(m_barra);
-    if (auto *l = qobject_cast<QVBoxLayout *>(layout()))
-        l->insertWidget(0, m_barra);
-    connect(elabora, &QAction::triggered, this, [this] {
-        if (m_campi->validaCampoAttivo())
-            Elabora();
-    });
-    connect(esci, &QAction::triggered, this, [this] { close(); });
-    suInvio([this] { Elabora(); });
-    suEsc([this] { close(); });
+    m_barra = barraElaboraEsci([this] { Elabora(); }, [this] { close(); });
 
     for (QLineEdit *e : {ui->txtIdEdiMitt1, ui->txtIdEdiMitt2, ui->txtIdEdiMitt3, ui->txtNumeroDocRif})
         m_campi->aggiungi(e);

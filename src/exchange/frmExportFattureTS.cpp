@@ -52,29 +52,7 @@ frmExportFattureTS::frmExportFattureTS(QWidget *parent)
     , ui(std::make_unique<Ui::frmExportFattureTS>())
 {
     ui->setupUi(this);
-    m_barra = new QToolBar(this);
-    m_barra->setObjectName(QStringLiteral("acbControlli"));
-    m_barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    QAction *elabora = aggiungiStrumento(m_barra,
-                                         "mnuElabora",
-                                         QStringLiteral("&Elabora"),
-                                         "system-run",
-                                         QStyle::SP_DialogApplyButton);
-    QAction *esci = aggiungiStrumento(m_barra,
-                                      "mnuEsci",
-                                      QStringLiteral("E&sci"),
-                                      "application-exit",
-                                      QStyle::SP_DialogCloseButton);
-    ImpostaScorciatoieMenu(m_barra);
-    if (auto *l = qobject_cast<QVBoxLayout *>(layout()))
-        l->insertWidget(0, m_barra);
-    connect(elabora, &QAction::triggered, this, [this] {
-        if (m_campi->validaCampoAttivo())
-            Ok();
-    });
-    connect(esci, &QAction::triggered, this, [this] { Esci(); });
-    suInvio([this] { Ok(); });
-    suEsc([this] { Esci(); });
+    m_barra = barraElaboraEsci([this] { Ok(); }, [this] { Esci(); });
     ui->txtNote->setPlainText(QString::fromUtf8(NoteUtilizzo));
 
     for (TextBoxDate *d : {ui->txtDaData, ui->txtAData}) {

@@ -2,13 +2,11 @@
 
 #include "core/RecordCondivisi.h"
 #include "core/Sessione.h"
+#include "support/DuePostazioni.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
-#include <QThread>
 
 #include <cstdio>
 #include <set>
@@ -24,28 +22,17 @@ constexpr int GiriImport = 6;
 // that both workstations create if nobody has yet.
 TEST(ProgrammaImportFatture, ImportaFatture)
 {
-    const QString percorso = qEnvironmentVariable("CORVELLA_PROVA_PERCORSO");
-    if (percorso.isEmpty())
+    const auto figlio = ProgrammaFiglioCorrente();
+    if (!figlio)
         GTEST_SKIP() << "started only by the two-workstation test";
     AvvisiScriptati avvisi;
-    const QString io = qEnvironmentVariable("CORVELLA_PROVA_POSTAZIONE");
+    const QString io = figlio->postazione;
     Sessione::corrente().IdPostazione = io;
-    ParametriConnessione p;
-    p.motore = qEnvironmentVariable("CORVELLA_PROVA_MOTORE") == QLatin1String("1") ? MotoreDb::Postgres
-                                                                                   : MotoreDb::Sqlite;
-    p.percorso = percorso;
-    p.database = qEnvironmentVariable("CORVELLA_PROVA_DATABASE");
     DatabaseAzienda db;
-    ASSERT_TRUE(db.apri(p)) << db.ultimoErrore().descrizione.toStdString();
+    ASSERT_TRUE(db.apri(figlio->connessione)) << db.ultimoErrore().descrizione.toStdString();
     OpzioniImportMagazzino opzioni = OpzioniImportDiProva();
     opzioni.hWnd = NuovoTokenFinestra(db);
-    const QString cartella = qEnvironmentVariable("CORVELLA_PROVA_CARTELLA");
-    QFile segno(cartella + QStringLiteral("/pronto.") + io);
-    (void) segno.open(QIODevice::WriteOnly);
-    segno.close();
-    const QString altro = io == QLatin1String("PC01") ? QStringLiteral("PC02") : QStringLiteral("PC01");
-    for (int i = 0; i < 3000 && !QFile::exists(cartella + QStringLiteral("/pronto.") + altro); ++i)
-        QThread::msleep(10);
+    AttendiAltraPostazione(*figlio);
     QStringList uscite;
     for (int i = 0; i < GiriImport; ++i) {
         FatturaRicevuta f = FatturaRicevutaDiProva(io + QLatin1Char('/') + QString::number(i));
@@ -83,34 +70,16 @@ TEST_P(ImportDuePostazioni, NumeriECodiciMaiCondivisi)
 {
     QDir(cartella()).mkpath(QStringLiteral("barriera"));
     QList<QProcess *> programmi;
-    for (const char *postazione : {"PC01", "PC02"}) {
-        auto *p = new QProcess;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
-        env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
-        env.insert(QStringLiteral("CORVELLA_PROVA_PERCORSO"), parametri().percorso);
-        env.insert(QStringLiteral("CORVELLA_PROVA_DATABASE"), parametri().database);
-        env.insert(QStringLiteral("CORVELLA_PROVA_MOTORE"), GetParam() == MotoreDb::Postgres ? "1" : "0");
-        env.insert(QStringLiteral("CORVELLA_PROVA_POSTAZIONE"), QString::fromLatin1(postazione));
-        env.insert(QStringLiteral("CORVELLA_PROVA_CARTELLA"), cartella() + QStringLiteral("/barriera"));
-        p->setProcessEnvironment(env);
-        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ProgrammaImportFatture.*")});
-        programmi << p;
-    }
+    for (const char *postazione : {"PC01", "PC02"})
+        programmi << AvviaProgrammaFiglio(parametri(),
+                                          QString::fromLatin1(postazione),
+                                          cartella() + QStringLiteral("/barriera"),
+                                          QStringLiteral("ProgrammaImportFatture.*"));
     std::set<qint32> movimenti;
     int scritti = 0;
-    for (QProcess *p : programmi) {
-        EXPECT_TRUE(p->waitForFinished(240000));
-        const QString uscita = QString::fromLocal8Bit(p->readAllStandardOutput());
-        EXPECT_EQ(p->exitCode(), 0) << uscita.toStdString();
-        EXPECT_FALSE(uscita.contains(QLatin1String("ERRORE"))) << uscita.toStdString();
-        const auto m = QRegularExpression(QStringLiteral("MOVIMENTI ([^\\n]*)")).match(uscita);
-        EXPECT_TRUE(m.hasMatch()) << uscita.toStdString();
-        for (const QString &n : m.captured(1).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-            movimenti.insert(n.toInt());
-            ++scritti;
-        }
-        delete p;
+    for (const QString &n : ValoriDeiFigli(programmi, QStringLiteral("MOVIMENTI"))) {
+        movimenti.insert(n.toInt());
+        ++scritti;
     }
     EXPECT_EQ(scritti, 2 * GiriImport);
     EXPECT_EQ(int(movimenti.size()), scritti);

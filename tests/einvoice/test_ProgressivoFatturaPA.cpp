@@ -207,19 +207,10 @@ TEST_P(ProgressivoFatturaPA, DuePostazioniProgressiviENomiDistinti)
     std::set<qint64> progressivi;
     std::set<QString> nomi;
     int scritti = 0;
-    for (QProcess *p : programmi) {
-        EXPECT_TRUE(p->waitForFinished(240000));
-        const QString uscita = QString::fromLocal8Bit(p->readAllStandardOutput());
-        EXPECT_EQ(p->exitCode(), 0) << uscita.toStdString();
-        EXPECT_FALSE(uscita.contains(QLatin1String("ERRORE"))) << uscita.toStdString();
-        const auto m = QRegularExpression(QStringLiteral("FILE ([^\\n]*)")).match(uscita);
-        EXPECT_TRUE(m.hasMatch()) << uscita.toStdString();
-        for (const QString &f : m.captured(1).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-            progressivi.insert(f.section(QLatin1Char(':'), 0, 0).toLongLong());
-            nomi.insert(f.section(QLatin1Char(':'), 1));
-            ++scritti;
-        }
-        delete p;
+    for (const QString &f : ValoriDeiFigli(programmi, QStringLiteral("FILE"))) {
+        progressivi.insert(f.section(QLatin1Char(':'), 0, 0).toLongLong());
+        nomi.insert(f.section(QLatin1Char(':'), 1));
+        ++scritti;
     }
     EXPECT_EQ(scritti, 2 * GiriFatture);
     EXPECT_EQ(int(progressivi.size()), scritti);

@@ -1,6 +1,9 @@
 #include "DuePostazioni.h"
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -54,4 +57,21 @@ QProcess *AvviaProgrammaFiglio(const ParametriConnessione &connessione,
     p->setProcessEnvironment(env);
     p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filtro});
     return p;
+}
+
+QStringList ValoriDeiFigli(const QList<QProcess *> &programmi, const QString &etichetta)
+{
+    QStringList valori;
+    const QRegularExpression riga(QRegularExpression::escape(etichetta) + QStringLiteral(" ([^\\n]*)"));
+    for (QProcess *p : programmi) {
+        EXPECT_TRUE(p->waitForFinished(240000));
+        const QString uscita = QString::fromLocal8Bit(p->readAllStandardOutput());
+        EXPECT_EQ(p->exitCode(), 0) << uscita.toStdString();
+        EXPECT_FALSE(uscita.contains(QLatin1String("ERRORE"))) << uscita.toStdString();
+        const auto m = riga.match(uscita);
+        EXPECT_TRUE(m.hasMatch()) << uscita.toStdString();
+        valori << m.captured(1).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        delete p;
+    }
+    return valori;
 }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -35,3 +36,8 @@ QProcess *AvviaProgrammaFiglio(const ParametriConnessione &connessione,
                                const QString &barriera,
                                const QString &filtro,
                                const QList<QPair<QString, QString>> &altre = {});
+
+// Waits for each child (up to 4 minutes) and deletes it, each expected to end with 0 and to
+// print no "ERRORE"; gives the comma-separated values of each child's line "<etichetta> ...",
+// the children's in turn.
+QStringList ValoriDeiFigli(const QList<QProcess *> &programmi, const QString &etichetta);

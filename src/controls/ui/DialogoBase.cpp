@@ -3,11 +3,13 @@
 #include "controls/ui/GestoreCampi.h"
 #include "core/BarraStato.h"
 #include "core/ui/ControlliForm.h"
+#include "core/ui/StrumentiFinestra.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 DialogoBase::DialogoBase(QWidget *parent)
     : QDialog(parent)
@@ -34,6 +36,34 @@ DialogoBase::~DialogoBase()
 {
     // The focus moves while a shown dialog is deleted: no handler may reach it then.
     disconnect(qApp, nullptr, this, nullptr);
+}
+
+QToolBar *DialogoBase::barraElaboraEsci(std::function<void()> elabora, std::function<void()> esci)
+{
+    auto *barra = new QToolBar(this);
+    barra->setObjectName(QStringLiteral("acbControlli"));
+    barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    QAction *strumentoElabora = aggiungiStrumento(barra,
+                                                  "mnuElabora",
+                                                  QStringLiteral("&Elabora"),
+                                                  "system-run",
+                                                  QStyle::SP_DialogApplyButton);
+    QAction *strumentoEsci = aggiungiStrumento(barra,
+                                               "mnuEsci",
+                                               QStringLiteral("E&sci"),
+                                               "application-exit",
+                                               QStyle::SP_DialogCloseButton);
+    ImpostaScorciatoieMenu(barra);
+    if (auto *l = qobject_cast<QVBoxLayout *>(layout()))
+        l->insertWidget(0, barra);
+    connect(strumentoElabora, &QAction::triggered, this, [this, elabora] {
+        if (m_campi->validaCampoAttivo())
+            elabora();
+    });
+    connect(strumentoEsci, &QAction::triggered, this, esci);
+    suInvio(elabora);
+    suEsc(std::move(esci));
+    return barra;
 }
 
 bool DialogoBase::tasto(QKeyEvent *e)

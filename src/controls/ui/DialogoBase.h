@@ -6,6 +6,7 @@
 
 class GestoreCampi;
 class QKeyEvent;
+class QToolBar;
 
 // The small dialogs' shared behaviour, in place of keys wired by hand in each one: the field
 // manager; Esc that leaves as the dialog's exit does (by default a rejection); Enter, from the
@@ -38,6 +39,9 @@ protected:
     // Where the focused control's status text goes, in place of the program's status band (a
     // dialog with a message line of its own).
     void suggerimentiIn(std::function<void(const QString &)> f) { m_suggerisci = std::move(f); }
+    // The command bar "acbControlli" on top of the form with the tools "mnuElabora" (run once the
+    // field being typed in passes its check) and "mnuEsci"; Enter runs `elabora` too, Esc `esci`.
+    QToolBar *barraElaboraEsci(std::function<void()> elabora, std::function<void()> esci);
 
     void keyPressEvent(QKeyEvent *e) override;
     void showEvent(QShowEvent *e) override;

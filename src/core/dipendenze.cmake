@@ -40,6 +40,7 @@ add_dependencies(corvella_core corvella_sqlite)
 # Compiled on their own: a file added to a unity batch moves the others into new batches, where
 # file-local names of two older files can meet.
 set_source_files_properties(${CMAKE_SOURCE_DIR}/src/core/db/InserimentoRighe.cpp
+                            ${CMAKE_SOURCE_DIR}/src/core/db/InserimentoNativo.cpp
                             ${CMAKE_SOURCE_DIR}/src/core/db/ErroriPostgres.cpp
                             PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 # libxml2's headers for its loader (core/LibreriaXml.h), which the folders reading and writing XML

@@ -12,6 +12,7 @@
 #include "core/db/BloccoRighe.h"
 #include "core/db/FunzioniSqlite.h"
 #include "core/db/IndiceByte.h"
+#include "core/db/InserimentoNativo.h"
 #include "core/db/IstruzioneNativa.h"
 #include "core/db/IstruzionePostgres.h"
 #include "core/db/LetturaDiretta.h"
@@ -642,30 +643,40 @@ public:
         if (!m_lavoro && !allineaContabile(giaScritte))
             return false;
         const auto articoli = ordineArticoli();
-        // PostgreSQL: every row in one COPY, a Null for what no operator touched.
+        // PostgreSQL: every row in one COPY; SQLite: blocks of rows a statement. A Null for what
+        // no operator touched.
         std::unique_ptr<CopiaPostgres> copia;
-        if (m_postgres) {
-            QStringList nomi;
-            for (const auto &c : col)
-                nomi << c.mid(1, c.size() - 2);
+        std::unique_ptr<InserimentoNativo> blocchi;
+        QStringList nomi;
+        for (const auto &c : col)
+            nomi << c.mid(1, c.size() - 2);
+        if (m_postgres)
             copia = std::make_unique<CopiaPostgres>(m_db, tab, nomi);
-        }
+        else if (m_nativa)
+            blocchi = std::make_unique<InserimentoNativo>(m_db, tab, nomi);
+        const auto scriviIn = [&](auto &w, const Riga &r) {
+            if (m_lavoro)
+                w.testo(m_postazione);
+            w.testo(testoDi(r.depositoLetto));
+            w.testo(codiceDi(r.articoloLetto));
+            w.testo(testoDi(r.lottoLetto));
+            w.testo(testoDi(r.descrizioneLetta));
+            for (const auto &t : r.totali.totali)
+                t ? w.numero(*t) : w.nullo();
+            w.valore(dataPerDb(r.totali.dataUltimoAcquisto));
+            w.valore(dataPerDb(r.totali.dataUltimaVendita));
+            w.fineRiga();
+        };
         for (const int n : ordineRighe(articoli)) {
             if (!giaScritte.empty() && giaScritte[size_t(n)])
                 continue;
             const Riga &r = m_righe[size_t(n)];
             if (copia) {
-                if (m_lavoro)
-                    copia->testo(m_postazione);
-                copia->testo(testoDi(r.depositoLetto));
-                copia->testo(codiceDi(r.articoloLetto));
-                copia->testo(testoDi(r.lottoLetto));
-                copia->testo(testoDi(r.descrizioneLetta));
-                for (const auto &t : r.totali.totali)
-                    t ? copia->numero(*t) : copia->nullo();
-                copia->valore(dataPerDb(r.totali.dataUltimoAcquisto));
-                copia->valore(dataPerDb(r.totali.dataUltimaVendita));
-                copia->fineRiga();
+                scriviIn(*copia, r);
+                continue;
+            }
+            if (blocchi) {
+                scriviIn(*blocchi, r);
                 continue;
             }
             quint32 presenti = 0;
@@ -689,31 +700,6 @@ public:
                                           nomi.join(QStringLiteral(", ")),
                                           QStringList(nomi.size(), QStringLiteral("?")).join(QStringLiteral(", "))));
             }
-            if (m_nativa) {
-                // Bound straight: a row's values need no QVariant on the way.
-                IstruzioneNativa *q = istruzioneNativa(*it);
-                if (!q)
-                    return false;
-                int i = 0;
-                if (m_lavoro)
-                    q->bindTesto(i++, m_postazione);
-                q->bindTesto(i++, testoDi(r.depositoLetto));
-                q->bindTesto(i++, codiceDi(r.articoloLetto));
-                q->bindTesto(i++, testoDi(r.lottoLetto));
-                q->bindTesto(i++, testoDi(r.descrizioneLetta));
-                for (const auto &t : r.totali.totali)
-                    if (t)
-                        q->bindNumero(i++, *t);
-                if (r.totali.dataUltimoAcquisto.isValid())
-                    q->bindValore(i++, dataPerDb(r.totali.dataUltimoAcquisto));
-                if (r.totali.dataUltimaVendita.isValid())
-                    q->bindValore(i++, dataPerDb(r.totali.dataUltimaVendita));
-                const bool ok = q->esegui();
-                q->reset();
-                if (!ok)
-                    return false;
-                continue;
-            }
             v.clear();
             if (m_lavoro)
                 v << m_postazione;
@@ -729,7 +715,7 @@ public:
             if (!scriviRiga(*it, v))
                 return false;
         }
-        if (copia && !copia->chiudi())
+        if ((copia && !copia->chiudi()) || (blocchi && !blocchi->chiudi()))
             return false;
 
         const QString tabArt = m_lavoro ? QStringLiteral("Anagrafica Articoli Bak")

@@ -1,0 +1,180 @@
+#include "core/db/InserimentoNativo.h"
+
+#include "core/db/DatabaseAzienda.h"
+#include "core/db/DialettoSql.h"
+#include "core/db/IstruzioneNativa.h"
+
+#include <algorithm>
+
+namespace {
+
+// Past a few dozen rows a statement the per-statement cost is gone; larger blocks only make
+// the statement longer to prepare.
+constexpr int ValoriPerBlocco = 1200;
+constexpr int MassimoRighe = 64;
+
+} // namespace
+
+InserimentoNativo::InserimentoNativo(DatabaseAzienda &db, const QString &tabella, const QStringList &colonne)
+    : m_db(db)
+    , m_tabella(tabella)
+    , m_colonne(colonne)
+    , m_righePerBlocco(std::clamp(ValoriPerBlocco / std::max<int>(1, int(colonne.size())), 1, MassimoRighe))
+{
+    m_valori.resize(size_t(m_righePerBlocco) * size_t(std::max<qsizetype>(1, colonne.size())));
+}
+
+InserimentoNativo::~InserimentoNativo() = default;
+
+QString InserimentoNativo::istruzione(int righe) const
+{
+    QStringList nomi;
+    for (const auto &c : m_colonne)
+        nomi << QLatin1Char('"') + c + QLatin1Char('"');
+    const QString riga = QLatin1Char('(') + QStringList(m_colonne.size(), QStringLiteral("?")).join(QLatin1Char(','))
+                         + QLatin1Char(')');
+    return QStringLiteral("INSERT INTO \"%1\" (%2) VALUES ").arg(m_tabella, nomi.join(QStringLiteral(", ")))
+           + QStringList(righe, riga).join(QLatin1Char(','));
+}
+
+InserimentoNativo::Valore &InserimentoNativo::prossimo()
+{
+    static Valore scarto;
+    if (m_campo >= m_colonne.size()) {
+        m_fallita = true; // more values than columns: the row is refused at fineRiga()
+        return scarto;
+    }
+    Valore &v = m_valori[m_usati + size_t(m_campo++)];
+    v.altro = QVariant();
+    return v;
+}
+
+void InserimentoNativo::nullo()
+{
+    prossimo().tipo = Valore::Nullo;
+}
+
+void InserimentoNativo::intero(qint64 v)
+{
+    Valore &x = prossimo();
+    x.tipo = Valore::Intero;
+    x.intero = v;
+}
+
+void InserimentoNativo::numero(double v)
+{
+    Valore &x = prossimo();
+    x.tipo = Valore::Numero;
+    x.numero = v;
+}
+
+void InserimentoNativo::testo(QStringView v)
+{
+    if (v.isNull()) {
+        nullo();
+        return;
+    }
+    Valore &x = prossimo();
+    x.tipo = Valore::Testo;
+    x.testo = v.toUtf8();
+}
+
+void InserimentoNativo::valore(const QVariant &v)
+{
+    if (v.isNull() && v.typeId() != QMetaType::QString) {
+        nullo();
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Double:
+        numero(v.toDouble());
+        return;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        intero(v.toLongLong());
+        return;
+    case QMetaType::QString:
+        testo(*static_cast<const QString *>(v.constData()));
+        return;
+    default: {
+        Valore &x = prossimo();
+        x.tipo = Valore::Altro;
+        x.altro = v;
+        return;
+    }
+    }
+}
+
+void InserimentoNativo::fineRiga()
+{
+    if (m_fallita)
+        return;
+    // A short row ends with Nulls, as an INSERT that names fewer columns.
+    while (m_campo < m_colonne.size())
+        nullo();
+    m_campo = 0;
+    m_usati += size_t(m_colonne.size());
+    ++m_righe;
+    if (m_usati == m_valori.size())
+        (void) scrivi();
+}
+
+bool InserimentoNativo::scrivi()
+{
+    const int righe = int(m_usati / size_t(std::max<qsizetype>(1, m_colonne.size())));
+    m_usati = 0;
+    if (righe == 0 || m_fallita)
+        return !m_fallita;
+    std::unique_ptr<IstruzioneNativa> resto;
+    IstruzioneNativa *q = nullptr;
+    if (righe == m_righePerBlocco) {
+        if (!m_blocco) {
+            m_blocco = std::make_unique<IstruzioneNativa>(m_db);
+            if (!m_blocco->prepara(istruzione(righe))) {
+                m_fallita = true;
+                return false;
+            }
+        }
+        q = m_blocco.get();
+    } else {
+        resto = std::make_unique<IstruzioneNativa>(m_db);
+        if (!resto->prepara(istruzione(righe))) {
+            m_fallita = true;
+            return false;
+        }
+        q = resto.get();
+    }
+    const size_t n = size_t(righe) * size_t(m_colonne.size());
+    for (size_t i = 0; i < n; ++i) {
+        const Valore &v = m_valori[i];
+        switch (v.tipo) {
+        case Valore::Nullo:
+            q->bindNullo(int(i));
+            break;
+        case Valore::Intero:
+            q->bindIntero(int(i), v.intero);
+            break;
+        case Valore::Numero:
+            q->bindNumero(int(i), v.numero);
+            break;
+        case Valore::Testo:
+            q->bindUtf8(int(i), v.testo);
+            break;
+        case Valore::Altro:
+            q->bindValore(int(i), v.altro);
+            break;
+        }
+    }
+    const bool ok = q->esegui();
+    q->reset();
+    if (!ok)
+        m_fallita = true;
+    return ok;
+}
+
+bool InserimentoNativo::chiudi()
+{
+    if (m_campo != 0) // a row begun and not ended
+        m_fallita = true;
+    return scrivi() && !m_fallita;
+}

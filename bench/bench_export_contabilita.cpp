@@ -6,6 +6,7 @@
 
 #include "core/Sessione.h"
 #include "core/Valuta.h"
+#include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
 #include "receivables/ExportContabilita.h"
 #include "receivables/TrasferimentiContabilita.h"
@@ -140,6 +141,7 @@ void BM_ExportContabilita(benchmark::State &state)
         return;
     const ExportContabilita::Parametri p = parametri(*a);
     const int m = int(state.range(0));
+    const quint64 prima = IstruzioniEseguite();
     const auto ms = mediaGiri(state, Giri, [&](QElapsedTimer &) {
         ExportContabilita e(Sessione::corrente().database());
         if (!e.Elabora(p, QStringLiteral("Export dati per contabilità")))
@@ -151,8 +153,11 @@ void BM_ExportContabilita(benchmark::State &state)
         g_clienti[m] = e.righeClienti();
         return true;
     });
-    if (ms)
-        g_misure.registra(state, "ms_export", *ms);
+    if (!ms)
+        return;
+    g_misure.registra(state, "ms_export", *ms);
+    // Statements of one export, the steady measure on a server.
+    g_misure.registra(state, "istruzioni", double(IstruzioniEseguite() - prima) / Giri);
 }
 
 // The raw write of the same lines: both files in cp1252 with CR LF, written under temporary
@@ -193,9 +198,11 @@ int main(int argc, char **argv)
         for (int m = 0; m < 2; ++m) {
             if (g_misure.vuota(m))
                 continue;
-            std::printf("%s: export %.0f ms (goal 5000), raw write of the same lines %.0f ms, ratio %.1f\n",
+            std::printf("%s: export %.0f ms (goal 5000) in %.0f statements, raw write of the same lines %.0f ms, "
+                        "ratio %.1f\n",
                         nomeMotore(m),
                         g_misure.valore(m, "ms_export"),
+                        g_misure.valore(m, "istruzioni"),
                         g_misure.valore(m, "ms_export_grezzo"),
                         rapportoMisure(g_misure.valore(m, "ms_export"), g_misure.valore(m, "ms_export_grezzo")));
         }

@@ -9,7 +9,9 @@
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "receivables/TrasferimentiContabilita.h"
+#include "core/ricerche/RicercheAzienda.h"
 #include "rules/RiepilogoIva.h"
+#include "rules/Sconti.h"
 #include "rules/SerieDocumenti.h"
 
 #include <QFile>
@@ -225,6 +227,85 @@ bool ExportContabilita::estraiCliFor(const Parametri &p, const QString &titolo)
     return true;
 }
 
+namespace {
+
+// Revenue by counter-account, rows that include VAT taken net of it.
+const QString ImportoRicavo = QStringLiteral(
+    "CASE WHEN COALESCE(m.\"Scorporo iva\", 0) <> 0 THEN m.\"IMPORTO\" / (1 + COALESCE(c.\"Aliquota\", 0) / 100.0) "
+    "ELSE COALESCE(m.\"IMPORTO\", 0) END");
+
+// An invoice's key among the grouped revenue: its number and series as the series condition
+// compares them (a blank series is the empty one, any other without case).
+QString chiaveRicavi(qint64 numero, const QString &serie)
+{
+    return QString::number(numero) + QLatin1Char('|') + ValoreSerie(serie).toCaseFolded();
+}
+
+} // namespace
+
+// One read for the whole run where each statement is a round trip: per invoice number, series
+// and counter-account, each sum taken in row order, as the invoice's own read walks its rows.
+bool ExportContabilita::leggiRicaviRaggruppati(const Parametri &p)
+{
+    QVariantList valori = {p.daData, p.aData};
+    QString filtro;
+    if (!p.rielabora) {
+        filtro = QStringLiteral(" AND \"Elaborata\" = ?");
+        valori << 0;
+    }
+    const QString serie = QStringLiteral("CASE WHEN COALESCE(TRIM(m.\"Serie\"), '') = '' THEN '' ELSE m.\"Serie\" END");
+    Query q(m_db);
+    if (!q.esegui(QStringLiteral(
+                      "SELECT m.\"Numero\" AS numero, %2 AS serie, COALESCE(m.\"Contropartita\", '') AS "
+                      "conto, SUM(%1 ORDER BY m.\"Serie\", m.\"Numero Riga\") AS somma FROM \"Movimenti "
+                      "Magazzino\" m LEFT JOIN \"Codici Iva\" c ON m.\"Codice IVA\" = c.\"Codice IVA\" WHERE "
+                      "m.\"Tipo documento\" = 'F' AND m.\"Numero\" IN (SELECT \"Numero\" FROM \"Fatture\" "
+                      "WHERE \"data\" BETWEEN ? AND ?%3) GROUP BY m.\"Numero\", %2, COALESCE(m.\"Contropartita\", "
+                      "'') ORDER BY m.\"Numero\", %2, COALESCE(m.\"Contropartita\", '')")
+                      .arg(ImportoRicavo, serie, filtro),
+                  valori))
+        return false;
+    while (q.next()) {
+        const double somma = q.numero(QStringLiteral("somma"));
+        if (somma == 0)
+            continue;
+        m_ricaviRaggruppati[chiaveRicavi(qint64(q.numero(QStringLiteral("numero"))), q.testo(QStringLiteral("serie")))]
+            .append({q.testo(QStringLiteral("conto")).trimmed(), somma});
+    }
+    m_ricaviLetti = true;
+    return true;
+}
+
+bool ExportContabilita::ricaviFattura(const Fattura &f, QList<Ricavo> &ricavi)
+{
+    if (m_ricaviLetti) {
+        ricavi = m_ricaviRaggruppati.value(chiaveRicavi(f.numero, f.serie));
+        return true;
+    }
+    const QString sql = QStringLiteral(
+                            "SELECT SUM(%1) AS somma, COALESCE(m.\"Contropartita\", '') AS conto FROM \"Movimenti "
+                            "Magazzino\" m LEFT JOIN \"Codici Iva\" c ON m.\"Codice IVA\" = c.\"Codice IVA\" WHERE "
+                            "m.\"Numero\" = ? AND %2 AND m.\"Tipo documento\" = 'F' GROUP BY "
+                            "COALESCE(m.\"Contropartita\", '') HAVING SUM(%1) <> 0 ORDER BY "
+                            "COALESCE(m.\"Contropartita\", '')")
+                            .arg(ImportoRicavo, CondizioneSerie(QStringLiteral("m.\"Serie\""), f.serie.trimmed()));
+    std::shared_ptr<Query> &preparata = m_ricavi[sql];
+    if (!preparata) {
+        preparata = std::make_shared<Query>(m_db);
+        if (!preparata->prepara(sql)) {
+            preparata.reset();
+            return false;
+        }
+    }
+    Query &q = *preparata;
+    q.aggiungi(f.numero).aggiungi(ValoreSerie(f.serie));
+    if (!q.esegui())
+        return false;
+    while (q.next())
+        ricavi.append({q.testo(QStringLiteral("conto")).trimmed(), q.numero(QStringLiteral("somma"))});
+    return true;
+}
+
 bool ExportContabilita::registraFattura(const Parametri &p, const Fattura &f)
 {
     const bool nota = f.tipoDocumento.trimmed() == QLatin1String("NOTA CREDITO");
@@ -262,40 +343,13 @@ bool ExportContabilita::registraFattura(const Parametri &p, const Fattura &f)
     scrivi(riga(p.clienti, lato, f.totale, 1, true));
     base.descrizione = f.ragioneSociale;
 
-    // Revenue by counter-account, rows that include VAT taken net of it.
-    const QString importo = QStringLiteral("CASE WHEN COALESCE(m.\"Scorporo iva\", 0) <> 0 THEN m.\"IMPORTO\" / (1 + "
-                                           "COALESCE(c.\"Aliquota\", 0) / 100.0) ELSE COALESCE(m.\"IMPORTO\", 0) END");
-    const QString sql = QStringLiteral(
-                            "SELECT SUM(%1) AS somma, COALESCE(m.\"Contropartita\", '') AS conto FROM \"Movimenti "
-                            "Magazzino\" m LEFT JOIN \"Codici Iva\" c ON m.\"Codice IVA\" = c.\"Codice IVA\" WHERE "
-                            "m.\"Numero\" = ? AND %2 AND m.\"Tipo documento\" = 'F' GROUP BY "
-                            "COALESCE(m.\"Contropartita\", '') HAVING SUM(%1) <> 0 ORDER BY "
-                            "COALESCE(m.\"Contropartita\", '')")
-                            .arg(importo, CondizioneSerie(QStringLiteral("m.\"Serie\""), f.serie.trimmed()));
-    std::shared_ptr<Query> &preparata = m_ricavi[sql];
-    if (!preparata) {
-        preparata = std::make_shared<Query>(m_db);
-        if (!preparata->prepara(sql)) {
-            preparata.reset();
-            return false;
-        }
-    }
-    Query &q = *preparata;
-    q.aggiungi(f.numero).aggiungi(ValoreSerie(f.serie));
-    if (!q.esegui())
+    QList<Ricavo> ricavi;
+    if (!ricaviFattura(f, ricavi))
         return false;
     const double sconti = (1 - f.sconto1 / 100) * (1 - f.sconto2 / 100) * (1 - f.scontoPagamento / 100);
-    bool ricavi = false;
-    while (q.next()) {
-        const QString conto = q.testo(QStringLiteral("conto")).trimmed();
-        scrivi(riga(conto.isEmpty() ? p.ricaviStandard : conto,
-                    opposto(lato),
-                    q.numero(QStringLiteral("somma")) * sconti,
-                    2,
-                    false));
-        ricavi = true;
-    }
-    if (!ricavi)
+    for (const Ricavo &r : std::as_const(ricavi))
+        scrivi(riga(r.conto.isEmpty() ? p.ricaviStandard : r.conto, opposto(lato), r.somma * sconti, 2, false));
+    if (ricavi.isEmpty())
         scrivi(riga(p.ricaviStandard, opposto(lato), 0, 2, false));
 
     const double spese = f.bolli + f.speseVarie + f.speseTrasporto + f.speseAccessorie + f.speseIncasso;
@@ -313,7 +367,7 @@ bool ExportContabilita::registraFattura(const Parametri &p, const Fattura &f)
     sd.altreSpese = f.speseAccessorie + f.speseVarie;
     sd.totaleRighe = f.totaleRighe;
     sd.bolli = f.bolli;
-    if (!CalcolaTotaliDocumento(m_db, riepilogo, sd))
+    if (!CalcolaTotaliDocumento(riepilogo, sd, m_ivaIncasso, m_aliquotaIncasso, m_ivaBolli, m_aliquotaBolli))
         return false;
     struct Gruppo
     {
@@ -391,7 +445,12 @@ bool ExportContabilita::Elabora(const Parametri &p, const QString &titolo)
     m_primaNota.clear();
     m_clienti.clear();
     m_ricavi.clear();
-    const auto senzaPreparate = qScopeGuard([this] { m_ricavi.clear(); });
+    m_ricaviLetti = false;
+    m_ricaviRaggruppati.clear();
+    const auto senzaPreparate = qScopeGuard([this] {
+        m_ricavi.clear();
+        m_ricaviRaggruppati.clear();
+    });
     const quint64 fallite = IstruzioniFallite();
     avvisi().cursoreAttesa(true);
     const auto fine = [&](bool esito) {
@@ -472,6 +531,13 @@ bool ExportContabilita::Elabora(const Parametri &p, const QString &titolo)
 
     avvisi().barraStato(QStringLiteral("Estrazione dati clienti su file ascii ") + p.fileClienti);
     if (!estraiCliFor(p, titolo))
+        return erroreDb();
+
+    m_ivaIncasso = GetCodiceIvaSpeseIncasso(m_db).toString().trimmed();
+    m_ivaBolli = GetCodiceIvaArt15(m_db).toString().trimmed();
+    m_aliquotaIncasso = AliquotaIva(m_db, m_ivaIncasso);
+    m_aliquotaBolli = AliquotaIva(m_db, m_ivaBolli);
+    if (m_db.motore() != MotoreDb::Sqlite && !leggiRicaviRaggruppati(p))
         return erroreDb();
 
     QList<const Fattura *> registrate;

@@ -56,7 +56,14 @@ public:
 
 private:
     struct Fattura;
+    struct Ricavo
+    {
+        QString conto;
+        double somma = 0;
+    };
     bool estraiCliFor(const Parametri &p, const QString &titolo);
+    bool leggiRicaviRaggruppati(const Parametri &p);
+    bool ricaviFattura(const Fattura &f, QList<Ricavo> &ricavi);
     bool registraFattura(const Parametri &p, const Fattura &f);
 
     DatabaseAzienda &m_db;
@@ -65,4 +72,10 @@ private:
     ScritturaFiles m_scrittura;
     // The revenue read of an invoice, prepared once a run for each form of its series condition.
     QHash<QString, std::shared_ptr<Query>> m_ricavi;
+    // On a server, every invoice's revenue read at once: by number and series folded.
+    bool m_ricaviLetti = false;
+    QHash<QString, QList<Ricavo>> m_ricaviRaggruppati;
+    // The company's VAT codes of collection expenses and stamp duty with their rates, read once a run.
+    QString m_ivaIncasso, m_ivaBolli;
+    double m_aliquotaIncasso = 0, m_aliquotaBolli = 0;
 };

@@ -4,6 +4,8 @@
 #include "core/ControlliCodici.h"
 #include "core/Formattazione.h"
 #include "core/Sessione.h"
+#include "core/db/AggiornamentoPostgres.h"
+#include "core/db/CopiaPostgres.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
@@ -688,6 +690,51 @@ const QStringList &chiaviTotali()
     return c;
 }
 
+// A batch this large sends its keys and rows by COPY through a work table: as one JSON value
+// the driver would paste megabytes into the statement's text. Smaller ones (a document's
+// save) keep the single statement.
+constexpr size_t RighePerCopia = 2000;
+
+// Where a set statement takes its rows from: a JSON value bound to it, or a work table filled
+// by COPY (named in the text, nothing bound).
+struct SorgenteRighe
+{
+    QString da;
+    QVariantList valori;
+    bool preparata = true; // the same text every time: prepared once
+};
+
+SorgenteRighe sorgenteRighe(DatabaseAzienda &db,
+                            const QString &tabella,
+                            const QStringList &colonne,
+                            const QList<QVariantList> &righe,
+                            bool copia)
+{
+    if (!copia)
+        return {QStringLiteral("json_populate_recordset(NULL::\"%1\", ?)").arg(tabella),
+                {RigheJson(db, colonne, righe)},
+                true};
+    const QString lavoro = CopiaPostgres::tabellaDiLavoro(db, tabella, colonne);
+    if (lavoro.isEmpty())
+        return {};
+    CopiaPostgres c(db, lavoro, colonne);
+    for (const auto &r : righe) {
+        for (const auto &v : r)
+            c.valore(v);
+        c.fineRiga();
+    }
+    if (!c.chiudi())
+        return {};
+    return {lavoro, {}, false};
+}
+
+bool eseguiDaSorgente(DatabaseAzienda &db, const QString &sql, const SorgenteRighe &s, Query &q)
+{
+    if (s.preparata)
+        return eseguiPreparata(db, q, s.valori);
+    return q.esegui(sql, s.valori);
+}
+
 // Reads the stock rows `quali` under a lock, in key order; a missing row stays unread.
 bool leggiTotaliInBlocco(DatabaseAzienda &db, std::vector<ChiaveTotali> &righe, const std::vector<int> &quali)
 {
@@ -697,14 +744,21 @@ bool leggiTotaliInBlocco(DatabaseAzienda &db, std::vector<ChiaveTotali> &righe, 
         indice.insert(piegata(righe[k].deposito, righe[k].articolo, righe[k].lotto), k);
         chiavi << QVariantList{righe[k].deposito, righe[k].articolo, righe[k].lotto};
     }
+    const SorgenteRighe sorgente = sorgenteRighe(db,
+                                                 QStringLiteral("Contabile Articoli"),
+                                                 chiaviTotali(),
+                                                 chiavi,
+                                                 quali.size() >= RighePerCopia);
+    if (sorgente.da.isEmpty())
+        return false;
     const QString sql = QStringLiteral("SELECT %1, \"Deposito\", \"Codice Articolo\", \"Lotto\" FROM \"Contabile "
                                        "Articoli\" WHERE (\"Deposito\", \"Codice Articolo\", \"Lotto\") IN (SELECT "
-                                       "\"Deposito\", \"Codice Articolo\", \"Lotto\" FROM "
-                                       "json_populate_recordset(NULL::\"Contabile Articoli\", ?)) ORDER BY "
+                                       "\"Deposito\", \"Codice Articolo\", \"Lotto\" FROM %3) ORDER BY "
                                        "\"Deposito\", \"Codice Articolo\", \"Lotto\"%2")
-                            .arg(elenco(TotaliMagazzino::colonne()), db.dialetto().perAggiornamento());
-    Query &q = istruzionePreparata(db, sql);
-    if (!eseguiPreparata(db, q, {RigheJson(db, chiaviTotali(), chiavi)}))
+                            .arg(elenco(TotaliMagazzino::colonne()), db.dialetto().perAggiornamento(), sorgente.da);
+    Query propria(db);
+    Query &q = sorgente.preparata ? istruzionePreparata(db, sql) : propria;
+    if (!eseguiDaSorgente(db, sql, sorgente, q))
         return false;
     while (q.next()) {
         const auto it = indice.constFind(
@@ -730,13 +784,20 @@ bool leggiArticoliInBlocco(DatabaseAzienda &db, std::vector<ChiaveArticolo> &art
         indice.insert(articoli[k].articolo.toCaseFolded(), int(k));
         chiavi << QVariantList{articoli[k].articolo};
     }
+    const SorgenteRighe sorgente = sorgenteRighe(db,
+                                                 QStringLiteral("Anagrafica Articoli"),
+                                                 {QStringLiteral("Codice Articolo")},
+                                                 chiavi,
+                                                 articoli.size() >= RighePerCopia);
+    if (sorgente.da.isEmpty())
+        return false;
     const QString sql = QStringLiteral("SELECT %1, \"Codice Articolo\" FROM \"Anagrafica Articoli\" WHERE \"Codice "
-                                       "Articolo\" IN (SELECT \"Codice Articolo\" FROM "
-                                       "json_populate_recordset(NULL::\"Anagrafica Articoli\", ?)) ORDER BY "
-                                       "\"Codice Articolo\"%2")
-                            .arg(elenco(AcquistiArticolo::colonne()), db.dialetto().perAggiornamento());
-    Query &q = istruzionePreparata(db, sql);
-    if (!eseguiPreparata(db, q, {RigheJson(db, {QStringLiteral("Codice Articolo")}, chiavi)}))
+                                       "Articolo\" IN (SELECT \"Codice Articolo\" FROM %3) ORDER BY \"Codice "
+                                       "Articolo\"%2")
+                            .arg(elenco(AcquistiArticolo::colonne()), db.dialetto().perAggiornamento(), sorgente.da);
+    Query propria(db);
+    Query &q = sorgente.preparata ? istruzionePreparata(db, sql) : propria;
+    if (!eseguiDaSorgente(db, sql, sorgente, q))
         return false;
     while (q.next()) {
         const auto it = indice.constFind(q.valore(17).toString().toCaseFolded());
@@ -747,6 +808,30 @@ bool leggiArticoliInBlocco(DatabaseAzienda &db, std::vector<ChiaveArticolo> &art
     }
     q.qt().finish();
     return true;
+}
+
+// Writes `righe` (each the keys, then the columns) over the stored rows of `tabella`: one UPDATE
+// joined to the rows.
+bool aggiornaInBlocco(DatabaseAzienda &db,
+                      const QString &tabella,
+                      const QStringList &chiavi,
+                      const QStringList &colonne,
+                      const QList<QVariantList> &righe)
+{
+    if (size_t(righe.size()) < RighePerCopia)
+        return eseguiPreparata(db,
+                               istruzionePreparata(db, AggiornamentoInBlocco(tabella, chiavi, colonne)),
+                               {RigheJson(db, chiavi + colonne, righe)});
+    AggiornamentoPostgres a(db, tabella, chiavi, colonne);
+    const qsizetype k = chiavi.size();
+    for (const auto &r : righe) {
+        for (qsizetype i = k; i < r.size(); ++i)
+            a.righe().valore(r.at(i));
+        for (qsizetype i = 0; i < k; ++i)
+            a.righe().valore(r.at(i));
+        a.righe().fineRiga();
+    }
+    return a.applica();
 }
 
 } // namespace
@@ -904,13 +989,17 @@ bool ApplicaMovimentiAProgressivi(DatabaseAzienda &db,
         for (int k : mancanti)
             nuove << QVariantList{totali[k].deposito, totali[k].articolo, totali[k].lotto, totali[k].descrizione};
         const QStringList colonne = chiaviTotali() + QStringList{QStringLiteral("Descrizione Articolo")};
-        ok = eseguiPreparata(db,
-                             istruzionePreparata(db,
-                                                 QStringLiteral("INSERT INTO \"Contabile Articoli\" (%1) SELECT %1 "
-                                                                "FROM json_populate_recordset(NULL::\"Contabile "
-                                                                "Articoli\", ?) ON CONFLICT DO NOTHING")
-                                                     .arg(elenco(colonne))),
-                             {RigheJson(db, colonne, nuove)})
+        const SorgenteRighe sorgente = sorgenteRighe(db,
+                                                     QStringLiteral("Contabile Articoli"),
+                                                     colonne,
+                                                     nuove,
+                                                     mancanti.size() >= RighePerCopia);
+        const QString sql = QStringLiteral("INSERT INTO \"Contabile Articoli\" (%1) SELECT %1 FROM %2 ON CONFLICT DO "
+                                           "NOTHING")
+                                .arg(elenco(colonne), sorgente.da);
+        Query propria(db);
+        ok = !sorgente.da.isEmpty()
+             && eseguiDaSorgente(db, sql, sorgente, sorgente.preparata ? istruzionePreparata(db, sql) : propria)
              && leggiTotaliInBlocco(db, totali, mancanti);
         for (int k : mancanti)
             if (ok && !totali[k].letta) {
@@ -950,12 +1039,7 @@ bool ApplicaMovimentiAProgressivi(DatabaseAzienda &db,
             v << *dove.token << s.IdPostazione;
         valori << v;
     }
-    ok = eseguiPreparata(db,
-                         istruzionePreparata(db,
-                                             AggiornamentoInBlocco(QStringLiteral("Contabile Articoli"),
-                                                                   chiaviTotali(),
-                                                                   colonneTotali)),
-                         {RigheJson(db, chiaviTotali() + colonneTotali, valori)});
+    ok = aggiornaInBlocco(db, QStringLiteral("Contabile Articoli"), chiaviTotali(), colonneTotali, valori);
 
     QStringList colonneArticolo = AcquistiArticolo::colonne();
     // The supplier codes are only read.
@@ -985,12 +1069,7 @@ bool ApplicaMovimentiAProgressivi(DatabaseAzienda &db,
     const QStringList chiaveArticolo{QStringLiteral("Codice Articolo")};
     ok = ok
          && (valori.isEmpty()
-             || eseguiPreparata(db,
-                                istruzionePreparata(db,
-                                                    AggiornamentoInBlocco(QStringLiteral("Anagrafica Articoli"),
-                                                                          chiaveArticolo,
-                                                                          colonneArticolo)),
-                                {RigheJson(db, chiaveArticolo + colonneArticolo, valori)}));
+             || aggiornaInBlocco(db, QStringLiteral("Anagrafica Articoli"), chiaveArticolo, colonneArticolo, valori));
     return concludi(ok);
 }
 

@@ -247,6 +247,73 @@ QStringList tabellaIntera(DatabaseAzienda &db, const QString &tabella)
     return righe;
 }
 
+// Movements written together whose stock rows and items are more than a document names (the
+// year-end closing's opening movements): rows missing and present, loads and unloads, dates and
+// last costs. The progressives end as the rebuild of the ledger leaves them, row for row.
+TEST_P(Invariante, MoltiMovimentiInsiemeComeLaRicostruzione)
+{
+    causale(QStringLiteral("001"),
+            {{QStringLiteral("Qta Carichi"), QStringLiteral("+")},
+             {QStringLiteral("Valore Carichi"), QStringLiteral("+")},
+             {QStringLiteral("Qta Fisc Carichi"), QStringLiteral("+")},
+             {QStringLiteral("Val Fisc Carichi"), QStringLiteral("+")},
+             {QStringLiteral("Data Ultimo Acquisto"), QStringLiteral("=")},
+             {QStringLiteral("Ultimo Costo Acquisto"), QStringLiteral("=")}});
+    causale(QStringLiteral("002"),
+            {{QStringLiteral("Qta Scarichi"), QStringLiteral("+")},
+             {QStringLiteral("Valore Scarichi"), QStringLiteral("+")},
+             {QStringLiteral("Data Ultima Vendita"), QStringLiteral("=")}});
+    const int articoli = 2100;
+    esegui(QStringLiteral("INSERT INTO \"Anagrafica Articoli\" (\"Codice Articolo\", \"Descrizione Articolo\") WITH "
+                          "RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) SELECT 'B' || i, "
+                          "'Articolo' FROM n"),
+           {articoli});
+    const auto movimento = [&](const QString &causale, const QString &deposito, int giorno, int da, int a) {
+        QList<RigaMagazzino> righe;
+        for (int i = da; i <= a; ++i)
+            righe << riga(causale,
+                          QStringLiteral("B%1").arg(i),
+                          1 + i % 7,
+                          (1 + i % 7) * (2 + i % 5),
+                          QDate(2024, 3, giorno),
+                          deposito);
+        return righe;
+    };
+    // First every stock row is new, then most are there and a few are not.
+    ASSERT_TRUE(SalvaMovimentiMagazzino(db,
+                                        {movimento(QStringLiteral("001"), QStringLiteral("000001"), 1, 1, articoli),
+                                         movimento(QStringLiteral("001"), QStringLiteral("000002"), 2, 1, articoli)})
+                    .has_value())
+        << db.ultimoErrore().descrizione.toStdString();
+    ASSERT_TRUE(SalvaMovimentiMagazzino(db,
+                                        {movimento(QStringLiteral("002"), QStringLiteral("000001"), 3, 1, articoli),
+                                         movimento(QStringLiteral("001"), QStringLiteral("000003"), 4, 1, 30),
+                                         movimento(QStringLiteral("001"), QStringLiteral("000002"), 5, 1, articoli)})
+                    .has_value())
+        << db.ultimoErrore().descrizione.toStdString();
+    EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('\n')).toStdString();
+    // Item B12 by hand: 6 loaded at 000001 (value 6 x 4), unloaded 6; 6 + 6 loaded at 000002.
+    Query b(db);
+    ASSERT_TRUE(b.esegui(QStringLiteral("SELECT \"Deposito\", \"Quantità Carichi\", \"Valore Carichi\", \"Quantità "
+                                        "Scarichi\" FROM \"Contabile Articoli\" WHERE \"Codice Articolo\" = 'B12' "
+                                        "ORDER BY \"Deposito\""),
+                         {}));
+    QStringList b12;
+    while (b.next())
+        b12 << QStringLiteral("%1 %2 %3 %4")
+                   .arg(b.valore(0).toString())
+                   .arg(b.valore(1).toDouble())
+                   .arg(b.valore(2).toDouble())
+                   .arg(b.valore(3).toDouble());
+    EXPECT_EQ(b12.join(QLatin1Char(',')).toStdString(), "000001 6 24 6,000002 12 48 0,000003 6 24 0");
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM \"Contabile Articoli\"")), 2 * articoli + 30);
+    const Stato vivo = leggi();
+    const QStringList righe = tabellaIntera(db, QStringLiteral("Contabile Articoli"));
+    ASSERT_TRUE(RicostruisciProgressivi(db));
+    confronta(vivo, leggi());
+    EXPECT_EQ(tabellaIntera(db, QStringLiteral("Contabile Articoli")), righe);
+}
+
 // A ledger well past the rows the first block of the read holds, written by plain SQL, rebuilt
 // and recomputed at a date: every stock row and item holds what summing the rows by hand
 // gives, so both engines end with the same tables.

@@ -13,6 +13,10 @@
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
 
+#include <QLabel>
+
+#include <utility>
+
 frmStampaUP::frmStampaUP(QWidget *parent)
     : DialogoBase(parent)
     , ui(std::make_unique<Ui::frmStampaUP>())
@@ -34,6 +38,15 @@ frmStampaUP::frmStampaUP(QWidget *parent)
         CollegaF4(*m_campi, c, [this, &parametri](clsRicerca &r, const QString &t) {
             return r.F4CliFor(t, parametri, tipo());
         });
+    }
+    // A click on a code's caption opens its lookup, as F4 does; those captions are blue.
+    const std::pair<QLabel *, QLineEdit *> etichette[] = {{ui->lblDaCodiceArticolo, ui->txtDaArticolo},
+                                                          {ui->lblACodiceArticolo, ui->txtAdArticolo},
+                                                          {ui->lblDaCliFor, ui->txtDaCliFor},
+                                                          {ui->lblACliFor, ui->txtACliFor}};
+    for (const auto &[etichetta, campo] : etichette) {
+        CollegaEtichettaF4(etichetta, campo);
+        etichetta->setStyleSheet(QStringLiteral("color: #0000C0;"));
     }
     m_campi->aggiungi(ui->cmbTipo, GestoreCampi::Aspetto::Campo);
     suInvio([this] { Stampa(); });

@@ -22,6 +22,7 @@ frmStampaAgenti::frmStampaAgenti(QWidget *parent)
     Init_Combo();
     // The bounds are only written as codes: any code may bound the range.
     CampoCodice agente;
+    agente.cifre = true;
     agente.cerca = RicercaCodice([](const QString &t) {
         bool filtri = true;
         return OggettoRicerca().F4CliFor(t, Sessione::corrente().database().parametri(), QStringLiteral("A"), &filtri);

@@ -37,11 +37,15 @@ frmStampaClienti::frmStampaClienti(QWidget *parent)
     ui->setupUi(this);
     preparaStampa();
     CampoCodice parte = CampiCodice::cliFor([this] { return tipo(); });
+    parte.cifre = true;
     parte.descrizione = ui->txtdaRagSoc;
+    parte.etichetta = ui->lblDaCodice;
     codiceArchivio(ui->txtDaCodice, parte);
     parte.descrizione = ui->txtaRagSoc;
+    parte.etichetta = ui->lblACodice;
     codiceArchivio(ui->txtACodice, parte);
     CampoCodice agente;
+    agente.cifre = true;
     agente.cerca = RicercaCodice([](const QString &testo) {
         bool filtri = false;
         return OggettoRicerca().F4CliFor(testo, dbStampaClienti().parametri(), QStringLiteral("A"), &filtri);
@@ -52,9 +56,16 @@ frmStampaClienti::frmStampaClienti(QWidget *parent)
             return std::nullopt;
         return QString();
     };
+    agente.etichetta = ui->lblDaAgente;
     codiceArchivio(ui->txtDaAgente, agente);
+    agente.etichetta = ui->lblAAgente;
     codiceArchivio(ui->txtAAgente, agente);
-    zonaSottozona(ui->txtCodZona, ui->txtZona, ui->txtCodSottozona, ui->txtSottozona, Registri::zoneStampa());
+    FinestraStampa::Zone zone = Registri::zoneStampa();
+    zone.etichetta = ui->lblCodZona;
+    zonaSottozona(ui->txtCodZona, ui->txtZona, ui->txtCodSottozona, ui->txtSottozona, zone);
+    // The captions that open a lookup are blue.
+    for (QWidget *l : {ui->lblDaCodice, ui->lblACodice, ui->lblDaAgente, ui->lblAAgente, ui->lblCodZona})
+        l->setStyleSheet(QStringLiteral("color: #0000C0;"));
     // The layout name and the reprint choice belong to the letters.
     for (QRadioButton *o : {ui->optStampaSintetica,
                             ui->optStampaAnalitica,

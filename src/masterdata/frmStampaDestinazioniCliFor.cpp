@@ -26,6 +26,7 @@ frmStampaDestinazioniCliFor::frmStampaDestinazioniCliFor(QWidget *parent)
     // This window has no keys of its own: Enter does not print.
     preparaStampa(false);
     CampoCodice parte = CampiCodice::cliFor([this] { return tipo(); });
+    parte.cifre = true;
     parte.descrizione = ui->txtdaRagSoc;
     codiceArchivio(ui->txtDaCodice, parte);
     parte.descrizione = ui->txtaRagSoc;

@@ -21,6 +21,7 @@ frmStampaPagamenti::frmStampaPagamenti(QWidget *parent)
     preparaStampa();
     m_barra->setObjectName(QStringLiteral("acbControlli"));
     CampoCodice pagamento;
+    pagamento.cifre = true;
     pagamento.cerca = RicercaCodice([](const QString &testo) {
         return OggettoRicerca().F4Pagamenti(testo, Sessione::corrente().database().parametri());
     });

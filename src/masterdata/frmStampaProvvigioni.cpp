@@ -51,6 +51,7 @@ frmStampaProvvigioni::frmStampaProvvigioni(QWidget *parent)
             ui->txtDataStampa->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     });
     CampoCodice agente;
+    agente.cifre = true;
     agente.cerca = [](QLineEdit *campo, std::function<void()> fatto) { ApriRicercaDaCampo(campo, cercaAgente, fatto); };
     agente.formatta = [](const QString &t) { return FormattaCodice6Cifre(t); };
     agente.descrivi = [](const QString &k) -> std::optional<QString> {

@@ -26,11 +26,7 @@ frmDatiEtichette::frmDatiEtichette(QWidget *parent)
 {
     ui->setupUi(this);
     preparaStampa();
-    if (QAction *elabora = strumentoPerNome(m_barra, QStringLiteral("mnuStampa"))) {
-        elabora->setObjectName(QStringLiteral("mnuElabora"));
-        elabora->setText(QStringLiteral("Elabo&ra"));
-        ImpostaScorciatoieMenu(m_barra);
-    }
+    strumentoElabora();
     ui->cmbPrezzoDaApplicare->addItems(
         {QStringLiteral("Prezzo da movimenti di magazzino"), QStringLiteral("Prezzo di listino")});
     m_campi->aggiungi(ui->cmbPrezzoDaApplicare, GestoreCampi::Aspetto::Proprio);

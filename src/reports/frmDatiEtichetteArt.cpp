@@ -24,11 +24,7 @@ frmDatiEtichetteArt::frmDatiEtichetteArt(QWidget *parent)
 {
     ui->setupUi(this);
     preparaStampa();
-    if (QAction *elabora = strumentoPerNome(m_barra, QStringLiteral("mnuStampa"))) {
-        elabora->setObjectName(QStringLiteral("mnuElabora"));
-        elabora->setText(QStringLiteral("Elabo&ra"));
-        ImpostaScorciatoieMenu(m_barra);
-    }
+    strumentoElabora();
     CampiEtichette::articolo(*m_campi, ui->txtDaCodiceArticolo, ui->txtDaDescrizioneArticolo, ui->lblDaCodiceArticolo);
     CampiEtichette::articolo(*m_campi, ui->txtACodiceArticolo, ui->txtADescrizioneArticolo, ui->lblACodiceArticolo);
     // The first code typed is also the last when none is.

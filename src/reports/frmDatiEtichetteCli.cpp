@@ -18,12 +18,9 @@ frmDatiEtichetteCli::frmDatiEtichetteCli(QWidget *parent)
 {
     ui->setupUi(this);
     preparaStampa();
-    if (QAction *elabora = strumentoPerNome(m_barra, QStringLiteral("mnuStampa"))) {
-        elabora->setObjectName(QStringLiteral("mnuElabora"));
-        elabora->setText(QStringLiteral("Elabo&ra"));
-        ImpostaScorciatoieMenu(m_barra);
-    }
+    strumentoElabora();
     CampoCodice cliente = CampiCodice::cliFor([] { return QStringLiteral("C"); });
+    cliente.cifre = true;
     cliente.descrizione = ui->txtdaRagSoc;
     codiceArchivio(ui->txtDaCodice, cliente);
     cliente.descrizione = ui->txtaRagSoc;

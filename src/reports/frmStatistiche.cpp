@@ -42,11 +42,7 @@ frmStatistiche::frmStatistiche(QWidget *parent)
     ui->setupUi(this);
     preparaStampa();
     // The run is the window's one tool besides closing.
-    if (QAction *elabora = strumentoPerNome(m_barra, QStringLiteral("mnuStampa"))) {
-        elabora->setObjectName(QStringLiteral("mnuElabora"));
-        elabora->setText(QStringLiteral("Elabo&ra"));
-        ImpostaScorciatoieMenu(m_barra);
-    }
+    strumentoElabora();
 
     using A = GestoreCampi::Aspetto;
     const auto maiuscolo = [this](QLineEdit *e) {

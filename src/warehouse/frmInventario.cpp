@@ -40,6 +40,7 @@ frmInventario::frmInventario(QWidget *parent)
             e->setEnabled(false);
 
     CampoCodice deposito;
+    deposito.cifre = true;
     deposito.comando = QStringLiteral("mnuDepositi");
     deposito.cerca = RicercaCodice([](const QString &testo) {
         return OggettoRicerca().F4Depositi(testo, Sessione::corrente().database().parametri());

@@ -69,6 +69,7 @@ frmMovimentiMagazzinoImpFile::frmMovimentiMagazzinoImpFile(FormatoConsegna forma
                    CampiCodice::iva(ui->txtDescrizioneIva).avviso(QStringLiteral("Codice Iva inesistente.")));
     for (QLineEdit *conto : {ui->txtContropartita_0, ui->txtContropartita_1}) {
         CampoCodice c;
+        c.cifre = true;
         c.cerca = RicercaCodice([](const QString &t) { return CercaConto(t); });
         codiceArchivio(conto, c);
     }

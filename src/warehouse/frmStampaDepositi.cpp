@@ -16,6 +16,7 @@ frmStampaDepositi::frmStampaDepositi(QWidget *parent)
     ui->setupUi(this);
     preparaStampa();
     CampoCodice deposito;
+    deposito.cifre = true;
     deposito.comando = QStringLiteral("mnuDepositi");
     deposito.cerca = RicercaCodice([](const QString &testo) {
         return OggettoRicerca().F4Depositi(testo, Sessione::corrente().database().parametri());

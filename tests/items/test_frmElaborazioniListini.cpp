@@ -1,6 +1,7 @@
 #include "SupportoArticoli.h"
 
 #include "core/db/Query.h"
+#include "support/AttesaModale.h"
 
 #include "items/frmAzzeraListini.h"
 #include "items/frmGenerazioneListini.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -186,6 +188,35 @@ TEST_P(FinestreElaborazioniListini, EscEsceDaOgniFinestraSenzaEseguire)
         avvisi.azzera();
     }
     EXPECT_EQ(prezzo("01"), QStringLiteral("10.01|10|5"));
+}
+
+// In the last-prices print a click on a code's caption opens its lookup as F4 does: the items
+// through their filter window, the parties straight in their list.
+TEST_P(FinestreElaborazioniListini, StampaUltimiPrezziDidascalieApronoLeRicerche)
+{
+    eseguiOk(QStringLiteral("INSERT INTO \"Anagrafica Clienti\" (\"Codice Cliente\", \"Ragione Sociale\") VALUES "
+                            "('000003', 'Cliente Tre')"));
+    auto *w = apri<frmStampaUP>();
+    struct Caso
+    {
+        const char *didascalia, *campo, *codice;
+        bool filtri;
+    };
+    for (const Caso &c : {Caso{"lblDaCodiceArticolo", "txtDaArticolo", "A1", true},
+                          Caso{"lblACodiceArticolo", "txtAdArticolo", "A1", true},
+                          Caso{"lblDaCliFor", "txtDaCliFor", "000003", false},
+                          Caso{"lblACliFor", "txtACliFor", "000003", false}}) {
+        if (c.filtri)
+            quandoAppare(QStringLiteral("frmFiltro"), [](QWidget *f) {
+                primaRigaDelLookup();
+                QTest::keyClick(f->findChild<QLineEdit *>(QStringLiteral("txtCodiceArticolo")), Qt::Key_Return);
+            });
+        else
+            primaRigaDelLookup();
+        QTest::mouseClick(w->findChild<QLabel *>(QString::fromLatin1(c.didascalia)), Qt::LeftButton);
+        EXPECT_EQ(campo(w, c.campo)->text(), QString::fromLatin1(c.codice)) << c.didascalia;
+    }
+    EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
 }
 
 // Each batch window's two buttons have keys of their own: Alt+R runs (here asking and told No),

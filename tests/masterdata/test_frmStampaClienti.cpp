@@ -2,6 +2,9 @@
 
 #include "masterdata/frmStampaClienti.h"
 
+#include "support/AttesaModale.h"
+
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -11,22 +14,29 @@ namespace {
 class FinestraStampaClienti : public FinestraDbTest
 {
 protected:
+    // Customer 000003, agent 000004 and zone NO.
+    void anagrafiche()
+    {
+        ASSERT_TRUE(
+            db.esegui(QStringLiteral("INSERT INTO \"Anagrafica Clienti\" (\"Codice Cliente\", \"Ragione Sociale\") "
+                                     "VALUES ('000003', 'Cliente Tre')")));
+        ASSERT_TRUE(
+            db.esegui(QStringLiteral("INSERT INTO \"Anagrafica Agenti\" (\"Codice Agente\", \"Ragione Sociale\") "
+                                     "VALUES ('000004', 'Agente')")));
+        ASSERT_TRUE(db.esegui(
+            QStringLiteral("INSERT INTO \"Zone Sottozone\" (\"Codice Zona\", \"Codice Sottozona\", \"Descrizione\") "
+                           "VALUES ('NO', ' ', 'Nord')")));
+    }
 };
 
 // Party codes are checked in the table of the chosen kind; switching kind empties the code range
 // and keeps the zone and agent selections; agent codes are checked in the agents.
 TEST_P(FinestraStampaClienti, CodiciAgentiETipo)
 {
-    ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Anagrafica Clienti\" (\"Codice Cliente\", \"Ragione Sociale\") "
-                                         "VALUES ('000003', 'Cliente Tre')")));
+    anagrafiche();
     ASSERT_TRUE(
         db.esegui(QStringLiteral("INSERT INTO \"Anagrafica Fornitori\" (\"Codice Cliente\", \"Ragione Sociale\") "
                                  "VALUES ('000007', 'Fornitore D''Oro')")));
-    ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Anagrafica Agenti\" (\"Codice Agente\", \"Ragione Sociale\") "
-                                         "VALUES ('000004', 'Agente')")));
-    ASSERT_TRUE(db.esegui(
-        QStringLiteral("INSERT INTO \"Zone Sottozone\" (\"Codice Zona\", \"Codice Sottozona\", \"Descrizione\") "
-                       "VALUES ('NO', ' ', 'Nord')")));
     frmStampaClienti w;
     mostra(&w);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Stampa clienti"));
@@ -65,6 +75,38 @@ TEST_P(FinestraStampaClienti, CodiciAgentiETipo)
     scrivi(&w, "txtDaCodice", QStringLiteral("7"));
     EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(campo(&w, "txtdaRagSoc")->text(), QStringLiteral("Fornitore D'Oro"));
+}
+
+// A click on each code caption opens that field's lookup as F4 does: the party and the agent
+// through the filter window, the zone straight in its list; the answer is checked and described.
+TEST_P(FinestraStampaClienti, DidascalieApronoLeRicerche)
+{
+    anagrafiche();
+    frmStampaClienti w;
+    mostra(&w);
+    const auto conFiltri = [](QWidget *f) {
+        primaRigaDelLookup();
+        QTest::keyClick(f->findChild<QLineEdit *>(QStringLiteral("txtCodice")), Qt::Key_Return);
+    };
+    struct Caso
+    {
+        const char *didascalia, *campo, *finestra, *codice;
+    };
+    for (const Caso &c : {Caso{"lblDaCodice", "txtDaCodice", "frmFiltriAnagrafiche", "000003"},
+                          Caso{"lblACodice", "txtACodice", "frmFiltriAnagrafiche", "000003"},
+                          Caso{"lblDaAgente", "txtDaAgente", "frmFiltriAnagrafiche", "000004"},
+                          Caso{"lblAAgente", "txtAAgente", "frmFiltriAnagrafiche", "000004"},
+                          Caso{"lblCodZona", "txtCodZona", "frmLookup", "NO"}}) {
+        if (QLatin1String(c.finestra) == QLatin1String("frmLookup"))
+            primaRigaDelLookup();
+        else
+            quandoAppare(QString::fromLatin1(c.finestra), conFiltri);
+        QTest::mouseClick(w.findChild<QLabel *>(QString::fromLatin1(c.didascalia)), Qt::LeftButton);
+        EXPECT_EQ(campo(&w, c.campo)->text(), QString::fromLatin1(c.codice)) << c.didascalia;
+    }
+    EXPECT_EQ(campo(&w, "txtdaRagSoc")->text(), QStringLiteral("Cliente Tre"));
+    EXPECT_EQ(campo(&w, "txtZona")->text(), QStringLiteral("Nord"));
+    EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestraStampaClienti);

@@ -1,5 +1,6 @@
 #include "FinestreReport.h"
 #include "../warehouse/GuastiElaborazioni.h"
+#include "support/AttesaModale.h"
 #include "support/Righe.h"
 #include "support/StampaPdfProva.h"
 
@@ -454,6 +455,20 @@ TEST_P(StatisticheTest, FinestraDaTastiera)
     StampaPdfProva pdf;
     auto *w = apriFinestra<frmStatistiche>();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Statistiche"));
+    // Item codes hold letters: typed ones are the code, not a lookup.
+    bool ricerca = false;
+    seAppare(
+        AttesaModale::contestoProva(),
+        QStringLiteral("frmFiltro"),
+        [&ricerca](QWidget *f) {
+            ricerca = true;
+            f->close();
+        },
+        2000);
+    digitaCodice(campo(w, "txtDaArticolo"), QStringLiteral("art01"));
+    EXPECT_FALSE(ricerca);
+    EXPECT_EQ(campo(w, "txtDaArticolo")->text(), QStringLiteral("ART01"));
+    campo(w, "txtDaArticolo")->clear();
     digitaCodice(campo(w, "txtDaCliFor"), QStringLiteral("12"));
     EXPECT_EQ(campo(w, "txtDaCliFor")->text(), QStringLiteral("000012"));
     digitaCodice(campo(w, "txtACliFor"), QStringLiteral("5"));

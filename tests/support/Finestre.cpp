@@ -1,5 +1,7 @@
 #include "support/Finestre.h"
 
+#include "support/AttesaModale.h"
+
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -7,6 +9,7 @@
 #include <QStackedWidget>
 #include <QStringList>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 void mostra(QWidget *w)
@@ -19,6 +22,17 @@ void mostra(QWidget *w)
     }
     if (!QTest::qWaitForWindowActive(w, 2000))
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w)) << w->objectName().toStdString();
+}
+
+void primaRigaDelLookup()
+{
+    quandoAppare(QStringLiteral("frmLookup"), [](QWidget *l) {
+        auto *g = l->findChild<QTableView *>(QStringLiteral("vsGriglia"));
+        ASSERT_NE(g, nullptr);
+        g->setFocus(Qt::OtherFocusReason);
+        g->selectRow(0);
+        QTest::keyClick(g, Qt::Key_Return);
+    });
 }
 
 void scrivi(const QWidget *finestra, const char *nome, const QString &testo)

@@ -55,6 +55,9 @@ T *campo(const QWidget *finestra, const char *nome)
 // leaves it with Tab, so the field's checks on leaving run.
 void digitaCodice(QLineEdit *campo, const QString &codice);
 
+// The lookup list ("frmLookup") that comes up next: its first row chosen with Enter.
+void primaRigaDelLookup();
+
 // Types into a field of any page of the window, then leaves it with Tab.
 void scrivi(const QWidget *finestra, const char *nome, const QString &testo);
 

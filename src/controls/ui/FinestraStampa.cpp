@@ -93,6 +93,15 @@ void FinestraStampa::preparaStampa(bool invioStampa)
     ImpostaScorciatoieMenu(m_barra);
 }
 
+void FinestraStampa::strumentoElabora(const QString &testo)
+{
+    if (QAction *elabora = strumentoPerNome(m_barra, QStringLiteral("mnuStampa"))) {
+        elabora->setObjectName(QStringLiteral("mnuElabora"));
+        elabora->setText(testo);
+        ImpostaScorciatoieMenu(m_barra);
+    }
+}
+
 void FinestraStampa::codiceArchivio(QLineEdit *codice, CampoCodice regole)
 {
     if (regole.etichetta) {
@@ -112,7 +121,8 @@ bool FinestraStampa::validaCodice(QLineEdit *codice)
         return true;
     const CampoCodice c = m_codici.value(codice);
     const QString t = codice->text().trimmed();
-    if (ContieneNonCifre(t)) {
+    // Letters look a numeric code up; in a code of letters and digits they are the code.
+    if (c.cifre && ContieneNonCifre(t)) {
         cercaCodice(codice);
         return true;
     }
@@ -157,6 +167,8 @@ void FinestraStampa::zonaSottozona(
     QLineEdit *codiceZona, QLineEdit *zona, QLineEdit *codiceSottozona, QLineEdit *sottozona, Zone regole)
 {
     m_zone = std::move(regole);
+    if (m_zone.etichetta)
+        m_zone.etichetta->installEventFilter(this);
     m_codiceZona = codiceZona;
     m_zona = zona;
     m_codiceSottozona = codiceSottozona;
@@ -265,6 +277,11 @@ bool FinestraStampa::eventFilter(QObject *o, QEvent *e)
         if (QLineEdit *codice = m_etichette.value(o)) {
             codice->setFocus(Qt::MouseFocusReason);
             cercaCodice(codice);
+            return true;
+        }
+        if (o == m_zone.etichetta && m_codiceZona) {
+            m_codiceZona->setFocus(Qt::MouseFocusReason);
+            cercaZona();
             return true;
         }
     }

@@ -31,6 +31,8 @@ public:
         std::function<std::optional<QString>(const QString &zona, const QString &sottozona)> descrivi;
         // On the zone field; the answer holds the zone, a blank and the subzone.
         CampoCodice::Ricerca cerca;
+        // A caption whose click opens the zone's lookup, as F4 does.
+        QWidget *etichetta = nullptr;
     };
 
 protected:
@@ -40,8 +42,12 @@ protected:
     // After the form is set up: the tool bar above it (or the form's own "acbControlli" with
     // "mnuStampa" and "mnuEsci"); `invioStampa` false leaves Enter to the dialog.
     void preparaStampa(bool invioStampa = true);
+    // After preparaStampa, in a window whose print starts a run: the print tool becomes
+    // "mnuElabora" with `testo`.
+    void strumentoElabora(const QString &testo = QStringLiteral("Elabo&ra"));
     // A code field of an archive: F3 runs the field's `f3` or `comando` (a window that has
-    // neither handles F3 itself); letters open the lookup; nothing or zeros empty the code and
+    // neither handles F3 itself); in a numeric code (`cifre`) letters open the lookup, in
+    // any other they are part of the code; nothing or zeros empty the code and
     // its description box; a code the archive lacks beeps, shows the field's message ("CODICE
     // non in archivio." when it has none) with the caption as title and keeps the focus.
     void codiceArchivio(QLineEdit *codice, CampoCodice regole);

@@ -94,6 +94,7 @@ FinestraImportCatalogo::FinestraImportCatalogo(FormatoCatalogo formato, void (*d
     if (metel) {
         for (QLineEdit *conto : {ui.txtContropartita_0, ui.txtContropartita_1}) {
             CampoCodice c;
+            c.cifre = true;
             c.cerca = RicercaCodice([](const QString &testo) { return CercaConto(testo); });
             c.f3 = [t] { ApriArchivioConti(t); };
             c.etichetta = conto == ui.txtContropartita_0 ? ui.lblContropartita_0 : ui.lblContropartita_1;

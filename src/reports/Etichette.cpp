@@ -8,6 +8,7 @@
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/InserimentoRighe.h"
 #include "core/db/Intervallo.h"
+#include "core/db/IstruzioneNativa.h"
 #include "core/db/Query.h"
 #include "core/db/Schema.h"
 #include "core/db/TransazioneAzienda.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -82,10 +84,72 @@ double numeroCella(const QString &testo)
     return TestoInNumero(testo.trimmed()).value_or(0);
 }
 
-QString importoTesto(double v)
+// Amounts as the labels print them, each value formatted once: prices repeat from item to item.
+class TestiImporti
 {
-    return FormattaMaschera(v, MascheraDecimali(Sessione::corrente().azienda.DecimaliImporti));
-}
+public:
+    QString testo(double v)
+    {
+        const auto t = m_fatti.constFind(v);
+        if (t != m_fatti.cend())
+            return *t;
+        const QString r = FormattaMaschera(v, m_maschera);
+        m_fatti.insert(v, r);
+        return r;
+    }
+
+private:
+    const QString m_maschera = MascheraDecimali(Sessione::corrente().azienda.DecimaliImporti);
+    QHash<double, QString> m_fatti;
+};
+
+// The label rows written as they come, in the fill's transaction: on SQLite one prepared row
+// statement run straight on the connection, on a server a multi-row statement per block.
+class ScritturaEtichette
+{
+public:
+    ScritturaEtichette(DatabaseAzienda &db, const QString &tabella, const QStringList &colonne)
+        : m_db(db)
+    {
+        if (!IstruzioneNativa::disponibile(db)) {
+            m_blocchi.emplace(db, tabella, colonne);
+            return;
+        }
+        QStringList nomi;
+        for (const QString &c : colonne)
+            nomi << QLatin1Char('"') + c + QLatin1Char('"');
+        m_sql = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                    .arg(tabella,
+                         nomi.join(QStringLiteral(", ")),
+                         QStringList(colonne.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+        m_nativa.emplace(db);
+        m_pronta = m_nativa->prepara(m_sql);
+        m_colonne = int(colonne.size());
+    }
+
+    [[nodiscard]] bool aggiungi(const QVariantList &riga)
+    {
+        if (m_blocchi)
+            return m_blocchi->aggiungi(riga);
+        if (!m_pronta || riga.size() != m_colonne || GuastoDiProvaNativo(m_db, m_sql))
+            return false;
+        for (int i = 0; i < m_colonne; ++i)
+            m_nativa->bindValore(i, riga.at(i));
+        const bool ok = m_nativa->esegui();
+        m_nativa->reset();
+        return ok;
+    }
+
+    [[nodiscard]] bool concludi() { return m_blocchi ? m_blocchi->concludi() : m_pronta; }
+
+private:
+    DatabaseAzienda &m_db;
+    std::optional<InserimentoRighe> m_blocchi;
+    std::optional<IstruzioneNativa> m_nativa;
+    QString m_sql;
+    int m_colonne = 0;
+    bool m_pronta = false;
+};
 
 // Rates of the VAT codes met, each read once.
 class AliquoteIva
@@ -112,27 +176,44 @@ private:
     QHash<QString, double> m_lette;
 };
 
-// The VAT and price columns of a label: the window's VAT when it names one, else the item's.
-void aggiungiIvaEPrezzo(QVariantList &riga,
-                        const IvaEtichette &iva,
-                        const QVariant &codiceArticolo,
-                        const QVariant &descrizioneArticolo,
-                        const QVariant &aliquotaArticolo,
-                        const QVariant &reparto,
-                        const QVariant &note,
-                        const QString &listino,
-                        double prezzo,
-                        AliquoteIva &aliquote)
+// Item labels written in a fill's transaction, with the VAT rates and price texts they need.
+class RigheArticoli
 {
-    const bool propria = !iva.codice.trimmed().isEmpty();
-    const QVariant codice = propria ? QVariant(iva.codice) : codiceArticolo;
-    riga << codice;
-    riga << (propria ? QVariant(iva.descrizione) : descrizioneArticolo);
-    riga << (propria ? QVariant(TestoInNumero(iva.aliquota).value_or(0)) : aliquotaArticolo);
-    riga << reparto << note << listino;
-    const double conIva = prezzo + prezzo * aliquote.aliquota(codice.toString()) / 100;
-    riga << prezzo << conIva << importoTesto(prezzo) << importoTesto(conIva);
-}
+public:
+    explicit RigheArticoli(DatabaseAzienda &db)
+        : m_aliquote(db)
+        , m_scrittura(db, Etichette::tabella(Etichette::Articoli), ColonneArticoli)
+    {}
+
+    // The VAT and price columns of a label: the window's VAT when it names one, else the item's.
+    void ivaEPrezzo(QVariantList &riga,
+                    const IvaEtichette &iva,
+                    const QVariant &codiceArticolo,
+                    const QVariant &descrizioneArticolo,
+                    const QVariant &aliquotaArticolo,
+                    const QVariant &reparto,
+                    const QVariant &note,
+                    const QString &listino,
+                    double prezzo)
+    {
+        const bool propria = !iva.codice.trimmed().isEmpty();
+        const QVariant codice = propria ? QVariant(iva.codice) : codiceArticolo;
+        riga << codice;
+        riga << (propria ? QVariant(iva.descrizione) : descrizioneArticolo);
+        riga << (propria ? QVariant(TestoInNumero(iva.aliquota).value_or(0)) : aliquotaArticolo);
+        riga << reparto << note << listino;
+        const double conIva = prezzo + prezzo * m_aliquote.aliquota(codice.toString()) / 100;
+        riga << prezzo << conIva << m_importi.testo(prezzo) << m_importi.testo(conIva);
+    }
+
+    [[nodiscard]] bool aggiungi(const QVariantList &riga) { return m_scrittura.aggiungi(riga); }
+    [[nodiscard]] bool concludi() { return m_scrittura.concludi(); }
+
+private:
+    AliquoteIva m_aliquote;
+    TestiImporti m_importi;
+    ScritturaEtichette m_scrittura;
+};
 
 bool svuota(DatabaseAzienda &db, const QString &tabella)
 {
@@ -210,44 +291,59 @@ EsitoEtichette Etichette::AggiungiDaArticoli(const SelezioneEtichetteArticoli &s
                          "FROM \"Anagrafica Articoli\" a LEFT JOIN \"Prezzi Di Listino\" p ON p.\"Codice Articolo\" = "
                          "a.\"Codice Articolo\" AND p.\"Numero Listino\" = ? WHERE %2 ORDER BY a.\"Codice Articolo\"")
               .arg(barcode, condizioni.join(QStringLiteral(" AND ")));
-    QList<QVariantList> righe;
-    {
-        Query q(m_db);
-        if (!q.esegui(sql, valori)) {
-            segnalaErrore(m_db);
-            return {};
-        }
-        AliquoteIva aliquote(m_db);
-        const auto testo = [&q](int i) { return q.valore(i).isNull() ? QString() : q.valore(i).toString(); };
-        const auto numero = [&q](int i) { return q.valore(i).isNull() ? 0.0 : q.valore(i).toDouble(); };
-        while (q.next()) {
-            QVariantList r;
-            r.reserve(ColonneArticoli.size());
-            r << testo(0) << testo(1) << testo(2) << testo(3) << testo(4) << numero(5) << 1.0 << 0.0 << QString()
-              << QString() << QVariant(QMetaType(QMetaType::QDateTime)) << QVariant(QMetaType(QMetaType::QDateTime))
-              << testo(6) << numero(7) << numero(8) << numero(9) << testo(10) << testo(11) << testo(12);
-            aggiungiIvaEPrezzo(
-                r, s.iva, testo(13), testo(14), numero(15), testo(16), testo(17), s.listino, numero(18), aliquote);
-            righe << r;
-        }
-        if (IstruzioniFallite() != fallite) {
-            segnalaErrore(m_db);
-            return {};
-        }
-    }
-    if (righe.isEmpty())
-        return {EsitoEtichette::Nessuna, 0};
+    // Each row is written as it is read, in one transaction: a failure anywhere adds nothing.
     TransazioneAzienda t(m_db);
-    InserimentoRighe ins(m_db, tabella(Articoli), ColonneArticoli);
-    bool ok = t.valida();
-    for (const QVariantList &r : std::as_const(righe))
-        ok = ok && ins.aggiungi(r);
-    ok = ok && ins.concludi() && t.commit();
-    if (!ok) {
+    if (!t.valida()) {
         segnalaErrore(m_db);
         return {};
     }
-    return {EsitoEtichette::Fatto, int(righe.size())};
+    RigheArticoli scrittura(m_db);
+    int righe = 0;
+    bool ok = true;
+    const auto riga = [&](const auto &testo, const auto &numero) {
+        QVariantList r;
+        r.reserve(ColonneArticoli.size());
+        r << testo(0) << testo(1) << testo(2) << testo(3) << testo(4) << numero(5) << 1.0 << 0.0 << QString()
+          << QString() << QVariant(QMetaType(QMetaType::QDateTime)) << QVariant(QMetaType(QMetaType::QDateTime))
+          << testo(6) << numero(7) << numero(8) << numero(9) << testo(10) << testo(11) << testo(12);
+        scrittura.ivaEPrezzo(r, s.iva, testo(13), testo(14), numero(15), testo(16), testo(17), s.listino, numero(18));
+        ok = scrittura.aggiungi(r);
+        ++righe;
+    };
+    if (IstruzioneNativa::disponibile(m_db)) {
+        // On SQLite straight on the connection: no QVariant per value read.
+        IstruzioneNativa q(m_db);
+        if (!q.prepara(sql) || GuastoDiProvaNativo(m_db, sql)) {
+            segnalaErrore(m_db);
+            return {};
+        }
+        for (int i = 0; i < valori.size(); ++i)
+            q.bindValore(i, valori.at(i));
+        const auto testo = [&q](int i) { return q.testo(i); };
+        const auto numero = [&q](int i) { return q.numero(i); };
+        while (ok && q.passo())
+            riga(testo, numero);
+        ok = ok && !q.fallita();
+    } else {
+        Query q(m_db);
+        ok = q.esegui(sql, valori);
+        const auto testo = [&q](int i) { return q.valore(i).isNull() ? QString() : q.valore(i).toString(); };
+        const auto numero = [&q](int i) { return q.valore(i).isNull() ? 0.0 : q.valore(i).toDouble(); };
+        while (ok && q.next())
+            riga(testo, numero);
+    }
+    // A read that answered a default on failure (a VAT rate) stops the fill too.
+    if (!ok || IstruzioniFallite() != fallite) {
+        segnalaErrore(m_db);
+        return {};
+    }
+    if (righe == 0)
+        return {EsitoEtichette::Nessuna, 0};
+    if (!scrittura.concludi() || !t.commit()) {
+        segnalaErrore(m_db);
+        return {};
+    }
+    return {EsitoEtichette::Fatto, righe};
 }
 
 EsitoEtichette Etichette::CreaDaMovimento(const QList<RigaEtichetteMovimento> &righe, const OpzioniEtichetteMovimento &o)
@@ -259,8 +355,7 @@ EsitoEtichette Etichette::CreaDaMovimento(const QList<RigaEtichetteMovimento> &r
         segnalaErrore(m_db);
         return {};
     }
-    AliquoteIva aliquote(m_db);
-    InserimentoRighe ins(m_db, tabella(Articoli), ColonneArticoli);
+    RigheArticoli ins(m_db);
     int scritte = 0;
     for (const RigaEtichetteMovimento &m : righe) {
         const QString codice = m.articolo.trimmed();
@@ -342,7 +437,7 @@ EsitoEtichette Etichette::CreaDaMovimento(const QList<RigaEtichetteMovimento> &r
                        testo(6)};
         // An item missing from the master has no VAT of its own, nor the window's.
         IvaEtichette iva = trovato ? o.iva : IvaEtichette{};
-        aggiungiIvaEPrezzo(r, iva, testo(7), testo(8), numero(9), testo(10), testo(11), listino, prezzo, aliquote);
+        ins.ivaEPrezzo(r, iva, testo(7), testo(8), numero(9), testo(10), testo(11), listino, prezzo);
         if (!trovato)
             for (int i = ColonneArticoli.indexOf(QStringLiteral("Codice IVA"));
                  i <= ColonneArticoli.indexOf(QStringLiteral("Aliquota"));

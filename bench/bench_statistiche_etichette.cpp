@@ -32,6 +32,13 @@ MisureBench g_misure;
 // The statements each engine run sent, replayed by the raw runs.
 QStringList g_statistiche[2], g_graduatoria[2];
 
+// Movements 2, 4, 6 ... are invoices (invoice n is movement 2n), 1, 5, 9 ... delivery notes
+// (note n is movement 4n - 3), the rest plain movements.
+QString tipoMovimento(int movimento)
+{
+    return movimento % 2 == 0 ? QStringLiteral("F") : movimento % 4 == 1 ? QStringLiteral("D") : QStringLiteral("M");
+}
+
 bool riempiAzienda(AziendaBench &a)
 {
     DatabaseAzienda &db = *a.db;
@@ -72,7 +79,9 @@ bool riempiAzienda(AziendaBench &a)
                                  QStringLiteral("Cliente %1").arg(i),
                                  QStringLiteral("%1").arg(i % 20, 2, 10, QLatin1Char('0'))};
                      })
-           // Two years of sales, one a day in turn: the second year is the half selected.
+           // Two years of sales, one a day in turn: the second year is the half selected. Even
+           // movements are invoices and one in four a delivery note, so that half the rows find
+           // their header's agent by the movement and a quarter their note's.
            && riempi(db,
                      QStringLiteral("Movimenti Magazzino"),
                      {QStringLiteral("Numero Movimento"),
@@ -96,7 +105,7 @@ bool riempiAzienda(AziendaBench &a)
                          return {movimento,
                                  (i - 1) % 10,
                                  movimento,
-                                 QStringLiteral("M"),
+                                 tipoMovimento(movimento),
                                  QStringLiteral("001"),
                                  QStringLiteral("C"),
                                  QStringLiteral("%1").arg(1 + i % Clienti, 6, 10, QLatin1Char('0')),
@@ -119,7 +128,9 @@ bool riempiAzienda(AziendaBench &a)
                       QStringLiteral("Ragione Sociale"),
                       QStringLiteral("Totale Imponibile"),
                       QStringLiteral("Totale Documento"),
-                      QStringLiteral("Cambio")},
+                      QStringLiteral("Cambio"),
+                      QStringLiteral("Numero Movimento"),
+                      QStringLiteral("Cod agente")},
                      Fatture,
                      [](int i) -> QVariantList {
                          return {i,
@@ -130,7 +141,31 @@ bool riempiAzienda(AziendaBench &a)
                                  QStringLiteral("Cliente %1").arg(1 + i % Clienti),
                                  100 + i % 50,
                                  (100 + i % 50) * 1.22,
-                                 1};
+                                 1,
+                                 2 * i,
+                                 QStringLiteral("00000%1").arg(i % 5)};
+                     })
+           && riempi(db,
+                     QStringLiteral("Documenti di trasporto"),
+                     {QStringLiteral("Numero"),
+                      QStringLiteral("Serie"),
+                      QStringLiteral("Codice Cliente"),
+                      QStringLiteral("Numero Movimento"),
+                      QStringLiteral("Cod agente")},
+                     RigheLedger / 40,
+                     [](int i) -> QVariantList {
+                         return {i,
+                                 QStringLiteral(""),
+                                 QStringLiteral("%1").arg(1 + i % Clienti, 6, 10, QLatin1Char('0')),
+                                 4 * i - 3,
+                                 QStringLiteral("00000%1").arg(i % 5)};
+                     })
+           && riempi(db,
+                     QStringLiteral("Anagrafica Agenti"),
+                     {QStringLiteral("Codice Agente"), QStringLiteral("Ragione Sociale")},
+                     5,
+                     [](int i) -> QVariantList {
+                         return {QStringLiteral("00000%1").arg(i - 1), QStringLiteral("Agente %1").arg(i)};
                      });
 }
 
@@ -170,6 +205,15 @@ QString istruzione(const QStringList &testi, const QString &inizio)
     return {};
 }
 
+// The ledger rows of the second year (day i % 730 from 365 on): about half.
+int righeSecondoAnno()
+{
+    int n = 0;
+    for (int i = 1; i <= RigheLedger; ++i)
+        n += i % 730 >= 365;
+    return n;
+}
+
 SelezioneStatistiche selezioneAnno()
 {
     SelezioneStatistiche s;
@@ -192,8 +236,8 @@ void BM_Statistiche(benchmark::State &state)
     });
     Query conta(db);
     if (conta.esegui(QStringLiteral("SELECT COUNT(*) FROM \"Statistiche\" WHERE \"ClientName\" = ?"), {Postazione})
-        && conta.next() && conta.valore(0).toInt() != RigheLedger / 2)
-        state.SkipWithError("the run did not select half of the ledger");
+        && conta.next() && conta.valore(0).toInt() != righeSecondoAnno())
+        state.SkipWithError("the run did not select the second year of the ledger");
     if (ms)
         g_misure.registra(state, "ms_statistiche", *ms);
 }

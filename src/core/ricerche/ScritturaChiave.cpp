@@ -25,23 +25,31 @@ double comeNumero(const QVariant &v)
 }
 
 // A column of the program's schema by table and column name. A batch checks the same few
-// columns row after row: the last table's columns are kept by the very name asked (the schema
-// never changes while the program runs), the case-insensitive search done once per name.
+// columns row after row, often of two tables in turn (an item and its price): each table's
+// columns are kept by the very name asked (the schema never changes while the program runs),
+// the case-insensitive search done once per name.
 const Colonna *colonnaDi(const QString &tabella, const QString &colonna)
 {
-    thread_local QString nomeTabella;
-    thread_local const Tabella *t = nullptr;
-    thread_local QHash<QString, const Colonna *> colonne;
-    if (!t || nomeTabella != tabella) {
-        t = Schema::programma().tabella(tabella);
-        nomeTabella = tabella;
-        colonne.clear();
-        if (!t)
-            return nullptr;
+    struct Colonne
+    {
+        const Tabella *t = nullptr;
+        QHash<QString, const Colonna *> perNome;
+    };
+    thread_local QHash<QString, Colonne> tabelle;
+    thread_local QString nomeUltima;
+    thread_local Colonne *ultima = nullptr;
+    if (!ultima || nomeUltima != tabella) {
+        auto it = tabelle.find(tabella);
+        if (it == tabelle.end())
+            it = tabelle.insert(tabella, Colonne{Schema::programma().tabella(tabella), {}});
+        ultima = &it.value();
+        nomeUltima = tabella;
     }
-    auto it = colonne.constFind(colonna);
-    if (it == colonne.cend())
-        it = colonne.insert(colonna, t->colonna(colonna));
+    if (!ultima->t)
+        return nullptr;
+    auto it = ultima->perNome.constFind(colonna);
+    if (it == ultima->perNome.cend())
+        it = ultima->perNome.insert(colonna, ultima->t->colonna(colonna));
     return *it;
 }
 

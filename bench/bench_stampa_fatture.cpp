@@ -157,6 +157,55 @@ void BM_StampaCentoFatturePdf(benchmark::State &state)
 }
 BENCHMARK(BM_StampaCentoFatturePdf)->Apply(suEntrambiIMotori);
 
+// The print run's own path: 100 saved invoices (three rows each) loaded a block of 50 at a time
+// with the registries their print reads, drawn and written as one PDF; statements an invoice,
+// the loads included.
+void BM_StampaFattureSalvatePdf(benchmark::State &state)
+{
+    Azienda *a = aziendaOSalta(state, prepara);
+    if (!a)
+        return;
+    DatabaseAzienda &db = *a->db;
+    const QString pdf = a->cartella->filePath(QStringLiteral("salvate.pdf"));
+    int pagine = 0;
+    double ms = 0;
+    quint64 istruzioni = 0;
+    for (auto _ : state) {
+        dimenticaTestiComposti();
+        const quint64 inizio = IstruzioniEseguite();
+        QElapsedTimer t;
+        t.start();
+        clsVelograf v;
+        v.StartDoc();
+        const MemoriaLetture corsa(db, MemoriaLetture::Ambito::Stampe);
+        bool prima = true;
+        for (int blocco = 0; blocco < FatturePdf; blocco += 50) {
+            QList<std::pair<qint64, QString>> numeri;
+            for (const qint64 n : a->numeri.mid(blocco, 50))
+                numeri.append({n, QString()});
+            const auto fatture = CaricaDocumentiDaStampare(db, QStringLiteral("FATTURA"), numeri);
+            for (const auto &f : fatture) {
+                if (!f)
+                    return state.SkipWithError("invoice not loaded");
+                if (!prima)
+                    v.NewPage();
+                prima = false;
+                (void) StampaFatturaStandard(db, f->documento(), f->totali(), v);
+            }
+        }
+        pagine = v.Pages();
+        if (!RendererStampa::scriviPdf(v.OggettoPrinter.documento(), pdf))
+            return state.SkipWithError("PDF not written");
+        ms = t.nsecsElapsed() / 1e6;
+        istruzioni = IstruzioniEseguite() - inizio;
+    }
+    if (pagine != FatturePdf)
+        return state.SkipWithError("invoices not drawn whole");
+    state.counters["istruzioni/fattura"] = double(istruzioni) / FatturePdf;
+    state.counters["pagine/s"] = pagine * 1000.0 / ms;
+}
+BENCHMARK(BM_StampaFattureSalvatePdf)->Apply(suEntrambiIMotori);
+
 // The print engine alone: the invoices' own pages drawn again operation by operation, one PDF.
 void BM_StampaPagineGrezzePdf(benchmark::State &state)
 {

@@ -8,6 +8,7 @@
 #include "core/ricerche/RicercheCausaliIva.h"
 #include "core/ricerche/RicercheCliFor.h"
 #include "documents/Documento.h"
+#include "documents/DocumentoVendita.h"
 #include "documents/TotaliDocumento.h"
 
 #include <QSet>
@@ -97,6 +98,8 @@ void PrecaricaLettureStampa(DatabaseAzienda &db,
             if (!r.articolo.trimmed().isEmpty()) {
                 chiavi.codice(QStringLiteral("Anagrafica Articoli"), r.articolo);
                 chiavi.aggiungi(QStringLiteral("Anagrafica Articoli"), {r.articolo});
+                // A row without a lot asks for the empty one all the same.
+                chiavi.aggiungi(QStringLiteral("Anagrafica Lotti"), {r.articolo.trimmed(), r.lotto.trimmed()});
             }
         }
         // The customer's bank: its own row is keyed " ", or saved with an empty agency.
@@ -135,4 +138,26 @@ void PrecaricaLettureStampa(DatabaseAzienda &db,
                     chiavi.codice(QStringLiteral("Nazioni"), n->T(0));
     }
     chiavi.leggi(db);
+}
+
+std::vector<std::unique_ptr<DocumentoVendita>> CaricaDocumentiDaStampare(DatabaseAzienda &db,
+                                                                         const QString &docVe,
+                                                                         const QList<std::pair<qint64, QString>> &numeri)
+{
+    std::vector<std::unique_ptr<DocumentoVendita>> caricati;
+    QList<const Documento *> documenti;
+    QList<const TotaliDocumento *> totali;
+    for (const auto &[numero, serie] : numeri) {
+        auto d = std::make_unique<DocumentoVendita>(db, docVe);
+        d->caricaParametri();
+        if (d->carica(numero, serie) != DocumentoVendita::EsitoCaricamento::Caricato)
+            d.reset();
+        else {
+            documenti << &d->documento();
+            totali << &d->totali();
+        }
+        caricati.push_back(std::move(d));
+    }
+    PrecaricaLettureStampa(db, documenti, totali);
+    return caricati;
 }

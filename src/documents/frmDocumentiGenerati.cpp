@@ -470,22 +470,10 @@ bool frmDocumentiGenerati::Stampa_Automatica(bool soloSelezionate)
     for (qsizetype i = 0; i < righe.size(); ++i) {
         const RigaDocumentoGenerato &riga = m_modello->righe().at(righe.at(i));
         if (i % Blocco == 0) {
-            caricati.clear();
-            QList<const Documento *> documenti;
-            QList<const TotaliDocumento *> totali;
-            for (qsizetype j = i; j < qMin(i + Blocco, righe.size()); ++j) {
-                const RigaDocumentoGenerato &daCaricare = m_modello->righe().at(righe.at(j));
-                auto d = std::make_unique<DocumentoVendita>(db, m_docVe);
-                d->caricaParametri();
-                if (d->carica(daCaricare.numero, daCaricare.serie) != DocumentoVendita::EsitoCaricamento::Caricato)
-                    d.reset();
-                else {
-                    documenti << &d->documento();
-                    totali << &d->totali();
-                }
-                caricati.push_back(std::move(d));
-            }
-            PrecaricaLettureStampa(db, documenti, totali);
+            QList<std::pair<qint64, QString>> numeri;
+            for (qsizetype j = i; j < qMin(i + Blocco, righe.size()); ++j)
+                numeri.append({m_modello->righe().at(righe.at(j)).numero, m_modello->righe().at(righe.at(j)).serie});
+            caricati = CaricaDocumentiDaStampare(db, m_docVe, numeri);
         }
         ui->pnlMessaggi->setText(QStringLiteral("Stampa documento n.") + QString::number(riga.numero) + QLatin1Char(' ')
                                  + riga.serie + QStringLiteral(" in corso."));

@@ -7,6 +7,7 @@
 #include "core/db/DialettoSql.h"
 #include "core/db/LetturaPerElenco.h"
 #include "core/db/Query.h"
+#include "core/ricerche/RigheTenute.h"
 #include "rules/IstruzioniPreparate.h"
 
 #include <QHash>
@@ -17,11 +18,33 @@ namespace {
 const QString Lotti = QStringLiteral("Anagrafica Lotti");
 
 // The named columns of a lot, nullopt when it is not registered (or on an error).
+// A print run's rows kept for it (RicercaChiave::precarica) answer as the statement would.
+std::optional<std::optional<QVariantList>> tenutaPerLaCorsa(DatabaseAzienda &db,
+                                                            const QString &tabella,
+                                                            const QVariantList &chiave,
+                                                            const QStringList &colonne)
+{
+    const auto r = RigaTenutaPerLaCorsa(db, tabella, chiave, colonne);
+    if (!r)
+        return std::nullopt;
+    if (!*r)
+        return std::optional<QVariantList>();
+    QVariantList v;
+    for (int i = 0; i < (*r)->colonne(); ++i)
+        v << (*r)->grezzo(i);
+    return std::optional<QVariantList>(v);
+}
+
 std::optional<QVariantList> leggiLotto(DatabaseAzienda &db,
                                        const QString &articolo,
                                        const QString &lotto,
                                        const QStringList &colonne)
 {
+    if (const auto tenuta = tenutaPerLaCorsa(db,
+                                             QStringLiteral("Anagrafica Lotti"),
+                                             {articolo.trimmed(), lotto.trimmed()},
+                                             colonne))
+        return *tenuta;
     QStringList c;
     for (const auto &n : colonne)
         c << QLatin1Char('"') + n + QLatin1Char('"');
@@ -41,6 +64,8 @@ std::optional<QVariantList> leggiLotto(DatabaseAzienda &db,
 
 std::optional<QVariantList> leggiArticolo(DatabaseAzienda &db, const QString &articolo, const QStringList &colonne)
 {
+    if (const auto tenuta = tenutaPerLaCorsa(db, QStringLiteral("Anagrafica Articoli"), {articolo.trimmed()}, colonne))
+        return *tenuta;
     QStringList c;
     for (const auto &n : colonne)
         c << QLatin1Char('"') + n + QLatin1Char('"');

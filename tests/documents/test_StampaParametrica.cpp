@@ -332,14 +332,13 @@ TEST_P(StampaParametricaTest, OgniCampoDellaFatturaLettoDalPdf)
 
 // A print run reads the registries for all its invoices at once before drawing: every value of
 // the invoice, page, rows and closing, as its own reads give it, with no statement meanwhile
-// (but for the rows' lots and additional codes, still read row by row when a layout names them).
+// (but for the rows' additional codes, still read row by row when a layout names them).
 TEST_P(StampaParametricaTest, AnagraficheLetteInsiemePerTuttaLaCorsa)
 {
     auto d = fattura();
     QSet<QString> nomi;
     for (const QString &n : NomiCampiStampaParametrica(FamigliaStampaParametrica::Fattura))
-        if (!n.startsWith(QLatin1String("Lotto")) && !n.endsWith(QLatin1String("Lotto"))
-            && n != QLatin1String("CodiceAggiuntivoControparte"))
+        if (n != QLatin1String("CodiceAggiuntivoControparte"))
             nomi.insert(n);
     const auto valori = [&](quint64 &istruzioni) {
         const quint64 prima = IstruzioniEseguite();

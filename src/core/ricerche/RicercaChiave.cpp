@@ -1,4 +1,5 @@
 #include "core/ricerche/RicercaChiave.h"
+#include "core/ricerche/RigheTenute.h"
 
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/ControlloIstruzioni.h"
@@ -362,6 +363,14 @@ void RicercaChiave::precarica(DatabaseAzienda &db, const QString &tabella, const
                     tenute->assenti.insert(k);
     }
     memoria->conserva(chiaveMemoria, tenute);
+}
+
+std::optional<std::optional<RigaLetta>> RigaTenutaPerLaCorsa(const DatabaseAzienda &db,
+                                                             const QString &tabella,
+                                                             const QVariantList &chiave,
+                                                             const QStringList &colonne)
+{
+    return rigaTenuta(db, tabella, chiave, colonne);
 }
 
 void RicercaChiave::precaricaPrimoRecord(DatabaseAzienda &db, const QString &tabella)

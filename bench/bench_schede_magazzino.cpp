@@ -5,6 +5,7 @@
 // CORVELLA_TEST_PG names a server) on a ledger of 200,000 rows, its times to be read five times.
 #include "AziendaBench.h"
 
+#include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/Query.h"
 #include "warehouse/MovimentiArticolo.h"
@@ -252,9 +253,11 @@ void BM_SchedeArticoliAnno(benchmark::State &state)
     SelezioneSchede s;
     s.da = QDate(2024, 1, 1);
     s.a = QDate(2024, 12, 31);
+    const quint64 prima = IstruzioniEseguite();
     for (auto _ : state)
         if (!schede.MakeSchede(QStringLiteral("BENCH"), s))
             return state.SkipWithError("the cards failed");
+    state.counters["istruzioni"] = double(IstruzioniEseguite() - prima) / double(state.iterations());
     Query q(*a->db);
     if (q.esegui(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"ClientName\" = 'BENCH'")
                      .arg(SchedeArticoli::Tabella),
@@ -354,9 +357,11 @@ void BM_StampaMovimentiRiempimento(benchmark::State &state)
         return;
     StampaMovimentiMagazzino stampa(*a->db);
     TotaliStampaMovimenti totali;
+    const quint64 prima = IstruzioniEseguite();
     for (auto _ : state)
         if (stampa.elabora(QStringLiteral("BENCH"), {}, {}, totali) != StampaMovimentiMagazzino::Esito::Fatto)
             return state.SkipWithError("the fill failed");
+    state.counters["istruzioni"] = double(IstruzioniEseguite() - prima) / double(state.iterations());
     state.counters["righe"] = totali.righe;
 }
 

@@ -3,6 +3,7 @@
 #include "core/Valuta.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/IstruzioneNativa.h"
+#include "core/db/IstruzionePostgres.h"
 #include "core/db/LetturaDiretta.h"
 #include "core/db/Query.h"
 
@@ -24,9 +25,11 @@ struct LetturaMovimentiQuery
     QDate data(int c) const { return DialettoSql::dataDaDb(q.valore(c)).date(); }
 };
 
-struct LetturaMovimentiNativa
+// Straight from the engine (IstruzioneNativa or IstruzionePostgres).
+template<class Istruzione>
+struct LetturaMovimentiDiretta
 {
-    IstruzioneNativa &q;
+    Istruzione &q;
     bool passo() { return q.passo(); }
     QVariant valore(int c) const { return q.valore(c); }
     QString testo(int c) const { return testoDiretto(q, c); }
@@ -35,3 +38,5 @@ struct LetturaMovimentiNativa
     Valuta importo(int c) const { return valutaDiretta(q, c); }
     QDate data(int c) const { return q.data(c); }
 };
+
+using LetturaMovimentiNativa = LetturaMovimentiDiretta<IstruzioneNativa>;

@@ -9,9 +9,11 @@
 #include "core/Percorsi.h"
 #include "core/Sessione.h"
 #include "core/db/ControlloIstruzioni.h"
+#include "core/db/CopiaPostgres.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/Intervallo.h"
+#include "core/db/IstruzionePostgres.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/RicercheArticoli.h"
@@ -30,6 +32,8 @@
 #include <QFile>
 #include <QHash>
 #include <QSqlError>
+
+#include <optional>
 
 namespace {
 
@@ -250,15 +254,43 @@ QString StampaMovimentiMagazzino::sqlInsieme(const SelezioneStampaMovimenti &s, 
 
 namespace {
 
-const QString InserimentoRiga = QStringLiteral(
-    "INSERT INTO \"%1\" (\"Progressivo Riga\", \"ClientName\", \"Deposito\", \"Descrizione Deposito\", \"Codice "
-    "Articolo\", \"Codice Composito\", \"Descrizione Articolo\", \"Descrizione Articolo 2\", \"lotto\", \"Data "
-    "Registrazione\", \"Numero\", \"Serie\", \"Numero Riga\", \"Data Documento\", \"Causale Magazzino\", \"Descrizione "
-    "Causale\", \"Stringa Storno\", \"Tipo cli/for\", \"Codice Cliente\", \"Ragione Sociale\", \"Unita Misura\", "
-    "\"Quantità\", \"valore\", \"Codice IVA\", \"tipo\", \"QuantitàMov\", \"ValoreMov\") VALUES (?, ?, ?, ?, ?, ?, ?, "
-    "?, "
-    "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+// The work row's columns, in the order the fill gives their values.
+const QStringList ColonneLavoro{QStringLiteral("Progressivo Riga"),
+                                QStringLiteral("ClientName"),
+                                QStringLiteral("Deposito"),
+                                QStringLiteral("Descrizione Deposito"),
+                                QStringLiteral("Codice Articolo"),
+                                QStringLiteral("Codice Composito"),
+                                QStringLiteral("Descrizione Articolo"),
+                                QStringLiteral("Descrizione Articolo 2"),
+                                QStringLiteral("lotto"),
+                                QStringLiteral("Data Registrazione"),
+                                QStringLiteral("Numero"),
+                                QStringLiteral("Serie"),
+                                QStringLiteral("Numero Riga"),
+                                QStringLiteral("Data Documento"),
+                                QStringLiteral("Causale Magazzino"),
+                                QStringLiteral("Descrizione Causale"),
+                                QStringLiteral("Stringa Storno"),
+                                QStringLiteral("Tipo cli/for"),
+                                QStringLiteral("Codice Cliente"),
+                                QStringLiteral("Ragione Sociale"),
+                                QStringLiteral("Unita Misura"),
+                                QStringLiteral("Quantità"),
+                                QStringLiteral("valore"),
+                                QStringLiteral("Codice IVA"),
+                                QStringLiteral("tipo"),
+                                QStringLiteral("QuantitàMov"),
+                                QStringLiteral("ValoreMov")};
 constexpr int ColonneRiga = 27;
+
+QString inserimentoRiga(const QString &tabella)
+{
+    return QStringLiteral("INSERT INTO \"%1\" (\"%2\") VALUES (%3)")
+        .arg(tabella,
+             ColonneLavoro.join(QStringLiteral("\", \"")),
+             QStringList(ColonneRiga, QStringLiteral("?")).join(QStringLiteral(", ")));
+}
 
 // A work row written through Query (the values bound as Query binds them).
 struct ScritturaRigheQuery
@@ -272,17 +304,70 @@ struct ScritturaRigheQuery
     }
 };
 
+// A work row added to a COPY (the values sent as Query binds them).
+struct ScritturaRigheCopia
+{
+    std::optional<CopiaPostgres> &copia;
+    bool scrivi(const QVariant (&v)[ColonneRiga])
+    {
+        for (const QVariant &x : v)
+            copia->valore(x);
+        copia->fineRiga();
+        return true;
+    }
+};
+
+// The rows of a server-side cursor, fetched a block at a time. The connection runs one statement
+// at a time, so the rows of a block are sent (`traBlocchi`) before the next block is fetched.
+struct LetturaACursore : LetturaMovimentiDiretta<IstruzionePostgres>
+{
+    DatabaseAzienda &db;
+    QString sql;
+    int blocco;
+    std::function<bool()> traBlocchi;
+    int lette = 0;
+    bool inviata = false;
+    bool fallita = false;
+
+    bool passo()
+    {
+        for (;;) {
+            if (!inviata) {
+                if (GuastoDiProvaNativo(db, sql)) {
+                    fallita = true;
+                    return false;
+                }
+                inviata = true;
+                lette = 0;
+            }
+            if (q.passo()) {
+                ++lette;
+                return true;
+            }
+            // A block shorter than asked was the last one.
+            if (!q.fallita() && lette < blocco)
+                return false;
+            if (q.fallita() || !traBlocchi()) {
+                fallita = true;
+                return false;
+            }
+            q.reset();
+            inviata = false;
+        }
+    }
+};
+
 } // namespace
 
 template<class Lettura, class Scrittura>
-StampaMovimentiMagazzino::Esito StampaMovimentiMagazzino::riempi(Lettura q,
-                                                                 Scrittura scrivi,
+StampaMovimentiMagazzino::Esito StampaMovimentiMagazzino::riempi(Lettura &&q,
+                                                                 Scrittura &&scrivi,
+                                                                 AliquoteIva &aliquota,
                                                                  const QString &postazione,
                                                                  const SelezioneStampaMovimenti &s,
                                                                  const Avanzamento &avanzamento,
                                                                  TotaliStampaMovimenti &totali)
 {
-    AliquoteIva aliquota(m_db);
     QString gruppo;
     bool primo = true;
     QVariant riga[ColonneRiga];
@@ -405,6 +490,93 @@ StampaMovimentiMagazzino::Esito StampaMovimentiMagazzino::riempiInsieme(const QS
     return leggi.fallita() ? Esito::Errore : Esito::Fatto;
 }
 
+StampaMovimentiMagazzino::Esito StampaMovimentiMagazzino::riempiACopie(const QString &postazione,
+                                                                       const SelezioneStampaMovimenti &s,
+                                                                       const Avanzamento &avanzamento,
+                                                                       TotaliStampaMovimenti &totali)
+{
+    // The selection read through a cursor a block at a time, each block's rows valued by the
+    // rule's own code and sent in one COPY: a few statements per block instead of one per row,
+    // and never the whole selection in memory.
+    const int Blocco = qMax(1, RighePerBlocco);
+    // The rates first: no other statement may run while a block is being read.
+    AliquoteIva aliquota(m_db);
+    {
+        QVariantList daLeggere;
+        Query codici(m_db);
+        if (!codici.esegui(QStringLiteral("SELECT DISTINCT CAST(m.\"Codice IVA\" AS TEXT)") + origine(s, daLeggere),
+                           daLeggere))
+            return Esito::Errore;
+        QStringList letti;
+        while (codici.next())
+            letti << codici.valore(0).toString();
+        for (const QString &c : letti)
+            aliquota(c);
+    }
+    const QString cursore = QStringLiteral("corvella_stampa_movimenti");
+    QVariantList valori;
+    const QString dichiara = QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR ").arg(cursore) + sql(s, valori);
+    if (GuastoDiProvaNativo(m_db, dichiara))
+        return Esito::Errore;
+    IstruzionePostgres apri(m_db);
+    if (!apri.prepara(dichiara))
+        return Esito::Errore;
+    for (int i = 0; i < valori.size(); ++i)
+        apri.bindValore(i, valori.at(i));
+    if (!apri.esegui())
+        return Esito::Errore;
+    const QString inserimento = inserimentoRiga(Tabella) + QStringLiteral(" (COPY)");
+    std::optional<CopiaPostgres> copia(std::in_place, m_db, Tabella, ColonneLavoro);
+    const auto invia = [&] {
+        // A test's fault hook sees it as the insert it stands for.
+        const bool ok = !GuastoDiProvaNativo(m_db, inserimento) && copia->chiudi();
+        copia.emplace(m_db, Tabella, ColonneLavoro);
+        return ok;
+    };
+    // The progress is told between blocks, when no read is open: the window's events may run
+    // statements of their own on the connection.
+    struct Chiamata
+    {
+        int righe;
+        QString articolo, descrizione;
+    };
+    QList<Chiamata> rinviate;
+    bool fermata = false;
+    const auto riferisci = [&] {
+        for (const Chiamata &c : std::as_const(rinviate))
+            if (!avanzamento(c.righe, c.articolo, c.descrizione)) {
+                fermata = true;
+                break;
+            }
+        rinviate.clear();
+        return !fermata;
+    };
+    Avanzamento rinvia;
+    if (avanzamento)
+        rinvia = [&](int righe, const QString &articolo, const QString &descrizione) {
+            rinviate.append({righe, articolo, descrizione});
+            return true;
+        };
+    IstruzionePostgres leggi(m_db);
+    const auto traBlocchi = [&] { return riferisci() && invia(); };
+    const QString prendi = QStringLiteral("FETCH %1 FROM %2").arg(Blocco).arg(cursore);
+    LetturaACursore lettura{{leggi}, m_db, prendi, Blocco, traBlocchi};
+    if (!leggi.prepara(lettura.sql))
+        return Esito::Errore;
+    const Esito e = riempi(lettura, ScritturaRigheCopia{copia}, aliquota, postazione, s, rinvia, totali);
+    if (fermata || (e == Esito::Fatto && !lettura.fallita && !riferisci()))
+        return Esito::Interrotto;
+    if (e != Esito::Fatto)
+        return e;
+    if (lettura.fallita || !invia())
+        return Esito::Errore;
+    const QString chiudi = QStringLiteral("CLOSE ") + cursore;
+    if (GuastoDiProvaNativo(m_db, chiudi))
+        return Esito::Errore;
+    IstruzionePostgres fine(m_db, chiudi);
+    return fine.esegui() ? Esito::Fatto : Esito::Errore;
+}
+
 StampaMovimentiMagazzino::Esito StampaMovimentiMagazzino::elabora(const QString &postazione,
                                                                   const SelezioneStampaMovimenti &s,
                                                                   const Avanzamento &avanzamento,
@@ -419,22 +591,24 @@ StampaMovimentiMagazzino::Esito StampaMovimentiMagazzino::elabora(const QString 
     Query cancella(m_db);
     if (!cancella.esegui(QStringLiteral("DELETE FROM \"%1\" WHERE \"ClientName\" = ?").arg(Tabella), {postazione}))
         return Esito::Errore;
-    const QString inserimento = InserimentoRiga.arg(Tabella);
-    QVariantList valori;
-    const QString testo = sql(s, valori);
     Esito e = Esito::Fatto;
     // On the embedded engine one statement writes the rows, each valued by the rule's own code
     // registered as a function; the totals are then read back in the rows' order.
     if (IstruzioneNativa::disponibile(m_db)) {
         e = riempiInsieme(postazione, s, avanzamento, totali);
+    } else if (IstruzionePostgres::disponibile(m_db)) {
+        e = riempiACopie(postazione, s, avanzamento, totali);
     } else {
         Query scrivi(m_db);
-        if (!scrivi.prepara(inserimento))
+        if (!scrivi.prepara(inserimentoRiga(Tabella)))
             return Esito::Errore;
+        QVariantList valori;
+        const QString testo = sql(s, valori);
         Query q(m_db);
         if (!q.esegui(testo, valori))
             return Esito::Errore;
-        e = riempi(LetturaMovimentiQuery{q}, ScritturaRigheQuery{scrivi}, postazione, s, avanzamento, totali);
+        AliquoteIva aliquota(m_db);
+        e = riempi(LetturaMovimentiQuery{q}, ScritturaRigheQuery{scrivi}, aliquota, postazione, s, avanzamento, totali);
         if (e == Esito::Fatto && q.qt().lastError().isValid()) {
             m_db.registraErrore(q.qt().lastError(), Titolo);
             return Esito::Errore;

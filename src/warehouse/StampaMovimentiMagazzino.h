@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class AliquoteIva;
 class DatabaseAzienda;
 class QObject;
 
@@ -49,6 +50,9 @@ public:
     static inline const QString Titolo = QStringLiteral("STAMPA MOVIMENTI ARTICOLI");
 
     enum class Esito { Fatto, Interrotto, Errore };
+
+    // Rows a server sends a block at a time during the fill (tests take fewer).
+    static inline int RighePerBlocco = 20000;
 
     // Called every 30 rows and on every new deposit, item and lot with the item and its
     // description; false stops the fill.
@@ -95,10 +99,16 @@ private:
                         const SelezioneStampaMovimenti &s,
                         const Avanzamento &avanzamento,
                         TotaliStampaMovimenti &totali);
+    // The fill on a server: the rows read a block at a time and written by COPY.
+    Esito riempiACopie(const QString &postazione,
+                       const SelezioneStampaMovimenti &s,
+                       const Avanzamento &avanzamento,
+                       TotaliStampaMovimenti &totali);
     // The fill's rows read through `q` and written through `scrivi`.
     template<class Lettura, class Scrittura>
-    Esito riempi(Lettura q,
-                 Scrittura scrivi,
+    Esito riempi(Lettura &&q,
+                 Scrittura &&scrivi,
+                 AliquoteIva &aliquota,
                  const QString &postazione,
                  const SelezioneStampaMovimenti &s,
                  const Avanzamento &avanzamento,

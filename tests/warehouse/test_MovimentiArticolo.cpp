@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -497,15 +498,21 @@ TEST_P(MovimentiArticoloTest, StampaMovimentiRigheDellaPostazione)
     }
     // The other workstation's rows are untouched; a stop rolls the refill back.
     EXPECT_EQ(righe(QStringLiteral("P1")).size(), 5);
-    int chiamate = 0;
-    EXPECT_EQ(st.elabora(
-                  QStringLiteral("P1"),
-                  selezione([](auto &s) { s.tipoMovimento = "S"; }),
-                  [&](int, const QString &, const QString &) { return ++chiamate < 2; },
-                  t),
-              StampaMovimentiMagazzino::Esito::Interrotto);
-    EXPECT_EQ(chiamate, 2);
-    EXPECT_EQ(righe(QStringLiteral("P1")).size(), 5);
+    // A server tells the progress a block at a time: the same calls, the same stop.
+    const int blocco = StampaMovimentiMagazzino::RighePerBlocco;
+    const auto ripristina = qScopeGuard([blocco] { StampaMovimentiMagazzino::RighePerBlocco = blocco; });
+    for (const int righePerBlocco : {blocco, 1}) {
+        StampaMovimentiMagazzino::RighePerBlocco = righePerBlocco;
+        int chiamate = 0;
+        EXPECT_EQ(st.elabora(
+                      QStringLiteral("P1"),
+                      selezione([](auto &s) { s.tipoMovimento = "S"; }),
+                      [&](int, const QString &, const QString &) { return ++chiamate < 2; },
+                      t),
+                  StampaMovimentiMagazzino::Esito::Interrotto);
+        EXPECT_EQ(chiamate, 2);
+        EXPECT_EQ(righe(QStringLiteral("P1")).size(), 5);
+    }
     EXPECT_EQ(contaRighe(db, QStringLiteral("Movimenti Magazzino")), 5);
 }
 
@@ -602,7 +609,12 @@ TEST_P(MovimentiArticoloTest, StampaMovimentiComeLaRegolaRigaPerRiga)
         attese.insert(i, a);
     }
     StampaMovimentiMagazzino st(db);
-    for (const bool netto : {false, true}) {
+    const int blocco = StampaMovimentiMagazzino::RighePerBlocco;
+    const auto ripristina = qScopeGuard([blocco] { StampaMovimentiMagazzino::RighePerBlocco = blocco; });
+    // A server reads the rows a block at a time: whole blocks, then a short last one.
+    for (const auto &[netto, righePerBlocco] :
+         std::initializer_list<std::pair<bool, int>>{{false, blocco}, {true, blocco}, {false, 8}, {true, 7}}) {
+        StampaMovimentiMagazzino::RighePerBlocco = righePerBlocco;
         SelezioneStampaMovimenti s;
         s.nettoSconti = netto;
         TotaliStampaMovimenti t;
@@ -748,6 +760,10 @@ TEST_P(MovimentiArticoloTest, GuastoNelRiempimentoNonCambiaNulla)
     ASSERT_EQ(st.elabora(QStringLiteral("P1"), {}, {}, t), StampaMovimentiMagazzino::Esito::Fatto);
     SelezioneStampaMovimenti s;
     s.tipoMovimento = QStringLiteral("S");
+    // Blocks of two rows: a server's fill takes several reads and writes.
+    const int blocco = StampaMovimentiMagazzino::RighePerBlocco;
+    const auto ripristina = qScopeGuard([blocco] { StampaMovimentiMagazzino::RighePerBlocco = blocco; });
+    StampaMovimentiMagazzino::RighePerBlocco = 2;
     OgniIstruzioneGuasta(
         db,
         {QStringLiteral("Elaborazione movimenti per articolo"), QStringLiteral("Movimenti Magazzino")},

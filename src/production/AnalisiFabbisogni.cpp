@@ -4,7 +4,11 @@
 #include "core/Sessione.h"
 #include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/CopiaPostgres.h"
+#include "core/db/DialettoSql.h"
 #include "core/db/InserimentoRighe.h"
+#include "core/db/IstruzioneNativa.h"
+#include "core/db/IstruzionePostgres.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/RicercheTabelle.h"
@@ -18,6 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <memory>
 #include <tuple>
 
 namespace fabbisogni {
@@ -157,6 +162,82 @@ bool leggiDati(DatabaseAzienda &db, const QStringList &articoli, DatiArticoli &d
     return true;
 }
 
+// A run's rows written in bulk, each value as Query binds it: on SQLite one statement prepared
+// once and run straight on the engine per row, on a server one COPY stream.
+class Scrittura
+{
+public:
+    Scrittura(DatabaseAzienda &db, const QString &tabella, const QStringList &colonne)
+        : m_db(db)
+        , m_colonne(int(colonne.size()))
+    {
+        QStringList nomi;
+        for (const auto &c : colonne)
+            nomi << db.dialetto().id(c);
+        m_sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(db.dialetto().id(tabella),
+                         nomi.join(QStringLiteral(", ")),
+                         QStringList(colonne.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+        if (IstruzioneNativa::disponibile(db)) {
+            m_nativa = std::make_unique<IstruzioneNativa>(db);
+            m_fallita = !m_nativa->prepara(m_sql);
+        } else if (IstruzionePostgres::disponibile(db)) {
+            m_copia = std::make_unique<CopiaPostgres>(db, tabella, colonne);
+        } else {
+            m_blocchi = std::make_unique<InserimentoRighe>(db, tabella, colonne);
+        }
+    }
+
+    [[nodiscard]] bool aggiungi(const QVariantList &riga)
+    {
+        if (m_fallita)
+            return false;
+        if (m_blocchi)
+            return m_blocchi->aggiungi(riga);
+        if (riga.size() != m_colonne) {
+            m_db.impostaErrore({ErroreDb::ValoreNonValido,
+                                QStringLiteral("%1 valori per %2 colonne").arg(riga.size()).arg(m_colonne)});
+            return false;
+        }
+        if (m_copia) {
+            for (const QVariant &v : riga)
+                m_copia->valore(v);
+            m_copia->fineRiga();
+            return true;
+        }
+        if (GuastoDiProvaNativo(m_db, m_sql)) {
+            m_fallita = true;
+            return false;
+        }
+        for (int i = 0; i < m_colonne; ++i)
+            m_nativa->bindValore(i, riga.at(i));
+        m_fallita = !m_nativa->esegui();
+        m_nativa->reset();
+        return !m_fallita;
+    }
+
+    [[nodiscard]] bool concludi()
+    {
+        if (m_fallita)
+            return false;
+        if (m_blocchi)
+            return m_blocchi->concludi();
+        // A test's fault hook sees the COPY as the insert it stands for.
+        if (m_copia)
+            return !GuastoDiProvaNativo(m_db, m_sql + QStringLiteral(" (COPY)")) && m_copia->chiudi();
+        return true;
+    }
+
+private:
+    DatabaseAzienda &m_db;
+    int m_colonne;
+    QString m_sql;
+    bool m_fallita = false;
+    std::unique_ptr<IstruzioneNativa> m_nativa;
+    std::unique_ptr<CopiaPostgres> m_copia;
+    std::unique_ptr<InserimentoRighe> m_blocchi;
+};
+
 // One requirement line while it is gathered.
 struct Linea
 {
@@ -193,11 +274,14 @@ void AnalisiFabbisogni::rimuovi()
         return;
     TransazioneAzienda tr(m_db);
     Query q(m_db);
+    // With the balances of the lines the clearing takes away: this run's and those of the
+    // workstation's runs left from more than a day ago.
     const bool ok = tr.valida()
                     && q.esegui(QStringLiteral("DELETE FROM \"%1\" WHERE \"ClientName\" = ? AND \"ID\" IN (SELECT "
-                                               "\"ID\" FROM \"%2\" WHERE \"ClientName\" = ? AND \"IDEsecuzione\" = ?)")
+                                               "\"ID\" FROM \"%2\" WHERE \"ClientName\" = ? AND (\"IDEsecuzione\" = ? "
+                                               "OR \"Inizio esecuzione\" < ?))")
                                     .arg(Saldi, Linee),
-                                {m_postazione, m_postazione, m_esecuzione})
+                                {m_postazione, m_postazione, m_esecuzione, EsecuzioniDistinte::adesso().addDays(-1)})
                     && EsecuzioniDistinte::azzera(m_db, Linee, m_postazione, m_esecuzione) && tr.commit();
     if (ok)
         m_postazione.clear();
@@ -288,18 +372,23 @@ EsitoDistinte AnalisiFabbisogni::MakeDatiFabbisogno(const QString &clientName,
             colonne << QStringLiteral("CodAltroDep%1").arg(k) << QStringLiteral("DesAltroDep%1").arg(k)
                     << QStringLiteral("EsistAltroDep%1").arg(k) << QStringLiteral("DispAltroDep%1").arg(k);
     }
-    const QDateTime inizio = EsecuzioniDistinte::adesso();
-    InserimentoRighe scrivi(m_db, Linee, colonne);
+    // The start and the purchase dates as the engine stores them, the former made once.
+    const QVariant inizio = m_db.dialetto().valorePerDb(EsecuzioniDistinte::adesso());
+    Scrittura scrivi(m_db, Linee, colonne);
     for (const auto &[k, l] : linee) {
-        if (opzioni.escludiFittizi && dati.fittizi.value(l.articolo.toUpper()))
+        const QString chiave = l.articolo.toUpper();
+        if (opzioni.escludiFittizi && dati.fittizi.value(chiave))
             continue;
         const QString deposito = l.tipo == QLatin1String("P") ? opzioni.depositoProdottiFiniti
                                                               : opzioni.depositoComponenti;
-        const auto saldi = dati.saldi.value(l.articolo.toUpper());
-        const auto produzione = dati.produzione.value(l.articolo.toUpper());
-        const Saldo qui = saldi.count(deposito) ? saldi.at(deposito) : Saldo{};
+        static const std::map<QString, Saldo> nessunSaldo;
+        const auto trovati = dati.saldi.constFind(chiave);
+        const std::map<QString, Saldo> &saldi = trovati == dati.saldi.cend() ? nessunSaldo : trovati.value();
+        const QHash<QString, double> produzione = dati.produzione.value(chiave);
+        const auto inDeposito = saldi.find(deposito);
+        const Saldo qui = inDeposito != saldi.end() ? inDeposito->second : Saldo{};
         const double impegnoQui = produzione.value(deposito);
-        const Fornitore f = dati.fornitori.value(l.articolo.toUpper());
+        const Fornitore f = dati.fornitori.value(chiave);
         QVariantList v{clientName,
                        m_esecuzione,
                        inizio,
@@ -317,7 +406,7 @@ EsitoDistinte AnalisiFabbisogni::MakeDatiFabbisogno(const QString &clientName,
                        f.codice,
                        dati.ragioni.value(f.codice),
                        f.codiceArticolo,
-                       f.data.isValid() ? QVariant(QDateTime(f.data, QTime(0, 0))) : QVariant(),
+                       f.data.isValid() ? QVariant(f.data) : QVariant(),
                        f.importo};
         if (opzioni.multideposito) {
             double esistenza = 0, disponibilita = 0;
@@ -343,18 +432,28 @@ EsitoDistinte AnalisiFabbisogni::MakeDatiFabbisogno(const QString &clientName,
     }
     if (!scrivi.concludi())
         return errore(QStringLiteral("Analisi fabbisogni"));
-    // The balances of each line's item in every own-goods deposit, keyed by the line's id.
+    // The lines just written are most of the table: the server plans the statements over them
+    // (balances, print, removal) from its figures, which are those of a table seen nearly empty.
+    if (!m_db.eseguiTutti(m_db.dialetto().aggiornaStatistiche(Linee)))
+        return errore(QStringLiteral("Analisi fabbisogni"));
+    // The balances of each line's item in every own-goods deposit, keyed by the line's id: each
+    // item's balances summed once, then given to each of its lines.
     Query q(m_db);
-    if (!q.esegui(QStringLiteral("INSERT INTO \"%1\" (\"ID\", \"ClientName\", \"Deposito\", \"DesDeposito\", \"Codice "
-                                 "Articolo\", \"Esistenza\", \"Disponibilità\") SELECT a.\"ID\", a.\"ClientName\", "
-                                 "c.\"Deposito\", MAX(d.\"descrizione\"), c.\"Codice Articolo\", SUM(%3), "
-                                 "SUM(%3 + COALESCE(c.\"Quantità Ordinato\", 0) - COALESCE(c.\"Quantità Impegnato\", "
-                                 "0)) FROM (\"%2\" a INNER JOIN \"Contabile Articoli\" c ON c.\"Codice Articolo\" = "
-                                 "a.\"Codice articolo\") INNER JOIN \"Depositi\" d ON d.\"Deposito\" = c.\"Deposito\" "
-                                 "WHERE a.\"ClientName\" = ? AND a.\"IDEsecuzione\" = ? AND d.\"Proprietà merce\" <> "
-                                 "0 GROUP BY a.\"ID\", a.\"ClientName\", c.\"Deposito\", c.\"Codice Articolo\"")
+    if (!q.esegui(QStringLiteral(
+                      "INSERT INTO \"%1\" (\"ID\", \"ClientName\", \"Deposito\", \"DesDeposito\", \"Codice "
+                      "Articolo\", \"Esistenza\", \"Disponibilità\") SELECT a.\"ID\", a.\"ClientName\", "
+                      "s.\"Deposito\", s.\"DesDeposito\", s.\"Codice Articolo\", s.\"Esistenza\", "
+                      "s.\"Disponibilità\" FROM \"%2\" a INNER JOIN (SELECT c.\"Deposito\", "
+                      "MAX(d.\"descrizione\") AS \"DesDeposito\", c.\"Codice Articolo\", SUM(%3) AS "
+                      "\"Esistenza\", SUM(%3 + COALESCE(c.\"Quantità Ordinato\", 0) - COALESCE(c.\"Quantità "
+                      "Impegnato\", 0)) AS \"Disponibilità\" FROM \"Contabile Articoli\" c INNER JOIN "
+                      "\"Depositi\" d ON d.\"Deposito\" = c.\"Deposito\" WHERE d.\"Proprietà merce\" <> 0 AND "
+                      "c.\"Codice Articolo\" IN (SELECT \"Codice articolo\" FROM \"%2\" WHERE \"ClientName\" = "
+                      "? AND \"IDEsecuzione\" = ?) GROUP BY c.\"Deposito\", c.\"Codice Articolo\") s ON "
+                      "s.\"Codice Articolo\" = a.\"Codice articolo\" WHERE a.\"ClientName\" = ? AND "
+                      "a.\"IDEsecuzione\" = ?")
                       .arg(Saldi, Linee, EspressioneEsistenza(QStringLiteral("c"))),
-                  {clientName, m_esecuzione}))
+                  {clientName, m_esecuzione, clientName, m_esecuzione}))
         return errore(QStringLiteral("Saldi dei depositi"));
     if (IstruzioniFallite() != falliti || !tr.commit())
         return errore(QStringLiteral("Analisi fabbisogni"));

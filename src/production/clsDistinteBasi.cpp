@@ -195,7 +195,7 @@ EsitoDistinte clsDistinteBasi::esplodi(const QString &codice,
             r.tipoScarico = ts;
             r.sfrido = sfrido;
         }
-        righe.append(r);
+        righe.append(std::move(r));
     };
 
     const DistintaLetta *d = c.distinte.distinta(radice);

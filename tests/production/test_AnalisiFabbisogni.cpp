@@ -237,7 +237,10 @@ TEST_P(AnalisiFabbisogniTest, ProprietaSuDistinteCasuali)
     for (int i = 0; i < 14; ++i) {
         articolo(codice(i), codice(i));
         giacenza(QStringLiteral("000002"), codice(i), g.bounded(20), g.bounded(5));
-        giacenza(QStringLiteral("000003"), codice(i), g.bounded(20));
+        if (i % 4 != 1)
+            giacenza(QStringLiteral("000003"), codice(i), g.bounded(20));
+        if (i % 3 == 0)
+            giacenza(QStringLiteral("000009"), codice(i), g.bounded(20));
     }
     const QStringList scarichi{QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("0")};
     for (int i = 0; i < 10; ++i) {
@@ -259,8 +262,51 @@ TEST_P(AnalisiFabbisogniTest, ProprietaSuDistinteCasuali)
         for (auto it = t.cbegin(); it != t.cend(); ++it)
             attesi[it.key()] += it.value() * q;
     }
-    AnalisiFabbisogni a(db);
-    ASSERT_TRUE(a.MakeDatiFabbisogno(pc, elencoBill, opzioni(true, true)).fatto());
+    // A line and its balance left by a run of this workstation two days ago.
+    eseguiOk(QStringLiteral("INSERT INTO \"Elaborazione analisi fabbisogni\" (\"ClientName\", \"IDEsecuzione\", "
+                            "\"Inizio esecuzione\", \"Codice articolo\") VALUES (?, 1, ?, 'R01')"),
+             {pc, QDateTime::currentDateTime().addDays(-2)});
+    eseguiOk(QStringLiteral("INSERT INTO \"Elaborazione analisi fabbisogni saldi depositi\" (\"ID\", \"ClientName\", "
+                            "\"Deposito\") SELECT MAX(\"ID\"), ?, '000002' FROM \"Elaborazione analisi fabbisogni\""),
+             {pc});
+    auto a = std::make_unique<AnalisiFabbisogni>(db);
+    ASSERT_TRUE(a->MakeDatiFabbisogno(pc, elencoBill, opzioni(true, true)).fatto());
+    // The balances are those the stock rule writes for each line, one row per own-goods deposit
+    // holding the item.
+    const auto saldi = [&](const QString &postazione) {
+        Query s(db);
+        EXPECT_TRUE(s.esegui(QStringLiteral("SELECT \"ID\", \"Deposito\", \"DesDeposito\", \"Codice Articolo\", "
+                                            "\"Esistenza\", \"Disponibilità\" FROM \"Elaborazione analisi fabbisogni "
+                                            "saldi depositi\" WHERE \"ClientName\" = ? ORDER BY \"ID\", \"Deposito\""),
+                             {postazione}));
+        QStringList r;
+        while (s.next())
+            r << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                     .arg(s.valore(0).toLongLong())
+                     .arg(s.valore(1).toString(), s.valore(2).toString(), s.valore(3).toString())
+                     .arg(s.valore(4).toDouble())
+                     .arg(s.valore(5).toDouble());
+        return r;
+    };
+    {
+        Query l(db);
+        ASSERT_TRUE(l.esegui(QStringLiteral("SELECT \"ID\", \"Codice articolo\" FROM \"Elaborazione analisi "
+                                            "fabbisogni\" WHERE \"ClientName\" = ? AND \"IDEsecuzione\" = ?"),
+                             {pc, a->idEsecuzione()}));
+        QList<std::pair<qint32, QString>> righe;
+        while (l.next())
+            righe.append({l.valore(0).toInt(), l.valore(1).toString()});
+        for (const auto &[id, articolo] : std::as_const(righe))
+            ASSERT_TRUE(InserisciSaldiDepositiFabbisogno(db, QStringLiteral("ORACOLO"), id, articolo));
+        const QStringList attesi = saldi(QStringLiteral("ORACOLO"));
+        EXPECT_GT(attesi.size(), righe.size());
+        QStringList scritti = saldi(pc);
+        ASSERT_FALSE(scritti.isEmpty());
+        scritti.removeFirst(); // the old run's
+        EXPECT_EQ(scritti, attesi);
+        eseguiOk(QStringLiteral("DELETE FROM \"Elaborazione analisi fabbisogni saldi depositi\" WHERE \"ClientName\" = "
+                                "'ORACOLO'"));
+    }
     Query q(db);
     ASSERT_TRUE(
         q.esegui(QStringLiteral("SELECT \"Codice articolo\", SUM(\"Utilizzo\"), MAX(\"Esistenza\"), "
@@ -284,6 +330,15 @@ TEST_P(AnalisiFabbisogniTest, ProprietaSuDistinteCasuali)
     EXPECT_EQ(utilizzi.keys(), attesi.keys());
     for (auto it = attesi.cbegin(); it != attesi.cend(); ++it)
         EXPECT_NEAR(utilizzi.value(it.key()), it.value(), 1e-9) << it.key().toStdString();
+    a.reset();
+    for (const char *t : {"Elaborazione analisi fabbisogni", "Elaborazione analisi fabbisogni saldi depositi"})
+        EXPECT_EQ(leggiUno(db,
+                           QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"ClientName\" = ?")
+                               .arg(QString::fromUtf8(t)),
+                           {pc})
+                      .toInt(),
+                  0)
+            << t << ": the run clears its rows and those left by the old run";
 }
 
 // The window by keys: deposits, two bills typed with their quantity, a refusal, Enter prints.

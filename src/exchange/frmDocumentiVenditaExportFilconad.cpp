@@ -81,7 +81,7 @@ frmDocumentiVenditaExportFilconad::frmDocumentiVenditaExportFilconad(QWidget *pa
     // Each field's hint goes to the main window's status bar as the field takes the focus (the
     // date box's hint is on the box, not on its inner editor).
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *ora) {
-        if (!ora || !isAncestorOf(ora))
+        if (!ora || !isVisible() || !isAncestorOf(ora))
             return;
         for (QWidget *w = ora; w && w != this; w = w->parentWidget())
             if (!w->statusTip().isEmpty()) {
@@ -97,10 +97,17 @@ frmDocumentiVenditaExportFilconad::~frmDocumentiVenditaExportFilconad()
     scriviCliente();
 }
 
+void frmDocumentiVenditaExportFilconad::hideEvent(QHideEvent *e)
+{
+    // Esc closes through the dialog's rejection, which sends no close event: the last hint goes
+    // when the window does, however it went.
+    MessaggioBarraStato();
+    FinestraStampa::hideEvent(e);
+}
+
 void frmDocumentiVenditaExportFilconad::closeEvent(QCloseEvent *e)
 {
     scriviCliente();
-    MessaggioBarraStato();
     FinestraStampa::closeEvent(e);
 }
 

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 // The Filconad file of a Conad customer's invoices: its records byte for byte, the problems
@@ -369,8 +370,11 @@ TEST_P(Filconad, FinestraDaTastiera)
     campo("txtCodCliFor")->setFocus(Qt::OtherFocusReason);
     suggerito(" Digitare il codice del cliente FILCONAD (Premere F4 per la lista dei codici) (Premere F3 per "
               "inserire un nuovo codice cliente/fornitore)");
-    w->close();
+    // Esc closes it as a user does: the hint goes with it, the customer is kept.
+    QPointer<QWidget> finestra(w);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_EQ(avvisi.ultimaBarraStato, TestoBarraStato({}));
+    EXPECT_TRUE(QTest::qWaitFor([&finestra] { return finestra.isNull(); }));
     EXPECT_EQ(LeggiRiferimento(db, QStringLiteral("Export documento vendita FILCONAD - Codice cliente FILCONAD")),
               QStringLiteral("000300"));
     Sessione::corrente().database().chiudi();

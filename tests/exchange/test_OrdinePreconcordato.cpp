@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <functional>
 #include <set>
+#include <string>
 
 // The pre-agreed order file: its tree, valid UBL 2.1 against the standard's schema, the
 // progressive taken once across workstations, and a refused file leaving nothing behind.
@@ -62,6 +63,34 @@ RigaDocumento rigaOrdine(const char *articolo, const char *um, double quantita, 
     r.codiceIva = QString::fromLatin1(iva);
     r.dataEvasione = QDate(2026, 4, 30); // a commitment's row needs one
     return r;
+}
+
+// One order line of the expected file, from the values a plain line writes (the first line,
+// with its note, discount and description, is written out whole).
+struct RigaAttesa
+{
+    const char *id, *unita, *quantita, *importo, *consegna, *prezzo, *nome, *codice, *categoria, *aliquota;
+};
+
+std::string rigaAttesa(const RigaAttesa &r)
+{
+    std::string t = std::string("  <cac:OrderLine>\n    <cac:LineItem>\n      <cbc:ID>") + r.id
+                    + "</cbc:ID>\n      <cbc:Quantity unitCode=\"" + r.unita + "\">" + r.quantita
+                    + "</cbc:Quantity>\n      <cbc:LineExtensionAmount currencyID=\"EUR\">" + r.importo
+                    + "</cbc:LineExtensionAmount>\n";
+    if (r.consegna)
+        t += std::string("      <cac:Delivery>\n        <cac:PromisedDeliveryPeriod>\n          <cbc:StartDate>")
+             + r.consegna + "</cbc:StartDate>\n          <cbc:EndDate>" + r.consegna
+             + "</cbc:EndDate>\n        </cac:PromisedDeliveryPeriod>\n      </cac:Delivery>\n";
+    return t + "      <cac:Price>\n        <cbc:PriceAmount currencyID=\"EUR\">" + r.prezzo
+           + "</cbc:PriceAmount>\n      </cac:Price>\n      <cac:Item>\n        <cbc:Name>" + r.nome
+           + "</cbc:Name>\n        <cac:SellersItemIdentification>\n          <cbc:ID>" + r.codice
+           + "</cbc:ID>\n        </cac:SellersItemIdentification>\n        <cac:ClassifiedTaxCategory>\n"
+             "          <cbc:ID>"
+           + r.categoria + "</cbc:ID>\n          <cbc:Percent>" + r.aliquota
+           + "</cbc:Percent>\n          <cac:TaxScheme>\n            <cbc:ID>VAT</cbc:ID>\n          "
+             "</cac:TaxScheme>\n        </cac:ClassifiedTaxCategory>\n      </cac:Item>\n    </cac:LineItem>\n"
+             "  </cac:OrderLine>\n";
 }
 
 class OrdinePreconcordato : public ProvaFatturaPA
@@ -163,7 +192,8 @@ TEST_P(OrdinePreconcordato, AlberoDelloEsempio)
     ASSERT_TRUE(MakeOrdinePreconcordato(db, *d, dati, file, errori));
     // Worked from the rows: 17.96 (2 x 10.50 less 10 % and 5 %) + 12 + 0.13 at 22 %, 30 exempt;
     // 2 % off the goods 60.09 is 1.20, VAT 22 % of 30.09 x 0.98 is 6.49.
-    const char *atteso = R"XML(<?xml version="1.0" encoding="UTF-8"?>
+    const std::string atteso
+        = std::string(R"XML(<?xml version="1.0" encoding="UTF-8"?>
 <OrderResponse xmlns="urn:oasis:names:specification:ubl:schema:xsd:OrderResponse-2" xmlns:cac="urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2" xmlns:cbc="urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2">
   <cbc:CustomizationID>urn:fdc:peppol.eu:poacc:trns:order_agreement:3</cbc:CustomizationID>
   <cbc:ProfileID>urn:fdc:peppol.eu:poacc:bis:order_agreement:3</cbc:ProfileID>
@@ -293,119 +323,12 @@ TEST_P(OrdinePreconcordato, AlberoDelloEsempio)
       </cac:Item>
     </cac:LineItem>
   </cac:OrderLine>
-  <cac:OrderLine>
-    <cac:LineItem>
-      <cbc:ID>2</cbc:ID>
-      <cbc:Quantity unitCode="C62">0.00000</cbc:Quantity>
-      <cbc:LineExtensionAmount currencyID="EUR">0.00</cbc:LineExtensionAmount>
-      <cac:Price>
-        <cbc:PriceAmount currencyID="EUR">0.00</cbc:PriceAmount>
-      </cac:Price>
-      <cac:Item>
-        <cbc:Name>Consegna al piano terra </cbc:Name>
-        <cac:SellersItemIdentification>
-          <cbc:ID>-D</cbc:ID>
-        </cac:SellersItemIdentification>
-        <cac:ClassifiedTaxCategory>
-          <cbc:ID></cbc:ID>
-          <cbc:Percent>0.00000</cbc:Percent>
-          <cac:TaxScheme>
-            <cbc:ID>VAT</cbc:ID>
-          </cac:TaxScheme>
-        </cac:ClassifiedTaxCategory>
-      </cac:Item>
-    </cac:LineItem>
-  </cac:OrderLine>
-  <cac:OrderLine>
-    <cac:LineItem>
-      <cbc:ID>3</cbc:ID>
-      <cbc:Quantity unitCode="MLT">3.00000</cbc:Quantity>
-      <cbc:LineExtensionAmount currencyID="EUR">12.00</cbc:LineExtensionAmount>
-      <cac:Delivery>
-        <cac:PromisedDeliveryPeriod>
-          <cbc:StartDate>2026-04-30</cbc:StartDate>
-          <cbc:EndDate>2026-04-30</cbc:EndDate>
-        </cac:PromisedDeliveryPeriod>
-      </cac:Delivery>
-      <cac:Price>
-        <cbc:PriceAmount currencyID="EUR">4.00</cbc:PriceAmount>
-      </cac:Price>
-      <cac:Item>
-        <cbc:Name>Articolo ART2 </cbc:Name>
-        <cac:SellersItemIdentification>
-          <cbc:ID>ART2</cbc:ID>
-        </cac:SellersItemIdentification>
-        <cac:ClassifiedTaxCategory>
-          <cbc:ID>S</cbc:ID>
-          <cbc:Percent>22.00000</cbc:Percent>
-          <cac:TaxScheme>
-            <cbc:ID>VAT</cbc:ID>
-          </cac:TaxScheme>
-        </cac:ClassifiedTaxCategory>
-      </cac:Item>
-    </cac:LineItem>
-  </cac:OrderLine>
-  <cac:OrderLine>
-    <cac:LineItem>
-      <cbc:ID>4</cbc:ID>
-      <cbc:Quantity unitCode="MTK">1.50000</cbc:Quantity>
-      <cbc:LineExtensionAmount currencyID="EUR">30.00</cbc:LineExtensionAmount>
-      <cac:Delivery>
-        <cac:PromisedDeliveryPeriod>
-          <cbc:StartDate>2026-04-30</cbc:StartDate>
-          <cbc:EndDate>2026-04-30</cbc:EndDate>
-        </cac:PromisedDeliveryPeriod>
-      </cac:Delivery>
-      <cac:Price>
-        <cbc:PriceAmount currencyID="EUR">20.00</cbc:PriceAmount>
-      </cac:Price>
-      <cac:Item>
-        <cbc:Name>Articolo ART3 </cbc:Name>
-        <cac:SellersItemIdentification>
-          <cbc:ID>ART3</cbc:ID>
-        </cac:SellersItemIdentification>
-        <cac:ClassifiedTaxCategory>
-          <cbc:ID>O</cbc:ID>
-          <cbc:Percent>0.00000</cbc:Percent>
-          <cac:TaxScheme>
-            <cbc:ID>VAT</cbc:ID>
-          </cac:TaxScheme>
-        </cac:ClassifiedTaxCategory>
-      </cac:Item>
-    </cac:LineItem>
-  </cac:OrderLine>
-  <cac:OrderLine>
-    <cac:LineItem>
-      <cbc:ID>5</cbc:ID>
-      <cbc:Quantity unitCode="C62">1.00000</cbc:Quantity>
-      <cbc:LineExtensionAmount currencyID="EUR">0.13</cbc:LineExtensionAmount>
-      <cac:Delivery>
-        <cac:PromisedDeliveryPeriod>
-          <cbc:StartDate>2026-04-30</cbc:StartDate>
-          <cbc:EndDate>2026-04-30</cbc:EndDate>
-        </cac:PromisedDeliveryPeriod>
-      </cac:Delivery>
-      <cac:Price>
-        <cbc:PriceAmount currencyID="EUR">0.13</cbc:PriceAmount>
-      </cac:Price>
-      <cac:Item>
-        <cbc:Name>Articolo ART4 </cbc:Name>
-        <cac:SellersItemIdentification>
-          <cbc:ID>ART4</cbc:ID>
-        </cac:SellersItemIdentification>
-        <cac:ClassifiedTaxCategory>
-          <cbc:ID>S</cbc:ID>
-          <cbc:Percent>22.00000</cbc:Percent>
-          <cac:TaxScheme>
-            <cbc:ID>VAT</cbc:ID>
-          </cac:TaxScheme>
-        </cac:ClassifiedTaxCategory>
-      </cac:Item>
-    </cac:LineItem>
-  </cac:OrderLine>
-</OrderResponse>
-)XML";
-    EXPECT_EQ(testoFile(file).toStdString(), std::string(atteso));
+)XML") + rigaAttesa({"2", "C62", "0.00000", "0.00", nullptr, "0.00", "Consegna al piano terra ", "-D", "", "0.00000"})
+          + rigaAttesa({"3", "MLT", "3.00000", "12.00", "2026-04-30", "4.00", "Articolo ART2 ", "ART2", "S", "22.00000"})
+          + rigaAttesa({"4", "MTK", "1.50000", "30.00", "2026-04-30", "20.00", "Articolo ART3 ", "ART3", "O", "0.00000"})
+          + rigaAttesa({"5", "C62", "1.00000", "0.13", "2026-04-30", "0.13", "Articolo ART4 ", "ART4", "S", "22.00000"})
+          + "</OrderResponse>\n";
+    EXPECT_EQ(testoFile(file).toStdString(), atteso);
     EXPECT_EQ(errori, 1);
     EXPECT_EQ(righeErrore(),
               QStringList{QStringLiteral("1) Impossibile allegare il file ") + cartella()

@@ -131,14 +131,19 @@ double GetImpegnatoProduzione(DatabaseAzienda &db, const QString &deposito, cons
     return r ? r->at(0) : 0;
 }
 
+QString EspressioneQtaComponenteODPRilasciati(const QString &componente)
+{
+    return QStringLiteral("(SELECT SUM(r.\"Quantità richiesta\") FROM (\"ODP Righe\" r INNER JOIN \"ODP Testate\" t "
+                          "ON r.\"Numero ODP\" = t.\"Numero ODP\") INNER JOIN \"Depositi\" d ON "
+                          "t.\"Deposito componenti\" = d.\"Deposito\" WHERE t.\"Stato\" = 1 AND "
+                          "r.\"Codice componente\" = %1 AND d.\"Proprietà merce\" <> 0)")
+        .arg(componente);
+}
+
 double GetQtaComponenteODPRilasciati(DatabaseAzienda &db, const QString &componente)
 {
     const auto r = somme(db,
-                         QStringLiteral(
-                             "SELECT SUM(r.\"Quantità richiesta\") FROM (\"ODP Righe\" r INNER JOIN "
-                             "\"ODP Testate\" t ON r.\"Numero ODP\" = t.\"Numero ODP\") INNER JOIN \"Depositi\" d "
-                             "ON t.\"Deposito componenti\" = d.\"Deposito\" WHERE t.\"Stato\" = 1 AND "
-                             "r.\"Codice componente\" = ? AND d.\"Proprietà merce\" <> 0"),
+                         QStringLiteral("SELECT %1").arg(EspressioneQtaComponenteODPRilasciati(QStringLiteral("?"))),
                          {componente},
                          1);
     return r ? r->at(0) : 0;

@@ -24,6 +24,9 @@ double GetImpegnatoProduzione(DatabaseAzienda &db, const QString &deposito, cons
 // The same as an SQL scalar for the component `componente` (an SQL expression); the deposit is
 // its one "?".
 QString EspressioneImpegnatoProduzione(const QString &componente);
+// What released production orders require of `componente` (an SQL expression) from every
+// own-goods deposit, as an SQL scalar; Null when nothing.
+QString EspressioneQtaComponenteODPRilasciati(const QString &componente);
 double GetQtaComponenteODPRilasciati(DatabaseAzienda &db, const QString &componente);
 double GetQtaComponenteODPAltriDepositi(DatabaseAzienda &db, const QString &deposito, const QString &componente);
 // Only lots registered in [Anagrafica Lotti] have stock here.

@@ -121,29 +121,21 @@ bool AnalisiMagazzino::GeneraDatiAnalisiMagazzino(const QString &postazione, con
 
 bool AnalisiMagazzino::CalcolaImpegnatoODP(const QString &postazione, const QString &deposito)
 {
+    // One statement either way: a deposit's own commitment, or without one every own-goods
+    // deposit's.
+    const QString articolo = QStringLiteral("COALESCE(\"%1\".\"Codice Articolo\", '')").arg(Tabella);
+    const QString d = deposito.trimmed();
+    QVariantList valori;
+    if (!d.isEmpty())
+        valori << d;
+    valori << postazione;
     Query q(m_db);
-    if (!deposito.trimmed().isEmpty())
-        return q.esegui(QStringLiteral("UPDATE \"%1\" SET \"Impegnato ODP\" = %2 WHERE \"ClientName\" = ?")
-                            .arg(Tabella,
-                                 EspressioneImpegnatoProduzione(
-                                     QStringLiteral("COALESCE(\"%1\".\"Codice Articolo\", '')").arg(Tabella))),
-                        {deposito.trimmed(), postazione});
-    // Without a deposit: every deposit of own goods, one read per row as the rule gives it.
-    Query righe(m_db);
-    if (!righe.esegui(QStringLiteral("SELECT \"ID\", \"Codice Articolo\" FROM \"%1\" WHERE \"ClientName\" = ? ORDER BY "
-                                     "\"ID\"")
-                          .arg(Tabella),
-                      {postazione}))
-        return false;
-    QList<std::pair<qint64, QString>> elenco;
-    while (righe.next())
-        elenco.append({righe.valore(0).toLongLong(), righe.valore(1).toString()});
-    TransazioneAzienda tr(m_db);
-    for (const auto &[id, articolo] : elenco)
-        if (!q.esegui(QStringLiteral("UPDATE \"%1\" SET \"Impegnato ODP\" = ? WHERE \"ID\" = ?").arg(Tabella),
-                      {GetQtaComponenteODPRilasciati(m_db, articolo), id}))
-            return false;
-    return tr.commit();
+    return q.esegui(QStringLiteral("UPDATE \"%1\" SET \"Impegnato ODP\" = %2 WHERE \"ClientName\" = ?")
+                        .arg(Tabella,
+                             d.isEmpty()
+                                 ? QStringLiteral("COALESCE(%1, 0)").arg(EspressioneQtaComponenteODPRilasciati(articolo))
+                                 : EspressioneImpegnatoProduzione(articolo)),
+                    valori);
 }
 
 IstruzioneReport AnalisiMagazzino::istruzione(const DatabaseAzienda &db,

@@ -12,7 +12,8 @@
 namespace {
 
 // Items of deposit 000001: A with stock 12 (min 10, committed 3), B never moved, C only in
-// deposit 000002, D obsolete, E with nothing on hand and 5 committed.
+// deposit 000002, D obsolete, E with nothing on hand and 5 committed. Deposits 000001 and
+// 000002 hold own goods, 000003 another firm's.
 class AnalisiMagazzinoTest : public DbTest
 {
 protected:
@@ -21,8 +22,10 @@ protected:
         DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        for (const char *t : {"Anagrafica Articoli", "Contabile Articoli", "ODP Testate", "ODP Righe"})
+        for (const char *t : {"Anagrafica Articoli", "Contabile Articoli", "ODP Testate", "ODP Righe", "Depositi"})
             ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"%1\"").arg(QString::fromUtf8(t)), {}));
+        for (const auto &[d, propria] : {std::pair{"000001", 1}, {"000002", 1}, {"000003", 0}})
+            ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Depositi"), {{"Deposito", d}, {"Proprietà merce", propria}}));
         articolo("A", {{"Scorta Minima", 10}, {"Scorta Massima", 11}, {"Codice Fornitore 3", "000007"}});
         articolo("B", {});
         articolo("C", {});
@@ -32,25 +35,26 @@ protected:
         progressivo("000002", "C", {{"Quantità Carichi", 4}});
         progressivo("000001", "D", {{"Quantità Carichi", 1}});
         progressivo("000001", "E", {{"Quantità Impegnato", 5}});
-        // A released production order needs 2 of A from deposit 000001, one of another deposit 9.
-        ASSERT_TRUE(inserisciRiga(db,
-                                  QStringLiteral("ODP Testate"),
-                                  {{"Numero ODP", 1}, {"Stato", 1}, {"Deposito componenti", "000001"}}));
-        ASSERT_TRUE(inserisciRiga(db,
-                                  QStringLiteral("ODP Testate"),
-                                  {{"Numero ODP", 2}, {"Stato", 1}, {"Deposito componenti", "000002"}}));
-        ASSERT_TRUE(inserisciRiga(db,
-                                  QStringLiteral("ODP Righe"),
-                                  {{"Numero ODP", 1},
-                                   {"Numero Riga", 1},
-                                   {"Codice componente", "A"},
-                                   {"Quantità richiesta", 2}}));
-        ASSERT_TRUE(inserisciRiga(db,
-                                  QStringLiteral("ODP Righe"),
-                                  {{"Numero ODP", 2},
-                                   {"Numero Riga", 1},
-                                   {"Codice componente", "A"},
-                                   {"Quantità richiesta", 9}}));
+        // Released production orders need of A: 2 from deposit 000001, 9 from 000002, 4 from the
+        // other firm's 000003; one not yet released 6 from 000001.
+        struct Odp
+        {
+            int numero, stato;
+            const char *deposito;
+            double quantita;
+        } odp[] = {{1, 1, "000001", 2}, {2, 1, "000002", 9}, {3, 1, "000003", 4}, {4, 0, "000001", 6}};
+        for (const Odp &o : odp) {
+            ASSERT_TRUE(
+                inserisciRiga(db,
+                              QStringLiteral("ODP Testate"),
+                              {{"Numero ODP", o.numero}, {"Stato", o.stato}, {"Deposito componenti", o.deposito}}));
+            ASSERT_TRUE(inserisciRiga(db,
+                                      QStringLiteral("ODP Righe"),
+                                      {{"Numero ODP", o.numero},
+                                       {"Numero Riga", 1},
+                                       {"Codice componente", "A"},
+                                       {"Quantità richiesta", o.quantita}}));
+        }
     }
 
     void articolo(const char *codice, QList<std::pair<QString, QVariant>> v)
@@ -192,14 +196,28 @@ TEST_P(AnalisiMagazzinoTest, GiacenzeComeIProgressivi)
 
 TEST_P(AnalisiMagazzinoTest, ScorteOrdinatoEImpegnato)
 {
+    const auto impegnatoOdp = [&] {
+        return righeLette(db,
+                          QStringLiteral("SELECT \"Codice Articolo\", \"Impegnato ODP\" FROM \"Elaborazione analisi "
+                                         "magazzino\" WHERE \"ClientName\" = 'P1' ORDER BY \"Codice Articolo\""),
+                          {},
+                          {QStringLiteral("Codice Articolo"), QStringLiteral("Impegnato ODP")});
+    };
+    // Without a deposit: the released orders of both own-goods deposits, 2 + 9; the other firm's
+    // deposit and the order not released count nothing. A statement failing says so and leaves
+    // the rows as they were.
+    SelezioneAnalisiMagazzino tutti;
+    AnalisiMagazzino a(db);
+    ASSERT_TRUE(a.GeneraDatiAnalisiMagazzino(QStringLiteral("P1"), tutti));
+    OgniIstruzioneGuasta(
+        db,
+        {AnalisiMagazzino::Tabella},
+        [&] { return a.CalcolaImpegnatoODP(QStringLiteral("P1"), QString()); },
+        "commitment");
+    EXPECT_EQ(impegnatoOdp(), (QStringList{"A/11", "C/0", "E/0"}));
+    // In deposit 000001 only its own released order.
     ASSERT_TRUE(genera());
-    EXPECT_DOUBLE_EQ(valoreDi(db,
-                              QStringLiteral("Elaborazione analisi magazzino"),
-                              QStringLiteral("Impegnato ODP"),
-                              QStringLiteral("Codice Articolo"),
-                              QStringLiteral("A"))
-                         .toDouble(),
-                     2);
+    EXPECT_EQ(impegnatoOdp(), (QStringList{"A/2", "B/0", "E/0"}));
     // Minimum 10, on hand 12, committed 3 and 2 for production: availability 7, under the
     // minimum; on the stock on hand it is not.
     StampaAnalisiMagazzino p;

@@ -71,9 +71,9 @@ void BM_ScadenzeContratti(benchmark::State &state)
     s.soloNonFatturati = true;
     const auto ms = mediaGiri(state, Giri, [&](QElapsedTimer &) {
         const auto e = FattureContratti::CercaScadenze(Sessione::corrente().database(), s);
-        if (!e || e->scadenze.size() < Contratti)
+        if (!e || e->scadenze.date.size() < Contratti)
             return saltaGiro(state, "the walk failed or found too few due dates");
-        benchmark::DoNotOptimize(e->scadenze.size());
+        benchmark::DoNotOptimize(e->scadenze.date.size());
         return true;
     });
     if (ms)

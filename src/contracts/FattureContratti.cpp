@@ -66,17 +66,17 @@ std::optional<Esito> CercaScadenze(DatabaseAzienda &db,
         return v.isNull() ? qint64(0) : v.toLongLong();
     };
     const auto giorno = [&q](int c) { return DialettoSql::giornoDaDb(q.valore(c)); };
+    // The walk's own data of each contract taken, beside the result's contract of the same place.
     struct Percorso
     {
-        QString codice, cliente;
-        QDate dataContratto, attivazione;
+        QDate attivazione;
         int tipoRate, periodicita;
     };
     QList<Percorso> percorsi;
     while (q.next()) {
         e.archivioVuoto = false;
-        const QString codice = testo(0);
-        const QString cliente = testo(1);
+        QString codice = testo(0);
+        QString cliente = testo(1);
         if (intero(8) != 0)
             continue;
         if (avanzamento)
@@ -107,54 +107,55 @@ std::optional<Esito> CercaScadenze(DatabaseAzienda &db,
                              " senza scadenze: data di attivazione, periodicità o tipo di rate non validi");
             continue;
         }
-        percorsi.append({codice, cliente, giorno(2), attivazione, tipoRate, periodicita});
+        e.scadenze.contratti.append({std::move(codice), std::move(cliente), giorno(2)});
+        percorsi.append({attivazione, tipoRate, periodicita});
     }
-    // Counted first, then written into a list of that size: a year of weekly contracts gives
-    // many times more due dates than contracts.
-    qsizetype quante = 0;
-    for (const Percorso &p : std::as_const(percorsi))
-        ScadenzeContratti::perOgniScadenza(p.attivazione, p.tipoRate, p.periodicita, s.da, s.a, [&quante](const QDate &) {
-            ++quante;
-        });
-    e.scadenze.reserve(quante);
-    for (const Percorso &p : std::as_const(percorsi))
+    QList<Scadenza> &date = e.scadenze.date;
+    for (qsizetype i = 0; i < percorsi.size(); ++i) {
+        const Percorso &p = percorsi.at(i);
         ScadenzeContratti::perOgniScadenza(p.attivazione, p.tipoRate, p.periodicita, s.da, s.a, [&](const QDate &d) {
-            e.scadenze.append(Scadenza{p.codice, p.cliente, p.dataContratto, d, 0});
+            date.append(Scadenza{i, d, 0});
         });
+    }
     return e;
 }
 
-int Numera(DatabaseAzienda &db, QList<Scadenza> &scadenze, qint64 primo, const QString &serie)
+int Numera(DatabaseAzienda &db, Scadenze &scadenze, qint64 primo, const QString &serie)
 {
     int fatture = 0;
     qint64 numero = 0;
+    qsizetype contratto = -1;
     QString cliente;
-    for (Scadenza &s : scadenze) {
-        if (fatture == 0 || s.cliente != cliente) {
+    for (Scadenza &s : scadenze.date) {
+        if (fatture == 0 || (s.contratto != contratto && scadenze.di(s).cliente != cliente)) {
             numero = NumeroFatturaLibero(db, fatture == 0 ? primo : numero + 1, serie);
-            cliente = s.cliente;
+            cliente = scadenze.di(s).cliente;
             ++fatture;
         }
+        contratto = s.contratto;
         s.numero = numero;
     }
     return fatture;
 }
 
-QList<QStringList> RighePiano(const QList<Scadenza> &scadenze, const DatiPiano &d)
+QList<QStringList> RighePiano(const Scadenze &scadenze, const DatiPiano &d)
 {
     QList<QStringList> righe;
-    for (const Scadenza &s : scadenze)
+    righe.reserve(scadenze.date.size());
+    for (const Scadenza &s : scadenze.date) {
+        const Contratto &c = scadenze.di(s);
         righe << QStringList{QString::number(s.numero),
                              d.serie,
                              d.dataDocumento,
-                             s.codice,
-                             s.dataContratto.isValid() ? s.dataContratto.toString(QStringLiteral("dd/MM/yyyy"))
+                             c.codice,
+                             c.dataContratto.isValid() ? c.dataContratto.toString(QStringLiteral("dd/MM/yyyy"))
                                                        : QString(),
                              d.causale,
                              d.descrizioneCausale,
-                             s.cliente,
+                             c.cliente,
                              d.pagamento,
                              d.fineIntervallo};
+    }
     return righe;
 }
 

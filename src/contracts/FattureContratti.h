@@ -24,18 +24,34 @@ struct Selezione
     bool soloConImporto = false;  // skip, and log, contracts with nothing billable
 };
 
-// One due date of a contract.
-struct Scadenza
+// A contract the walk took, kept once however many due dates it gives.
+struct Contratto
 {
     QString codice, cliente;
-    QDate dataContratto, scadenza;
+    QDate dataContratto;
+};
+
+// One due date, its contract by position in `Scadenze::contratti`: a year of weekly contracts
+// gives many times more due dates than contracts.
+struct Scadenza
+{
+    qsizetype contratto = 0;
+    QDate scadenza;
     qint64 numero = 0; // the invoice it goes on
+};
+
+struct Scadenze
+{
+    QList<Contratto> contratti;
+    QList<Scadenza> date; // in walk order: by customer, then contract, then date
+
+    const Contratto &di(const Scadenza &s) const { return contratti.at(s.contratto); }
 };
 
 struct Esito
 {
-    QList<Scadenza> scadenze; // in walk order: by customer, then contract, then date
-    QStringList log;          // a line per contract skipped with a reason to tell
+    Scadenze scadenze;
+    QStringList log; // a line per contract skipped with a reason to tell
     bool archivioVuoto = false;
 };
 
@@ -47,7 +63,7 @@ std::optional<Esito> CercaScadenze(DatabaseAzienda &db,
 
 // Numbers the due dates: one invoice per run of one customer's items, from `primo` upwards,
 // skipping the numbers the series already holds. Gives the invoices counted.
-int Numera(DatabaseAzienda &db, QList<Scadenza> &scadenze, qint64 primo, const QString &serie);
+int Numera(DatabaseAzienda &db, Scadenze &scadenze, qint64 primo, const QString &serie);
 
 // The data every line of the plan repeats.
 struct DatiPiano
@@ -55,7 +71,7 @@ struct DatiPiano
     QString serie, dataDocumento, causale, descrizioneCausale, pagamento, fineIntervallo;
 };
 // The plan's lines as fields, one per due date, in the order given.
-QList<QStringList> RighePiano(const QList<Scadenza> &scadenze, const DatiPiano &d);
+QList<QStringList> RighePiano(const Scadenze &scadenze, const DatiPiano &d);
 
 // The log of the contracts left out, replaced whole; false when it cannot be written.
 [[nodiscard]] bool ScriviLog(const QString &percorso, const QStringList &righe);
@@ -63,5 +79,6 @@ QString NomeLog();
 
 } // namespace FattureContratti
 
-// Moved in memory as bytes: a year's due dates of thousands of contracts grow the list often.
+// Moved in memory as bytes when the lists grow.
+Q_DECLARE_TYPEINFO(FattureContratti::Contratto, Q_RELOCATABLE_TYPE);
 Q_DECLARE_TYPEINFO(FattureContratti::Scadenza, Q_RELOCATABLE_TYPE);

@@ -79,7 +79,7 @@ IstruzioneReport IstruzioneRegistro(DatabaseAzienda &, const SelezioneRegistro &
     return {sql, valori};
 }
 
-bool RiempiScadenze(DatabaseAzienda &db, const QString &postazione, const QList<FattureContratti::Scadenza> &scadenze)
+bool RiempiScadenze(DatabaseAzienda &db, const QString &postazione, const FattureContratti::Scadenze &scadenze)
 {
     TransazioneAzienda tr(db);
     if (!tr.valida()
@@ -91,8 +91,9 @@ bool RiempiScadenze(DatabaseAzienda &db, const QString &postazione, const QList<
     if (!q.prepara(QStringLiteral("INSERT INTO \"Esplosione contratti periodici in scadenza\" (\"ClientName\", "
                                   "\"Codice contratto\", \"Data Scadenza\", \"Codice Cliente\") VALUES (?, ?, ?, ?)")))
         return false;
-    for (const FattureContratti::Scadenza &s : scadenze) {
-        q.aggiungi(postazione).aggiungi(s.codice).aggiungi(s.scadenza).aggiungi(s.cliente);
+    for (const FattureContratti::Scadenza &s : scadenze.date) {
+        const FattureContratti::Contratto &c = scadenze.di(s);
+        q.aggiungi(postazione).aggiungi(c.codice).aggiungi(s.scadenza).aggiungi(c.cliente);
         if (!q.esegui())
             return false;
     }

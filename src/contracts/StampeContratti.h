@@ -24,7 +24,7 @@ IstruzioneReport IstruzioneRegistro(DatabaseAzienda &db, const SelezioneRegistro
 // when a statement failed (the rows stay as they were).
 [[nodiscard]] bool RiempiScadenze(DatabaseAzienda &db,
                                   const QString &postazione,
-                                  const QList<FattureContratti::Scadenza> &scadenze);
+                                  const FattureContratti::Scadenze &scadenze);
 
 IstruzioneReport IstruzioneScadenze(DatabaseAzienda &db, const QString &postazione);
 

@@ -224,7 +224,7 @@ void frmFattureContratti::Elabora()
     s.soloConImporto = ui->chkSoloContrattiConImportoDiversoZero->isChecked();
 
     avvisi().cursoreAttesa(true);
-    const auto esito = FattureContratti::CercaScadenze(db, s, [this](const QString &codice) {
+    auto esito = FattureContratti::CercaScadenze(db, s, [this](const QString &codice) {
         ui->stbStato->setText(QStringLiteral("Elaborazione contratto ") + codice);
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
@@ -251,7 +251,7 @@ void frmFattureContratti::Elabora()
     const QString serie = ui->txtSerieDoc->text().trimmed();
     ui->txtNumeroDoc->setText(
         QString::number(NumeroFatturaLibero(db, ui->txtNumeroDoc->text().trimmed().toLongLong(), serie)));
-    QList<FattureContratti::Scadenza> scadenze = esito->scadenze;
+    FattureContratti::Scadenze &scadenze = esito->scadenze;
     const int fatture = FattureContratti::Numera(db, scadenze, ui->txtNumeroDoc->text().trimmed().toLongLong(), serie);
     if (fatture == 0) {
         avvisi().beep();

@@ -128,6 +128,15 @@ TEST(ProprietaScadenzeContratti, ContrattiCasuali)
                 ASSERT_EQ(date.at(k), ScadenzeContratti::passo(date.at(k - 1), periodicita));
             }
         }
+        // Walked a step at a time from the first due date, the days inside the range are these
+        // (none missed either).
+        QList<QDate> passoPasso;
+        for (QDate x = tipoRate == 0 ? attivazione : *ScadenzeContratti::passo(attivazione.addDays(-1), periodicita);
+             x <= a;
+             x = *ScadenzeContratti::passo(x, periodicita))
+            if (x >= da)
+                passoPasso << x;
+        ASSERT_EQ(date, passoPasso);
         if (date.isEmpty())
             continue;
         EXPECT_GT(*ScadenzeContratti::passo(date.last(), periodicita), a);

@@ -113,9 +113,9 @@ TEST_P(StampeContrattiTest, AnagraficaContrattiInPdf)
 TEST_P(StampeContrattiTest, RigheDellaPostazioneSostituiteInteroOGuastoSenzaEffetti)
 {
     altraPostazione();
-    const QList<FattureContratti::Scadenza>
-        prime{{QStringLiteral("A"), QStringLiteral("000012"), {}, QDate(2024, 3, 1), 0},
-              {QStringLiteral("B"), QStringLiteral("000013"), {}, QDate(2024, 3, 5), 0}};
+    const FattureContratti::Scadenze prime{{{QStringLiteral("A"), QStringLiteral("000012"), {}},
+                                            {QStringLiteral("B"), QStringLiteral("000013"), {}}},
+                                           {{0, QDate(2024, 3, 1), 0}, {1, QDate(2024, 3, 5), 0}}};
     ASSERT_TRUE(StampeContratti::RiempiScadenze(db, QStringLiteral("P1"), prime));
     const auto tabella = [this] {
         return fotografiaTabelle(db, {QStringLiteral("Esplosione contratti periodici in scadenza")});
@@ -125,8 +125,10 @@ TEST_P(StampeContrattiTest, RigheDellaPostazioneSostituiteInteroOGuastoSenzaEffe
         const QStringList prima = tabella();
         int contate = 0;
         ImpostaGuastoDiProva([&](const QString &) { return ++contate == n; });
-        riuscito = StampeContratti::RiempiScadenze(
-            db, QStringLiteral("P1"), {{QStringLiteral("C"), QStringLiteral("000042"), {}, QDate(2024, 3, 9), 0}});
+        riuscito = StampeContratti::RiempiScadenze(db,
+                                                   QStringLiteral("P1"),
+                                                   {{{QStringLiteral("C"), QStringLiteral("000042"), {}}},
+                                                    {{0, QDate(2024, 3, 9), 0}}});
         ImpostaGuastoDiProva({});
         if (contate >= n) {
             ASSERT_FALSE(riuscito) << "statement " << n;

@@ -1,6 +1,7 @@
 // The due-date walk of 10,000 periodic contracts over a year (weekly to yearly, in advance and in
 // arrears, activated in the two years before): every contract read once in the walk's order and
-// its due dates in the range listed; printed beside the raw read of the same statement.
+// its due dates in the range listed; printed beside the raw read of the same statement, both
+// timed after a first round.
 // Goal: at least 70% of the raw rate. SQLite always; PostgreSQL when CORVELLA_TEST_PG names a
 // server.
 #include "AziendaBench.h"
@@ -18,6 +19,20 @@ constexpr int Giri = 5;
 
 std::unique_ptr<AziendaBench> g_aziende[2];
 MisureBench g_misure;
+
+// One round before the timed ones, the same for the walk and the raw read: whichever runs first
+// would otherwise fill the connection's page cache for the other. Its time is kept apart as
+// `nome` (fresh memory and a cold cache: what a single run at the program's start meets).
+template<class Giro>
+bool primoGiro(benchmark::State &state, const std::string &nome, Giro &giro)
+{
+    QElapsedTimer cronometro;
+    cronometro.start();
+    if (!giro(cronometro))
+        return false;
+    g_misure.metti(state, nome, cronometro.nsecsElapsed() / 1e6);
+    return true;
+}
 
 bool riempiAzienda(AziendaBench &a)
 {
@@ -69,13 +84,16 @@ void BM_ScadenzeContratti(benchmark::State &state)
     s.da = QDate(2026, 1, 1);
     s.a = QDate(2026, 12, 31);
     s.soloNonFatturati = true;
-    const auto ms = mediaGiri(state, Giri, [&](QElapsedTimer &) {
+    const auto giro = [&](QElapsedTimer &) {
         const auto e = FattureContratti::CercaScadenze(Sessione::corrente().database(), s);
         if (!e || e->scadenze.date.size() < Contratti)
             return saltaGiro(state, "the walk failed or found too few due dates");
         benchmark::DoNotOptimize(e->scadenze.date.size());
         return true;
-    });
+    };
+    if (!primoGiro(state, "ms_scadenze_primo", giro))
+        return;
+    const auto ms = mediaGiri(state, Giri, giro);
     if (ms)
         g_misure.registra(state, "ms_scadenze", *ms);
 }
@@ -86,7 +104,7 @@ void BM_ScadenzeContrattiGrezze(benchmark::State &state)
     if (!aziendaOSalta(state, prepara))
         return;
     DatabaseAzienda &db = Sessione::corrente().database();
-    const auto ms = mediaGiri(state, Giri, [&](QElapsedTimer &) {
+    const auto giro = [&](QElapsedTimer &) {
         auto q = preparaGrezza(db,
                                QStringLiteral("SELECT \"Codice contratto\", \"Codice Cliente\", \"Data contratto\", "
                                               "\"Data attivazione\", \"Data ultima fatturazione\", \"Quantità\", "
@@ -100,7 +118,10 @@ void BM_ScadenzeContrattiGrezze(benchmark::State &state)
                 n += q->value(c).toString().size();
         benchmark::DoNotOptimize(n);
         return true;
-    });
+    };
+    if (!primoGiro(state, "ms_grezze_primo", giro))
+        return;
+    const auto ms = mediaGiri(state, Giri, giro);
     if (ms)
         g_misure.registra(state, "ms_grezze", *ms);
 }
@@ -126,6 +147,10 @@ int main(int argc, char **argv)
                 walk,
                 grezze,
                 walk > 0 ? 100.0 * grezze / walk : 0.0);
+            std::printf("%s: first round, before the timed ones: walk %.0f ms, raw read %.0f ms\n",
+                        nomeMotore(m),
+                        g_misure.valore(m, "ms_scadenze_primo"),
+                        g_misure.valore(m, "ms_grezze_primo"));
         }
         lasciaAziende(g_aziende);
     });

@@ -798,11 +798,16 @@ void BM_Inventario(benchmark::State &state)
     s.metodo = 3;
     s.esistenzaPositiva = s.esistenzaZero = s.esistenzaNegativa = true;
     Inventario inventario(db);
-    for (auto _ : state)
+    quint64 istruzioni = 0;
+    for (auto _ : state) {
+        const quint64 prima = IstruzioniEseguite();
         if (!inventario.MakeDatiInventario(QStringLiteral("BENCH"), s)) {
             state.SkipWithError("inventory failed");
             return;
         }
+        istruzioni += IstruzioniEseguite() - prima;
+    }
+    state.counters["istruzioni"] = double(istruzioni) / double(state.iterations());
     // Every deposit and item the ledger moved has its row, with the stock summed by hand.
     Query q(db);
     if (!q.esegui(QStringLiteral("SELECT \"Deposito\", \"Codice Articolo\", \"Quantita\" FROM \"Elaborazioni "

@@ -3,6 +3,7 @@
 #include "core/Formattazione.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/IstruzioneNativa.h"
+#include "core/db/LetturaDiretta.h"
 #include "core/db/IstruzionePostgres.h"
 #include "core/db/Query.h"
 
@@ -233,35 +234,6 @@ bool leggiStorici(Lettore q, QHash<QString, StoricoLifoFifo> &storici)
     return q.riuscito();
 }
 
-template<class Lettore>
-bool leggiValorizzazioni(Lettore q,
-                         const QHash<QString, StoricoLifoFifo> &storici,
-                         QList<ValorizzazioneArticolo> &risultato)
-{
-    while (q.riga()) {
-        DatiValorizzazione d;
-        d.articolo = q.testo(0);
-        d.costoStandard = q.numero(2);
-        d.ultimoCosto = q.numero(3);
-        d.penultimoCosto = q.numero(4);
-        d.qtaCaricoUltimoMese = q.numero(5);
-        d.valCaricoUltimoMese = q.numero(6);
-        d.giacenzaIniziale = q.numero(7);
-        d.carichi = q.numero(8);
-        d.altriCarichi = q.numero(9);
-        d.scarichi = q.numero(10);
-        d.altriScarichi = q.numero(11);
-        d.valoreGiacenzaIniziale = q.numero(12);
-        d.valoreCarichi = q.numero(13);
-        risultato.append({d.articolo, q.testo(1), ValorizzaArticolo(d, storici.value(d.articolo))});
-    }
-    return q.riuscito();
-}
-
-} // namespace
-
-namespace {
-
 QString sqlStoriciRicalcolati()
 {
     return QStringLiteral("SELECT s.\"Codice Articolo\", %1 FROM \"Storico LIFO\" s INNER JOIN "
@@ -301,41 +273,25 @@ QList<ValorizzazioneArticolo> ValorizzaArticoliRicalcolati(DatabaseAzienda &db, 
     QList<ValorizzazioneArticolo> risultato;
     if (ok)
         *ok = false;
-    const QString sqlArticoli = QStringLiteral(
-        "SELECT b.\"Codice Articolo\", MAX(b.\"Descrizione Articolo\"), MAX(b.\"Costo Standard\"), "
-        "MAX(b.\"Ultimo Costo Acquisto\"), MAX(b.\"Penultimo costo acquisto\"), MAX(b.\"Qta car ultimo mese\"), "
-        "MAX(b.\"Val car ultimo mese\"), SUM(COALESCE(c.\"Quantità Giacenza Iniziale\", 0)), "
-        "SUM(COALESCE(c.\"Quantità Carichi\", 0)), SUM(COALESCE(c.\"Quantità altri Carichi\", 0)), "
-        "SUM(COALESCE(c.\"Quantità Scarichi\", 0)), SUM(COALESCE(c.\"Quantità altri Scarichi\", 0)), "
-        "SUM(COALESCE(c.\"Valore Giacenza Iniziale\", 0)), SUM(COALESCE(c.\"Valore Carichi\", 0)) "
-        "FROM \"Anagrafica Articoli Bak\" b LEFT JOIN \"Contabile Articoli Bak\" c ON "
-        "c.\"ClientName\" = b.\"ClientName\" AND c.\"Codice Articolo\" = b.\"Codice Articolo\" "
-        "WHERE b.\"ClientName\" = ? GROUP BY b.\"Codice Articolo\" ORDER BY b.\"Codice Articolo\"");
     bool letti = false;
     const QHash<QString, StoricoLifoFifo> storici = CaricaStoriciRicalcolati(db, postazione, &letti);
     if (!letti)
         return risultato;
-    const auto leggiDiretto = [&](auto tipo) {
-        using Istruzione = typename decltype(tipo)::type;
-        Istruzione a(db, sqlArticoli);
-        a.bindTesto(0, postazione);
-        if (!a.preparata() || !leggiValorizzazioni(LettoreNativo<Istruzione>{a}, storici, risultato)) {
-            risultato.clear();
-            return false;
-        }
-        return true;
-    };
-    if (IstruzioneNativa::disponibile(db)) {
-        if (!leggiDiretto(std::type_identity<IstruzioneNativa>{}))
-            return risultato;
-    } else if (IstruzionePostgres::disponibile(db)) {
-        if (!leggiDiretto(std::type_identity<IstruzionePostgres>{}))
-            return risultato;
-    } else {
-        Query a(db);
-        if (!a.esegui(sqlArticoli, {postazione}) || !leggiValorizzazioni(LettoreQuery{a}, storici, risultato))
-            return {};
+    LetturaValorizzazione q(db,
+                            QStringLiteral(
+                                "SELECT %1 FROM \"Anagrafica Articoli Bak\" b LEFT JOIN \"Contabile Articoli "
+                                "Bak\" c ON c.\"ClientName\" = b.\"ClientName\" AND c.\"Codice Articolo\" = "
+                                "b.\"Codice Articolo\" WHERE b.\"ClientName\" = ? GROUP BY b.\"Codice Articolo\" "
+                                "ORDER BY b.\"Codice Articolo\"")
+                                .arg(SelezioneDatiValorizzazione()),
+                            {postazione});
+    while (q.riga()) {
+        const DatiValorizzazione d = q.dati();
+        risultato.append(
+            {d.articolo, q.testo(LetturaValorizzazione::Descrizione), ValorizzaArticolo(d, storici.value(d.articolo))});
     }
+    if (!q.riuscita())
+        return {};
     if (ok)
         *ok = true;
     return risultato;
@@ -356,21 +312,96 @@ QString SelezioneDatiValorizzazione()
         "SUM(COALESCE(c.\"Quantità altri Scarichi\", 0)) AS qas");
 }
 
-DatiValorizzazione DatiValorizzazioneDa(const Query &q)
+LetturaValorizzazione::LetturaValorizzazione(DatabaseAzienda &db, const QString &sql, const QVariantList &valori)
+{
+    if (IstruzioneNativa::disponibile(db)) {
+        m_nativa = std::make_unique<IstruzioneNativa>(db, sql);
+        for (int i = 0; i < valori.size(); ++i)
+            m_nativa->bindValore(i, valori.at(i));
+        m_riuscita = m_nativa->preparata();
+    } else if (IstruzionePostgres::disponibile(db)) {
+        m_postgres = std::make_unique<IstruzionePostgres>(db, sql);
+        for (int i = 0; i < valori.size(); ++i)
+            m_postgres->bindValore(i, valori.at(i));
+        m_riuscita = m_postgres->preparata();
+    } else {
+        m_query = std::make_unique<Query>(db);
+        m_riuscita = m_query->esegui(sql, valori);
+    }
+}
+
+LetturaValorizzazione::~LetturaValorizzazione() = default;
+
+bool LetturaValorizzazione::riga()
+{
+    if (!m_riuscita)
+        return false;
+    bool letta = false, fallita = false;
+    if (m_nativa) {
+        letta = m_nativa->passo();
+        fallita = m_nativa->fallita();
+    } else if (m_postgres) {
+        letta = m_postgres->passo();
+        fallita = m_postgres->fallita();
+    } else {
+        letta = m_query->next();
+        fallita = m_query->qt().lastError().isValid();
+    }
+    if (!letta && fallita)
+        m_riuscita = false;
+    return letta;
+}
+
+bool LetturaValorizzazione::riuscita() const
+{
+    return m_riuscita;
+}
+
+double LetturaValorizzazione::numero(int c) const
+{
+    if (m_nativa)
+        return decimaleDiretto(*m_nativa, c);
+    if (m_postgres)
+        return decimaleDiretto(*m_postgres, c);
+    const QVariant v = m_query->valore(c);
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+QString LetturaValorizzazione::testo(int c) const
+{
+    if (m_nativa)
+        return testoDiretto(*m_nativa, c);
+    if (m_postgres)
+        return testoDiretto(*m_postgres, c);
+    const QVariant v = m_query->valore(c);
+    return v.isNull() ? QString() : v.toString();
+}
+
+bool LetturaValorizzazione::flag(int c) const
+{
+    if (m_nativa)
+        return interoDiretto(*m_nativa, c) != 0;
+    if (m_postgres)
+        return interoDiretto(*m_postgres, c) != 0;
+    const QVariant v = m_query->valore(c);
+    return !v.isNull() && v.toLongLong() != 0;
+}
+
+DatiValorizzazione LetturaValorizzazione::dati() const
 {
     DatiValorizzazione v;
-    v.articolo = q.testo(QStringLiteral("art"));
-    v.costoStandard = q.numero(QStringLiteral("cs"));
-    v.ultimoCosto = q.numero(QStringLiteral("uc"));
-    v.penultimoCosto = q.numero(QStringLiteral("pc"));
-    v.qtaCaricoUltimoMese = q.numero(QStringLiteral("qm"));
-    v.valCaricoUltimoMese = q.numero(QStringLiteral("vm"));
-    v.giacenzaIniziale = q.numero(QStringLiteral("qgi"));
-    v.valoreGiacenzaIniziale = q.numero(QStringLiteral("vgi"));
-    v.carichi = q.numero(QStringLiteral("qc"));
-    v.altriCarichi = q.numero(QStringLiteral("qac"));
-    v.valoreCarichi = q.numero(QStringLiteral("vc"));
-    v.scarichi = q.numero(QStringLiteral("qs"));
-    v.altriScarichi = q.numero(QStringLiteral("qas"));
+    v.articolo = testo(Articolo);
+    v.costoStandard = numero(4);
+    v.ultimoCosto = numero(5);
+    v.penultimoCosto = numero(6);
+    v.qtaCaricoUltimoMese = numero(7);
+    v.valCaricoUltimoMese = numero(8);
+    v.giacenzaIniziale = numero(10);
+    v.valoreGiacenzaIniziale = numero(11);
+    v.carichi = numero(12);
+    v.altriCarichi = numero(13);
+    v.valoreCarichi = numero(14);
+    v.scarichi = numero(15);
+    v.altriScarichi = numero(16);
     return v;
 }

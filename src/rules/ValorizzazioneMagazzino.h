@@ -5,9 +5,14 @@
 #include <QList>
 #include <QString>
 
+#include <QVariantList>
+
 #include <array>
+#include <memory>
 
 class DatabaseAzienda;
+class IstruzioneNativa;
+class IstruzionePostgres;
 class Query;
 
 // The data of one item that its valuation reads: item costs and purchase totals, and the stock
@@ -81,7 +86,37 @@ QList<ValorizzazioneArticolo> ValorizzaArticoliRicalcolati(DatabaseAzienda &db,
                                                            bool *ok = nullptr);
 
 // The item fields and summed progressives of a valued row, as a SELECT list over the work
-// copies "Anagrafica Articoli Bak" b and "Contabile Articoli Bak" c (the caller groups), and
-// the row read back from a query that selected it.
+// copies "Anagrafica Articoli Bak" b and "Contabile Articoli Bak" c (the caller groups).
 QString SelezioneDatiValorizzazione();
-DatiValorizzazione DatiValorizzazioneDa(const Query &q);
+
+// A read whose first columns are SelezioneDatiValorizzazione() and then the caller's own,
+// straight from the engine where it can (SQLite's own calls, libpq; a QVariant and a name
+// lookup per value cost more than the valuation), else through Qt's driver. Values by
+// position, as Query gives them. On a server nothing else may run on the connection until the
+// last row is read.
+class LetturaValorizzazione
+{
+public:
+    // Positions in the selection; the caller's first column is at Altre.
+    enum Colonna { Articolo = 0, Descrizione = 1, Descrizione2 = 2, UnitaMisura = 3, Obsoleto = 9, Altre = 17 };
+
+    LetturaValorizzazione(DatabaseAzienda &db, const QString &sql, const QVariantList &valori);
+    ~LetturaValorizzazione();
+    LetturaValorizzazione(const LetturaValorizzazione &) = delete;
+    LetturaValorizzazione &operator=(const LetturaValorizzazione &) = delete;
+
+    [[nodiscard]] bool riga();
+    // Whether the read ran (to the last row, once riga() gave false) without a failure.
+    bool riuscita() const;
+
+    DatiValorizzazione dati() const;
+    QString testo(int c) const; // Null gives a Null QString
+    bool flag(int c) const;     // non-zero is true
+    double numero(int c) const; // Null gives 0
+
+private:
+    std::unique_ptr<IstruzioneNativa> m_nativa;
+    std::unique_ptr<IstruzionePostgres> m_postgres;
+    std::unique_ptr<Query> m_query;
+    bool m_riuscita = false;
+};

@@ -151,25 +151,26 @@ bool ChiusuraMagazzino::aggiornaStoricoLIFOBak(const QString &postazione, int me
     if (!letti)
         return false;
     // One row per item over its own-goods deposits (a deposit without the flag holds own goods).
-    Query q(m_db);
-    if (!q.esegui(QStringLiteral(
-                      "SELECT %1 FROM \"Anagrafica Articoli Bak\" b INNER JOIN \"Contabile Articoli Bak\" c "
-                      "ON c.\"ClientName\" = b.\"ClientName\" AND c.\"Codice Articolo\" = b.\"Codice Articolo\" "
-                      "LEFT JOIN \"Depositi\" d ON d.\"Deposito\" = c.\"Deposito\" WHERE b.\"ClientName\" = ? AND "
-                      "COALESCE(d.\"Proprietà merce\", 1) <> 0 GROUP BY b.\"Codice Articolo\" ORDER BY "
-                      "b.\"Codice Articolo\"")
-                      .arg(SelezioneDatiValorizzazione()),
-                  {postazione}))
-        return false;
+    LetturaValorizzazione
+        q(m_db,
+          QStringLiteral("SELECT %1 FROM \"Anagrafica Articoli Bak\" b INNER JOIN \"Contabile Articoli Bak\" c "
+                         "ON c.\"ClientName\" = b.\"ClientName\" AND c.\"Codice Articolo\" = b.\"Codice Articolo\" "
+                         "LEFT JOIN \"Depositi\" d ON d.\"Deposito\" = c.\"Deposito\" WHERE b.\"ClientName\" = ? AND "
+                         "COALESCE(d.\"Proprietà merce\", 1) <> 0 GROUP BY b.\"Codice Articolo\" ORDER BY "
+                         "b.\"Codice Articolo\"")
+              .arg(SelezioneDatiValorizzazione()),
+          {postazione});
     QList<StoricoLifo::RecordLIFOBak> record;
-    while (q.next()) {
-        const DatiValorizzazione v = DatiValorizzazioneDa(q);
+    while (q.riga()) {
+        const DatiValorizzazione v = q.dati();
         avvisi().barraStato(QStringLiteral("Aggiornamento tabella scorte articolo: ") + v.articolo + QLatin1Char(' ')
-                            + q.testo(QStringLiteral("des")));
+                            + q.testo(LetturaValorizzazione::Descrizione));
         const ValoriArticolo r = ValorizzaArticolo(v, storici.value(v.articolo));
         const double u = r.valori.at(std::size_t(qBound(0, metodo, 7)));
         record.append({v.articolo, r.quantita, u * r.quantita, v.carichi, u, metodo});
     }
+    if (!q.riuscita())
+        return false;
     return StoricoLifo::ScriviRecordsLIFOBak(m_db, postazione, record);
 }
 
@@ -197,18 +198,18 @@ bool ChiusuraMagazzino::scriviMovimentiDepositi(const QString &postazione, const
         return false;
     const QString descrizioneCausale = GetDescrizioneCausale(m_db, p.causale);
     // Every progressive row with stock, per deposit, item and lot (deposits of others' goods too).
-    Query q(m_db);
-    if (!q.esegui(QStringLiteral("SELECT c.\"Deposito\", c.\"Lotto\", %1 FROM \"Anagrafica Articoli Bak\" b INNER JOIN "
-                                 "\"Contabile Articoli Bak\" c ON c.\"ClientName\" = b.\"ClientName\" AND "
-                                 "c.\"Codice Articolo\" = b.\"Codice Articolo\" WHERE b.\"ClientName\" = ? GROUP BY "
-                                 "c.\"Deposito\", b.\"Codice Articolo\", c.\"Lotto\" ORDER BY c.\"Deposito\", "
-                                 "b.\"Codice Articolo\", c.\"Lotto\"")
-                      .arg(SelezioneDatiValorizzazione()),
-                  {postazione}))
-        return false;
+    LetturaValorizzazione q(m_db,
+                            QStringLiteral(
+                                "SELECT %1, c.\"Deposito\", c.\"Lotto\" FROM \"Anagrafica Articoli Bak\" b "
+                                "INNER JOIN \"Contabile Articoli Bak\" c ON c.\"ClientName\" = b.\"ClientName\" "
+                                "AND c.\"Codice Articolo\" = b.\"Codice Articolo\" WHERE b.\"ClientName\" = ? "
+                                "GROUP BY c.\"Deposito\", b.\"Codice Articolo\", c.\"Lotto\" ORDER BY "
+                                "c.\"Deposito\", b.\"Codice Articolo\", c.\"Lotto\"")
+                                .arg(SelezioneDatiValorizzazione()),
+                            {postazione});
     QHash<QString, QList<RigaMagazzino>> righe;
-    while (q.next()) {
-        const DatiValorizzazione v = DatiValorizzazioneDa(q);
+    while (q.riga()) {
+        const DatiValorizzazione v = q.dati();
         const ValoriArticolo r = ValorizzaArticolo(v, storici.value(v.articolo));
         if (r.quantita == 0)
             continue;
@@ -221,17 +222,19 @@ bool ChiusuraMagazzino::scriviMovimentiDepositi(const QString &postazione, const
         m.serie = p.serie;
         m.causale = p.causale;
         m.descrizioneCausale = descrizioneCausale;
-        m.deposito = q.testo(QStringLiteral("Deposito"));
-        m.lotto = q.testo(QStringLiteral("Lotto"));
+        m.deposito = q.testo(LetturaValorizzazione::Altre);
+        m.lotto = q.testo(LetturaValorizzazione::Altre + 1);
         m.articolo = v.articolo;
-        m.descrizione = q.testo(QStringLiteral("des"));
-        m.unitaMisura = q.testo(QStringLiteral("um"));
+        m.descrizione = q.testo(LetturaValorizzazione::Descrizione);
+        m.unitaMisura = q.testo(LetturaValorizzazione::UnitaMisura);
         m.quantita = r.quantita;
         m.moltiplicatore = 1;
         m.importo = Valuta::daDouble(r.quantita * u);
         m.cambio = 1;
         righe[m.deposito].append(m);
     }
+    if (!q.riuscita())
+        return false;
     // Each deposit's opening movement in turn, its rows applied with every other deposit's.
     QList<QList<RigaMagazzino>> movimenti;
     for (const QString &deposito : std::as_const(depositi)) {

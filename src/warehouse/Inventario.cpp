@@ -5,6 +5,8 @@
 #include "core/db/ControlloIstruzioni.h"
 #include "core/db/CopiaPostgres.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/InserimentoNativo.h"
+#include "core/db/IstruzioneNativa.h"
 #include "core/db/IstruzionePostgres.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
@@ -172,16 +174,18 @@ bool Inventario::MakeDatiInventario(const QString &postazione, const SelezioneIn
     if (s.perLotti)
         ordine += QStringLiteral(", c.\"Lotto\"");
     const QString proprie = perDeposito ? QString() : QStringLiteral(" AND COALESCE(d.\"Proprietà merce\", 1) <> 0");
-    Query q(m_db);
-    if (!q.esegui(QStringLiteral(
-                      "SELECT %4, %1 "
-                      "FROM \"Anagrafica Articoli Bak\" b INNER JOIN \"Contabile Articoli Bak\" c ON "
-                      "c.\"ClientName\" = b.\"ClientName\" AND c.\"Codice Articolo\" = b.\"Codice Articolo\" "
-                      "LEFT JOIN \"Depositi\" d ON d.\"Deposito\" = c.\"Deposito\" "
-                      "WHERE b.\"ClientName\" = ? AND b.\"Flag su inventario\" = '1'%2 GROUP BY %1 ORDER BY %3")
-                      .arg(gruppo.join(QStringLiteral(", ")), proprie, ordine, SelezioneDatiValorizzazione()),
-                  {postazione}))
-        return false;
+    LetturaValorizzazione
+        q(m_db,
+          QStringLiteral("SELECT %4, %1 "
+                         "FROM \"Anagrafica Articoli Bak\" b INNER JOIN \"Contabile Articoli Bak\" c ON "
+                         "c.\"ClientName\" = b.\"ClientName\" AND c.\"Codice Articolo\" = b.\"Codice Articolo\" "
+                         "LEFT JOIN \"Depositi\" d ON d.\"Deposito\" = c.\"Deposito\" "
+                         "WHERE b.\"ClientName\" = ? AND b.\"Flag su inventario\" = '1'%2 GROUP BY %1 ORDER BY %3")
+              .arg(gruppo.join(QStringLiteral(", ")), proprie, ordine, SelezioneDatiValorizzazione()),
+          {postazione});
+    // The grouping columns follow the selection: the deposit first, the lot last.
+    const int colonnaDeposito = LetturaValorizzazione::Altre;
+    const int colonnaLotto = LetturaValorizzazione::Altre + int(gruppo.size()) - 1;
 
     const QString desValore = testoMetodo(s.metodo);
     const QStringList colonne{QStringLiteral("ClientName"),
@@ -199,11 +203,15 @@ bool Inventario::MakeDatiInventario(const QString &postazione, const SelezioneIn
                               QStringLiteral("ValoreTotale"),
                               QStringLiteral("ValoreUnitario"),
                               QStringLiteral("Note")};
-    // On a server the rows go in one COPY stream: one INSERT each is a round trip each.
+    // On a server the rows go in one COPY stream (sent once the read is over), on SQLite in
+    // blocks of rows a statement: one INSERT each is a round trip or a statement each.
     std::unique_ptr<CopiaPostgres> copia;
+    std::unique_ptr<InserimentoNativo> blocchi;
     Query ins(m_db);
     if (IstruzionePostgres::disponibile(m_db)) {
         copia = std::make_unique<CopiaPostgres>(m_db, QStringLiteral("Elaborazioni Inventario"), colonne);
+    } else if (IstruzioneNativa::disponibile(m_db)) {
+        blocchi = std::make_unique<InserimentoNativo>(m_db, QStringLiteral("Elaborazioni Inventario"), colonne);
     } else {
         QStringList nomi;
         for (const QString &c : colonne)
@@ -219,17 +227,17 @@ bool Inventario::MakeDatiInventario(const QString &postazione, const SelezioneIn
     for (const Deposito &d : std::as_const(depositi))
         descrizioni.insert(d.codice, d.descrizione);
     qint32 progressivo = 0;
-    while (q.next()) {
-        const QString deposito = perDeposito ? q.testo(QStringLiteral("Deposito")) : QString();
+    while (q.riga()) {
+        const QString deposito = perDeposito ? q.testo(colonnaDeposito) : QString();
         if (perDeposito && !descrizioni.contains(deposito))
             continue;
-        const DatiValorizzazione v = DatiValorizzazioneDa(q);
+        const DatiValorizzazione v = q.dati();
         const ValoriArticolo r = ValorizzaArticolo(v, storici.value(v.articolo));
         const double e = r.quantita;
         if ((e > 0 && !s.esistenzaPositiva) || (e == 0 && !s.esistenzaZero) || (e < 0 && !s.esistenzaNegativa))
             continue;
         const double u = r.valori.at(std::size_t(qBound(0, s.metodo, 7)));
-        QString note = q.flag(QStringLiteral("obs")) ? QStringLiteral(" O") : QString();
+        QString note = q.flag(LetturaValorizzazione::Obsoleto) ? QStringLiteral(" O") : QString();
         if (!s.senzaSegnalazioni) {
             const bool segnala = e <= 0
                                  || ((s.metodo == 0 || s.metodo == 1) && v.carichi + v.altriCarichi == 0
@@ -245,18 +253,18 @@ bool Inventario::MakeDatiInventario(const QString &postazione, const SelezioneIn
                                 descrizioni.value(deposito),
                                 desValore,
                                 v.articolo.trimmed(),
-                                s.perLotti ? q.testo(QStringLiteral("Lotto")) : QString(),
-                                q.testo(QStringLiteral("des")),
-                                q.testo(QStringLiteral("des2")),
-                                q.testo(QStringLiteral("um")),
+                                s.perLotti ? q.testo(colonnaLotto) : QString(),
+                                q.testo(LetturaValorizzazione::Descrizione),
+                                q.testo(LetturaValorizzazione::Descrizione2),
+                                q.testo(LetturaValorizzazione::UnitaMisura),
                                 ArrotondaMezzoSu(e, az.DecimaliQuantita),
                                 e * u,
                                 ArrotondaMezzoSu(u, az.DecimaliPrezziValutaConto),
                                 note};
-        if (copia) {
+        if (copia || blocchi) {
             for (const QVariant &x : riga)
-                copia->valore(x);
-            copia->fineRiga();
+                copia ? copia->valore(x) : blocchi->valore(x);
+            copia ? copia->fineRiga() : blocchi->fineRiga();
         } else {
             for (const QVariant &x : riga)
                 ins.aggiungi(x);
@@ -270,8 +278,10 @@ bool Inventario::MakeDatiInventario(const QString &postazione, const SelezioneIn
             globali[k] += x;
         }
     }
+    if (!q.riuscita())
+        return false;
 
-    if (copia && !copia->chiudi())
+    if ((copia && !copia->chiudi()) || (blocchi && !blocchi->chiudi()))
         return false;
     Query tot(m_db);
     if (!tot.prepara(

@@ -751,6 +751,15 @@ bool leggiTotaliInBlocco(DatabaseAzienda &db, std::vector<ChiaveTotali> &righe, 
                                                  quali.size() >= RighePerCopia);
     if (sorgente.da.isEmpty())
         return false;
+    // A batch this large sorts its locked rows by key: in memory, not on disk (the server's own
+    // setting when larger; until the transaction ends).
+    if (!sorgente.preparata) {
+        Query m(db);
+        if (!m.esegui(QStringLiteral("SELECT set_config('work_mem', '65536', true) FROM pg_settings WHERE name = "
+                                     "'work_mem' AND CAST(setting AS bigint) < 65536"),
+                      {}))
+            return false;
+    }
     const QString sql = QStringLiteral("SELECT %1, \"Deposito\", \"Codice Articolo\", \"Lotto\" FROM \"Contabile "
                                        "Articoli\" WHERE (\"Deposito\", \"Codice Articolo\", \"Lotto\") IN (SELECT "
                                        "\"Deposito\", \"Codice Articolo\", \"Lotto\" FROM %3) ORDER BY "

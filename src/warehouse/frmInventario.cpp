@@ -17,7 +17,6 @@
 #include "warehouse/ui/MetodoValorizzazione.h"
 #include "warehouse/Depositi.h"
 
-#include <QAction>
 #include <QKeyEvent>
 #include <QToolBar>
 
@@ -29,12 +28,8 @@ frmInventario::frmInventario(QWidget *parent)
 {
     ui->setupUi(this);
     preparaStampa();
-    // The run comes before the print: the tool is the run's.
-    if (QAction *a = findChild<QAction *>(QStringLiteral("mnuStampa"))) {
-        a->setObjectName(QStringLiteral("mnuElabora"));
-        a->setText(QStringLiteral("Ela&bora")); // Alt+E is the exit's
-    }
-    ImpostaScorciatoieMenu(m_barra);
+    // The run comes before the print: the tool is the run's (Alt+B: Alt+E is the exit's).
+    strumentoElabora(QStringLiteral("Ela&bora"));
     for (QLineEdit *e : findChildren<QLineEdit *>())
         if (e->isReadOnly())
             e->setEnabled(false);

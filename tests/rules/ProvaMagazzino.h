@@ -71,6 +71,23 @@ protected:
                    {it.value(), codice});
     }
 
+    // "001" a purchase (quantity, value and fiscal loads, last purchase date and cost), "002" a
+    // sale (quantity, value and last sale date).
+    void causaliAcquistoVendita()
+    {
+        causale(QStringLiteral("001"),
+                {{QStringLiteral("Qta Carichi"), QStringLiteral("+")},
+                 {QStringLiteral("Valore Carichi"), QStringLiteral("+")},
+                 {QStringLiteral("Qta Fisc Carichi"), QStringLiteral("+")},
+                 {QStringLiteral("Val Fisc Carichi"), QStringLiteral("+")},
+                 {QStringLiteral("Data Ultimo Acquisto"), QStringLiteral("=")},
+                 {QStringLiteral("Ultimo Costo Acquisto"), QStringLiteral("=")}});
+        causale(QStringLiteral("002"),
+                {{QStringLiteral("Qta Scarichi"), QStringLiteral("+")},
+                 {QStringLiteral("Valore Scarichi"), QStringLiteral("+")},
+                 {QStringLiteral("Data Ultima Vendita"), QStringLiteral("=")}});
+    }
+
     void articolo(const QString &codice, const QStringList &fornitori = {})
     {
         esegui(QStringLiteral(

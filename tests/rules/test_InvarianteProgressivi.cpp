@@ -252,17 +252,7 @@ QStringList tabellaIntera(DatabaseAzienda &db, const QString &tabella)
 // last costs. The progressives end as the rebuild of the ledger leaves them, row for row.
 TEST_P(Invariante, MoltiMovimentiInsiemeComeLaRicostruzione)
 {
-    causale(QStringLiteral("001"),
-            {{QStringLiteral("Qta Carichi"), QStringLiteral("+")},
-             {QStringLiteral("Valore Carichi"), QStringLiteral("+")},
-             {QStringLiteral("Qta Fisc Carichi"), QStringLiteral("+")},
-             {QStringLiteral("Val Fisc Carichi"), QStringLiteral("+")},
-             {QStringLiteral("Data Ultimo Acquisto"), QStringLiteral("=")},
-             {QStringLiteral("Ultimo Costo Acquisto"), QStringLiteral("=")}});
-    causale(QStringLiteral("002"),
-            {{QStringLiteral("Qta Scarichi"), QStringLiteral("+")},
-             {QStringLiteral("Valore Scarichi"), QStringLiteral("+")},
-             {QStringLiteral("Data Ultima Vendita"), QStringLiteral("=")}});
+    causaliAcquistoVendita();
     const int articoli = 2100;
     esegui(QStringLiteral("INSERT INTO \"Anagrafica Articoli\" (\"Codice Articolo\", \"Descrizione Articolo\") WITH "
                           "RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) SELECT 'B' || i, "

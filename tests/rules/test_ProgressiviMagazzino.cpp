@@ -315,17 +315,7 @@ TEST_P(Progressivi, CausaleMancanteCreaSoloLaRiga)
 // a stock row and an item missing, rows that move nothing, a reason that is not on file.
 TEST_P(Progressivi, InBloccoComeUnaRigaAllaVolta)
 {
-    causale(QStringLiteral("001"),
-            {{QStringLiteral("Qta Carichi"), QStringLiteral("+")},
-             {QStringLiteral("Valore Carichi"), QStringLiteral("+")},
-             {QStringLiteral("Qta Fisc Carichi"), QStringLiteral("+")},
-             {QStringLiteral("Val Fisc Carichi"), QStringLiteral("+")},
-             {QStringLiteral("Data Ultimo Acquisto"), QStringLiteral("=")},
-             {QStringLiteral("Ultimo Costo Acquisto"), QStringLiteral("=")}});
-    causale(QStringLiteral("002"),
-            {{QStringLiteral("Qta Scarichi"), QStringLiteral("+")},
-             {QStringLiteral("Valore Scarichi"), QStringLiteral("+")},
-             {QStringLiteral("Data Ultima Vendita"), QStringLiteral("=")}});
+    causaliAcquistoVendita();
     articolo(QStringLiteral("A1"), {QStringLiteral("F1")});
     articolo(QStringLiteral("A2"));
     // Held by another window: both paths must move its stamp to the writer's.

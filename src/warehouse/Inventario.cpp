@@ -45,6 +45,33 @@ QString testoMetodo(int metodo)
     return metodo >= 0 && metodo < 8 ? QString::fromUtf8(testi[metodo]) : QString();
 }
 
+// Rows through Qt's driver, one INSERT each, with the calls of the engines' own writers.
+class InserimentoQuery
+{
+public:
+    InserimentoQuery(DatabaseAzienda &db, const QString &tabella, const QStringList &colonne)
+        : m_q(db)
+    {
+        QStringList nomi;
+        for (const QString &c : colonne)
+            nomi << QLatin1Char('"') + c + QLatin1Char('"');
+        m_ok = m_q.prepara(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                               .arg(tabella,
+                                    nomi.join(QStringLiteral(", ")),
+                                    QStringList(colonne.size(), QStringLiteral("?")).join(QStringLiteral(", "))));
+    }
+    void testo(const QString &v) { m_q.aggiungi(v); }
+    void intero(qint64 v) { m_q.aggiungi(v); }
+    void numero(double v) { m_q.aggiungi(v); }
+    void valore(const QVariant &v) { m_q.aggiungi(v); }
+    void fineRiga() { m_ok = m_ok && m_q.esegui(); }
+    bool chiudi() const { return m_ok; }
+
+private:
+    Query m_q;
+    bool m_ok = false;
+};
+
 } // namespace
 
 Inventario::Inventario(DatabaseAzienda &db)
@@ -205,27 +232,22 @@ bool Inventario::MakeDatiInventario(const QString &postazione, const SelezioneIn
                               QStringLiteral("Note")};
     // On a server the rows go in one COPY stream (sent once the read is over), on SQLite in
     // blocks of rows a statement: one INSERT each is a round trip or a statement each.
+    const QString tabella = QStringLiteral("Elaborazioni Inventario");
     std::unique_ptr<CopiaPostgres> copia;
     std::unique_ptr<InserimentoNativo> blocchi;
-    Query ins(m_db);
-    if (IstruzionePostgres::disponibile(m_db)) {
-        copia = std::make_unique<CopiaPostgres>(m_db, QStringLiteral("Elaborazioni Inventario"), colonne);
-    } else if (IstruzioneNativa::disponibile(m_db)) {
-        blocchi = std::make_unique<InserimentoNativo>(m_db, QStringLiteral("Elaborazioni Inventario"), colonne);
-    } else {
-        QStringList nomi;
-        for (const QString &c : colonne)
-            nomi << QLatin1Char('"') + c + QLatin1Char('"');
-        if (!ins.prepara(QStringLiteral("INSERT INTO \"Elaborazioni Inventario\" (%1) VALUES (%2)")
-                             .arg(nomi.join(QStringLiteral(", ")),
-                                  QStringList(colonne.size(), QStringLiteral("?")).join(QStringLiteral(", ")))))
-            return false;
-    }
+    std::unique_ptr<InserimentoQuery> ins;
+    if (IstruzionePostgres::disponibile(m_db))
+        copia = std::make_unique<CopiaPostgres>(m_db, tabella, colonne);
+    else if (IstruzioneNativa::disponibile(m_db))
+        blocchi = std::make_unique<InserimentoNativo>(m_db, tabella, colonne);
+    else
+        ins = std::make_unique<InserimentoQuery>(m_db, tabella, colonne);
     QHash<QString, Totali> perDep;
     Totali globali{};
     QHash<QString, QString> descrizioni;
     for (const Deposito &d : std::as_const(depositi))
         descrizioni.insert(d.codice, d.descrizione);
+    const QVariant data(s.data);
     qint32 progressivo = 0;
     while (q.riga()) {
         const QString deposito = perDeposito ? q.testo(colonnaDeposito) : QString();
@@ -246,31 +268,31 @@ bool Inventario::MakeDatiInventario(const QString &postazione, const SelezioneIn
             if (segnala)
                 note += QStringLiteral("* ");
         }
-        const QVariantList riga{postazione,
-                                ++progressivo,
-                                s.data,
-                                deposito,
-                                descrizioni.value(deposito),
-                                desValore,
-                                v.articolo.trimmed(),
-                                s.perLotti ? q.testo(colonnaLotto) : QString(),
-                                q.testo(LetturaValorizzazione::Descrizione),
-                                q.testo(LetturaValorizzazione::Descrizione2),
-                                q.testo(LetturaValorizzazione::UnitaMisura),
-                                ArrotondaMezzoSu(e, az.DecimaliQuantita),
-                                e * u,
-                                ArrotondaMezzoSu(u, az.DecimaliPrezziValutaConto),
-                                note};
-        if (copia || blocchi) {
-            for (const QVariant &x : riga)
-                copia ? copia->valore(x) : blocchi->valore(x);
-            copia ? copia->fineRiga() : blocchi->fineRiga();
-        } else {
-            for (const QVariant &x : riga)
-                ins.aggiungi(x);
-            if (!ins.esegui())
-                return false;
-        }
+        ++progressivo;
+        const auto scrivi = [&](auto &w) {
+            w.testo(postazione);
+            w.intero(progressivo);
+            w.valore(data);
+            w.testo(deposito);
+            w.testo(descrizioni.value(deposito));
+            w.testo(desValore);
+            w.testo(v.articolo.trimmed());
+            w.testo(s.perLotti ? q.testo(colonnaLotto) : QString());
+            w.testo(q.testo(LetturaValorizzazione::Descrizione));
+            w.testo(q.testo(LetturaValorizzazione::Descrizione2));
+            w.testo(q.testo(LetturaValorizzazione::UnitaMisura));
+            w.numero(ArrotondaMezzoSu(e, az.DecimaliQuantita));
+            w.numero(e * u);
+            w.numero(ArrotondaMezzoSu(u, az.DecimaliPrezziValutaConto));
+            w.testo(note);
+            w.fineRiga();
+        };
+        if (copia)
+            scrivi(*copia);
+        else if (blocchi)
+            scrivi(*blocchi);
+        else
+            scrivi(*ins);
         Totali &t = perDep[deposito];
         for (std::size_t k = 0; k < 8; ++k) {
             const long double x = static_cast<long double>(r.valori[k]) * e;
@@ -281,7 +303,7 @@ bool Inventario::MakeDatiInventario(const QString &postazione, const SelezioneIn
     if (!q.riuscita())
         return false;
 
-    if ((copia && !copia->chiudi()) || (blocchi && !blocchi->chiudi()))
+    if ((copia && !copia->chiudi()) || (blocchi && !blocchi->chiudi()) || (ins && !ins->chiudi()))
         return false;
     Query tot(m_db);
     if (!tot.prepara(

@@ -28,8 +28,8 @@ frmInventario::frmInventario(QWidget *parent)
 {
     ui->setupUi(this);
     preparaStampa();
-    // The run comes before the print: the tool is the run's (Alt+B: Alt+E is the exit's).
-    strumentoElabora(QStringLiteral("Ela&bora"));
+    // The run comes before the print: the tool is the run's.
+    strumentoElabora();
     for (QLineEdit *e : findChildren<QLineEdit *>())
         if (e->isReadOnly())
             e->setEnabled(false);

@@ -1122,6 +1122,11 @@ bool frmDocumentiVendita::tastoFinestra(QKeyEvent *e)
         QCoreApplication::sendEvent(QApplication::focusWidget(), &tab);
         return true;
     }
+    // A header button with the focus ("OE") takes Enter as its press, not as the next document.
+    if (auto *pulsante = qobject_cast<QPushButton *>(QApplication::focusWidget()); pulsante && isAncestorOf(pulsante)) {
+        pulsante->click();
+        return true;
+    }
     if (!ui->txtSerie->isEnabled()) {
         if (ValidateControls())
             Nuovo();

@@ -121,6 +121,8 @@ void frmDocumentiVenditaDatiAggOE::Salva_Dati()
 void frmDocumentiVenditaDatiAggOE::ShowModal(QWidget *Caller, QWidget *Subcaller)
 {
     m_chiamanti.mostra(this, Caller, Subcaller, QSize(860, 560));
+    // Typing starts in the first field, as Tab would first reach it.
+    ui->txtAccountingCustomerParty->setFocus(Qt::OtherFocusReason);
 }
 
 bool frmDocumentiVenditaDatiAggOE::Elabora()

@@ -20,7 +20,7 @@
 namespace {
 
 // A saved document with an attachment, opened in the real document window, and the
-// electronic-order data window opened from its "OE" button.
+// electronic-order data window opened from its "OE" button by the keyboard.
 class FinestraDatiAggOE : public ProvaFatturaPA
 {
 protected:
@@ -67,11 +67,23 @@ protected:
             return nullptr;
         }
         EXPECT_EQ(oe->text(), QStringLiteral("OE"));
-        oe->click();
+        // From the keyboard: Tab from the last box of its line, then Enter.
+        auto *scorporo = documento->findChild<QWidget *>(QStringLiteral("chkScorporoIva"));
+        scorporo->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(scorporo, Qt::Key_Tab);
+        if (QApplication::focusWidget() != oe) {
+            ADD_FAILURE() << "Tab did not reach the OE button";
+            return nullptr;
+        }
+        QTest::keyClick(oe, Qt::Key_Return);
         QCoreApplication::processEvents();
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("frmDocumentiVenditaDatiAggOE") && w->isVisible())
+            if (w->objectName() == QLatin1String("frmDocumentiVenditaDatiAggOE") && w->isVisible()) {
+                // Typing starts in the first field.
+                EXPECT_EQ(QApplication::focusWidget(),
+                          w->findChild<QWidget *>(QStringLiteral("txtAccountingCustomerParty")));
                 return w;
+            }
         ADD_FAILURE() << "order data window not open " << avvisi.testi().join(u'|').toStdString();
         return nullptr;
     }

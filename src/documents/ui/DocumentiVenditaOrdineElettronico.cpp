@@ -13,8 +13,9 @@ void frmDocumentiVendita::preparaOrdineElettronico()
     auto *oe = new QPushButton(QStringLiteral("OE"), this);
     oe->setObjectName(QStringLiteral("Command1"));
     oe->setToolTip(QStringLiteral("Dati aggiuntivi generazione ordine elettronico"));
-    oe->setFocusPolicy(Qt::NoFocus);
     ui->layFidoAvvisi->addWidget(oe);
+    // Reached by Tab after the last box of its line, pressed by Space or Enter.
+    setTabOrder(ui->chkScorporoIva, oe);
     connect(oe, &QPushButton::clicked, this, [this] { ApriDatiAggiuntiviOE(); });
 }
 

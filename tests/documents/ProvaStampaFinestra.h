@@ -96,26 +96,16 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         preparaAzienda();
-        Sessione &s = Sessione::corrente();
-        s.database().chiudi();
-        ASSERT_TRUE(s.database().apri(parametri()));
-        s.consegna.RicercaInCorso = false;
-        s.consegna.CaricamentoRecordInCorso = false;
+        riapriSessione();
         installaFinestreStampa(&destinazioni);
         installaPostaStampa(&posta);
         ASSERT_TRUE(cartellaFile.isValid());
     }
     void TearDown() override
     {
-        QList<QPointer<QWidget>> finestre;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->property("finestraCorvella").toBool())
-                finestre << w;
-        for (const auto &w : finestre)
-            delete w.data();
+        ChiudiFinestreProgramma();
         installaFinestreStampa(nullptr);
         installaPostaStampa(nullptr);
-        Sessione::corrente().database().chiudi();
         ProvaDocumenti::TearDown();
     }
 

@@ -81,23 +81,14 @@ protected:
         m_decimaliCambi = s.azienda.DecimaliCambi;
         s.azienda.ArchivioContropartite = 0;
         s.azienda.DecimaliCambi = 6;
-        s.database().chiudi();
-        ASSERT_TRUE(s.database().apri(parametri()));
-        s.consegna.RicercaInCorso = false;
-        s.consegna.CaricamentoRecordInCorso = false;
+        riapriSessione();
     }
     void TearDown() override
     {
-        QList<QPointer<QWidget>> finestre;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->property("finestraCorvella").toBool())
-                finestre << w;
-        for (const auto &w : finestre)
-            delete w.data();
+        ChiudiFinestreProgramma();
         Sessione &s = Sessione::corrente();
         s.azienda.ArchivioContropartite = m_archivio;
         s.azienda.DecimaliCambi = m_decimaliCambi;
-        s.database().chiudi();
         ProvaDocumenti::TearDown();
     }
 

@@ -7,6 +7,7 @@
 #include "documents/FattureDaContratti.h"
 #include "documents/GenerazioneDocumenti.h"
 #include "documents/PianiGenerazione.h"
+#include "support/Finestre.h"
 
 #include <QApplication>
 #include <QDir>
@@ -300,13 +301,7 @@ class FinestraFattureDaContrattiTest : public FattureDaContrattiTest
 protected:
     void TearDown() override
     {
-        QList<QPointer<QWidget>> finestre;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->property("finestraCorvella").toBool() || w->objectName() == QLatin1String("frmDocumentiGenerati"))
-                finestre << w;
-        for (const auto &w : finestre)
-            delete w.data();
-        Sessione::corrente().database().chiudi();
+        ChiudiFinestreProgramma([](QWidget *w) { return w->objectName() == QLatin1String("frmDocumentiGenerati"); });
         FattureDaContrattiTest::TearDown();
     }
 };

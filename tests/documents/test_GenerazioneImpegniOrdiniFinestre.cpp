@@ -34,14 +34,8 @@ protected:
     }
     void TearDown() override
     {
-        QList<QPointer<QWidget>> finestre;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->property("finestraCorvella").toBool() || w->objectName() == QLatin1String("frmDocumentiGenerati"))
-                finestre << w;
-        for (const auto &w : finestre)
-            delete w.data();
+        ChiudiFinestreProgramma([](QWidget *w) { return w->objectName() == QLatin1String("frmDocumentiGenerati"); });
         Sessione::corrente().consegna.ModoGenerazione = 0;
-        Sessione::corrente().database().chiudi();
         ProvaImpegniOrdini::TearDown();
     }
 

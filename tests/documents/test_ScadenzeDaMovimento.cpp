@@ -53,23 +53,13 @@ protected:
         causale(QStringLiteral("006"), QStringLiteral("C"), {{"Qta Scarichi", "+"}, {"Valore Scarichi", "+"}});
         esegui(QStringLiteral("UPDATE \"Causali di Magazzino\" SET \"OperativitàScadenze\" = 1 WHERE \"Codice "
                               "Causale\" = '006'"));
-        Sessione &s = Sessione::corrente();
-        s.database().chiudi();
-        ASSERT_TRUE(s.database().apri(parametri()));
-        s.consegna.RicercaInCorso = false;
-        s.consegna.CaricamentoRecordInCorso = false;
+        riapriSessione();
     }
     void TearDown() override
     {
-        QList<QPointer<QWidget>> finestre;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->property("finestraCorvella").toBool())
-                finestre << w;
-        for (const auto &w : finestre)
-            delete w.data();
+        ChiudiFinestreProgramma();
         // The lookup keeps its own connection between lookups: let the database go.
         OggettoRicerca().ChiudiArchivio();
-        Sessione::corrente().database().chiudi();
         ProvaDocumenti::TearDown();
     }
 

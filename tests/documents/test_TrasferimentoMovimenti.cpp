@@ -35,21 +35,11 @@ protected:
         esegui(QStringLiteral("INSERT INTO \"Depositi\" (\"Deposito\", \"descrizione\") VALUES ('000001', 'Sede')"));
         // As at the program's start: the transfer list is opened through the hook it installs.
         RegistraFinestreDocuments();
-        Sessione &s = Sessione::corrente();
-        s.database().chiudi();
-        ASSERT_TRUE(s.database().apri(parametri()));
-        s.consegna.RicercaInCorso = false;
-        s.consegna.CaricamentoRecordInCorso = false;
+        riapriSessione();
     }
     void TearDown() override
     {
-        QList<QPointer<QWidget>> finestre;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->property("finestraCorvella").toBool() || qobject_cast<frmTrasferimentoRigheArticoli *>(w))
-                finestre << w;
-        for (const auto &w : finestre)
-            delete w.data();
-        Sessione::corrente().database().chiudi();
+        ChiudiFinestreProgramma([](QWidget *w) { return qobject_cast<frmTrasferimentoRigheArticoli *>(w); });
         ProvaDocumenti::TearDown();
     }
 

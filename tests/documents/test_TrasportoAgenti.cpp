@@ -39,21 +39,11 @@ protected:
         controparte(QStringLiteral("Anagrafica Fornitori"), QStringLiteral("000045"));
         esegui(QStringLiteral("UPDATE \"Anagrafica Articoli\" SET \"Peso Netto\" = 1.5, \"Peso Lordo\" = 1.8, "
                               "\"volume\" = 0.25"));
-        Sessione &s = Sessione::corrente();
-        s.database().chiudi();
-        ASSERT_TRUE(s.database().apri(parametri()));
-        s.consegna.RicercaInCorso = false;
-        s.consegna.CaricamentoRecordInCorso = false;
+        riapriSessione();
     }
     void TearDown() override
     {
-        QList<QPointer<QWidget>> finestre;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->property("finestraCorvella").toBool())
-                finestre << w;
-        for (const auto &w : finestre)
-            delete w.data();
-        Sessione::corrente().database().chiudi();
+        ChiudiFinestreProgramma();
         ProvaDocumenti::TearDown();
     }
 

@@ -25,11 +25,7 @@ protected:
         ProvaDocumenti::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        Sessione &s = Sessione::corrente();
-        s.database().chiudi();
-        ASSERT_TRUE(s.database().apri(parametri()));
-        s.consegna.RicercaInCorso = false;
-        s.consegna.CaricamentoRecordInCorso = false;
+        riapriSessione();
         ASSERT_TRUE(inserisciRiga(db,
                                   QStringLiteral("Anagrafica Listini"),
                                   {{QStringLiteral("Numero Listino"), QStringLiteral("01")},
@@ -37,13 +33,7 @@ protected:
     }
     void TearDown() override
     {
-        QList<QPointer<QWidget>> finestre;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->property("finestraCorvella").toBool())
-                finestre << w;
-        for (const auto &w : finestre)
-            delete w.data();
-        Sessione::corrente().database().chiudi();
+        ChiudiFinestreProgramma();
         ProvaDocumenti::TearDown();
     }
 };

@@ -34,21 +34,11 @@ protected:
                            "VALUES ('ART1', 'L1', 'primo'), ('ART1', 'L2', 'secondo')"));
         esegui(QStringLiteral("INSERT INTO \"Contabile Articoli\" (\"Deposito\", \"Codice Articolo\", \"Lotto\", "
                               "\"Quantità Carichi\") VALUES ('000001', 'ART1', 'L1', 5)"));
-        Sessione &s = Sessione::corrente();
-        s.database().chiudi();
-        ASSERT_TRUE(s.database().apri(parametri()));
-        s.consegna.RicercaInCorso = false;
-        s.consegna.CaricamentoRecordInCorso = false;
+        riapriSessione();
     }
     void TearDown() override
     {
-        QList<QPointer<QWidget>> finestre;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->property("finestraCorvella").toBool())
-                finestre << w;
-        for (const auto &w : finestre)
-            delete w.data();
-        Sessione::corrente().database().chiudi();
+        ChiudiFinestreProgramma();
         ProvaDocumenti::TearDown();
     }
     static void tasto(Qt::Key k)

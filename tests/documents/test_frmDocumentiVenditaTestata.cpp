@@ -62,21 +62,11 @@ protected:
         cliente("000002", "004", "01", "", "Via Recapito 1");
         cliente("000003", "005", "03", "", "Via Tre 3");
         cliente("000004", "004", "01", "02", "Via Recapito 4");
-        Sessione &s = Sessione::corrente();
-        s.database().chiudi();
-        ASSERT_TRUE(s.database().apri(parametri()));
-        s.consegna.RicercaInCorso = false;
-        s.consegna.CaricamentoRecordInCorso = false;
+        riapriSessione();
     }
     void TearDown() override
     {
-        QList<QPointer<QWidget>> finestre;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->property("finestraCorvella").toBool())
-                finestre << w;
-        for (const auto &w : finestre)
-            delete w.data();
-        Sessione::corrente().database().chiudi();
+        ChiudiFinestreProgramma();
         ProvaDocumenti::TearDown();
     }
 

@@ -31,21 +31,11 @@ protected:
         for (const char *d : {"000001", "000002"})
             esegui(QStringLiteral("INSERT INTO \"Depositi\" (\"Deposito\", \"descrizione\") VALUES (?, ?)"),
                    {QString::fromLatin1(d), QStringLiteral("Deposito ") + QString::fromLatin1(d)});
-        Sessione &s = Sessione::corrente();
-        s.database().chiudi();
-        ASSERT_TRUE(s.database().apri(parametri()));
-        s.consegna.RicercaInCorso = false;
-        s.consegna.CaricamentoRecordInCorso = false;
+        riapriSessione();
     }
     void TearDown() override
     {
-        QList<QPointer<QWidget>> finestre;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->property("finestraCorvella").toBool())
-                finestre << w;
-        for (const auto &w : finestre)
-            delete w.data();
-        Sessione::corrente().database().chiudi();
+        ChiudiFinestreProgramma();
         ProvaDocumenti::TearDown();
     }
 

@@ -32,23 +32,13 @@ protected:
         esegui(QStringLiteral("UPDATE \"Causali di Magazzino\" SET \"Tipo ddt\" = 1 WHERE \"Codice Causale\" = '001'"));
         impegno(5, QString(), {{"ART1", 10}, {"ART2", 4}});
         impegno(6, QString(), {{"ART3", 2}});
-        Sessione &s = Sessione::corrente();
-        s.database().chiudi();
-        ASSERT_TRUE(s.database().apri(parametri()));
-        s.CodiceAziendaAttiva = QStringLiteral("001");
-        s.consegna.RicercaInCorso = false;
-        s.consegna.CaricamentoRecordInCorso = false;
+        riapriSessione();
+        Sessione::corrente().CodiceAziendaAttiva = QStringLiteral("001");
     }
     void TearDown() override
     {
-        QList<QPointer<QWidget>> finestre;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->property("finestraCorvella").toBool() || w->objectName() == QLatin1String("frmDocumentiVenditaRighe"))
-                finestre << w;
-        for (const auto &w : finestre)
-            delete w.data();
+        ChiudiFinestreProgramma([](QWidget *w) { return w->objectName() == QLatin1String("frmDocumentiVenditaRighe"); });
         Sessione::corrente().consegna.ModoGenerazione = 0;
-        Sessione::corrente().database().chiudi();
         ProvaEvasioneImpegni::TearDown();
     }
 

@@ -22,21 +22,12 @@ protected:
         ProvaDocumenti::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        Sessione &s = Sessione::corrente();
-        s.database().chiudi();
-        ASSERT_TRUE(s.database().apri(parametri()));
-        s.consegna.RicercaInCorso = false;
+        riapriSessione();
         esegui(QStringLiteral("DELETE FROM \"RSMTipiDistinta\""));
     }
     void TearDown() override
     {
-        QList<QPointer<QWidget>> finestre;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->property("finestraCorvella").toBool())
-                finestre << w;
-        for (const auto &w : finestre)
-            delete w.data();
-        Sessione::corrente().database().chiudi();
+        ChiudiFinestreProgramma();
         ProvaDocumenti::TearDown();
     }
     void tipo(const QString &codice, const QString &descrizione)

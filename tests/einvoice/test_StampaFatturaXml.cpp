@@ -51,22 +51,12 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         RegistraScrittoreFatturaPA();
-        Sessione &s = Sessione::corrente();
-        s.database().chiudi();
-        ASSERT_TRUE(s.database().apri(parametri()));
-        s.consegna.RicercaInCorso = false;
-        s.consegna.CaricamentoRecordInCorso = false;
+        riapriSessione();
     }
     void TearDown() override
     {
-        QList<QPointer<QWidget>> finestre;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->property("finestraCorvella").toBool())
-                finestre << w;
-        for (const auto &w : finestre)
-            delete w.data();
+        ChiudiFinestreProgramma();
         ImpostaGeneratoreFileXml({});
-        Sessione::corrente().database().chiudi();
         ProvaFatturaPA::TearDown();
     }
 

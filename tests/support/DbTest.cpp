@@ -126,11 +126,16 @@ ParametriConnessione DbTest::nuovaAzienda(const QString &codice)
 
 void DbTest::apriSessione()
 {
+    riapriSessione();
+    Sessione::corrente().IdPostazione = QStringLiteral("POSTAZIONE1");
+}
+
+void DbTest::riapriSessione()
+{
     Sessione &s = Sessione::corrente();
     s.database().chiudi();
     m_sessione = true;
     ASSERT_TRUE(s.database().apri(m_parametri)) << s.database().ultimoErrore().descrizione.toStdString();
-    s.IdPostazione = QStringLiteral("POSTAZIONE1");
     s.consegna.RicercaInCorso = false;
     s.consegna.CaricamentoRecordInCorso = false;
     s.consegna.ValoreLinkRestituito = false;

@@ -28,6 +28,8 @@ protected:
     // on the session use it), as a fresh program start leaves it: workstation POSTAZIONE1, no
     // lookup or record load in progress, no link value handed back. Closed at the test's end.
     void apriSessione();
+    // The same with the workstation the fixture chose kept.
+    void riapriSessione();
 
     DatabaseAzienda db;
     AvvisiScriptati avvisi;

@@ -24,6 +24,16 @@ void mostra(QWidget *w)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w)) << w->objectName().toStdString();
 }
 
+void ChiudiFinestreProgramma(const std::function<bool(QWidget *)> &anche)
+{
+    QList<QPointer<QWidget>> finestre;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->property("finestraCorvella").toBool() || (anche && anche(w)))
+            finestre << w;
+    for (const auto &w : finestre)
+        delete w.data();
+}
+
 void primaRigaDelLookup()
 {
     quandoAppare(QStringLiteral("frmLookup"), [](QWidget *l) {

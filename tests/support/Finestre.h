@@ -42,6 +42,10 @@ T *apriFinestra(const QVariantMap &proprieta = {})
     return w;
 }
 
+// The program's windows a test left open deleted, with the other top-level windows `anche`
+// picks (a list a window opens as a window of its own).
+void ChiudiFinestreProgramma(const std::function<bool(QWidget *)> &anche = {});
+
 // The control of class T named `nome` inside a window; a missing one fails the test.
 template<class T = QLineEdit>
 T *campo(const QWidget *finestra, const char *nome)

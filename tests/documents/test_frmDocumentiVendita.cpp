@@ -853,8 +853,9 @@ TEST_P(FinestraDocumentiTest, PagineNelPercorsoDaTastiera)
     };
     const Passo passi[] = {
         {"txtCodicePagamento", Qt::Key_Tab, "txtDataDDT", "pagTestata"},
-        {"chkScorporoIva", Qt::Key_Tab, "txtCapDest", "fraAltriDati"},
-        {"txtCapDest", Qt::Key_Backtab, "chkScorporoIva", "pagTestata"},
+        {"chkScorporoIva", Qt::Key_Tab, "Command1", "pagTestata"},
+        {"Command1", Qt::Key_Tab, "txtCapDest", "fraAltriDati"},
+        {"txtCapDest", Qt::Key_Backtab, "Command1", "pagTestata"},
         {"txtCodCommesso", Qt::Key_Tab, "txtCodAspettoBeni", "fraDatiAccompagnatori"},
         {"txtCodiceArticolo", Qt::Key_Backtab, "txtOraRif", "fraDatiAccompagnatori"},
         {"txtSpeseDiTrasporto", Qt::Key_Backtab, "vsMovimenti", "fraPiede"},

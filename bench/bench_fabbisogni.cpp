@@ -8,6 +8,7 @@
 #include "AziendaBench.h"
 
 #include "core/Sessione.h"
+#include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/Query.h"
 #include "production/AnalisiFabbisogni.h"
@@ -120,7 +121,9 @@ void BM_AnalisiFabbisogni(benchmark::State &state)
     o.depositoComponenti = QStringLiteral("000001");
     o.multideposito = forma != 0;
     int righe = 0;
+    quint64 istruzioni = 0;
     const auto ms = mediaGiri(state, 1, [&](QElapsedTimer &) {
+        const quint64 prima = IstruzioniEseguite();
         AnalisiFabbisogni analisi(db);
         if (!analisi.MakeDatiFabbisogno(QStringLiteral("BENCH"), elenco(), o).fatto())
             return saltaGiro(state, "the analysis failed");
@@ -131,12 +134,16 @@ void BM_AnalisiFabbisogni(benchmark::State &state)
         righe = 0;
         while (q.next())
             ++righe;
+        q.qt().finish();
+        analisi.rimuovi();
+        istruzioni = IstruzioniEseguite() - prima;
         return true;
     });
     if (!ms)
         return;
     state.counters["ms"] = *ms;
     state.counters["righe"] = righe;
+    state.counters["istruzioni"] = double(istruzioni);
 }
 
 // The floor: the 50 bills read, the 100,000 lines written in one transaction, the components'

@@ -6,9 +6,7 @@
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/CopiaPostgres.h"
 #include "core/db/DialettoSql.h"
-#include "core/db/InserimentoRighe.h"
-#include "core/db/IstruzioneNativa.h"
-#include "core/db/IstruzionePostgres.h"
+#include "core/db/InserimentoNativo.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/RicercheTabelle.h"
@@ -162,82 +160,6 @@ bool leggiDati(DatabaseAzienda &db, const QStringList &articoli, DatiArticoli &d
     return true;
 }
 
-// A run's rows written in bulk, each value as Query binds it: on SQLite one statement prepared
-// once and run straight on the engine per row, on a server one COPY stream.
-class Scrittura
-{
-public:
-    Scrittura(DatabaseAzienda &db, const QString &tabella, const QStringList &colonne)
-        : m_db(db)
-        , m_colonne(int(colonne.size()))
-    {
-        QStringList nomi;
-        for (const auto &c : colonne)
-            nomi << db.dialetto().id(c);
-        m_sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                    .arg(db.dialetto().id(tabella),
-                         nomi.join(QStringLiteral(", ")),
-                         QStringList(colonne.size(), QStringLiteral("?")).join(QLatin1Char(',')));
-        if (IstruzioneNativa::disponibile(db)) {
-            m_nativa = std::make_unique<IstruzioneNativa>(db);
-            m_fallita = !m_nativa->prepara(m_sql);
-        } else if (IstruzionePostgres::disponibile(db)) {
-            m_copia = std::make_unique<CopiaPostgres>(db, tabella, colonne);
-        } else {
-            m_blocchi = std::make_unique<InserimentoRighe>(db, tabella, colonne);
-        }
-    }
-
-    [[nodiscard]] bool aggiungi(const QVariantList &riga)
-    {
-        if (m_fallita)
-            return false;
-        if (m_blocchi)
-            return m_blocchi->aggiungi(riga);
-        if (riga.size() != m_colonne) {
-            m_db.impostaErrore({ErroreDb::ValoreNonValido,
-                                QStringLiteral("%1 valori per %2 colonne").arg(riga.size()).arg(m_colonne)});
-            return false;
-        }
-        if (m_copia) {
-            for (const QVariant &v : riga)
-                m_copia->valore(v);
-            m_copia->fineRiga();
-            return true;
-        }
-        if (GuastoDiProvaNativo(m_db, m_sql)) {
-            m_fallita = true;
-            return false;
-        }
-        for (int i = 0; i < m_colonne; ++i)
-            m_nativa->bindValore(i, riga.at(i));
-        m_fallita = !m_nativa->esegui();
-        m_nativa->reset();
-        return !m_fallita;
-    }
-
-    [[nodiscard]] bool concludi()
-    {
-        if (m_fallita)
-            return false;
-        if (m_blocchi)
-            return m_blocchi->concludi();
-        // A test's fault hook sees the COPY as the insert it stands for.
-        if (m_copia)
-            return !GuastoDiProvaNativo(m_db, m_sql + QStringLiteral(" (COPY)")) && m_copia->chiudi();
-        return true;
-    }
-
-private:
-    DatabaseAzienda &m_db;
-    int m_colonne;
-    QString m_sql;
-    bool m_fallita = false;
-    std::unique_ptr<IstruzioneNativa> m_nativa;
-    std::unique_ptr<CopiaPostgres> m_copia;
-    std::unique_ptr<InserimentoRighe> m_blocchi;
-};
-
 // One requirement line while it is gathered.
 struct Linea
 {
@@ -372,69 +294,107 @@ EsitoDistinte AnalisiFabbisogni::MakeDatiFabbisogno(const QString &clientName,
             colonne << QStringLiteral("CodAltroDep%1").arg(k) << QStringLiteral("DesAltroDep%1").arg(k)
                     << QStringLiteral("EsistAltroDep%1").arg(k) << QStringLiteral("DispAltroDep%1").arg(k);
     }
-    // The start and the purchase dates as the engine stores them, the former made once.
+    // The start as the engine stores it, made once.
     const QVariant inizio = m_db.dialetto().valorePerDb(EsecuzioniDistinte::adesso());
-    Scrittura scrivi(m_db, Linee, colonne);
-    for (const auto &[k, l] : linee) {
-        const QString chiave = l.articolo.toUpper();
-        if (opzioni.escludiFittizi && dati.fittizi.value(chiave))
-            continue;
-        const QString deposito = l.tipo == QLatin1String("P") ? opzioni.depositoProdottiFiniti
-                                                              : opzioni.depositoComponenti;
-        static const std::map<QString, Saldo> nessunSaldo;
-        const auto trovati = dati.saldi.constFind(chiave);
-        const std::map<QString, Saldo> &saldi = trovati == dati.saldi.cend() ? nessunSaldo : trovati.value();
-        const QHash<QString, double> produzione = dati.produzione.value(chiave);
-        const auto inDeposito = saldi.find(deposito);
-        const Saldo qui = inDeposito != saldi.end() ? inDeposito->second : Saldo{};
-        const double impegnoQui = produzione.value(deposito);
-        const Fornitore f = dati.fornitori.value(chiave);
-        QVariantList v{clientName,
-                       m_esecuzione,
-                       inizio,
-                       l.tipo,
-                       l.padre.isEmpty() ? QVariant() : QVariant(l.padre),
-                       l.articolo,
-                       l.unita,
-                       l.utilizzo,
-                       l.valore,
-                       qui.esistenza,
-                       qui.disponibilita - impegnoQui,
-                       qui.ordinato,
-                       qui.impegnato + impegnoQui,
-                       l.tipo == QLatin1String("C") ? l.utilizzo * 1000 : l.utilizzo,
-                       f.codice,
-                       dati.ragioni.value(f.codice),
-                       f.codiceArticolo,
-                       f.data.isValid() ? QVariant(f.data) : QVariant(),
-                       f.importo};
-        if (opzioni.multideposito) {
-            double esistenza = 0, disponibilita = 0;
-            for (auto it = produzione.cbegin(); it != produzione.cend(); ++it)
-                if (it.key() != deposito && dati.proprieta.value(it.key()))
-                    disponibilita -= it.value();
-            QVariantList slot;
-            int n = 0;
-            for (const auto &[dep, s] : saldi) {
-                if (dep == deposito || !s.proprieta)
-                    continue;
-                esistenza += s.esistenza;
-                disponibilita += s.disponibilita;
-                if (++n <= 5)
-                    slot << dep << s.descrizione << s.esistenza << s.disponibilita;
+    // The lines in bulk: one COPY on a server, blocks of rows a statement on SQLite.
+    const auto scriviLinee = [&](auto &w) {
+        for (const auto &[k, l] : linee) {
+            const QString chiave = l.articolo.toUpper();
+            if (opzioni.escludiFittizi && dati.fittizi.value(chiave))
+                continue;
+            const QString deposito = l.tipo == QLatin1String("P") ? opzioni.depositoProdottiFiniti
+                                                                  : opzioni.depositoComponenti;
+            static const std::map<QString, Saldo> nessunSaldo;
+            static const QHash<QString, double> nessunImpegno;
+            const auto trovati = dati.saldi.constFind(chiave);
+            const std::map<QString, Saldo> &saldi = trovati == dati.saldi.cend() ? nessunSaldo : trovati.value();
+            const auto impegni = dati.produzione.constFind(chiave);
+            const QHash<QString, double> &produzione = impegni == dati.produzione.cend() ? nessunImpegno
+                                                                                         : impegni.value();
+            const auto inDeposito = saldi.find(deposito);
+            const Saldo qui = inDeposito != saldi.end() ? inDeposito->second : Saldo{};
+            const double impegnoQui = produzione.value(deposito);
+            const Fornitore f = dati.fornitori.value(chiave);
+            w.testo(clientName);
+            w.intero(m_esecuzione);
+            w.valore(inizio);
+            w.testo(l.tipo);
+            if (l.padre.isEmpty())
+                w.nullo();
+            else
+                w.testo(l.padre);
+            w.testo(l.articolo);
+            w.testo(l.unita);
+            w.numero(l.utilizzo);
+            w.numero(l.valore);
+            w.numero(qui.esistenza);
+            w.numero(qui.disponibilita - impegnoQui);
+            w.numero(qui.ordinato);
+            w.numero(qui.impegnato + impegnoQui);
+            w.numero(l.tipo == QLatin1String("C") ? l.utilizzo * 1000 : l.utilizzo);
+            w.testo(f.codice);
+            w.testo(dati.ragioni.value(f.codice));
+            w.testo(f.codiceArticolo);
+            if (f.data.isValid())
+                w.valore(QVariant(f.data));
+            else
+                w.nullo();
+            w.numero(f.importo);
+            if (opzioni.multideposito) {
+                double esistenza = 0, disponibilita = 0;
+                for (auto it = produzione.cbegin(); it != produzione.cend(); ++it)
+                    if (it.key() != deposito && dati.proprieta.value(it.key()))
+                        disponibilita -= it.value();
+                // The first five other own-goods deposits, in code order.
+                const std::pair<const QString, Saldo> *slot[5] = {};
+                int n = 0;
+                for (const auto &e : saldi) {
+                    if (e.first == deposito || !e.second.proprieta)
+                        continue;
+                    esistenza += e.second.esistenza;
+                    disponibilita += e.second.disponibilita;
+                    if (n < 5)
+                        slot[n++] = &e;
+                }
+                w.numero(esistenza);
+                w.numero(disponibilita);
+                for (const auto *e : slot) {
+                    if (e) {
+                        w.testo(e->first);
+                        w.testo(e->second.descrizione);
+                        w.numero(e->second.esistenza);
+                        w.numero(e->second.disponibilita);
+                    } else {
+                        w.nullo();
+                        w.nullo();
+                        w.numero(0);
+                        w.numero(0);
+                    }
+                }
             }
-            for (; n < 5; ++n)
-                slot << QVariant() << QVariant() << 0.0 << 0.0;
-            v << esistenza << disponibilita << slot;
+            w.fineRiga();
         }
-        if (!scrivi.aggiungi(v))
-            return errore(QStringLiteral("Analisi fabbisogni"));
+        // A test's fault hook sees the bulk write as the insert it stands for.
+        return !GuastoDiProvaNativo(m_db, QStringLiteral("INSERT INTO \"%1\"").arg(Linee)) && w.chiudi();
+    };
+    bool scritte = false;
+    if (m_db.motore() == MotoreDb::Postgres) {
+        CopiaPostgres copia(m_db, Linee, colonne);
+        scritte = scriviLinee(copia);
+    } else {
+        InserimentoNativo blocchi(m_db, Linee, colonne);
+        scritte = scriviLinee(blocchi);
     }
-    if (!scrivi.concludi())
+    if (!scritte)
         return errore(QStringLiteral("Analisi fabbisogni"));
     // The lines just written are most of the table: the server plans the statements over them
     // (balances, print, removal) from its figures, which are those of a table seen nearly empty.
-    if (!m_db.eseguiTutti(m_db.dialetto().aggiornaStatistiche(Linee)))
+    if (!m_db.eseguiTutti(m_db.dialetto().aggiornaStatistiche(Linee,
+                                                              {QStringLiteral("ClientName"),
+                                                               QStringLiteral("IDEsecuzione"),
+                                                               QStringLiteral("ID"),
+                                                               QStringLiteral("Codice padre"),
+                                                               QStringLiteral("Codice articolo")})))
         return errore(QStringLiteral("Analisi fabbisogni"));
     // The balances of each line's item in every own-goods deposit, keyed by the line's id: each
     // item's balances summed once, then given to each of its lines.
@@ -454,6 +414,10 @@ EsitoDistinte AnalisiFabbisogni::MakeDatiFabbisogno(const QString &clientName,
                       "a.\"IDEsecuzione\" = ?")
                       .arg(Saldi, Linee, EspressioneEsistenza(QStringLiteral("c"))),
                   {clientName, m_esecuzione, clientName, m_esecuzione}))
+        return errore(QStringLiteral("Saldi dei depositi"));
+    // As for the lines: the removal joins the balances to the lines by their id.
+    if (!m_db.eseguiTutti(
+            m_db.dialetto().aggiornaStatistiche(Saldi, {QStringLiteral("ClientName"), QStringLiteral("ID")})))
         return errore(QStringLiteral("Saldi dei depositi"));
     if (IstruzioniFallite() != falliti || !tr.commit())
         return errore(QStringLiteral("Analisi fabbisogni"));

@@ -200,6 +200,10 @@ EsitoDistinte clsDistinteBasi::esplodi(const QString &codice,
 
     const DistintaLetta *d = c.distinte.distinta(radice);
     const ValoriUnitari::Articolo *articolo = c.valori.articolo(radice);
+    // A fresh list takes the bill's own rows without growing; a list already holding other
+    // bills grows as lists do.
+    if (d && prima == 0)
+        righe.reserve(d->righe.size() + 1);
     scrivi(radice,
            radice,
            quantita,

@@ -4,7 +4,10 @@
 
 #include "controls/ui/BoxNumerico.h"
 #include "core/Sessione.h"
+#include "core/db/CreazioneDatabase.h"
+#include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
+#include "core/db/Schema.h"
 #include "production/DatiDistinte.h"
 #include "production/frmFabbisogno.h"
 #include "rules/EsistenzaMagazzino.h"
@@ -14,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDirIterator>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
@@ -339,6 +343,54 @@ TEST_P(AnalisiFabbisogniTest, ProprietaSuDistinteCasuali)
                       .toInt(),
                   0)
             << t << ": the run clears its rows and those left by the old run";
+}
+
+// A company made by an older version holds the lines' and balances' indexes led by the
+// workstation: the schema upgrade makes them again led by the run and the line, as the run's
+// statements look rows up.
+TEST_P(AnalisiFabbisogniTest, IndiciDiUnaVecchiaAziendaRifatti)
+{
+    QDirIterator it(QStringLiteral(":/schema"),
+                    {QStringLiteral("ElaborazioniArticoli.tab")},
+                    QDir::Files,
+                    QDirIterator::Subdirectories);
+    ASSERT_TRUE(it.hasNext());
+    QFile file(it.next());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString errore;
+    const auto schema = Schema::leggi(QString::fromUtf8(file.readAll()), QStringLiteral("prova"), &errore);
+    ASSERT_TRUE(schema) << errore.toStdString();
+    struct Caso
+    {
+        const char *tabella, *indice;
+        QStringList vecchie, nuove;
+    };
+    const QList<Caso> casi{{"Elaborazione analisi fabbisogni",
+                            "Key Esecuzione",
+                            {"ClientName", "IDEsecuzione", "ID"},
+                            {"IDEsecuzione", "ID", "ClientName"}},
+                           {"Elaborazione analisi fabbisogni saldi depositi",
+                            "ClientName",
+                            {"ClientName", "ID"},
+                            {"ID", "ClientName"}}};
+    for (const Caso &c : casi) {
+        const QString tabella = QString::fromUtf8(c.tabella);
+        const QString nome = DialettoSql::id(db.dialetto().nomeIndiceFisico(tabella, QString::fromUtf8(c.indice)));
+        QStringList colonne;
+        for (const QString &v : c.vecchie)
+            colonne << DialettoSql::id(v);
+        eseguiOk(QStringLiteral("DROP INDEX %1").arg(nome));
+        eseguiOk(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                     .arg(nome, DialettoSql::id(tabella), colonne.join(QStringLiteral(", "))));
+    }
+    ASSERT_TRUE(CreazioneDatabase::allineaSchema(db, *schema)) << db.ultimoErrore().descrizione.toStdString();
+    for (const Caso &c : casi) {
+        QStringList trovate;
+        for (const InfoIndice &i : db.indici(QString::fromUtf8(c.tabella)))
+            if (i.nome.compare(QString::fromUtf8(c.indice), Qt::CaseInsensitive) == 0)
+                trovate = i.colonne;
+        EXPECT_EQ(trovate.join(QLatin1Char(',')).toLower(), c.nuove.join(QLatin1Char(',')).toLower()) << c.tabella;
+    }
 }
 
 // The window by keys: deposits, two bills typed with their quantity, a refusal, Enter prints.

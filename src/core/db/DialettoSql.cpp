@@ -1574,12 +1574,16 @@ QStringList DialettoPostgres::togliTrigrammi(const QSqlDatabase &db, const QStri
     return {};
 }
 
-QStringList DialettoPostgres::aggiornaStatistiche(const QString &tabella) const
+QStringList DialettoPostgres::aggiornaStatistiche(const QString &tabella, const QStringList &colonne) const
 {
     // A table and its search tables grown inside one transaction: statements already planned
     // (the search tables' triggers among them) keep the plan of their first run until the
     // figures change, which the server's own analysis cannot see before the commit.
-    QStringList tabelle{id(tabella)};
+    QStringList nomi;
+    for (const QString &c : colonne)
+        nomi << id(c);
+    QStringList tabelle{nomi.isEmpty() ? id(tabella)
+                                       : QStringLiteral("%1 (%2)").arg(id(tabella), nomi.join(QStringLiteral(", ")))};
     for (const IndiceTrigrammi *i : IndiciTrigrammi::dellaTabella(tabella))
         if (!TrigrammiOrdinati::colonna(*i).isEmpty() && !TrigrammiOrdinati::chiave(*i).isEmpty()) {
             const OrdinatoPostgres o(*i);

@@ -107,7 +107,8 @@ public:
     virtual QStringList togliTrigrammi(const QSqlDatabase &db, const QString &nomeFisico) const = 0;
     // What renews the planner's figures of a table and of its search tables, inside a
     // transaction that writes many rows (rows it wrote counted); empty where the engine needs none.
-    virtual QStringList aggiornaStatistiche(const QString &) const { return {}; }
+    // Given columns, only theirs (the table's own; its search tables whole).
+    virtual QStringList aggiornaStatistiche(const QString &, const QStringList & = {}) const { return {}; }
 
     // Record stamps: a table whose rows carry one ("hWnd" and "ClientName", the workstation's
     // name no key of its own) has a trigger that changes the stamp of a row an UPDATE leaves
@@ -203,7 +204,7 @@ public:
     QStringList riempiTrigrammi(const IndiceTrigrammi &i) const override;
     QString filtroTrigrammi(const IndiceTrigrammi &i) const override;
     QStringList togliTrigrammi(const QSqlDatabase &db, const QString &nomeFisico) const override;
-    QStringList aggiornaStatistiche(const QString &tabella) const override;
+    QStringList aggiornaStatistiche(const QString &tabella, const QStringList &colonne = {}) const override;
     QStringList ddlMarca(const Tabella &t) const override;
     bool haMarca(const QSqlDatabase &db, const Tabella &t) const override;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/ui/FinestraStampa.h"
+#include "production/ui/StampaIntervalloArchivio.h"
 
 #include <memory>
 
@@ -9,7 +9,7 @@ class frmStamDistinte;
 }
 
 // "Stampa distinte": the stored bills of a code range with their rows.
-class frmStamDistinte final : public FinestraStampa
+class frmStamDistinte final : public StampaIntervalloArchivio
 {
     Q_OBJECT
 
@@ -19,7 +19,6 @@ public:
 
     // Both ends of the range set to one bill and its description (the editor's bill).
     void ImpostaDistinta(const QString &codice);
-    bool Stampa() override;
 
 private:
     std::unique_ptr<Ui::frmStamDistinte> ui;

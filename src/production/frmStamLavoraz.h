@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/ui/FinestraStampa.h"
+#include "production/ui/StampaIntervalloArchivio.h"
 
 #include <memory>
 
@@ -9,15 +9,13 @@ class frmStamLavoraz;
 }
 
 // "Stampa schede di lavorazione": the work-cycle sheets of a code range with their phases and costs.
-class frmStamLavoraz final : public FinestraStampa
+class frmStamLavoraz final : public StampaIntervalloArchivio
 {
     Q_OBJECT
 
 public:
     explicit frmStamLavoraz(QWidget *parent = nullptr);
     ~frmStamLavoraz() override;
-
-    bool Stampa() override;
 
 private:
     std::unique_ptr<Ui::frmStamLavoraz> ui;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/ui/FinestraStampa.h"
+#include "production/ui/StampaIntervalloArchivio.h"
 
 #include <memory>
 
@@ -9,15 +9,13 @@ class frmStampaCentriLavoro;
 }
 
 // "Stampa centri di lavoro": the work centres of a code range with their operations.
-class frmStampaCentriLavoro final : public FinestraStampa
+class frmStampaCentriLavoro final : public StampaIntervalloArchivio
 {
     Q_OBJECT
 
 public:
     explicit frmStampaCentriLavoro(QWidget *parent = nullptr);
     ~frmStampaCentriLavoro() override;
-
-    bool Stampa() override;
 
 private:
     std::unique_ptr<Ui::frmStampaCentriLavoro> ui;

@@ -518,8 +518,8 @@ void BM_RicostruisciProgressiviGrezzo(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * RigheLedger);
 }
 
-// Every item valued at the year's end: selection, recompute at the date and the eight unit
-// values (FIFO and LIFO among them) of each item.
+// Every item valued at the year's end: selection and recompute at the date (one read of the
+// ledger) and the eight unit values (FIFO and LIFO among them) of each item.
 void BM_ValorizzazioneFifoLifo(benchmark::State &state)
 {
     Azienda *a = aziendaOSalta(state, prepara);
@@ -527,15 +527,13 @@ void BM_ValorizzazioneFifoLifo(benchmark::State &state)
         return;
     DatabaseAzienda &db = *a->db;
     // Wall milliseconds of each step, to tell where the time goes.
-    double selezione = 0, ricalcolo = 0, valutazione = 0;
+    double ricalcolo = 0, valutazione = 0;
     quint64 istruzioni = 0;
     for (auto _ : state) {
         const quint64 prima = IstruzioniEseguite();
         QElapsedTimer t;
         t.start();
-        bool ok = CaricaSelezioneArticoli(db, QStringLiteral("BENCH"), {}, QDate(2024, 12, 31));
-        selezione += double(t.restart());
-        ok = ok && RicalcolaProgressiviAData(db, QStringLiteral("BENCH"), QDate(2024, 12, 31));
+        bool ok = SelezionaERicalcolaAData(db, QStringLiteral("BENCH"), {}, QDate(2024, 12, 31));
         ricalcolo += double(t.restart());
         const auto valori = ok ? ValorizzaArticoliRicalcolati(db, QStringLiteral("BENCH"), &ok)
                                : QList<ValorizzazioneArticolo>();
@@ -557,8 +555,7 @@ void BM_ValorizzazioneFifoLifo(benchmark::State &state)
         return;
     state.SetItemsProcessed(state.iterations() * Articoli);
     const double n = double(state.iterations());
-    state.counters["selezione_ms"] = selezione / n;
-    state.counters["ricalcolo_ms"] = ricalcolo / n;
+    state.counters["selezione_e_ricalcolo_ms"] = ricalcolo / n;
     state.counters["valori_ms"] = valutazione / n;
     state.counters["istruzioni"] = double(istruzioni) / n;
 }

@@ -31,6 +31,7 @@
 #include <QSqlError>
 
 #include <algorithm>
+#include <functional>
 #include <deque>
 #include <memory>
 #include <tuple>
@@ -56,6 +57,131 @@ QVariant dataODNull(const QDate &d)
 
 // The stock engine's operators applied in memory: the same rules as MovimentaMagazzino, one
 // read of the ledger and one write of each stock row and item at the end.
+// The items moved that the selection's grouped statement would give (each item's code with
+// the last date it was moved), read straight from SQLite and grouped in memory: the engine
+// would sort the whole ledger by code first. Only where the grouping in memory is the engine's
+// own: every code and date read is text, and the codes are plain ASCII (the collation then
+// folds A-Z alone) with no two spellings of one code. Otherwise `esatto` turns false and the
+// caller runs the statement.
+class ArticoliMovimentati
+{
+public:
+    bool esatto = true;
+
+    // The rows of a query giving code, date and whether both are text.
+    bool leggi(IstruzioneNativa &q)
+    {
+        while (q.passo()) {
+            if (q.intero(2) == 0 || !aggiungi(q.utf8(0), q.utf8(1))) {
+                esatto = false;
+                return !q.fallita();
+            }
+        }
+        return !q.fallita();
+    }
+
+    // A row's item and date as stored: text both (or `esatto` turns false).
+    void riga(bool testi, QByteArrayView codice, QByteArrayView data)
+    {
+        if (esatto && (!testi || !aggiungi(codice, data)))
+            esatto = false;
+    }
+
+    // Another slice's items and their last dates.
+    void unisci(const ArticoliMovimentati &altra)
+    {
+        esatto = esatto && altra.esatto;
+        for (size_t i = 0; esatto && i < altra.m_codici.size(); ++i)
+            aggiungi(altra.m_codici[i], altra.m_date[size_t(altra.m_ultima[i])]);
+    }
+
+    bool scrivi(DatabaseAzienda &db, const QString &postazione)
+    {
+        // The collation folds A-Z to a-z: two codes alike once folded are one group for the engine.
+        std::vector<std::pair<QByteArray, int>> piegati;
+        piegati.reserve(m_codici.size());
+        for (size_t i = 0; i < m_codici.size(); ++i) {
+            QByteArray p = m_codici[i];
+            for (char &x : p)
+                if (x >= 'A' && x <= 'Z')
+                    x = char(x + 32);
+            piegati.emplace_back(std::move(p), int(i));
+        }
+        // In the order of the table's key.
+        std::sort(piegati.begin(), piegati.end(), [](const auto &x, const auto &y) { return prima(x.first, y.first); });
+        for (size_t i = 1; i < piegati.size(); ++i)
+            if (piegati[i].first == piegati[i - 1].first) {
+                esatto = false;
+                return true;
+            }
+        IstruzioneNativa ins(db,
+                             QStringLiteral("INSERT INTO \"Elaborazioni Articoli Movimentati\" (\"ClientName\", "
+                                            "\"Codice Articolo\", \"MaxDiData Registrazione\") VALUES (?, ?, ?)"));
+        if (!ins.preparata())
+            return false;
+        for (const auto &p : piegati) {
+            ins.bindTesto(0, postazione);
+            ins.bindUtf8(1, m_codici[size_t(p.second)]);
+            ins.bindUtf8(2, m_date[size_t(m_ultima[size_t(p.second)])]);
+            if (!ins.esegui())
+                return false;
+            ins.reset();
+        }
+        return true;
+    }
+
+private:
+    // MAX on text compares the bytes (the date column has no collation).
+    static bool prima(QByteArrayView x, QByteArrayView y)
+    {
+        return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(), [](char a, char b) {
+            return uchar(a) < uchar(b);
+        });
+    }
+
+    static bool uguali(QByteArrayView x, QByteArrayView y)
+    {
+        return x.size() == y.size() && std::memcmp(x.data(), y.data(), size_t(x.size())) == 0;
+    }
+
+    // False on a code that is not plain ASCII.
+    bool aggiungi(QByteArrayView c, QByteArrayView d)
+    {
+        if (m_codice < 0 || !uguali(m_codici[size_t(m_codice)], c)) {
+            const int posto = m_indiceCodici.trova(c);
+            if (posto >= 0) {
+                m_codice = m_indiceCodici.valore(posto);
+            } else {
+                if (std::any_of(c.begin(), c.end(), [](char x) { return uchar(x) >= 0x80; }))
+                    return false;
+                m_codice = int(m_codici.size());
+                m_indiceCodici.aggiungi(c, m_codice);
+                m_codici.emplace_back(c.data(), c.size());
+                m_ultima.push_back(-1);
+            }
+        }
+        if (m_giorno < 0 || !uguali(m_date[size_t(m_giorno)], d)) {
+            const int posto = m_indiceDate.trova(d);
+            if (posto >= 0) {
+                m_giorno = m_indiceDate.valore(posto);
+            } else {
+                m_giorno = int(m_date.size());
+                m_indiceDate.aggiungi(d, m_giorno);
+                m_date.emplace_back(d.data(), d.size());
+            }
+        }
+        int &u = m_ultima[size_t(m_codice)];
+        if (u < 0 || prima(m_date[size_t(u)], m_date[size_t(m_giorno)]))
+            u = m_giorno;
+        return true;
+    }
+
+    IndiceByte m_indiceCodici, m_indiceDate; // to positions in the lists below
+    std::vector<QByteArray> m_codici, m_date;
+    std::vector<int> m_ultima; // by code, its latest date
+    int m_codice = -1, m_giorno = -1;
+};
+
 class Replay
 {
 public:
@@ -69,7 +195,10 @@ public:
         , m_postgres(IstruzionePostgres::disponibile(db))
     {}
 
-    bool carica()
+    bool carica() { return caricaCausali() && caricaArticoli(); }
+
+    // The reasons and the VAT rates (all a ledger read needs).
+    bool caricaCausali()
     {
         Query q(m_db);
         if (!q.esegui(CausaleMagazzino::sqlTutte(), {}))
@@ -82,6 +211,12 @@ public:
         while (iva.next())
             // The rate as the keyed lookup shows it (a single, two decimals).
             m_aliquote.insert(ChiaveCodiceIva(iva.valore(0).toString()), ArrotondaMezzoSu(iva.valore(1).toDouble(), 2));
+        return true;
+    }
+
+    // The items replayed: the workstation's selection, or all of them.
+    bool caricaArticoli()
+    {
         const QString sql = m_lavoro ? QStringLiteral(
                                 "SELECT b.\"Codice Articolo\", %1, a.\"CostiAcqRifLavoraz\" FROM "
                                 "\"Anagrafica Articoli Bak\" b LEFT JOIN \"Anagrafica Articoli\" a ON "
@@ -362,6 +497,8 @@ public:
         while (q.passo()) {
             if (q.intero(16) == 0)
                 return false;
+            if (f.movimentati && !q.nullo(3))
+                f.movimentati->riga(q.tipo(3) == IstruzioneNativa::TipoTesto, q.utf8(3), q.utf8(13));
             MovimentoLetto r;
             r.articolo = f.testi[RuoloArticolo].id(q, 3);
             double importo = importoDiretto(q, 8);
@@ -473,38 +610,76 @@ public:
             Query q(m_db);
             return q.esegui(sql + da, valori) && leggi(q);
         }
-        const QString tipoData = QStringLiteral(", typeof(m.\"Data Registrazione\") = 'text'");
+        bool diviso = false;
+        if (!leggiInFette(condizioni, valori, nullptr, {}, diviso))
+            return false;
+        if (diviso)
+            return true;
+        qint64 primo = 0, ultimo = -1;
+        if (!LetturaParallela::estremi(m_db, QStringLiteral("Movimenti Magazzino"), primo, ultimo))
+            return false;
+        // Room for every row at once: the highest row id bounds them (memory not touched is
+        // not taken), growing the array row by row costs more than reading it.
+        (void) m_movimenti.riserva(size_t(std::clamp<qint64>(ultimo, 0, qint64(1) << 22)));
+        IstruzioneNativa q(m_db);
+        if (!q.prepara(sql + tipoData() + da))
+            return false;
+        for (int i = 0; i < valori.size(); ++i)
+            q.bindValore(i, valori.at(i));
+        return leggi(q);
+    }
+
+    static QString tipoData() { return QStringLiteral(", typeof(m.\"Data Registrazione\") = 'text'"); }
+
+    // The ledger rows matching `condizioni` read in slices on several threads, when that reads
+    // what this connection reads: `diviso` says whether they were (if not, nothing is kept and
+    // the caller reads on its own). With `movimentati`, every row's item and date are gathered
+    // there as well, and `primaDiUnire` runs once every slice is read, before the selection
+    // picks the rows (it may write: the read is over).
+    bool leggiInFette(const QString &condizioni,
+                      const QVariantList &valori,
+                      ArticoliMovimentati *movimentati,
+                      const std::function<bool()> &primaDiUnire,
+                      bool &diviso)
+    {
+        diviso = false;
+        if (!m_nativa)
+            return true;
         qint64 primo = 0, ultimo = -1;
         if (!LetturaParallela::estremi(m_db, QStringLiteral("Movimenti Magazzino"), primo, ultimo))
             return false;
         // Room for one row per row id is taken up front: not over a sparse range of ids.
         const int k = ultimo - primo < (qint64(1) << 23) ? LetturaParallela::fette(m_db, ultimo - primo + 1) : 1;
         const qint64 perFetta = LetturaParallela::righePerFetta(primo, ultimo, k);
-        if (k > 1 && m_movimenti.riserva(size_t(perFetta) * size_t(k))) {
-            std::vector<Fetta> fette(static_cast<size_t>(k));
-            const QString sqlFette = sql + tipoData + da
-                                     + (condizioni.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND "))
-                                     + QStringLiteral("m.rowid BETWEEN ? AND ?");
-            // Each slice writes its rows into its own part of one block, at most one per row id.
-            for (int i = 0; i < k; ++i)
-                fette[size_t(i)].righe = m_movimenti.dati() + size_t(perFetta) * size_t(i);
-            if (LetturaParallela::leggi(m_db, sqlFette, valori, primo, ultimo, k, [&](IstruzioneNativa &q, int i) {
-                    return leggiFetta(q, fette[size_t(i)]);
-                })) {
-                unisci(fette);
-                ordina();
-                return true;
-            }
+        if (k <= 1 || !m_movimenti.riserva(size_t(perFetta) * size_t(k)))
+            return true;
+        std::vector<Fetta> fette(static_cast<size_t>(k));
+        std::vector<ArticoliMovimentati> mossi(movimentati ? size_t(k) : 0);
+        const QString sql = QStringLiteral("SELECT ") + colonneLedger(QStringLiteral("m")) + tipoData()
+                            + QStringLiteral(" FROM \"Movimenti Magazzino\" m WHERE ")
+                            + (condizioni.isEmpty() ? QString() : condizioni + QStringLiteral(" AND "))
+                            + QStringLiteral("m.rowid BETWEEN ? AND ?");
+        // Each slice writes its rows into its own part of one block, at most one per row id.
+        for (int i = 0; i < k; ++i) {
+            fette[size_t(i)].righe = m_movimenti.dati() + size_t(perFetta) * size_t(i);
+            if (movimentati)
+                fette[size_t(i)].movimentati = &mossi[size_t(i)];
         }
-        // Room for every row at once: the highest row id bounds them (memory not touched is
-        // not taken), growing the array row by row costs more than reading it.
-        (void) m_movimenti.riserva(size_t(std::clamp<qint64>(ultimo, 0, qint64(1) << 22)));
-        IstruzioneNativa q(m_db);
-        if (!q.prepara(sql + tipoData + da))
+        if (!LetturaParallela::leggi(m_db, sql, valori, primo, ultimo, k, [&](IstruzioneNativa &q, int i) {
+                return leggiFetta(q, fette[size_t(i)]);
+            }))
+            return true;
+        diviso = true;
+        if (movimentati) {
+            *movimentati = std::move(mossi[0]);
+            for (size_t i = 1; i < mossi.size(); ++i)
+                movimentati->unisci(mossi[i]);
+        }
+        if (primaDiUnire && !primaDiUnire())
             return false;
-        for (int i = 0; i < valori.size(); ++i)
-            q.bindValore(i, valori.at(i));
-        return leggi(q);
+        unisci(fette);
+        ordina();
+        return true;
     }
 
     // Reads the rows of the ledger query in any order; a row that moves nothing is dropped. The
@@ -965,6 +1140,7 @@ public:
         std::vector<QDate> giorni;       // by date id
         MovimentoLetto *righe = nullptr; // its room in the replay's rows, one per row id
         size_t n = 0;
+        ArticoliMovimentati *movimentati = nullptr; // every row's item and date, when asked
     };
 
 private:
@@ -1474,124 +1650,6 @@ QString condizioneDepositi(const QString &colonna, const QString &da, const QStr
     return {};
 }
 
-// The items moved that the selection's grouped statement would give (each item's code with
-// the last date it was moved), read straight from SQLite and grouped in memory: the engine
-// would sort the whole ledger by code first. Only where the grouping in memory is the engine's
-// own: every code and date read is text, and the codes are plain ASCII (the collation then
-// folds A-Z alone) with no two spellings of one code. Otherwise `esatto` turns false and the
-// caller runs the statement.
-class ArticoliMovimentati
-{
-public:
-    bool esatto = true;
-
-    // The rows of a query giving code, date and whether both are text.
-    bool leggi(IstruzioneNativa &q)
-    {
-        while (q.passo()) {
-            if (q.intero(2) == 0 || !aggiungi(q.utf8(0), q.utf8(1))) {
-                esatto = false;
-                return !q.fallita();
-            }
-        }
-        return !q.fallita();
-    }
-
-    // Another slice's items and their last dates.
-    void unisci(const ArticoliMovimentati &altra)
-    {
-        esatto = esatto && altra.esatto;
-        for (size_t i = 0; esatto && i < altra.m_codici.size(); ++i)
-            aggiungi(altra.m_codici[i], altra.m_date[size_t(altra.m_ultima[i])]);
-    }
-
-    bool scrivi(DatabaseAzienda &db, const QString &postazione)
-    {
-        // The collation folds A-Z to a-z: two codes alike once folded are one group for the engine.
-        std::vector<std::pair<QByteArray, int>> piegati;
-        piegati.reserve(m_codici.size());
-        for (size_t i = 0; i < m_codici.size(); ++i) {
-            QByteArray p = m_codici[i];
-            for (char &x : p)
-                if (x >= 'A' && x <= 'Z')
-                    x = char(x + 32);
-            piegati.emplace_back(std::move(p), int(i));
-        }
-        // In the order of the table's key.
-        std::sort(piegati.begin(), piegati.end(), [](const auto &x, const auto &y) { return prima(x.first, y.first); });
-        for (size_t i = 1; i < piegati.size(); ++i)
-            if (piegati[i].first == piegati[i - 1].first) {
-                esatto = false;
-                return true;
-            }
-        IstruzioneNativa ins(db,
-                             QStringLiteral("INSERT INTO \"Elaborazioni Articoli Movimentati\" (\"ClientName\", "
-                                            "\"Codice Articolo\", \"MaxDiData Registrazione\") VALUES (?, ?, ?)"));
-        if (!ins.preparata())
-            return false;
-        for (const auto &p : piegati) {
-            ins.bindTesto(0, postazione);
-            ins.bindUtf8(1, m_codici[size_t(p.second)]);
-            ins.bindUtf8(2, m_date[size_t(m_ultima[size_t(p.second)])]);
-            if (!ins.esegui())
-                return false;
-            ins.reset();
-        }
-        return true;
-    }
-
-private:
-    // MAX on text compares the bytes (the date column has no collation).
-    static bool prima(QByteArrayView x, QByteArrayView y)
-    {
-        return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(), [](char a, char b) {
-            return uchar(a) < uchar(b);
-        });
-    }
-
-    static bool uguali(QByteArrayView x, QByteArrayView y)
-    {
-        return x.size() == y.size() && std::memcmp(x.data(), y.data(), size_t(x.size())) == 0;
-    }
-
-    // False on a code that is not plain ASCII.
-    bool aggiungi(QByteArrayView c, QByteArrayView d)
-    {
-        if (m_codice < 0 || !uguali(m_codici[size_t(m_codice)], c)) {
-            const int posto = m_indiceCodici.trova(c);
-            if (posto >= 0) {
-                m_codice = m_indiceCodici.valore(posto);
-            } else {
-                if (std::any_of(c.begin(), c.end(), [](char x) { return uchar(x) >= 0x80; }))
-                    return false;
-                m_codice = int(m_codici.size());
-                m_indiceCodici.aggiungi(c, m_codice);
-                m_codici.emplace_back(c.data(), c.size());
-                m_ultima.push_back(-1);
-            }
-        }
-        if (m_giorno < 0 || !uguali(m_date[size_t(m_giorno)], d)) {
-            const int posto = m_indiceDate.trova(d);
-            if (posto >= 0) {
-                m_giorno = m_indiceDate.valore(posto);
-            } else {
-                m_giorno = int(m_date.size());
-                m_indiceDate.aggiungi(d, m_giorno);
-                m_date.emplace_back(d.data(), d.size());
-            }
-        }
-        int &u = m_ultima[size_t(m_codice)];
-        if (u < 0 || prima(m_date[size_t(u)], m_date[size_t(m_giorno)]))
-            u = m_giorno;
-        return true;
-    }
-
-    IndiceByte m_indiceCodici, m_indiceDate; // to positions in the lists below
-    std::vector<QByteArray> m_codici, m_date;
-    std::vector<int> m_ultima; // by code, its latest date
-    int m_codice = -1, m_giorno = -1;
-};
-
 // The moved items read from the ledger (`condizioni` on alias m), in slices on several threads
 // where that reads what the company's connection reads.
 bool leggiArticoliMovimentati(DatabaseAzienda &db,
@@ -1653,41 +1711,33 @@ bool RicostruisciProgressivi(DatabaseAzienda &db)
     return r.scrivi() && tr.commit();
 }
 
-bool CaricaSelezioneArticoli(DatabaseAzienda &db,
-                             const QString &postazione,
-                             const FiltroSelezioneArticoli &filtro,
-                             const QDate &data)
+namespace {
+
+// The selection's tables written from the moved items read (`movimentati`, or by one grouped
+// statement on the ledger where the read could not make them exactly as the engine would):
+// the items moved up to `data` within `condizioni`, those matching the filter, their copies.
+bool scriviSelezione(DatabaseAzienda &db,
+                     const QString &postazione,
+                     const FiltroSelezioneArticoli &filtro,
+                     const QDate &data,
+                     const QString &condizioniLedger,
+                     const QVariantList &valoriLedger,
+                     ArticoliMovimentati *movimentati)
 {
-    TransazioneAzienda tr(db);
-    const CancellazioneCopie copie(db); // only work copies are deleted here
-    if (!tr.valida())
-        return false;
-    avvisi().barraStato(QStringLiteral("Trasferimento dati nella tabella 'Elaborazioni Selezione Articoli'"));
     // SQLite would walk the item index in code order and fetch every ledger row by its id,
     // which costs several times a plain scan with the grouping sorted apart.
     const QString scansione = db.motore() == MotoreDb::Sqlite ? QStringLiteral(" NOT INDEXED") : QString();
-    QVariantList valori = {postazione, data};
-    QStringList condizioni = {QStringLiteral("(m.\"Data Registrazione\" <= ?)")};
-    const QString dep = condizioneDepositi(QStringLiteral("m.\"Deposito\""),
-                                           filtro.depositoDa,
-                                           filtro.depositoA,
-                                           valori);
-    if (!dep.isEmpty())
-        condizioni << dep;
-    // Read before anything is written here, so the read can be split over connections.
-    const bool nativa = IstruzioneNativa::disponibile(db);
-    ArticoliMovimentati movimentati;
-    if (nativa && !leggiArticoliMovimentati(db, condizioni.join(QStringLiteral(" AND ")), valori.mid(1), movimentati))
-        return false;
+    QVariantList valori = QVariantList{postazione} + valoriLedger;
+    QStringList condizioni;
     Query q(db);
     if (!q.esegui(QStringLiteral("DELETE FROM \"Elaborazioni Articoli Movimentati\" WHERE \"ClientName\" = ?"),
                   {postazione}))
         return false;
     bool fatto = false;
-    if (nativa && movimentati.esatto) {
-        if (!movimentati.scrivi(db, postazione))
+    if (movimentati && movimentati->esatto) {
+        if (!movimentati->scrivi(db, postazione))
             return false;
-        fatto = movimentati.esatto;
+        fatto = movimentati->esatto;
     }
     if (!fatto
         && !q.esegui(QStringLiteral(
@@ -1695,7 +1745,7 @@ bool CaricaSelezioneArticoli(DatabaseAzienda &db,
                          "\"MaxDiData Registrazione\") SELECT ?, m.\"Codice Articolo\", MAX(m.\"Data Registrazione\") "
                          "FROM \"Movimenti Magazzino\" m%1 WHERE %2 AND m.\"Codice Articolo\" IS NOT NULL "
                          "GROUP BY m.\"Codice Articolo\"")
-                         .arg(scansione, condizioni.join(QStringLiteral(" AND "))),
+                         .arg(scansione, condizioniLedger),
                      valori))
         return false;
     if (!q.esegui(QStringLiteral("DELETE FROM \"Elaborazioni selezione articoli\" WHERE \"ClientName\" = ?"),
@@ -1758,35 +1808,64 @@ bool CaricaSelezioneArticoli(DatabaseAzienda &db,
     avvisi().barraStato(QStringLiteral("Azzeramento della tabella 'Contabile Articoli Bak'."));
     if (!q.esegui(QStringLiteral("DELETE FROM \"Contabile Articoli Bak\" WHERE \"ClientName\" = ?"), {postazione}))
         return false;
-    return tr.commit();
+    return true;
 }
 
-bool RicalcolaProgressiviAData(DatabaseAzienda &db,
-                               const QString &postazione,
-                               const QDate &data,
-                               const QString &depositoDa,
-                               const QString &depositoA)
+} // namespace
+
+bool CaricaSelezioneArticoli(DatabaseAzienda &db,
+                             const QString &postazione,
+                             const FiltroSelezioneArticoli &filtro,
+                             const QDate &data)
 {
     TransazioneAzienda tr(db);
-    const CancellazioneCopie copie(db); // the pages the selection freed are reused for work copies
+    const CancellazioneCopie copie(db); // only work copies are deleted here
     if (!tr.valida())
         return false;
-    Replay r(db, true, postazione);
-    if (!r.carica())
+    avvisi().barraStato(QStringLiteral("Trasferimento dati nella tabella 'Elaborazioni Selezione Articoli'"));
+    QVariantList valori = {postazione, data};
+    QStringList condizioni = {QStringLiteral("(m.\"Data Registrazione\" <= ?)")};
+    const QString dep = condizioneDepositi(QStringLiteral("m.\"Deposito\""),
+                                           filtro.depositoDa,
+                                           filtro.depositoA,
+                                           valori);
+    if (!dep.isEmpty())
+        condizioni << dep;
+    // Read before anything is written here, so the read can be split over connections.
+    const bool nativa = IstruzioneNativa::disponibile(db);
+    ArticoliMovimentati movimentati;
+    if (nativa && !leggiArticoliMovimentati(db, condizioni.join(QStringLiteral(" AND ")), valori.mid(1), movimentati))
         return false;
-    // The selected items are matched against the ledger here, as the database compares codes:
-    // a join or an index on either side makes the engine seek the rows one by one, where one
-    // scan of the ledger is several times faster. The date is written as NOT (> date) for the
-    // same reason: SQLite would otherwise walk the date index.
-    QVariantList valori = {data};
+    return scriviSelezione(db,
+                           postazione,
+                           filtro,
+                           data,
+                           condizioni.join(QStringLiteral(" AND ")),
+                           valori.mid(1),
+                           nativa ? &movimentati : nullptr)
+           && tr.commit();
+}
+
+namespace {
+
+// The ledger rows a recompute at `data` replays. The selected items are matched against the
+// ledger in memory, as the database compares codes: a join or an index on either side makes
+// the engine seek the rows one by one, where one scan of the ledger is several times faster.
+// The date is written as NOT (> date) for the same reason: SQLite would otherwise walk the
+// date index.
+QString condizioniRicalcolo(const QDate &data, const QString &depositoDa, const QString &depositoA, QVariantList &valori)
+{
+    valori = {data};
     QStringList condizioni = {QStringLiteral("NOT (m.\"Data Registrazione\" > ?)")};
     const QString dep = condizioneDepositi(QStringLiteral("m.\"Deposito\""), depositoDa, depositoA, valori);
     if (!dep.isEmpty())
         condizioni << dep;
-    if (!r.caricaSelezione())
-        return false;
-    if (!r.leggiLedger(condizioni.join(QStringLiteral(" AND ")), valori))
-        return false;
+    return condizioni.join(QStringLiteral(" AND "));
+}
+
+// The rows read applied in turn and the work copies written.
+bool applicaEScrivi(Replay &r)
+{
     for (qsizetype i = 0; i < r.movimenti(); ++i) {
         if ((i + 1) % 10000 == 0)
             avvisi().barraStato(QStringLiteral("Calcolo saldi articoli al ")
@@ -1799,5 +1878,81 @@ bool RicalcolaProgressiviAData(DatabaseAzienda &db,
         return false;
     avvisi().barraStato(QStringLiteral("Ricalcolo completato"));
     avvisi().cursoreAttesa(false);
+    return true;
+}
+
+} // namespace
+
+bool RicalcolaProgressiviAData(DatabaseAzienda &db,
+                               const QString &postazione,
+                               const QDate &data,
+                               const QString &depositoDa,
+                               const QString &depositoA)
+{
+    TransazioneAzienda tr(db);
+    const CancellazioneCopie copie(db); // the pages the selection freed are reused for work copies
+    if (!tr.valida())
+        return false;
+    Replay r(db, true, postazione);
+    if (!r.carica() || !r.caricaSelezione())
+        return false;
+    QVariantList valori;
+    const QString condizioni = condizioniRicalcolo(data, depositoDa, depositoA, valori);
+    return r.leggiLedger(condizioni, valori) && applicaEScrivi(r) && tr.commit();
+}
+
+bool SelezionaERicalcolaAData(DatabaseAzienda &db,
+                              const QString &postazione,
+                              const FiltroSelezioneArticoli &filtro,
+                              const QDate &data)
+{
+    TransazioneAzienda tr(db);
+    const CancellazioneCopie copie(db); // only work copies are deleted and written here
+    if (!tr.valida())
+        return false;
+    bool diviso = false;
+    if (IstruzioneNativa::disponibile(db)) {
+        // One read of the ledger on several threads serves both: the moved items and their
+        // last date are gathered from the rows the replay reads (the same rows: dates stored as
+        // text, read only when they are).
+        avvisi().barraStato(QStringLiteral("Trasferimento dati nella tabella 'Elaborazioni Selezione Articoli'"));
+        Replay r(db, true, postazione);
+        if (!r.caricaCausali())
+            return false;
+        QVariantList valori;
+        const QString condizioni = condizioniRicalcolo(data, filtro.depositoDa, filtro.depositoA, valori);
+        QVariantList valoriSelezione = {data};
+        QStringList condizioniSelezione = {QStringLiteral("(m.\"Data Registrazione\" <= ?)")};
+        const QString dep = condizioneDepositi(QStringLiteral("m.\"Deposito\""),
+                                               filtro.depositoDa,
+                                               filtro.depositoA,
+                                               valoriSelezione);
+        if (!dep.isEmpty())
+            condizioniSelezione << dep;
+        ArticoliMovimentati movimentati;
+        if (!r.leggiInFette(
+                condizioni,
+                valori,
+                &movimentati,
+                [&] {
+                    return scriviSelezione(db,
+                                           postazione,
+                                           filtro,
+                                           data,
+                                           condizioniSelezione.join(QStringLiteral(" AND ")),
+                                           valoriSelezione,
+                                           &movimentati)
+                           && r.caricaArticoli() && r.caricaSelezione();
+                },
+                diviso))
+            return false;
+        if (diviso && !applicaEScrivi(r))
+            return false;
+    }
+    // Otherwise each in turn (nothing was written above).
+    if (!diviso
+        && !(CaricaSelezioneArticoli(db, postazione, filtro, data)
+             && RicalcolaProgressiviAData(db, postazione, data, filtro.depositoDa, filtro.depositoA)))
+        return false;
     return tr.commit();
 }

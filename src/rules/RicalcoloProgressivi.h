@@ -35,3 +35,10 @@ struct FiltroSelezioneArticoli
                                              const QDate &data,
                                              const QString &depositoDa = {},
                                              const QString &depositoA = {});
+// Both of the above at once, the recompute over the filter's deposits: on SQLite the ledger is
+// read once for the selection and the replay. Called before anything is written in the
+// transaction, where the read can be split over connections.
+[[nodiscard]] bool SelezionaERicalcolaAData(DatabaseAzienda &db,
+                                            const QString &postazione,
+                                            const FiltroSelezioneArticoli &filtro,
+                                            const QDate &data);

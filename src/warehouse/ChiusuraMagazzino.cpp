@@ -104,14 +104,15 @@ bool ChiusuraMagazzino::MakeCambioEsercizio(const QString &postazione, const Par
     {
         TransazioneAzienda tr(m_db);
         ok = tr.valida();
+        // The stock at the date first, before anything is written: the ledger is then read
+        // once, on several threads. The history copy below reads nothing of it.
+        ok = ok && SelezionaERicalcolaAData(m_db, postazione, {}, p.dataChiusura);
         if (ok && annuale) {
             avvisi().barraStato(
                 QStringLiteral("Trasferimento dei dati 'Storico LIFO' nella tabella 'Storico LIFO Bak'."));
             ok = StoricoLifo::CopiaStoricoLIFOBak(m_db, postazione)
                  && StoricoLifo::TraslazioneTotaleDatiStoricoLIFOBak(m_db, postazione);
         }
-        ok = ok && CaricaSelezioneArticoli(m_db, postazione, {}, p.dataChiusura)
-             && RicalcolaProgressiviAData(m_db, postazione, p.dataChiusura);
         ok = ok && (!annuale || aggiornaStoricoLIFOBak(postazione, p.metodo));
         ok = ok && scriviMovimentiDepositi(postazione, p) && incrementaEsercizio(p.dataChiusura);
         if (ok && annuale)

@@ -138,12 +138,6 @@ bool Inventario::MakeDatiInventario(const QString &postazione, const SelezioneIn
     TransazioneAzienda tr(m_db);
     if (!tr.valida())
         return false;
-    for (const char *t : {"Elaborazioni Inventario", "Elaborazioni Inventario Totali"}) {
-        Query d(m_db);
-        if (!d.esegui(QStringLiteral("DELETE FROM \"%1\" WHERE \"ClientName\" = ?").arg(QString::fromUtf8(t)),
-                      {postazione}))
-            return false;
-    }
     FiltroSelezioneArticoli f;
     f.articoloDa = s.articoloDa;
     f.articoloA = s.articoloA;
@@ -155,9 +149,15 @@ bool Inventario::MakeDatiInventario(const QString &postazione, const SelezioneIn
         f.depositoDa = s.depositoDa;
         f.depositoA = s.depositoA;
     }
-    if (!CaricaSelezioneArticoli(m_db, postazione, f, s.data)
-        || !RicalcolaProgressiviAData(m_db, postazione, s.data, f.depositoDa, f.depositoA))
+    // First, before anything is written: the ledger is then read once, on several threads.
+    if (!SelezionaERicalcolaAData(m_db, postazione, f, s.data))
         return false;
+    for (const char *t : {"Elaborazioni Inventario", "Elaborazioni Inventario Totali"}) {
+        Query d(m_db);
+        if (!d.esegui(QStringLiteral("DELETE FROM \"%1\" WHERE \"ClientName\" = ?").arg(QString::fromUtf8(t)),
+                      {postazione}))
+            return false;
+    }
 
     // The deposits the run covers, in code order.
     QList<Deposito> depositi;

@@ -502,17 +502,33 @@ TEST_P(Invariante, LetturaAFetteUgualeAQuellaIntera)
     ASSERT_TRUE(RicostruisciProgressivi(db));
     EXPECT_EQ(stato(tabelle), uno);
 
-    const QStringList lavoro = {QStringLiteral("Contabile Articoli Bak"), QStringLiteral("Anagrafica Articoli Bak")};
+    // The selection and the recompute, each with its own read or both from one read in
+    // slices, end with the same work tables.
+    const QStringList lavoro = {QStringLiteral("Contabile Articoli Bak"),
+                                QStringLiteral("Anagrafica Articoli Bak"),
+                                QStringLiteral("Elaborazioni Articoli Movimentati"),
+                                QStringLiteral("Elaborazioni selezione articoli")};
+    FiltroSelezioneArticoli deposito;
+    deposito.depositoDa = deposito.depositoA = QStringLiteral("000002");
     for (const QDate &data : {QDate(2024, 6, 30), QDate(2025, 1, 1)}) {
-        intera();
-        ASSERT_TRUE(CaricaSelezioneArticoli(db, QStringLiteral("PROVA"), {}, data));
-        ASSERT_TRUE(RicalcolaProgressiviAData(db, QStringLiteral("PROVA"), data));
-        const QStringList sequenziale = stato(lavoro);
-        ASSERT_GT(sequenziale.size(), 25);
-        aFette();
-        ASSERT_TRUE(CaricaSelezioneArticoli(db, QStringLiteral("PROVA"), {}, data));
-        ASSERT_TRUE(RicalcolaProgressiviAData(db, QStringLiteral("PROVA"), data));
-        EXPECT_EQ(stato(lavoro), sequenziale) << data.toString(Qt::ISODate).toStdString();
+        for (const FiltroSelezioneArticoli &filtro : {FiltroSelezioneArticoli{}, deposito}) {
+            const std::string caso = data.toString(Qt::ISODate).toStdString() + " " + filtro.depositoDa.toStdString();
+            intera();
+            ASSERT_TRUE(CaricaSelezioneArticoli(db, QStringLiteral("PROVA"), filtro, data));
+            ASSERT_TRUE(
+                RicalcolaProgressiviAData(db, QStringLiteral("PROVA"), data, filtro.depositoDa, filtro.depositoA));
+            const QStringList sequenziale = stato(lavoro);
+            ASSERT_GT(sequenziale.size(), 25);
+            ASSERT_TRUE(SelezionaERicalcolaAData(db, QStringLiteral("PROVA"), filtro, data));
+            EXPECT_EQ(stato(lavoro), sequenziale) << caso;
+            aFette();
+            ASSERT_TRUE(CaricaSelezioneArticoli(db, QStringLiteral("PROVA"), filtro, data));
+            ASSERT_TRUE(
+                RicalcolaProgressiviAData(db, QStringLiteral("PROVA"), data, filtro.depositoDa, filtro.depositoA));
+            EXPECT_EQ(stato(lavoro), sequenziale) << caso;
+            ASSERT_TRUE(SelezionaERicalcolaAData(db, QStringLiteral("PROVA"), filtro, data));
+            EXPECT_EQ(stato(lavoro), sequenziale) << caso;
+        }
     }
 }
 

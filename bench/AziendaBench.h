@@ -193,6 +193,21 @@ inline bool scritturaGrezzaFallita(benchmark::State &state, std::initializer_lis
     return saltaGiro(state, "a raw write failed");
 }
 
+// One round before the timed ones, its time kept in `misure` as `nome`; false when it failed. A
+// function and its raw floor both run one first, so that neither is timed on the page cache and
+// memory the other's first round filled (the first round's time is what a single run at the
+// program's start meets).
+template<class Giro>
+bool primoGiro(benchmark::State &state, MisureBench &misure, const std::string &nome, Giro &giro)
+{
+    QElapsedTimer cronometro;
+    cronometro.start();
+    if (!giro(cronometro))
+        return false;
+    misure.metti(state, nome, cronometro.nsecsElapsed() / 1e6);
+    return true;
+}
+
 // The mean in milliseconds of the run's timed rounds, `giri` in each of its iterations. The clock
 // starts with each round; a round with an untimed set-up restarts it (`cronometro.restart()`)
 // where the timed part begins. A round that fails returns saltaGiro(...): the run stops, nullopt.

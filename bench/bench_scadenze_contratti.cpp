@@ -20,20 +20,6 @@ constexpr int Giri = 5;
 std::unique_ptr<AziendaBench> g_aziende[2];
 MisureBench g_misure;
 
-// One round before the timed ones, the same for the walk and the raw read: whichever runs first
-// would otherwise fill the connection's page cache for the other. Its time is kept apart as
-// `nome` (fresh memory and a cold cache: what a single run at the program's start meets).
-template<class Giro>
-bool primoGiro(benchmark::State &state, const std::string &nome, Giro &giro)
-{
-    QElapsedTimer cronometro;
-    cronometro.start();
-    if (!giro(cronometro))
-        return false;
-    g_misure.metti(state, nome, cronometro.nsecsElapsed() / 1e6);
-    return true;
-}
-
 bool riempiAzienda(AziendaBench &a)
 {
     DatabaseAzienda &db = *a.db;
@@ -91,7 +77,7 @@ void BM_ScadenzeContratti(benchmark::State &state)
         benchmark::DoNotOptimize(e->scadenze.date.size());
         return true;
     };
-    if (!primoGiro(state, "ms_scadenze_primo", giro))
+    if (!primoGiro(state, g_misure, "ms_scadenze_primo", giro))
         return;
     const auto ms = mediaGiri(state, Giri, giro);
     if (ms)
@@ -119,7 +105,7 @@ void BM_ScadenzeContrattiGrezze(benchmark::State &state)
         benchmark::DoNotOptimize(n);
         return true;
     };
-    if (!primoGiro(state, "ms_grezze_primo", giro))
+    if (!primoGiro(state, g_misure, "ms_grezze_primo", giro))
         return;
     const auto ms = mediaGiri(state, Giri, giro);
     if (ms)

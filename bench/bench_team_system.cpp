@@ -1,7 +1,8 @@
 // The Team System export of 1,000 invoices of twenty rows each: records built, the file written
 // under a temporary name and renamed, every invoice marked, in one transaction; printed beside
 // the raw time of the same statements (the headers, the rows of all invoices, the marks a block
-// at a time) and of the same file written. Goal: at least 70% of the raw rate. SQLite always; PostgreSQL when
+// at a time) and of the same file written, both timed after a first round. Goal: at least 70% of
+// the raw rate. SQLite always; PostgreSQL when
 // CORVELLA_TEST_PG names a server.
 #include "FattureBench.h"
 
@@ -102,7 +103,7 @@ void BM_EsportazioneTeamSystem(benchmark::State &state)
         return;
     const int m = int(state.range(0));
     const QString file = a->cartella->path() + QStringLiteral("/ts.txt");
-    const auto ms = mediaGiri(state, Giri, [&](QElapsedTimer &) {
+    const auto giro = [&](QElapsedTimer &) {
         const auto e = EsportazioneTeamSystem::Esporta(Sessione::corrente().database(),
                                                        file,
                                                        QDate(2026, 1, 1),
@@ -115,7 +116,10 @@ void BM_EsportazioneTeamSystem(benchmark::State &state)
         if (f.open(QIODevice::ReadOnly))
             g_contenuto[m] = f.readAll();
         return true;
-    });
+    };
+    if (!primoGiro(state, g_misure, "ms_export_primo", giro))
+        return;
+    const auto ms = mediaGiri(state, Giri, giro);
     if (ms)
         g_misure.registra(state, "ms_export", *ms);
 }
@@ -134,7 +138,7 @@ void BM_EsportazioneTeamSystemGrezza(benchmark::State &state)
     }
     DatabaseAzienda &db = Sessione::corrente().database();
     const QString file = a->cartella->path() + QStringLiteral("/grezzo.txt");
-    const auto ms = mediaGiri(state, Giri, [&](QElapsedTimer &) {
+    const auto giro = [&](QElapsedTimer &) {
         auto testate = preparaGrezza(db,
                                      QStringLiteral("SELECT f.\"Numero\", f.\"Serie\", f.\"Ragione Sociale\", "
                                                     "f.\"TabellaIVA\", f.\"Totale Documento\", f.\"Elaborata\" FROM "
@@ -186,7 +190,10 @@ void BM_EsportazioneTeamSystemGrezza(benchmark::State &state)
         if (!f.open(QIODevice::WriteOnly) || f.write(g_contenuto[m]) < 0 || !f.commit())
             return saltaGiro(state, "the raw write failed");
         return db.connessione().commit() || saltaGiro(state, "the raw commit failed");
-    });
+    };
+    if (!primoGiro(state, g_misure, "ms_grezzo_primo", giro))
+        return;
+    const auto ms = mediaGiri(state, Giri, giro);
     if (ms)
         g_misure.registra(state, "ms_grezzo", *ms);
 }
@@ -212,6 +219,10 @@ int main(int argc, char **argv)
                         export_,
                         grezzo,
                         export_ > 0 ? 100.0 * grezzo / export_ : 0.0);
+            std::printf("%s: first round, before the timed ones: export %.0f ms, raw %.0f ms\n",
+                        nomeMotore(m),
+                        g_misure.valore(m, "ms_export_primo"),
+                        g_misure.valore(m, "ms_grezzo_primo"));
         }
         lasciaAziende(g_aziende);
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/db/IstruzioneNativa.h"
 #include "core/db/Query.h"
 
 #include <QString>
@@ -9,4 +10,9 @@ inline QString TestoColonna(const Query &q, const QString &colonna)
 {
     const QVariant v = q.valore(colonna);
     return v.isNull() || !v.isValid() ? QString() : v.toString();
+}
+
+inline QString TestoColonna(const RigaPerNome &r, const QString &colonna)
+{
+    return r.testo(colonna); // Null and a missing column read as "" there too
 }

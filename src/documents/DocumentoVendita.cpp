@@ -10,6 +10,7 @@
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
+#include "core/db/IstruzioneNativa.h"
 #include "core/db/LetturaPerElenco.h"
 #include "documents/AltriDatiTestata.h"
 #include "documents/CollegamentiDocumenti.h"
@@ -62,12 +63,15 @@ QVariant ora(const QTime &t)
     return t.isValid() ? QVariant(QDateTime(QDate(1899, 12, 30), t)) : QVariant(QMetaType::fromType<QDateTime>());
 }
 
-QDate dataLetta(const Query &q, const QString &colonna)
+// Readers of a row by name: Query, or RigaPerNome on a native read.
+template<class Riga>
+QDate dataLetta(const Riga &q, const QString &colonna)
 {
     return DialettoSql::dataDaDb(q.valore(colonna)).date();
 }
 
-Valuta doppio(const Query &q, const QString &colonna)
+template<class Riga>
+Valuta doppio(const Riga &q, const QString &colonna)
 {
     return Valuta::daDouble(q.numero(colonna));
 }
@@ -234,7 +238,8 @@ QList<std::pair<QString, QVariant>> colonneTestata(const TipoDocumento &tipo,
     return c;
 }
 
-void leggiTestata(const Query &q, const TipoDocumento &tipo, TestataDocumento &t)
+template<class Riga>
+void leggiTestata(const Riga &q, const TipoDocumento &tipo, TestataDocumento &t)
 {
     t.tipoDocumento = TestoColonna(q, QStringLiteral("Tipo documento"));
     t.numero = qint64(q.numero(QStringLiteral("Numero")));
@@ -508,25 +513,25 @@ bool DocumentiLetti::leggi(DatabaseAzienda &db, const QString &docVe, const QLis
             numeri << double(numero);
         }
     }
+    // The embedded engine is read straight: through Qt's driver every value of every column
+    // became a QVariant first, a third of a deferred invoice's time.
+    const bool nativa = IstruzioneNativa::disponibile(db);
     // Headers: each key takes the first stored header that meets its series, as a lone read.
-    const bool testate = LeggiPerElenco(db,
-                                        QStringLiteral("SELECT * FROM \"%1\" WHERE \"Numero\" IN (%2)")
-                                            .arg(tipo->tabella, QStringLiteral("%1")),
-                                        {},
-                                        numeri,
-                                        [&dati, tipo](Query &q) {
-                                            const double numero = q.numero(QStringLiteral("Numero"));
-                                            const QVariant serie = q.valore(QStringLiteral("Serie"));
-                                            for (auto &[chiave, l] : dati->letti) {
-                                                if (l.testata || double(chiave.first) != numero
-                                                    || !SerieCorrisponde(serie, chiave.second))
-                                                    continue;
-                                                l.tipo = tipoLetto(*tipo,
-                                                                   TestoColonna(q, QStringLiteral("Tipo documento")));
-                                                l.testata.emplace();
-                                                leggiTestata(q, *l.tipo, *l.testata);
-                                            }
-                                        });
+    const auto testata = [&dati, tipo](const auto &q) {
+        const double numero = q.numero(QStringLiteral("Numero"));
+        const QVariant serie = q.valore(QStringLiteral("Serie"));
+        for (auto &[chiave, l] : dati->letti) {
+            if (l.testata || double(chiave.first) != numero || !SerieCorrisponde(serie, chiave.second))
+                continue;
+            l.tipo = tipoLetto(*tipo, TestoColonna(q, QStringLiteral("Tipo documento")));
+            l.testata.emplace();
+            leggiTestata(q, *l.tipo, *l.testata);
+        }
+    };
+    const QString sqlTestate = QStringLiteral("SELECT * FROM \"%1\" WHERE \"Numero\" IN (%2)")
+                                   .arg(tipo->tabella, QStringLiteral("%1"));
+    const bool testate = nativa ? LeggiPerElencoNativo(db, sqlTestate, {}, numeri, testata)
+                                : LeggiPerElenco(db, sqlTestate, {}, numeri, testata);
     if (!testate)
         return false;
     // Rows: those a lone load reads by the stored header's number and series, in row order.
@@ -541,39 +546,41 @@ bool DocumentiLetti::leggi(DatabaseAzienda &db, const QString &docVe, const QLis
         perNumero[n].append(&l);
     }
     QStringList articoli;
-    QList<int> posti;
+    // A row by the position of its columns in elencoRighe(): the ledger's, then the document's own.
+    const int primaPropria = int(RigaMagazzino().colonne().size());
+    const auto riga = [&](const std::function<QVariant(int)> &valore) {
+        const QVariant serie = valore(3);
+        RigaDocumentoLetta r;
+        bool presa = false;
+        const double numero = num(valore(2));
+        for (Letto *l : perNumero.value(qint64(numero))) {
+            if (double(l->testata->numero) != numero || !SerieCorrisponde(serie, SerieDocumento(l->testata->serie)))
+                continue;
+            if (!presa) {
+                r.m = RigaMagazzino::daValori(valore);
+                for (int i = 0; i < colonneRigaDocumento().size(); ++i)
+                    r.altri.insert(colonneRigaDocumento().at(i), valore(primaPropria + i));
+                articoli << r.m.articolo;
+                presa = true;
+            }
+            l->righe.append(r);
+        }
+    };
+    const QString sqlRighe = QStringLiteral("SELECT %1 FROM \"Movimenti Magazzino\" WHERE \"Tipo documento\" = ? AND "
+                                            "\"Numero\" IN (%2) ORDER BY \"Numero\", \"Numero Riga\"")
+                                 .arg(elencoRighe(), QStringLiteral("%1"));
     QSqlRecord rec;
-    const bool righe = LeggiPerElenco(db,
-                                      QStringLiteral(
-                                          "SELECT %1 FROM \"Movimenti Magazzino\" WHERE \"Tipo documento\" = ? "
-                                          "AND \"Numero\" IN (%2) ORDER BY \"Numero\", \"Numero Riga\"")
-                                          .arg(elencoRighe(), QStringLiteral("%1")),
-                                      {tipo->lettera},
-                                      numeriLetti,
-                                      [&](Query &q) {
-                                          rigaCorrente(q.qt(), rec);
-                                          const QVariant serie = rec.value(QStringLiteral("Serie"));
-                                          RigaDocumentoLetta r;
-                                          bool presa = false;
-                                          const double numero = num(rec.value(QStringLiteral("Numero")));
-                                          for (Letto *l : perNumero.value(qint64(numero))) {
-                                              if (double(l->testata->numero) != numero
-                                                  || !SerieCorrisponde(serie, SerieDocumento(l->testata->serie)))
-                                                  continue;
-                                              if (!presa) {
-                                                  r.m = RigaMagazzino::daRecord(rec);
-                                                  if (posti.isEmpty())
-                                                      for (const auto &c : colonneRigaDocumento())
-                                                          posti << rec.indexOf(c);
-                                                  for (int i = 0; i < posti.size(); ++i)
-                                                      r.altri.insert(colonneRigaDocumento().at(i),
-                                                                     rec.value(posti.at(i)));
-                                                  articoli << r.m.articolo;
-                                                  presa = true;
-                                              }
-                                              l->righe.append(r);
-                                          }
-                                      });
+    const bool righe = nativa ? LeggiPerElencoNativo(db,
+                                                     sqlRighe,
+                                                     {tipo->lettera},
+                                                     numeriLetti,
+                                                     [&](const RigaPerNome &q) {
+                                                         riga([&q](int i) { return q.istruzione().valore(i); });
+                                                     })
+                              : LeggiPerElenco(db, sqlRighe, {tipo->lettera}, numeriLetti, [&](Query &q) {
+                                    rigaCorrente(q.qt(), rec);
+                                    riga([&rec](int i) { return rec.value(i); });
+                                });
     if (!righe)
         return false;
     PrecaricaPesiArticoli(db, articoli);

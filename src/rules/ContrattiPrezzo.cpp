@@ -169,12 +169,9 @@ bool CercaPrezzoContratto(DatabaseAzienda &db,
     const QString gruppoCliFor = GetGruppoCliFor(db, tipoCliFor, codiceCliFor).trimmed();
 
     const QString NomeRisorsa = QStringLiteral("CercaPrezzoContratto");
-    auto *istruzione = static_cast<IstruzioneContratti *>(db.risorsa(NomeRisorsa));
-    if (!istruzione) {
-        auto nuova = std::make_unique<IstruzioneContratti>(db);
-        istruzione = nuova.get();
-        db.impostaRisorsa(NomeRisorsa, std::move(nuova));
-    }
+    auto *istruzione = db.risorsaOCrea<IstruzioneContratti>(NomeRisorsa, [&db] {
+        return std::make_unique<IstruzioneContratti>(db);
+    });
     if (!istruzione->pronta)
         return false;
     QSqlQuery &q = istruzione->q;

@@ -23,13 +23,7 @@ const QString NomeRisorsa = QStringLiteral("rules/istruzioni");
 
 Query &istruzionePreparata(DatabaseAzienda &db, const QString &sql)
 {
-    auto *cache = static_cast<CacheIstruzioni *>(db.risorsa(NomeRisorsa));
-    if (!cache) {
-        auto nuova = std::make_unique<CacheIstruzioni>();
-        cache = nuova.get();
-        db.impostaRisorsa(NomeRisorsa, std::move(nuova));
-    }
-    auto &q = cache->istruzioni[sql];
+    auto &q = db.risorsaOCrea<CacheIstruzioni>(NomeRisorsa).istruzioni[sql];
     if (!q || !q->preparata()) {
         q = std::make_shared<Query>(db);
         (void) q->prepara(sql);

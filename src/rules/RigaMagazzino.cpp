@@ -145,9 +145,14 @@ QString RigaMagazzino::elencoColonne(const QString &alias)
 
 RigaMagazzino RigaMagazzino::daRecord(const QSqlRecord &r)
 {
+    return daValori([&r](int i) { return r.value(i); });
+}
+
+RigaMagazzino RigaMagazzino::daValori(const std::function<QVariant(int)> &valore)
+{
     RigaMagazzino m;
     int i = 0;
-    const auto v = [&]() { return r.value(i++); };
+    const auto v = [&]() { return valore(i++); };
     m.numeroMovimento = qint32(num(v()));
     m.numeroRiga = int(num(v()));
     m.numero = qint64(num(v()));

@@ -8,6 +8,8 @@
 #include <QVariantHash>
 #include <QVariantList>
 
+#include <functional>
+
 class QSqlRecord;
 
 // One row of the stock ledger [Movimenti Magazzino] as the engines hand it around: the
@@ -64,4 +66,6 @@ struct RigaMagazzino
     // The SELECT list that daRecord reads (every column above, "altri" left empty).
     static QString elencoColonne(const QString &alias = {});
     static RigaMagazzino daRecord(const QSqlRecord &r);
+    // The same from the values in that order, as a record would give them.
+    static RigaMagazzino daValori(const std::function<QVariant(int)> &valore);
 };

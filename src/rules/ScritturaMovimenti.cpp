@@ -45,28 +45,31 @@ QString inserimentoRiga(const QStringList &colonne)
         .arg(nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", ")));
 }
 
-// The embedded engine: one statement per run of rows with the same columns, its values bound
-// straight (Qt's binding of some forty values a row costs more than the insert itself).
-bool inserisciNative(DatabaseAzienda &db, const QList<RigaMagazzino> &righe)
+// The embedded engine: one statement per run of rows with the same columns, kept with the
+// connection for the next save, its values bound straight (Qt's binding of some fifty values a
+// row cost more than the insert itself). A row a statement: inside a transaction SQLite keeps a
+// journal of every page a multi-row statement changes, which cost more than it saved.
+bool inserisciNative(DatabaseAzienda &db, const QList<QStringList> &colonne, const QList<QVariantList> &valori)
 {
-    int i = 0;
-    while (i < righe.size()) {
-        const QStringList colonne = righe.at(i).colonne();
-        const QString sql = inserimentoRiga(colonne);
-        IstruzioneNativa q(db);
-        if (!q.prepara(sql))
+    qsizetype i = 0;
+    while (i < colonne.size()) {
+        const QStringList &nomi = colonne.at(i);
+        const QString sql = inserimentoRiga(nomi);
+        const std::shared_ptr<IstruzioneNativa> q = IstruzioneNativaConservata(db, sql);
+        if (!q)
             return false;
         do {
-            const QVariantList valori = righe.at(i).valori();
             if (GuastoDiProvaNativo(db, sql))
                 return false;
-            for (int k = 0; k < valori.size(); ++k)
-                q.bindValore(k, valori.at(k));
-            if (!q.esegui())
+            const QVariantList &v = valori.at(i);
+            for (int k = 0; k < v.size(); ++k)
+                q->bindValore(k, v.at(k));
+            const bool ok = q->esegui();
+            q->reset();
+            if (!ok)
                 return false;
-            q.reset();
             ++i;
-        } while (i < righe.size() && righe.at(i).colonne() == colonne);
+        } while (i < colonne.size() && colonne.at(i) == nomi);
     }
     return true;
 }
@@ -83,22 +86,28 @@ bool InserisciRigheMagazzino(DatabaseAzienda &db, const QList<RigaMagazzino> &ri
 {
     // Every text against its column first (width, NUL), with the field's own message: the same
     // refusal on both engines, before anything is written.
+    QList<QStringList> colonne;
+    QList<QVariantList> valori;
+    colonne.reserve(righe.size());
+    valori.reserve(righe.size());
     for (const auto &r : righe) {
-        const QStringList colonne = r.colonne();
-        const QVariantList valori = r.valori();
-        for (int i = 0; i < colonne.size() && i < valori.size(); ++i) {
-            if (valori.at(i).typeId() != QMetaType::QString)
+        colonne << r.colonne();
+        valori << r.valori();
+        const QStringList &c = colonne.last();
+        const QVariantList &v = valori.last();
+        for (int i = 0; i < c.size() && i < v.size(); ++i) {
+            if (v.at(i).typeId() != QMetaType::QString)
                 continue;
             if (const ErroreDb e = ScritturaChiave::verificaValore(QStringLiteral("Movimenti Magazzino"),
-                                                                   colonne.at(i),
-                                                                   valori.at(i))) {
+                                                                   c.at(i),
+                                                                   v.at(i))) {
                 db.impostaErrore(e);
                 return false;
             }
         }
     }
     if (IstruzioneNativa::disponibile(db))
-        return inserisciNative(db, righe);
+        return inserisciNative(db, colonne, valori);
     // One round trip per row is most of a save's time over a network.
     if (db.motore() == MotoreDb::Sqlite || righe.size() < 2) {
         for (const auto &r : righe)
@@ -108,18 +117,18 @@ bool InserisciRigheMagazzino(DatabaseAzienda &db, const QList<RigaMagazzino> &ri
     }
     // A server takes the rows in one COPY per run of rows with the same columns (the extra
     // columns of a row may differ): no statement text to build or parse, no value escaped twice.
-    int i = 0;
+    qsizetype i = 0;
     while (i < righe.size()) {
-        const QStringList colonne = righe.at(i).colonne();
-        CopiaPostgres copia(db, QStringLiteral("Movimenti Magazzino"), colonne);
+        const QStringList &nomi = colonne.at(i);
+        CopiaPostgres copia(db, QStringLiteral("Movimenti Magazzino"), nomi);
         do {
-            for (const QVariant &v : righe.at(i).valori())
+            for (const QVariant &v : valori.at(i))
                 copia.valore(v);
             copia.fineRiga();
             ++i;
-        } while (i < righe.size() && righe.at(i).colonne() == colonne);
+        } while (i < righe.size() && colonne.at(i) == nomi);
         // A test's fault hook sees it as the insert it stands for.
-        if (GuastoDiProvaNativo(db, inserimentoRiga(colonne) + QStringLiteral(" (COPY)")) || !copia.chiudi())
+        if (GuastoDiProvaNativo(db, inserimentoRiga(nomi) + QStringLiteral(" (COPY)")) || !copia.chiudi())
             return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #include "core/db/IstruzioneNativa.h"
+#include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/InserimentoNativo.h"
 #include "core/db/TestoConNul.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
@@ -229,6 +231,112 @@ TEST_P(IstruzioneNativaTest, WritesFollowTheTransaction)
         ASSERT_TRUE(tr.commit());
     }
     EXPECT_EQ(righe(), 1);
+}
+
+// A reader written for Query reads a native row by name through RigaPerNome and gets what
+// Query gives for the same row: Null, empty and accented texts, whole and decimal numbers,
+// a number stored as text, dates, a name in another case, a name given twice (the first counts)
+// and a column the statement lacks.
+TEST_P(IstruzioneNativaTest, RigaPerNomeLeggeComeQuery)
+{
+    if (GetParam() != MotoreDb::Sqlite)
+        GTEST_SKIP() << "SQLite only";
+    ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Movimenti Magazzino\" (\"Numero Movimento\", \"Numero "
+                                         "Riga\", \"Codice Articolo\", \"Descrizione Articolo\", \"Lotto\", "
+                                         "\"Quantità\", \"IMPORTO\", \"Data Registrazione\", \"Flag Storno\", "
+                                         "\"Libero1\", \"Serie\") VALUES (7, 2, 'CITTÀ', NULL, '', 2.5, 1234500, "
+                                         "'2024-02-29 00:00:00', 1, '12.75', '0')")));
+    const QString sql = QStringLiteral(
+        "SELECT \"Codice Articolo\", \"Descrizione Articolo\", \"Lotto\", \"Quantità\", \"IMPORTO\", "
+        "\"Data Registrazione\", \"Flag Storno\", \"Libero1\", \"Serie\", \"Numero Riga\" AS \"codice articolo\", "
+        "\"Numero Movimento\" FROM \"Movimenti Magazzino\"");
+    Query q(db);
+    ASSERT_TRUE(q.esegui(sql, {}));
+    ASSERT_TRUE(q.next());
+    IstruzioneNativa n(db, sql);
+    ASSERT_TRUE(n.passo());
+    const RigaPerNome r(n);
+    for (const char *nome : {"Codice Articolo",
+                             "CODICE ARTICOLO",
+                             "Descrizione Articolo",
+                             "Lotto",
+                             "Quantità",
+                             "IMPORTO",
+                             "Data Registrazione",
+                             "Flag Storno",
+                             "Libero1",
+                             "Serie",
+                             "Numero Movimento",
+                             "Assente"}) {
+        const QString c = QString::fromUtf8(nome);
+        SCOPED_TRACE(nome);
+        EXPECT_EQ(r.valore(c).isNull(), q.valore(c).isNull());
+        EXPECT_EQ(r.valore(c).toString(), q.valore(c).toString());
+        EXPECT_EQ(r.testo(c), q.testo(c));
+        EXPECT_EQ(r.intero(c), q.intero(c));
+        EXPECT_EQ(r.numero(c), q.numero(c));
+        EXPECT_EQ(r.flag(c), q.flag(c));
+        EXPECT_EQ(r.valuta(c), q.valuta(c));
+        EXPECT_EQ(r.data(c), q.data(c));
+    }
+}
+
+// A kept statement is lent again for the same text, not while a read of it is open, and not
+// after the schema changed; the rows a block writer writes come back whole and in order through
+// kept statements, each block a statement a test can fail.
+TEST_P(IstruzioneNativaTest, IstruzioniConservateEBlocchiDiRighe)
+{
+    if (GetParam() != MotoreDb::Sqlite)
+        GTEST_SKIP() << "SQLite only";
+    const QString lettura = QStringLiteral("SELECT \"Numero Riga\" FROM \"Movimenti Magazzino\" ORDER BY 1");
+    const auto prima = IstruzioneNativaConservata(db, lettura);
+    ASSERT_TRUE(prima);
+    EXPECT_EQ(IstruzioneNativaConservata(db, lettura), prima);
+
+    const auto scriviRighe = [this](int da, int quante) {
+        InserimentoNativo ins(db,
+                              QStringLiteral("Movimenti Magazzino"),
+                              {QStringLiteral("Numero Movimento"),
+                               QStringLiteral("Numero Riga"),
+                               QStringLiteral("Codice Articolo")});
+        for (int i = da; i < da + quante; ++i) {
+            ins.intero(1);
+            ins.intero(i);
+            ins.testo(QStringLiteral("A%1").arg(i));
+            ins.fineRiga();
+        }
+        return ins.chiudi();
+    };
+    // Three columns: 64 rows a block.
+    const quint64 inizio = IstruzioniEseguite();
+    ASSERT_TRUE(scriviRighe(0, 130));
+    EXPECT_EQ(IstruzioniEseguite() - inizio, 3u);
+    ASSERT_TRUE(prima->passo());
+    EXPECT_EQ(prima->intero(0), 0);
+    const auto altra = IstruzioneNativaConservata(db, lettura);
+    EXPECT_NE(altra, prima);
+    QList<qint64> lette;
+    while (altra->passo())
+        lette << altra->intero(0);
+    ASSERT_EQ(lette.size(), 130);
+    for (int i = 0; i < 130; ++i)
+        EXPECT_EQ(lette.at(i), i);
+    prima->reset();
+    EXPECT_EQ(IstruzioneNativaConservata(db, lettura), prima);
+    ASSERT_TRUE(db.esegui(QStringLiteral("CREATE TABLE \"Prova Schema\" (\"A\" INTEGER)")));
+    EXPECT_NE(IstruzioneNativaConservata(db, lettura), prima);
+
+    // The second block fails: the writer says so, with the failure on the database.
+    int blocchi = 0;
+    ImpostaGuastoDiProva([&blocchi](const QString &sql) {
+        return sql.startsWith(QLatin1String("INSERT INTO \"Movimenti Magazzino\"")) && ++blocchi == 2;
+    });
+    db.azzeraErrore();
+    EXPECT_FALSE(scriviRighe(200, 130));
+    ImpostaGuastoDiProva({});
+    EXPECT_EQ(blocchi, 2);
+    EXPECT_TRUE(db.ultimoErrore().presente());
+    EXPECT_EQ(righe(), 130 + 64);
 }
 
 } // namespace

@@ -350,16 +350,16 @@ bool DatabaseAzienda::dichiaraMarcaPropria(qint64 hWnd, const QString &clientNam
         // Local to the transaction: the server forgets it at the commit or rollback. Prepared
         // once per connection: a statement prepared and dropped at each save cost two more trips.
         const QString nome = QStringLiteral("core/marca_propria");
-        auto *marcatore = static_cast<MarcatorePostgres *>(risorsa(nome));
-        if (!marcatore) {
+        auto *marcatore = risorsaOCrea<MarcatorePostgres>(nome, [this] {
             auto nuovo = std::make_unique<MarcatorePostgres>(connessione());
             if (!nuovo->q.prepare(QStringLiteral("SELECT set_config('corvella.marca_propria', ?, true)"))) {
                 registraErrore(nuovo->q.lastError(), QStringLiteral("set_config"));
-                return false;
+                nuovo.reset();
             }
-            marcatore = nuovo.get();
-            impostaRisorsa(nome, std::move(nuovo));
-        }
+            return nuovo;
+        });
+        if (!marcatore)
+            return false;
         marcatore->q.bindValue(0, marca);
         const bool eseguita = marcatore->q.exec();
         marcatore->q.finish();

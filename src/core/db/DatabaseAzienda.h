@@ -102,6 +102,25 @@ public:
     // hands one over. All go when the connection closes.
     RisorsaConnessione *risorsa(const QString &nome) const;
     void impostaRisorsa(const QString &nome, std::unique_ptr<RisorsaConnessione> r);
+    // The resource of type T kept under the name, made by `crea` (a std::unique_ptr<T>) when
+    // there is none; nullptr when `crea` gives none, and then nothing is kept.
+    template<class T, class Crea>
+    T *risorsaOCrea(const QString &nome, Crea &&crea)
+    {
+        if (RisorsaConnessione *r = risorsa(nome))
+            return static_cast<T *>(r);
+        std::unique_ptr<T> nuova = crea();
+        T *p = nuova.get();
+        if (p)
+            impostaRisorsa(nome, std::move(nuova));
+        return p;
+    }
+    // The same for a resource made by its default constructor.
+    template<class T>
+    T &risorsaOCrea(const QString &nome)
+    {
+        return *risorsaOCrea<T>(nome, [] { return std::make_unique<T>(); });
+    }
 
     // Catalog, names in their declared spelling.
     QStringList tabelle() const;

@@ -161,6 +161,36 @@ QDate DialettoSql::giornoDaDb(const QVariant &v)
     return dataDaDb(v).date();
 }
 
+namespace {
+
+// "yyyy-MM-dd HH:mm:ss" written digit by digit: a date's format string is parsed again at every
+// value, which cost more than the rest of a ledger row's binding.
+QString testoGiornoOra(const QDate &d, const QTime &t)
+{
+    int anno = 0, mese = 0, giorno = 0;
+    d.getDate(&anno, &mese, &giorno);
+    if (anno < 1 || anno > 9999)
+        return d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + t.toString(QStringLiteral("HH:mm:ss"));
+    char16_t c[19];
+    const auto due = [&c](int i, int v) {
+        c[i] = char16_t(u'0' + v / 10);
+        c[i + 1] = char16_t(u'0' + v % 10);
+    };
+    due(0, anno / 100);
+    due(2, anno % 100);
+    c[4] = c[7] = u'-';
+    due(5, mese);
+    due(8, giorno);
+    c[10] = u' ';
+    due(11, t.hour());
+    c[13] = c[16] = u':';
+    due(14, t.minute());
+    due(17, t.second());
+    return QString(reinterpret_cast<const QChar *>(c), 19);
+}
+
+} // namespace
+
 QVariant DialettoSql::valorePerDb(const QVariant &v) const
 {
     if (!v.isValid())
@@ -176,14 +206,13 @@ QVariant DialettoSql::valorePerDb(const QVariant &v) const
         const QDate d = v.toDate();
         if (!d.isValid())
             return testoData(QDateTime());
-        return d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
+        return testoGiornoOra(d, QTime(0, 0));
     }
     case QMetaType::QDateTime: {
         const QDateTime d = v.toDateTime();
         if (!d.isValid())
             return testoData(d);
-        return d.date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ')
-               + d.time().toString(QStringLiteral("HH:mm:ss"));
+        return testoGiornoOra(d.date(), d.time());
     }
     default:
         break;

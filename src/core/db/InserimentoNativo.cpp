@@ -1,7 +1,8 @@
 #include "core/db/InserimentoNativo.h"
 
 #include "core/db/DatabaseAzienda.h"
-#include "core/db/DialettoSql.h"
+#include "core/db/ControlloIstruzioni.h"
+#include "core/db/InserimentoRighe.h"
 #include "core/db/IstruzioneNativa.h"
 
 #include <algorithm>
@@ -19,23 +20,12 @@ InserimentoNativo::InserimentoNativo(DatabaseAzienda &db, const QString &tabella
     : m_db(db)
     , m_tabella(tabella)
     , m_colonne(colonne)
-    , m_righePerBlocco(std::clamp(ValoriPerBlocco / std::max<int>(1, int(colonne.size())), 1, MassimoRighe))
+    , m_righePerBlocco(RighePerBlocco(colonne.size(), ValoriPerBlocco, MassimoRighe))
 {
     m_valori.resize(size_t(m_righePerBlocco) * size_t(std::max<qsizetype>(1, colonne.size())));
 }
 
 InserimentoNativo::~InserimentoNativo() = default;
-
-QString InserimentoNativo::istruzione(int righe) const
-{
-    QStringList nomi;
-    for (const auto &c : m_colonne)
-        nomi << QLatin1Char('"') + c + QLatin1Char('"');
-    const QString riga = QLatin1Char('(') + QStringList(m_colonne.size(), QStringLiteral("?")).join(QLatin1Char(','))
-                         + QLatin1Char(')');
-    return QStringLiteral("INSERT INTO \"%1\" (%2) VALUES ").arg(m_tabella, nomi.join(QStringLiteral(", ")))
-           + QStringList(righe, riga).join(QLatin1Char(','));
-}
 
 InserimentoNativo::Valore &InserimentoNativo::prossimo()
 {
@@ -125,24 +115,16 @@ bool InserimentoNativo::scrivi()
     m_usati = 0;
     if (righe == 0 || m_fallita)
         return !m_fallita;
-    std::unique_ptr<IstruzioneNativa> resto;
-    IstruzioneNativa *q = nullptr;
-    if (righe == m_righePerBlocco) {
-        if (!m_blocco) {
-            m_blocco = std::make_unique<IstruzioneNativa>(m_db);
-            if (!m_blocco->prepara(istruzione(righe))) {
-                m_fallita = true;
-                return false;
-            }
-        }
-        q = m_blocco.get();
-    } else {
-        resto = std::make_unique<IstruzioneNativa>(m_db);
-        if (!resto->prepara(istruzione(righe))) {
-            m_fallita = true;
-            return false;
-        }
-        q = resto.get();
+    // Kept with the connection: the next writer of the same rows (the next save) parses nothing.
+    const QString sql = TestoInserimentoRighe(m_tabella, m_colonne, righe);
+    if (GuastoDiProvaNativo(m_db, sql)) {
+        m_fallita = true;
+        return false;
+    }
+    const std::shared_ptr<IstruzioneNativa> q = IstruzioneNativaConservata(m_db, sql);
+    if (!q) {
+        m_fallita = true;
+        return false;
     }
     const size_t n = size_t(righe) * size_t(m_colonne.size());
     for (size_t i = 0; i < n; ++i) {

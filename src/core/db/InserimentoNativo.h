@@ -14,7 +14,8 @@ class IstruzioneNativa;
 
 // Rows appended to one SQLite table through multi-row INSERTs run straight on the engine, with
 // the same calls as CopiaPostgres: a block of rows costs one statement where single INSERTs
-// cost one each. Inside the caller's transaction; a value left out of a row is bound as Null,
+// cost one each; the statements are kept with the connection for the next writer of the same
+// rows. Inside the caller's transaction; a value left out of a row is bound as Null,
 // which is what an INSERT naming fewer columns leaves where the column has no default.
 //
 //   InserimentoNativo ins(db, "Contabile Articoli Bak", {"ClientName", "Deposito", ...});
@@ -51,7 +52,6 @@ private:
     };
     Valore &prossimo();
     bool scrivi();
-    QString istruzione(int righe) const;
 
     DatabaseAzienda &m_db;
     QString m_tabella;
@@ -62,5 +62,4 @@ private:
     int m_campo = 0;
     qint64 m_righe = 0;
     bool m_fallita = false;
-    std::unique_ptr<IstruzioneNativa> m_blocco; // prepared once for full blocks
 };

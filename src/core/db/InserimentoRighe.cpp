@@ -14,28 +14,32 @@ constexpr int MassimoRighe = 1000;
 
 } // namespace
 
+int RighePerBlocco(qsizetype colonne, int valoriPerBlocco, int massimoRighe)
+{
+    return std::clamp(valoriPerBlocco / std::max<int>(1, int(colonne)), 1, massimoRighe);
+}
+
+QString TestoInserimentoRighe(const QString &tabella, const QStringList &colonne, int righe)
+{
+    QStringList nomi;
+    for (const auto &c : colonne)
+        nomi << DialettoSql::id(c);
+    const QString riga = QLatin1Char('(') + QStringList(colonne.size(), QStringLiteral("?")).join(QLatin1Char(','))
+                         + QLatin1Char(')');
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(DialettoSql::id(tabella), nomi.join(QStringLiteral(", ")))
+           + QStringList(righe, riga).join(QLatin1Char(','));
+}
+
 InserimentoRighe::InserimentoRighe(DatabaseAzienda &db, const QString &tabella, const QStringList &colonne)
     : m_db(db)
     , m_tabella(tabella)
     , m_colonne(colonne)
-    , m_righePerBlocco(std::clamp(ValoriPerBlocco / std::max<int>(1, int(colonne.size())), 1, MassimoRighe))
+    , m_righePerBlocco(RighePerBlocco(colonne.size(), ValoriPerBlocco, MassimoRighe))
 {
     m_valori.reserve(m_righePerBlocco * colonne.size());
 }
 
 InserimentoRighe::~InserimentoRighe() = default;
-
-QString InserimentoRighe::istruzione(int righe) const
-{
-    QStringList nomi;
-    for (const auto &c : m_colonne)
-        nomi << m_db.dialetto().id(c);
-    const QString riga = QLatin1Char('(') + QStringList(m_colonne.size(), QStringLiteral("?")).join(QLatin1Char(','))
-                         + QLatin1Char(')');
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES ")
-               .arg(m_db.dialetto().id(m_tabella), nomi.join(QStringLiteral(", ")))
-           + QStringList(righe, riga).join(QLatin1Char(','));
-}
 
 bool InserimentoRighe::aggiungi(const QVariantList &riga)
 {
@@ -62,7 +66,7 @@ bool InserimentoRighe::scrivi()
     if (righe == m_righePerBlocco) {
         if (!m_blocco) {
             m_blocco = std::make_unique<Query>(m_db);
-            if (!m_blocco->prepara(istruzione(righe))) {
+            if (!m_blocco->prepara(TestoInserimentoRighe(m_tabella, m_colonne, righe))) {
                 m_blocco.reset();
                 return false;
             }
@@ -70,7 +74,7 @@ bool InserimentoRighe::scrivi()
         q = m_blocco.get();
     } else {
         resto = std::make_unique<Query>(m_db);
-        if (!resto->prepara(istruzione(righe)))
+        if (!resto->prepara(TestoInserimentoRighe(m_tabella, m_colonne, righe)))
             return false;
         q = resto.get();
     }

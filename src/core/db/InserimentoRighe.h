@@ -10,6 +10,11 @@
 
 class DatabaseAzienda;
 
+// The multi-row INSERT of both writers below: how many rows a block takes (as many as
+// `valoriPerBlocco` bound values allow, from 1 to `massimoRighe`) and its text for `righe` rows.
+int RighePerBlocco(qsizetype colonne, int valoriPerBlocco, int massimoRighe);
+QString TestoInserimentoRighe(const QString &tabella, const QStringList &colonne, int righe);
+
 // Rows appended to one table a block at a time: one multi-row INSERT per block, every value
 // bound, so thousands of rows cost a few round trips to a server rather than one each. The
 // caller holds the transaction; a failure leaves the engine's error on the database.
@@ -28,7 +33,6 @@ public:
 
 private:
     [[nodiscard]] bool scrivi();
-    QString istruzione(int righe) const;
 
     DatabaseAzienda &m_db;
     QString m_tabella;

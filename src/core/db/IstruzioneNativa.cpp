@@ -9,6 +9,9 @@
 
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QtDebug>
+
+#include <memory>
 
 #include <sqlite3.h>
 
@@ -245,6 +248,11 @@ int IstruzioneNativa::colonne() const
     return m_stmt ? sqlite3_column_count(m_stmt) : 0;
 }
 
+QString IstruzioneNativa::nomeColonna(int c) const
+{
+    return m_stmt ? QString::fromUtf8(sqlite3_column_name(m_stmt, c)) : QString();
+}
+
 IstruzioneNativa::Tipo IstruzioneNativa::tipo(int c) const
 {
     static_assert(TipoIntero == SQLITE_INTEGER && TipoDecimale == SQLITE_FLOAT && TipoTesto == SQLITE_TEXT
@@ -325,4 +333,126 @@ QVariant IstruzioneNativa::valore(int c) const
 int IstruzioneNativa::righeInteressate() const
 {
     return m_conn ? sqlite3_changes(m_conn) : 0;
+}
+
+namespace {
+
+const QString NomeConservate = QStringLiteral("core/istruzioni native");
+// Texts built with values in them would otherwise grow the keep without end.
+constexpr qsizetype MassimoConservate = 200;
+
+class IstruzioniNativeConservate final : public RisorsaConnessione
+{
+public:
+    QHash<QString, std::shared_ptr<IstruzioneNativa>> voci;
+};
+
+} // namespace
+
+std::shared_ptr<IstruzioneNativa> IstruzioneNativaConservata(DatabaseAzienda &db, const QString &sql)
+{
+    if (!IstruzioneNativa::disponibile(db)) {
+        IstruzioneNativa q(db);
+        (void) q.prepara(sql); // records why
+        return nullptr;
+    }
+    auto &voci = db.risorsaOCrea<IstruzioniNativeConservate>(NomeConservate).voci;
+    const auto it = voci.constFind(sql);
+    if (it != voci.constEnd() && !(*it)->inCorso())
+        return *it;
+    auto q = std::make_shared<IstruzioneNativa>(db);
+    if (!q->prepara(sql))
+        return nullptr;
+    if (it != voci.constEnd())
+        return q; // the kept one is being read: this one is the caller's alone
+    if (voci.size() >= MassimoConservate)
+        voci.clear();
+    voci.insert(sql, q);
+    return q;
+}
+
+void DimenticaIstruzioniNative(DatabaseAzienda &db)
+{
+    if (db.risorsa(NomeConservate))
+        db.impostaRisorsa(NomeConservate, nullptr);
+}
+
+RigaPerNome::RigaPerNome(const IstruzioneNativa &q)
+    : m_q(q)
+{
+    // Downwards, so that of two equal names the first stays, as Query finds it.
+    for (int c = q.colonne() - 1; c >= 0; --c) {
+        const QString n = q.nomeColonna(c);
+        m_posizioni.insert(n, c);
+        m_posizioni.insert(n.toCaseFolded(), c);
+    }
+}
+
+int RigaPerNome::posizione(const QString &colonna) const
+{
+    if (const auto it = m_posizioni.constFind(colonna); it != m_posizioni.constEnd())
+        return *it;
+    return m_posizioni.value(colonna.toCaseFolded(), -1);
+}
+
+QVariant RigaPerNome::valore(const QString &colonna) const
+{
+    const int c = posizione(colonna);
+    if (c < 0) {
+        qWarning().noquote() << "database: no column" << colonna;
+        return {};
+    }
+    return m_q.valore(c);
+}
+
+QString RigaPerNome::testo(const QString &colonna) const
+{
+    const int c = posizione(colonna);
+    if (c >= 0 && m_q.tipo(c) == IstruzioneNativa::TipoTesto)
+        return m_q.testo(c);
+    const QVariant v = valore(colonna);
+    return v.isNull() ? QString() : v.toString();
+}
+
+qint64 RigaPerNome::intero(const QString &colonna) const
+{
+    const int c = posizione(colonna);
+    if (c >= 0 && m_q.tipo(c) == IstruzioneNativa::TipoIntero)
+        return m_q.intero(c);
+    const QVariant v = valore(colonna);
+    return v.isNull() ? 0 : v.toLongLong();
+}
+
+double RigaPerNome::numero(const QString &colonna) const
+{
+    const int c = posizione(colonna);
+    if (c >= 0) {
+        switch (m_q.tipo(c)) {
+        case IstruzioneNativa::TipoIntero:
+            return double(m_q.intero(c));
+        case IstruzioneNativa::TipoDecimale:
+            return m_q.numero(c);
+        case IstruzioneNativa::TipoNullo:
+            return 0;
+        default:
+            break;
+        }
+    }
+    const QVariant v = valore(colonna);
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+bool RigaPerNome::flag(const QString &colonna) const
+{
+    return intero(colonna) != 0;
+}
+
+Valuta RigaPerNome::valuta(const QString &colonna) const
+{
+    return Valuta::daDb(valore(colonna));
+}
+
+QDateTime RigaPerNome::data(const QString &colonna) const
+{
+    return DialettoSql::dataDaDb(valore(colonna));
 }

@@ -1,10 +1,16 @@
 #pragma once
 
+#include "core/Valuta.h"
+
 #include <QByteArrayView>
 #include <QDate>
+#include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringView>
 #include <QVariant>
+
+#include <memory>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -51,11 +57,14 @@ public:
     // Runs a statement that returns no rows (to the end); false on failure.
     [[nodiscard]] bool esegui();
     bool fallita() const { return m_fallita; }
+    // Run and not yet reset (rows may still be read).
+    bool inCorso() const { return m_avviata; }
     // Back to before the first row, the bound values cleared, ready to run again.
     void reset();
 
     // The current row, Null-safe: Null reads as 0, the empty text or an invalid date.
     int colonne() const;
+    QString nomeColonna(int c) const;
     // The type a column's value is stored as (SQLite's own numbering).
     enum Tipo { TipoIntero = 1, TipoDecimale = 2, TipoTesto = 3, TipoBlob = 4, TipoNullo = 5 };
     Tipo tipo(int c) const;
@@ -84,4 +93,37 @@ private:
     bool m_fallita = false;
     bool m_avviata = false; // counted since the last reset
     bool m_registraErrori = true;
+};
+
+// A statement kept with the connection under its SQL text and prepared at its first use, for
+// writers that run the same text over and over (every save's ledger rows): the engine parses it
+// once a run. nullptr when it does not prepare (the error is on the database). The caller binds,
+// runs and resets it; one run and not yet reset is not lent again (the second caller gets a
+// statement of its own). The kept ones go when the connection closes or the schema changes
+// (DimenticaIstruzioniConservate); one still held is dropped when let go.
+std::shared_ptr<IstruzioneNativa> IstruzioneNativaConservata(DatabaseAzienda &db, const QString &sql);
+void DimenticaIstruzioniNative(DatabaseAzienda &db);
+
+// The current row of a native read by column name, answering exactly as Query's readers answer
+// for the same row (Null reads as 0, "" or an invalid date): a reader written for Query reads a
+// native statement through it. The names are looked up once per statement.
+class RigaPerNome
+{
+public:
+    explicit RigaPerNome(const IstruzioneNativa &q);
+
+    const IstruzioneNativa &istruzione() const { return m_q; }
+    // -1 when the statement has no such column.
+    int posizione(const QString &colonna) const;
+    QVariant valore(const QString &colonna) const;
+    QString testo(const QString &colonna) const;
+    qint64 intero(const QString &colonna) const;
+    double numero(const QString &colonna) const;
+    bool flag(const QString &colonna) const;
+    Valuta valuta(const QString &colonna) const;
+    QDateTime data(const QString &colonna) const;
+
+private:
+    const IstruzioneNativa &m_q;
+    QHash<QString, int> m_posizioni; // as the statement names them, and folded
 };

@@ -7,6 +7,7 @@
 
 class DatabaseAzienda;
 class Query;
+class RigaPerNome;
 
 // Runs a SELECT whose "%1" stands for an IN list over `elenco`, a few hundred values a statement
 // (well inside either engine's limit of bound values), the values of `prima` bound before each
@@ -17,3 +18,12 @@ class Query;
                                   const QVariantList &prima,
                                   const QVariantList &elenco,
                                   const std::function<void(Query &)> &riga);
+
+// The same straight on the embedded engine (IstruzioneNativa::disponibile), for reads of many
+// columns where Qt's driver costs more than the read: `riga` sees every row by column name, read
+// as Query reads it.
+[[nodiscard]] bool LeggiPerElencoNativo(DatabaseAzienda &db,
+                                        const QString &sql,
+                                        const QVariantList &prima,
+                                        const QVariantList &elenco,
+                                        const std::function<void(const RigaPerNome &)> &riga);

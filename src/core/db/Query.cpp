@@ -2,6 +2,7 @@
 
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
+#include "core/db/IstruzioneNativa.h"
 #include "core/db/ControlloIstruzioni.h"
 #include "core/db/TestoConNul.h"
 
@@ -45,13 +46,7 @@ public:
 
 CacheIstruzioni &cacheDi(DatabaseAzienda &db)
 {
-    auto *c = static_cast<CacheIstruzioni *>(db.risorsa(NomeCache));
-    if (!c) {
-        auto nuova = std::make_unique<CacheIstruzioni>();
-        c = nuova.get();
-        db.impostaRisorsa(NomeCache, std::move(nuova));
-    }
-    return *c;
+    return db.risorsaOCrea<CacheIstruzioni>(NomeCache);
 }
 
 enum class Genere { LetturaScrittura, Transazione, Altro };
@@ -92,6 +87,7 @@ void DimenticaIstruzioniConservate(DatabaseAzienda &db)
     // The statements lent out stay with their users and are dropped when these are done.
     if (db.risorsa(NomeCache))
         db.impostaRisorsa(NomeCache, nullptr);
+    DimenticaIstruzioniNative(db);
 }
 
 Query::Query(DatabaseAzienda &db)

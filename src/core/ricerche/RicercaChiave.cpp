@@ -37,13 +37,7 @@ public:
 
 CacheIstruzioni &cache(DatabaseAzienda &db)
 {
-    auto *c = static_cast<CacheIstruzioni *>(db.risorsa(NomeRisorsa));
-    if (!c) {
-        auto nuova = std::make_unique<CacheIstruzioni>();
-        c = nuova.get();
-        db.impostaRisorsa(NomeRisorsa, std::move(nuova));
-    }
-    return *c;
+    return db.risorsaOCrea<CacheIstruzioni>(NomeRisorsa);
 }
 
 TipoColonna tipoDaValore(const QVariant &v)

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "core/db/ControlloIstruzioni.h"
+#include "core/db/MemoriaLetture.h"
 #include "documents/DocumentoVendita.h"
 #include "documents/LettureStampaDocumenti.h"
 #include "printing/DocumentoStampa.h"
 #include "printing/RendererStampa.h"
 #include "printing/SuperficieStampa.h"
 #include "printing/TestiComposti.h"
+#include "printing/clsVelograf.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -91,3 +94,30 @@ inline void precaricaLetture(DatabaseAzienda &db, const std::vector<std::unique_
     }
     PrecaricaLettureStampa(db, documenti, totali);
 }
+
+// One timed print of a case: the texts laid out afresh, the statements counted and the clock
+// started before the print object opens its document, with the print run's memory open while it
+// lives (members in that order).
+struct CorsaStampaBench
+{
+    explicit CorsaStampaBench(DatabaseAzienda &db)
+        : memoria(db, MemoriaLetture::Ambito::Stampe)
+    {
+        v.StartDoc();
+    }
+
+    double ms() const { return tempo.nsecsElapsed() / 1e6; }
+    quint64 istruzioni() const { return IstruzioniEseguite() - inizio; }
+
+    static QElapsedTimer avviato()
+    {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }
+
+    const quint64 inizio = (dimenticaTestiComposti(), IstruzioniEseguite());
+    const QElapsedTimer tempo = avviato();
+    clsVelograf v;
+    const MemoriaLetture memoria;
+};

@@ -41,6 +41,7 @@ namespace {
 constexpr int FatturePdf = 100;
 constexpr int RigheFattura = 20;
 constexpr int FattureRegistrate = 1000;
+constexpr int BloccoSalvate = 50; // as the print run loads them
 
 struct Azienda : AziendaBench
 {
@@ -123,27 +124,21 @@ void BM_StampaCentoFatturePdf(benchmark::State &state)
     double ms = 0, disegno = 0;
     quint64 istruzioni = 0;
     for (auto _ : state) {
-        dimenticaTestiComposti();
-        const quint64 prima = IstruzioniEseguite();
-        QElapsedTimer t;
-        t.start();
-        clsVelograf v;
-        v.StartDoc();
+        CorsaStampaBench c(db);
         // As the print run does: the registries read for all the invoices at once.
-        const MemoriaLetture corsa(db, MemoriaLetture::Ambito::Stampe);
         precaricaLetture(db, fatture);
         for (int i = 0; i < FatturePdf; ++i) {
             if (i > 0)
-                v.NewPage();
-            (void) StampaFatturaStandard(db, fatture[i]->documento(), fatture[i]->totali(), v);
+                c.v.NewPage();
+            (void) StampaFatturaStandard(db, fatture[i]->documento(), fatture[i]->totali(), c.v);
         }
-        pagine = v.Pages();
-        disegno = t.nsecsElapsed() / 1e6;
-        if (!RendererStampa::scriviPdf(v.OggettoPrinter.documento(), pdf))
+        pagine = c.v.Pages();
+        disegno = c.ms();
+        if (!RendererStampa::scriviPdf(c.v.OggettoPrinter.documento(), pdf))
             return state.SkipWithError("PDF not written");
-        ms = t.nsecsElapsed() / 1e6;
-        istruzioni = IstruzioniEseguite() - prima;
-        g_modello = v.OggettoPrinter.documento();
+        ms = c.ms();
+        istruzioni = c.istruzioni();
+        g_modello = c.v.OggettoPrinter.documento();
     }
     // Every invoice on its page, each with its rows.
     if (pagine != FatturePdf || testiDisegnati(g_modello) < qsizetype(FatturePdf) * RigheFattura)
@@ -171,38 +166,34 @@ void BM_StampaFattureSalvatePdf(benchmark::State &state)
     double ms = 0;
     quint64 istruzioni = 0;
     for (auto _ : state) {
-        dimenticaTestiComposti();
-        const quint64 inizio = IstruzioniEseguite();
-        QElapsedTimer t;
-        t.start();
-        clsVelograf v;
-        v.StartDoc();
-        const MemoriaLetture corsa(db, MemoriaLetture::Ambito::Stampe);
+        CorsaStampaBench c(db);
         bool prima = true;
-        for (int blocco = 0; blocco < FatturePdf; blocco += 50) {
+        for (int blocco = 0; blocco < FatturePdf; blocco += BloccoSalvate) {
             QList<std::pair<qint64, QString>> numeri;
-            for (const qint64 n : a->numeri.mid(blocco, 50))
+            for (const qint64 n : a->numeri.mid(blocco, BloccoSalvate))
                 numeri.append({n, QString()});
             const auto fatture = CaricaDocumentiDaStampare(db, QStringLiteral("FATTURA"), numeri);
             for (const auto &f : fatture) {
                 if (!f)
                     return state.SkipWithError("invoice not loaded");
                 if (!prima)
-                    v.NewPage();
+                    c.v.NewPage();
                 prima = false;
-                (void) StampaFatturaStandard(db, f->documento(), f->totali(), v);
+                (void) StampaFatturaStandard(db, f->documento(), f->totali(), c.v);
             }
         }
-        pagine = v.Pages();
-        if (!RendererStampa::scriviPdf(v.OggettoPrinter.documento(), pdf))
+        pagine = c.v.Pages();
+        if (!RendererStampa::scriviPdf(c.v.OggettoPrinter.documento(), pdf))
             return state.SkipWithError("PDF not written");
-        ms = t.nsecsElapsed() / 1e6;
-        istruzioni = IstruzioniEseguite() - inizio;
+        ms = c.ms();
+        istruzioni = c.istruzioni();
     }
     if (pagine != FatturePdf)
         return state.SkipWithError("invoices not drawn whole");
     state.counters["istruzioni/fattura"] = double(istruzioni) / FatturePdf;
     state.counters["pagine/s"] = pagine * 1000.0 / ms;
+    g_valori.metti(state, "salvate pagine/s", pagine * 1000.0 / ms);
+    g_valori.metti(state, "salvate istruzioni", double(istruzioni) / FatturePdf);
 }
 BENCHMARK(BM_StampaFattureSalvatePdf)->Apply(suEntrambiIMotori);
 
@@ -424,6 +415,12 @@ void stampaRapporti()
                    g_valori.valore(m, "pagine/s"),
                    g_pagineGrezze,
                    g_valori.valore(m, "pagine/s") / g_pagineGrezze);
+        if (g_valori.misurata(m, "salvate pagine/s"))
+            printf("%s: saved invoices loaded %d at a time and printed %.1f pages/s, %.2f statements an invoice\n",
+                   nomeMotore(m),
+                   BloccoSalvate,
+                   g_valori.valore(m, "salvate pagine/s"),
+                   g_valori.valore(m, "salvate istruzioni"));
         if (g_valori.misurata(m, "registra") && g_valori.valore(m, "grezzo") > 0)
             printf("%s: posting %d invoices %.0f ms (%.1f statements an invoice), raw inserts of the same rows %.0f "
                    "ms, ratio %.2f\n",

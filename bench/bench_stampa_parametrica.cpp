@@ -229,33 +229,27 @@ void BM_CentoFattureParametrichePdf(benchmark::State &state)
     double ms = 0, disegno = 0;
     quint64 istruzioni = 0;
     for (auto _ : state) {
-        dimenticaTestiComposti();
-        const quint64 prima = IstruzioniEseguite();
-        QElapsedTimer t;
-        t.start();
-        clsVelograf v;
-        v.StartDoc();
+        CorsaStampaBench c(db);
         // As the print run does: the layout and the registries read once for all the invoices.
-        const MemoriaLetture corsa(db, MemoriaLetture::Ambito::Stampe);
         precaricaLetture(db, fatture);
         for (int i = 0; i < Fatture; ++i) {
             if (i > 0)
-                v.NewPage();
+                c.v.NewPage();
             const CampiStampaParametrica campi(db,
                                                FamigliaStampaParametrica::Fattura,
                                                fatture[i]->documento(),
                                                fatture[i]->totali(),
                                                QString());
-            if (!DisegnaStampaParametrica(v, db, QStringLiteral("FATTURA_IMM"), campi).riuscita)
+            if (!DisegnaStampaParametrica(c.v, db, QStringLiteral("FATTURA_IMM"), campi).riuscita)
                 return state.SkipWithError("invoice not drawn");
         }
-        pagine = v.Pages();
-        disegno = t.nsecsElapsed() / 1e6;
-        if (!RendererStampa::scriviPdf(v.OggettoPrinter.documento(), pdf))
+        pagine = c.v.Pages();
+        disegno = c.ms();
+        if (!RendererStampa::scriviPdf(c.v.OggettoPrinter.documento(), pdf))
             return state.SkipWithError("PDF not written");
-        ms = t.nsecsElapsed() / 1e6;
-        istruzioni = IstruzioniEseguite() - prima;
-        g_modello = v.OggettoPrinter.documento();
+        ms = c.ms();
+        istruzioni = c.istruzioni();
+        g_modello = c.v.OggettoPrinter.documento();
     }
     // One page per invoice, each with its rows' fields.
     if (pagine != Fatture || testiDisegnati(g_modello) < qsizetype(Fatture) * RigheFattura * 3)

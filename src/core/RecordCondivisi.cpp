@@ -59,17 +59,38 @@ QVariantList ValoriMarca(qint32 token)
 
 bool MarcaRecord(DatabaseAzienda &db, const ChiaveRecord &r, qint32 token)
 {
+    return MarcaRecord(db, r.tabella, r.colonne, {r.valori}, token);
+}
+
+bool MarcaRecord(DatabaseAzienda &db,
+                 const QString &tabella,
+                 const QStringList &colonne,
+                 const QList<QVariantList> &chiavi,
+                 qint32 token)
+{
+    if (chiavi.isEmpty())
+        return true;
     // The window's own stamp: a row it carries already (loaded again) keeps it.
     TransazioneAzienda tr(db);
-    QVariantList valori = ValoriMarca(token);
-    if (!tr.valida() || !db.dichiaraMarcaPropria(token, valori.at(1).toString()))
+    const QVariantList marca = ValoriMarca(token);
+    if (!tr.valida() || !db.dichiaraMarcaPropria(token, marca.at(1).toString()))
         return false;
-    valori += r.valori;
-    Query q(db);
-    const bool ok = q.esegui(QStringLiteral("UPDATE %1 SET \"hWnd\" = ?, \"ClientName\" = ? WHERE %2")
-                                 .arg(db.dialetto().id(r.tabella), condizione(db, r)),
-                             valori)
-                    && tr.commit();
+    const QString uno = QLatin1Char('(') + condizione(db, ChiaveRecord{tabella, colonne, {}}) + QLatin1Char(')');
+    constexpr qsizetype PerIstruzione = 200;
+    bool ok = true;
+    for (qsizetype i = 0; ok && i < chiavi.size(); i += PerIstruzione) {
+        QStringList gruppi;
+        QVariantList valori = marca;
+        for (const QVariantList &k : chiavi.mid(i, PerIstruzione)) {
+            gruppi << uno;
+            valori += k;
+        }
+        Query q(db);
+        ok = q.esegui(QStringLiteral("UPDATE %1 SET \"hWnd\" = ?, \"ClientName\" = ? WHERE %2")
+                          .arg(db.dialetto().id(tabella), gruppi.join(QStringLiteral(" OR "))),
+                      valori);
+    }
+    ok = ok && tr.commit();
     DBIdle(db);
     return ok;
 }

@@ -44,6 +44,12 @@ struct MarcaRecordLetta
 
 // Stamps the record with the token and the workstation id, saved at once.
 [[nodiscard]] bool MarcaRecord(DatabaseAzienda &db, const ChiaveRecord &record, qint32 token);
+// The same for records of one table by the same key columns, a few hundred a statement.
+[[nodiscard]] bool MarcaRecord(DatabaseAzienda &db,
+                               const QString &tabella,
+                               const QStringList &colonne,
+                               const QList<QVariantList> &chiavi,
+                               qint32 token);
 // For a caller that writes the row itself: the "hWnd" and "ClientName" values to set.
 QVariantList ValoriMarca(qint32 token);
 // The record's stamp as it is now; nullopt when the read failed (the error is on db).

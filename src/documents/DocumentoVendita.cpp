@@ -476,11 +476,13 @@ struct DocumentiLetti::Letto
     const TipoDocumento *tipo = nullptr;
     std::optional<TestataDocumento> testata;
     QList<RigaDocumentoLetta> righe;
+    QStringList allegati; // read by leggiMarcati only
 };
 
 struct DocumentiLetti::Dati
 {
     QList<std::pair<std::pair<qint64, QString>, Letto>> letti; // in the order asked
+    std::optional<qint32> marcati;                             // the token of leggiMarcati
 
     const Letto *trova(qint64 numero, const QString &s) const
     {
@@ -489,6 +491,7 @@ struct DocumentiLetti::Dati
                 return &l;
         return nullptr;
     }
+    Letto *trova(qint64 numero, const QString &s) { return const_cast<Letto *>(std::as_const(*this).trova(numero, s)); }
 };
 
 DocumentiLetti::DocumentiLetti() = default;
@@ -507,7 +510,7 @@ bool DocumentiLetti::leggi(DatabaseAzienda &db, const QString &docVe, const QLis
         const QString s = SerieDocumento(serie);
         if (dati->trova(numero, s))
             continue;
-        dati->letti.append({{numero, s}, Letto{tipo, std::nullopt, {}}});
+        dati->letti.append({{numero, s}, Letto{tipo, std::nullopt, {}, {}}});
         if (!visti.contains(numero)) {
             visti.insert(numero);
             numeri << double(numero);
@@ -586,6 +589,76 @@ bool DocumentiLetti::leggi(DatabaseAzienda &db, const QString &docVe, const QLis
     PrecaricaPesiArticoli(db, articoli);
     m_dati = std::move(dati);
     return true;
+}
+
+bool DocumentiLetti::leggiMarcati(DatabaseAzienda &db,
+                                  const QString &docVe,
+                                  const QList<std::pair<qint64, QString>> &chiavi,
+                                  qint32 token)
+{
+    m_dati.reset();
+    const TipoDocumento *tipo = TrovaTipoDocumento(docVe);
+    if (!tipo)
+        return false;
+    // As each load alone: the stamps first, the reads in their transaction.
+    TransazioneAzienda tr(db);
+    QList<QVariantList> marche;
+    for (const auto &[numero, serie] : chiavi)
+        marche.append({double(numero), SerieDocumento(serie)});
+    if (!tr.valida()
+        || !MarcaRecord(db, tipo->tabella, {QStringLiteral("Numero"), QStringLiteral("Serie")}, marche, token)
+        || !leggi(db, docVe, chiavi))
+        return false;
+    // A document's movement is its first row's, else its header's.
+    const auto movimento = [](const Letto &l) {
+        return l.righe.isEmpty() ? l.testata->numeroMovimento : l.righe.first().m.numeroMovimento;
+    };
+    QHash<QString, Letto *> perMovimento;
+    QVariantList codici;
+    const Letto *ultimo = nullptr;
+    for (const auto &[numero, serie] : chiavi) {
+        Letto *l = m_dati->trova(numero, SerieDocumento(serie));
+        if (!l->testata)
+            continue;
+        ultimo = l;
+        if (const qint32 m = movimento(*l); m != 0 && !perMovimento.contains(QString::number(m))) {
+            perMovimento.insert(QString::number(m), l);
+            codici << QString::number(m);
+        }
+    }
+    // Attachments in their order; a code the database matched and this does not fails the read.
+    bool estranei = false;
+    const bool allegati = LeggiPerElenco(db,
+                                         QStringLiteral("SELECT \"Codice\", \"Percorso\" FROM \"Documenti Collegati\" "
+                                                        "WHERE \"Archivio\" = ? AND \"Codice\" IN (%1) "
+                                                        "ORDER BY \"Archivio\", \"Codice\", \"Progressivo\""),
+                                         {ArchivioMovimenti},
+                                         codici,
+                                         [&](Query &q) {
+                                             Letto *l = perMovimento.value(q.valore(0).toString());
+                                             if (!l) {
+                                                 estranei = true;
+                                                 return;
+                                             }
+                                             l->allegati.append(q.valore(1).isNull() ? QString()
+                                                                                     : q.valore(1).toString());
+                                         });
+    if (!allegati || estranei
+        || (ultimo
+            && !ScriviRiferimento(db,
+                                  QStringLiteral("Ultimo movimento magazzino docven"),
+                                  QString::number(movimento(*ultimo))))
+        || !tr.commit()) {
+        m_dati.reset();
+        return false;
+    }
+    m_dati->marcati = token;
+    return true;
+}
+
+bool DocumentiLetti::marcati(qint32 token) const
+{
+    return m_dati && m_dati->marcati == token;
 }
 
 const DocumentiLetti::Letto *DocumentiLetti::trova(qint64 numero, const QString &serie) const
@@ -863,7 +936,10 @@ DocumentoVendita::EsitoCaricamento DocumentoVendita::carica(qint64 numero,
         MostraErroreArchivi(errore, titolo());
         return EsitoCaricamento::Errore;
     };
-    if (marca) {
+    const DocumentiLetti::Letto *letto = letti && (!marca || letti->marcati(m_token)) ? letti->trova(numero, s)
+                                                                                      : nullptr;
+    // Read with its batch, the stamp and the movement's record are written there.
+    if (marca && !letto) {
         tr.emplace(m_db);
         if (!tr->valida()
             || !MarcaRecord(m_db,
@@ -873,7 +949,6 @@ DocumentoVendita::EsitoCaricamento DocumentoVendita::carica(qint64 numero,
                             m_token))
             return fallito();
     }
-    const DocumentiLetti::Letto *letto = letti && !marca ? letti->trova(numero, s) : nullptr;
     Query q(m_db);
     if (!letto
         && !q.esegui(QStringLiteral("SELECT * FROM \"%1\" WHERE \"Numero\" = ? AND %2")
@@ -990,7 +1065,10 @@ DocumentoVendita::EsitoCaricamento DocumentoVendita::carica(qint64 numero,
     m_righeVariate = false;
     if (marca) {
         (void) calcolaTotali();
-        leggiAllegati();
+        if (letto)
+            m_documento.allegati = letto->allegati;
+        else
+            leggiAllegati();
     }
     avvisi().cursoreAttesa(false);
     return EsitoCaricamento::Caricato;

@@ -95,7 +95,9 @@ public:
     // A source read by generation (`marca` false) is neither stamped nor remembered, and keeps
     // its stored stamp duty and gifts (no totals, no attachments).
     enum class EsitoCaricamento { Nuovo, Caricato, Errore };
-    // `letti`, for a source: taken from there when it read this number and series.
+    // `letti`, for a source, or for a load read and stamped with the others of its batch
+    // (DocumentiLetti::leggiMarcati, with this object's token): taken from there when it read
+    // this number and series.
     EsitoCaricamento carica(qint64 numero,
                             const QString &serie,
                             bool marca = true,
@@ -179,10 +181,19 @@ public:
     // The documents of type `docVe` among (number, series); false when a read failed (nothing
     // is kept then, and each document is read alone).
     [[nodiscard]] bool leggi(DatabaseAzienda &db, const QString &docVe, const QList<std::pair<qint64, QString>> &chiavi);
+    // For a batch that loads them with the stamp `token` (a print run): in one transaction, each
+    // stored header stamped, then read with its rows and attachments, and the last one's movement
+    // recorded, as loading them one after another does; carica then takes them from here.
+    [[nodiscard]] bool leggiMarcati(DatabaseAzienda &db,
+                                    const QString &docVe,
+                                    const QList<std::pair<qint64, QString>> &chiavi,
+                                    qint32 token);
     // For a document asked here, the causal a read of its header by the series as
     // `serieStorica` (a blank, or nothing, for none) finds: empty when that finds none; nullopt
     // when the document was not asked.
     std::optional<QString> causale(qint64 numero, const QString &serie, const QString &serieStorica) const;
+    // True when read by leggiMarcati with this token.
+    bool marcati(qint32 token) const;
 
     struct Riga;
     struct Letto;

@@ -3,6 +3,7 @@
 #include "core/Impostazioni.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/MemoriaLetture.h"
+#include "core/ricerche/ArticoliCodiciUnita.h"
 #include "core/ricerche/RicercaChiave.h"
 #include "core/ricerche/RicercheAzienda.h"
 #include "core/ricerche/RicercheCausaliIva.h"
@@ -74,6 +75,7 @@ void PrecaricaLettureStampa(DatabaseAzienda &db,
 
     // The documents' own codes.
     Chiavi chiavi;
+    QList<CodiceAggiuntivoCercato> aggiuntivi;
     const QString bolli = GetCodiceIvaArt15(db).toString().trimmed();
     codiceIva(chiavi, bolli);
     for (const Documento *d : documenti) {
@@ -94,6 +96,7 @@ void PrecaricaLettureStampa(DatabaseAzienda &db,
         chiavi.codice(QStringLiteral("Codici Iva"), t.codiceIvaCliente);
         for (const RigaDocumento &r : d->righe) {
             codiceIva(chiavi, r.codiceIva);
+            aggiuntivi.append({r.articolo, TipoCodiceCliFor(t.tipoCliFor), t.controparte});
             // Read by the code as typed and as trimmed.
             if (!r.articolo.trimmed().isEmpty()) {
                 chiavi.codice(QStringLiteral("Anagrafica Articoli"), r.articolo);
@@ -112,6 +115,7 @@ void PrecaricaLettureStampa(DatabaseAzienda &db,
             if (!s.libero())
                 codiceIva(chiavi, QStringLiteral("%1").arg(qRound(s.codice), 3, 10, QLatin1Char('0')));
     chiavi.leggi(db);
+    PrenotaCodiciAggiuntiviCliFor(db, aggiuntivi);
 
     // What the counterparts' rows, now kept, point to: their nations and banks (a document
     // without a destination asks for the nation of none).
@@ -147,16 +151,25 @@ std::vector<std::unique_ptr<DocumentoVendita>> CaricaDocumentiDaStampare(Databas
     std::vector<std::unique_ptr<DocumentoVendita>> caricati;
     QList<const Documento *> documenti;
     QList<const TotaliDocumento *> totali;
-    for (const auto &[numero, serie] : numeri) {
-        auto d = std::make_unique<DocumentoVendita>(db, docVe);
-        d->caricaParametri();
-        if (d->carica(numero, serie) != DocumentoVendita::EsitoCaricamento::Caricato)
-            d.reset();
-        else {
-            documenti << &d->documento();
-            totali << &d->totali();
+    {
+        // The loads write none of the company's parameters, causals, payment terms, VAT codes or
+        // items they read: each read once for the block.
+        const MemoriaLetture letture(db);
+        // Stamps, headers, rows and attachments of the block read together; each alone when that fails.
+        DocumentiLetti letti;
+        const bool insieme = letti.leggiMarcati(db, docVe, numeri, 0);
+        for (const auto &[numero, serie] : numeri) {
+            auto d = std::make_unique<DocumentoVendita>(db, docVe);
+            d->caricaParametri();
+            if (d->carica(numero, serie, true, insieme ? &letti : nullptr)
+                != DocumentoVendita::EsitoCaricamento::Caricato)
+                d.reset();
+            else {
+                documenti << &d->documento();
+                totali << &d->totali();
+            }
+            caricati.push_back(std::move(d));
         }
-        caricati.push_back(std::move(d));
     }
     PrecaricaLettureStampa(db, documenti, totali);
     return caricati;

@@ -17,8 +17,8 @@ struct TotaliDocumento;
 // with their destinations, nations and banks, the rows' items and lots, VAT codes, payment terms,
 // currencies, deposits, carriers, clerks, the print settings) read in a few set statements and
 // kept, so that drawing each document asks the database nothing more of them (the rows'
-// additional codes, which a layout may name, are still read row by row). Nothing of this is
-// written by a run.
+// additional codes, which a layout may name, are read for all the rows when the first is
+// asked). Nothing of this is written by a run.
 // `totali` are the documents' totals where the print has them (their VAT summaries' codes).
 void PrecaricaLettureStampa(DatabaseAzienda &db,
                             const QList<const Documento *> &documenti,

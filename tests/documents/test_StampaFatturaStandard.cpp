@@ -323,6 +323,127 @@ TEST_P(StampaFatturaStandardTest, AnagraficheLetteInsiemePerTuttaLaCorsa)
     EXPECT_EQ(perQuattro, perDue);
 }
 
+// A print run's block of saved documents read together: the same documents as each load
+// alone gives (pages, totals, attachments, the headers' stamps and the last movement recorded),
+// a number that is not stored left out as alone, and as many statements for a block of six as
+// for a block of three of the same customers, causals and codes.
+TEST_P(StampaFatturaStandardTest, DocumentiDelBloccoCaricatiInsiemeComeUnoAUno)
+{
+    controparte(QStringLiteral("Anagrafica Clienti"), QStringLiteral("000013"));
+    ASSERT_TRUE(inserisciRiga(db,
+                              QStringLiteral("Destinazioni"),
+                              {{QStringLiteral("Tipo clifor"), QStringLiteral("C")},
+                               {QStringLiteral("Codice Anagrafico"), QStringLiteral("000013")},
+                               {QStringLiteral("Codice destinazione"), QStringLiteral("D1")},
+                               {QStringLiteral("Descrizione destinazione"), QStringLiteral("Deposito Parma")}}));
+    // Twice over: an invoice with a descriptive row, one of series A to another customer with a
+    // destination, a credit note (stored among the invoices); the second invoice has attachments.
+    QList<std::pair<qint64, QString>> numeri;
+    for (int giro = 0; giro < 2; ++giro) {
+        for (const char *tipo : {"FATTURA", "FATTURA", "NOTA CREDITO"}) {
+            auto d = documento(QString::fromLatin1(tipo));
+            const bool serieA = numeri.size() % 3 == 1;
+            const QString cliente = serieA ? QStringLiteral("000013") : QStringLiteral("000012");
+            ASSERT_EQ(d->applicaControparte(cliente).stato, EsitoControparte::Accettata);
+            d->testata().serie = serieA ? QStringLiteral("A") : QString();
+            d->testata().data = QDate(2025, 3, 10);
+            if (serieA)
+                d->testata().codiceRecapito = QStringLiteral("D1");
+            ASSERT_TRUE(d->inserisciRiga(riga(QStringLiteral("ART1"), 2, 10)));
+            if (!serieA) {
+                RigaDocumento descrittiva;
+                descrittiva.articolo = QStringLiteral("-D");
+                descrittiva.descrizione = QStringLiteral("Consegna del %1").arg(giro + 1);
+                ASSERT_TRUE(d->inserisciRiga(descrittiva));
+                ASSERT_TRUE(d->inserisciRiga(riga(QStringLiteral("ART2"), 1, 5.5, QStringLiteral("010"))));
+            }
+            if (numeri.size() == 1 + 3 * giro && giro == 1)
+                d->documento().allegati = {QStringLiteral("/tmp/b.pdf"), QStringLiteral("/tmp/a.pdf")};
+            ASSERT_EQ(d->carica(0, d->testata().serie), DocumentoVendita::EsitoCaricamento::Nuovo);
+            ASSERT_TRUE(d->salva()) << avvisi.testi().join(QLatin1Char('/')).toStdString();
+            numeri.append({d->testata().numero, d->testata().serie});
+        }
+    }
+    numeri.insert(3, {99, QString()}); // not stored
+
+    struct Caricato
+    {
+        QStringList testi;
+        QString allegati, totale;
+    };
+    // Each document drawn alone, every text with its place; nullptr as an empty entry.
+    const auto descrivi = [&](const std::vector<std::unique_ptr<DocumentoVendita>> &documenti) {
+        QList<Caricato> out;
+        for (const auto &d : documenti) {
+            Caricato c;
+            if (d) {
+                SuperficieStampa s;
+                {
+                    clsVelograf v(s);
+                    StampaFatturaStandard(db, d->documento(), d->totali(), v);
+                }
+                s.terminaDocumento();
+                for (const PaginaStampa &p : s.documento().pagine)
+                    for (const OperazioneStampa &op : p.operazioni)
+                        if (op.tipo == TipoOperazione::Testo)
+                            c.testi << QStringLiteral("%1 @%2,%3").arg(op.testo).arg(op.area.left()).arg(op.area.top());
+                c.allegati = d->documento().allegati.join(QLatin1Char(';'));
+                c.totale = d->tipo().parola + QLatin1Char(' ') + d->totali().totaleDaPagare.testo();
+            }
+            out << c;
+        }
+        return out;
+    };
+    const auto daCapo = [&] {
+        esegui(QStringLiteral("UPDATE \"Fatture\" SET \"hWnd\" = 5, \"ClientName\" = 'ALTRO'"));
+        esegui(QStringLiteral("DELETE FROM \"Riferimenti standard\" WHERE \"Nome riferimento\" = ?"),
+               {QStringLiteral("Ultimo movimento magazzino docven")});
+    };
+
+    daCapo();
+    std::vector<std::unique_ptr<DocumentoVendita>> soli;
+    for (const auto &[numero, serie] : numeri) {
+        auto d = std::make_unique<DocumentoVendita>(db, QStringLiteral("FATTURA"));
+        d->caricaParametri();
+        if (d->carica(numero, serie) != DocumentoVendita::EsitoCaricamento::Caricato)
+            d.reset();
+        soli.push_back(std::move(d));
+    }
+    const QStringList dopoSoli = istantanea();
+    const QList<Caricato> attesi = descrivi(soli);
+    ASSERT_EQ(attesi.size(), 7);
+    EXPECT_TRUE(attesi.at(3).testi.isEmpty());
+    EXPECT_EQ(attesi.at(5).allegati, QStringLiteral("/tmp/b.pdf;/tmp/a.pdf"));
+    EXPECT_TRUE(attesi.at(2).totale.startsWith(QStringLiteral("NOTA CREDITO"))) << attesi.at(2).totale.toStdString();
+    EXPECT_TRUE(attesi.at(1).testi.filter(QStringLiteral("Deposito Parma")).size() == 1);
+    EXPECT_TRUE(attesi.at(0).testi.filter(QStringLiteral("Consegna del 1")).size() == 1);
+
+    daCapo();
+    quint64 perSei = 0, perTre = 0;
+    {
+        const MemoriaLetture corsa(db, MemoriaLetture::Ambito::Stampe);
+        const quint64 prima = IstruzioniEseguite();
+        const auto insieme = CaricaDocumentiDaStampare(db, QStringLiteral("FATTURA"), numeri);
+        perSei = IstruzioniEseguite() - prima;
+        EXPECT_EQ(istantanea().join(QLatin1Char('\n')).toStdString(), dopoSoli.join(QLatin1Char('\n')).toStdString());
+        const QList<Caricato> letti = descrivi(insieme);
+        ASSERT_EQ(letti.size(), attesi.size());
+        for (qsizetype i = 0; i < letti.size(); ++i) {
+            EXPECT_EQ(letti.at(i).testi, attesi.at(i).testi) << i;
+            EXPECT_EQ(letti.at(i).allegati.toStdString(), attesi.at(i).allegati.toStdString()) << i;
+            EXPECT_EQ(letti.at(i).totale.toStdString(), attesi.at(i).totale.toStdString()) << i;
+        }
+    }
+    {
+        const MemoriaLetture corsa(db, MemoriaLetture::Ambito::Stampe);
+        const quint64 prima = IstruzioniEseguite();
+        (void) CaricaDocumentiDaStampare(db, QStringLiteral("FATTURA"), numeri.mid(0, 3));
+        perTre = IstruzioniEseguite() - prima;
+    }
+    EXPECT_EQ(perSei, perTre);
+    EXPECT_LT(perSei, 40u) << perSei;
+}
+
 CORVELLA_SU_ENTRAMBI_I_MOTORI(StampaFatturaStandardTest);
 
 // The document kinds and sheet kinds: titles and captions on blank sheets only, the

@@ -331,15 +331,33 @@ TEST_P(StampaParametricaTest, OgniCampoDellaFatturaLettoDalPdf)
 }
 
 // A print run reads the registries for all its invoices at once before drawing: every value of
-// the invoice, page, rows and closing, as its own reads give it, with no statement meanwhile
-// (but for the rows' additional codes, still read row by row when a layout names them).
+// the invoice, page, rows and closing, as its own reads give it, with one statement meanwhile
+// (the rows' additional codes, all read when the first is asked, each the lowest row of its
+// item, kind and counterpart, whatever order the rows were written in).
 TEST_P(StampaParametricaTest, AnagraficheLetteInsiemePerTuttaLaCorsa)
 {
     auto d = fattura();
+    const struct
+    {
+        const char *articolo;
+        int rigo, tipo;
+        const char *cliFor, *codice;
+    } aggiuntivi[] = {{"ART1", 5, 3, "000012", "CLI-B"},
+                      {"ART1", 2, 3, "000012", "CLI-A"},
+                      {"ART1", 1, 3, "000099", "ALTRO"},
+                      {"ART1", 0, 2, "000012", "FORN"},
+                      {"art2", 1, 3, "000012", "CLI-2"}};
+    for (const auto &a : aggiuntivi)
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Codici Aggiuntivi"),
+                                  {{QStringLiteral("Codice Articolo"), QString::fromLatin1(a.articolo)},
+                                   {QStringLiteral("Numero rigo"), a.rigo},
+                                   {QStringLiteral("Tipo Codice"), a.tipo},
+                                   {QStringLiteral("Codice CliFor"), QString::fromLatin1(a.cliFor)},
+                                   {QStringLiteral("Codice Aggiuntivo"), QString::fromLatin1(a.codice)}}));
     QSet<QString> nomi;
     for (const QString &n : NomiCampiStampaParametrica(FamigliaStampaParametrica::Fattura))
-        if (n != QLatin1String("CodiceAggiuntivoControparte"))
-            nomi.insert(n);
+        nomi.insert(n);
     const auto valori = [&](quint64 &istruzioni) {
         const quint64 prima = IstruzioniEseguite();
         CampiStampaParametrica campi(db, FamigliaStampaParametrica::Fattura, d->documento(), d->totali(), "Grazie");
@@ -359,11 +377,14 @@ TEST_P(StampaParametricaTest, AnagraficheLetteInsiemePerTuttaLaCorsa)
     EXPECT_TRUE(attesi.contains(QStringLiteral("DesDeposito=Magazzino centrale")));
     EXPECT_TRUE(attesi.contains(QStringLiteral("RagioneSociale2=Ufficio acquisti")));
     EXPECT_TRUE(attesi.contains(QStringLiteral("PartitaIVAVettore=09876543210")));
+    EXPECT_EQ(attesi.filter(QStringLiteral("CodiceAggiuntivoControparte=")),
+              QStringList({QStringLiteral("CodiceAggiuntivoControparte=CLI-A"),
+                           QStringLiteral("CodiceAggiuntivoControparte=CLI-2")}));
 
     const MemoriaLetture corsa(db, MemoriaLetture::Ambito::Stampe);
     PrecaricaLettureStampa(db, {&d->documento()}, {&d->totali()});
     EXPECT_EQ(valori(dallaCorsa), attesi);
-    EXPECT_EQ(dallaCorsa, 0u);
+    EXPECT_EQ(dallaCorsa, 1u);
 }
 
 // The designer offers, for the layouts of each family, every name that family's print hands over.

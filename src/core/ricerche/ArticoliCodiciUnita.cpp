@@ -10,10 +10,91 @@
 #include <QSet>
 
 #include <functional>
+#include <memory>
+#include <utility>
 
 namespace {
 const QString TabellaAggiuntivi = QStringLiteral("Codici Aggiuntivi");
 const QString TabellaArticoli = QStringLiteral("Anagrafica Articoli");
+
+// The additional codes a print run asked for beforehand: those read, each with the code the
+// lone lookup gives (empty for none), and those still to read.
+struct AggiuntiviPrenotati
+{
+    QList<CodiceAggiuntivoCercato> daLeggere;
+    QSet<QString> prenotati;
+    QHash<QString, QString> risposte;
+};
+const QString ChiaveAggiuntivi = QStringLiteral("CodiciAggiuntiviCliFor");
+
+// Codes compared as the database compares them, without case.
+QString chiaveAggiuntivo(const QString &articolo, int tipo, const QString &cliFor)
+{
+    return QString::number(tipo) + QChar(1) + articolo.toCaseFolded() + QChar(1) + cliFor.toCaseFolded();
+}
+
+// Every row of the asked items, kinds and counterparts in the lone lookup's order, the first of
+// each key kept. A row whose codes fold to none asked (the engine folds some letter otherwise)
+// leaves that statement's keys to the database.
+void leggiPrenotati(DatabaseAzienda &db, AggiuntiviPrenotati &p)
+{
+    const QList<CodiceAggiuntivoCercato> chiavi = std::exchange(p.daLeggere, {});
+    QStringList articoli, cliFor;
+    QSet<QString> visti, vistiCliFor;
+    QSet<int> tipi;
+    for (const CodiceAggiuntivoCercato &c : chiavi) {
+        if (!visti.contains(c.articolo.toCaseFolded())) {
+            visti.insert(c.articolo.toCaseFolded());
+            articoli << c.articolo;
+        }
+        if (!vistiCliFor.contains(c.cliFor.toCaseFolded())) {
+            vistiCliFor.insert(c.cliFor.toCaseFolded());
+            cliFor << c.cliFor;
+        }
+        tipi.insert(c.tipo);
+    }
+    QVariantList prima;
+    for (const int t : std::as_const(tipi))
+        prima << t;
+    for (const QString &c : std::as_const(cliFor))
+        prima << c;
+    const auto segnaposti = [](qsizetype n) { return QStringList(n, QStringLiteral("?")).join(QLatin1Char(',')); };
+    constexpr qsizetype Blocco = 400;
+    for (qsizetype i = 0; i < articoli.size(); i += Blocco) {
+        const QStringList parte = articoli.mid(i, Blocco);
+        QSet<QString> chiesti;
+        QVariantList valori = prima;
+        for (const QString &a : parte) {
+            chiesti.insert(a.toCaseFolded());
+            valori << a;
+        }
+        const quint64 fallite = IstruzioniFallite();
+        Query q(db);
+        if (!q.esegui(QStringLiteral(
+                          "SELECT \"Tipo Codice\", \"Codice Articolo\", \"Codice CliFor\", \"Codice Aggiuntivo\" "
+                          "FROM \"Codici Aggiuntivi\" WHERE \"Tipo Codice\" IN (%1) AND \"Codice CliFor\" IN (%2) "
+                          "AND \"Codice Articolo\" IN (%3) ORDER BY \"Codice Articolo\", \"Numero rigo\"")
+                          .arg(segnaposti(tipi.size()), segnaposti(cliFor.size()), segnaposti(parte.size())),
+                      valori))
+            return;
+        QHash<QString, QString> primi;
+        bool spiegate = true;
+        while (q.next()) {
+            const QString a = q.valore(1).toString(), c = q.valore(2).toString();
+            spiegate = spiegate && chiesti.contains(a.toCaseFolded()) && vistiCliFor.contains(c.toCaseFolded());
+            const QString k = chiaveAggiuntivo(a, int(q.valore(0).toLongLong()), c);
+            if (!primi.contains(k))
+                primi.insert(k, q.valore(3).isNull() ? QString() : q.valore(3).toString());
+        }
+        if (!spiegate || IstruzioniFallite() != fallite)
+            continue;
+        for (const CodiceAggiuntivoCercato &c : chiavi)
+            if (chiesti.contains(c.articolo.toCaseFolded())) {
+                const QString k = chiaveAggiuntivo(c.articolo, c.tipo, c.cliFor);
+                p.risposte.insert(k, primi.value(k));
+            }
+    }
+}
 
 QString primo(DatabaseAzienda &db, const QString &condizione, const QVariantList &valori)
 {
@@ -81,6 +162,16 @@ QString GetPrimoCodiceAggiuntivo(DatabaseAzienda &db, const QString &articolo, i
 
 QString GetPrimoCodiceAggiuntivoCliFor(DatabaseAzienda &db, const QString &articolo, int tipo, const QString &cliFor)
 {
+    MemoriaLetture *memoria = MemoriaLetture::di(db, MemoriaLetture::Ambito::Stampe);
+    if (const auto *p = memoria ? memoria->trova<std::shared_ptr<AggiuntiviPrenotati>>(ChiaveAggiuntivi) : nullptr) {
+        const QString k = chiaveAggiuntivo(articolo, tipo, cliFor);
+        if ((*p)->prenotati.contains(k)) {
+            if (!(*p)->daLeggere.isEmpty())
+                leggiPrenotati(db, **p);
+            if (const auto it = (*p)->risposte.constFind(k); it != (*p)->risposte.cend())
+                return *it;
+        }
+    }
     return primo(db,
                  QStringLiteral("\"Tipo Codice\" = ? AND \"Codice Articolo\" = ? AND \"Codice CliFor\" = ?"),
                  {tipo, articolo, cliFor});
@@ -91,7 +182,36 @@ QString GetCodiceArticoloCliFor(DatabaseAzienda &db,
                                 const QString &lettera,
                                 const QString &cliFor)
 {
-    return GetPrimoCodiceAggiuntivoCliFor(db, articolo, lettera == QLatin1String("F") ? 2 : 3, cliFor);
+    return GetPrimoCodiceAggiuntivoCliFor(db, articolo, TipoCodiceCliFor(lettera), cliFor);
+}
+
+int TipoCodiceCliFor(const QString &lettera)
+{
+    return lettera == QLatin1String("F") ? 2 : 3;
+}
+
+void PrenotaCodiciAggiuntiviCliFor(DatabaseAzienda &db, const QList<CodiceAggiuntivoCercato> &chiavi)
+{
+    MemoriaLetture *memoria = MemoriaLetture::di(db, MemoriaLetture::Ambito::Stampe);
+    if (!memoria)
+        return;
+    std::shared_ptr<AggiuntiviPrenotati> p;
+    if (const auto *gia = memoria->trova<std::shared_ptr<AggiuntiviPrenotati>>(ChiaveAggiuntivi))
+        p = *gia;
+    else {
+        p = std::make_shared<AggiuntiviPrenotati>();
+        memoria->conserva(ChiaveAggiuntivi, p);
+    }
+    for (const CodiceAggiuntivoCercato &c : chiavi) {
+        // A Null code is bound as Null by the lone lookup, which then finds nothing.
+        if (c.articolo.isNull() || c.cliFor.isNull())
+            continue;
+        const QString k = chiaveAggiuntivo(c.articolo, c.tipo, c.cliFor);
+        if (!p->prenotati.contains(k)) {
+            p->prenotati.insert(k);
+            p->daLeggere << c;
+        }
+    }
 }
 
 bool DecodificaBarcodePrezzoPeso(

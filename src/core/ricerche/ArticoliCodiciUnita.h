@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class DatabaseAzienda;
@@ -18,6 +19,17 @@ QString GetCodiceArticoloCliFor(DatabaseAzienda &db,
                                 const QString &articolo,
                                 const QString &lettera,
                                 const QString &cliFor);
+int TipoCodiceCliFor(const QString &lettera);
+// While a print run's MemoriaLetture is open: GetPrimoCodiceAggiuntivoCliFor answers these keys
+// from one set read of them all (a few hundred items a statement), made the first time one of
+// them is asked; nothing is read when none is.
+struct CodiceAggiuntivoCercato
+{
+    QString articolo;
+    int tipo = 0;
+    QString cliFor;
+};
+void PrenotaCodiciAggiuntiviCliFor(DatabaseAzienda &db, const QList<CodiceAggiuntivoCercato> &chiavi);
 // A 13-digit in-store barcode whose first seven digits are an additional code of type 5: the
 // item, indicator (1 price 3+2 digits, 2 weight 2+3 digits), value and quantity. False (outs
 // untouched) otherwise.

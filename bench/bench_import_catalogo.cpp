@@ -98,6 +98,17 @@ OpzioniCatalogo opzioni(const AziendaBench &a, bool prova)
     return o;
 }
 
+// The whole file imported for real; false, the bench told why, when a line is missing.
+bool importaTutto(benchmark::State &state, DatabaseAzienda &db, const AziendaBench &a)
+{
+    const EsitoCatalogo e = ImportaCatalogo(db, opzioni(a, false));
+    if (e.riuscito && e.nuoviArticoli == Righe && e.nuoviPrezzi == Righe)
+        return true;
+    std::fprintf(stderr, "%s\n", qPrintable(e.errore));
+    state.SkipWithError("the import did not write every line");
+    return false;
+}
+
 void BM_ImportReale(benchmark::State &state)
 {
     AziendaBench *a = aziendaOSalta(state, prepara);
@@ -111,12 +122,8 @@ void BM_ImportReale(benchmark::State &state)
             return;
         }
         state.ResumeTiming();
-        const EsitoCatalogo e = ImportaCatalogo(db, opzioni(*a, false));
-        if (!e.riuscito || e.nuoviArticoli != Righe || e.nuoviPrezzi != Righe) {
-            std::fprintf(stderr, "%s\n", qPrintable(e.errore));
-            state.SkipWithError("the import did not write every line");
+        if (!importaTutto(state, db, *a))
             return;
-        }
     }
     state.SetItemsProcessed(state.iterations() * Righe);
 }
@@ -138,12 +145,8 @@ void BM_ImportDopoEliminazione(benchmark::State &state)
             return;
         }
         state.ResumeTiming();
-        const EsitoCatalogo e = ImportaCatalogo(db, opzioni(*a, false));
-        if (!e.riuscito || e.nuoviArticoli != Righe) {
-            std::fprintf(stderr, "%s\n", qPrintable(e.errore));
-            state.SkipWithError("the import did not write every line");
+        if (!importaTutto(state, db, *a))
             return;
-        }
     }
     state.SetItemsProcessed(state.iterations() * Righe);
 }

@@ -114,7 +114,7 @@ QList<RigaScontrino> RigheScontrino(DatabaseAzienda &db,
                                     const ContestoScontrino &contesto)
 {
     QList<RigaScontrino> out;
-    QHash<QString, double> aliquote;
+    AliquoteIva aliquote(db);
     QHash<QString, bool> giftCard;
     for (const RigaMovimento &m : righe) {
         if (descrittiva(m.riga.articolo))
@@ -128,12 +128,7 @@ QList<RigaScontrino> RigheScontrino(DatabaseAzienda &db,
         r.sconto1 = m.sconto1Roro;
         r.sconto2 = m.sconto2Roro;
         r.prezzoIvaCompresa = m.riga.scorporoIva;
-        const QString chiave = m.riga.codiceIva.trimmed();
-        if (!aliquote.contains(chiave)) {
-            QString iva = chiave;
-            aliquote.insert(chiave, iva.isEmpty() ? 0 : NumNullToZero(GetAliquotaIva(db, iva)));
-        }
-        r.aliquota = aliquote.value(chiave);
+        r.aliquota = aliquote(m.riga.codiceIva.trimmed());
         if (!giftCard.contains(r.codice))
             giftCard.insert(r.codice, GetLibero10Articolo(db, r.codice).trimmed() == QLatin1String("GC"));
         r.giftCard = giftCard.value(r.codice);

@@ -151,31 +151,6 @@ private:
     bool m_pronta = false;
 };
 
-// Rates of the VAT codes met, each read once.
-class AliquoteIva
-{
-public:
-    explicit AliquoteIva(DatabaseAzienda &db)
-        : m_db(db)
-    {}
-    double aliquota(const QString &codice)
-    {
-        if (codice.trimmed().isEmpty())
-            return 0;
-        const auto t = m_lette.constFind(codice);
-        if (t != m_lette.cend())
-            return *t;
-        QString c = codice;
-        const double r = TestoInNumero(GetAliquotaIva(m_db, c)).value_or(0);
-        m_lette.insert(codice, r);
-        return r;
-    }
-
-private:
-    DatabaseAzienda &m_db;
-    QHash<QString, double> m_lette;
-};
-
 // Item labels written in a fill's transaction, with the VAT rates and price texts they need.
 class RigheArticoli
 {
@@ -202,7 +177,7 @@ public:
         riga << (propria ? QVariant(iva.descrizione) : descrizioneArticolo);
         riga << (propria ? QVariant(TestoInNumero(iva.aliquota).value_or(0)) : aliquotaArticolo);
         riga << reparto << note << listino;
-        const double conIva = prezzo + prezzo * m_aliquote.aliquota(codice.toString()) / 100;
+        const double conIva = prezzo + prezzo * m_aliquote(codice.toString()) / 100;
         riga << prezzo << conIva << m_importi.testo(prezzo) << m_importi.testo(conIva);
     }
 

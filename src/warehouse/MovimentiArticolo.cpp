@@ -103,19 +103,6 @@ Valuta ValoreRigaMovimento(Valuta importo,
     return TestoInValuta(FormattaImporto(v)).value_or(v);
 }
 
-double AliquoteIva::operator()(const QString &codice)
-{
-    if (codice.trimmed().isEmpty())
-        return 0;
-    const auto i = m_lette.constFind(codice);
-    if (i != m_lette.constEnd())
-        return *i;
-    QString c = codice;
-    const double a = TestoInNumero(GetAliquotaIva(m_db, c)).value_or(0);
-    m_lette.insert(codice, a);
-    return a;
-}
-
 MovimentiArticolo::MovimentiArticolo(DatabaseAzienda &db)
     : m_db(db)
 {}

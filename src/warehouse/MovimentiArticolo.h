@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Valuta.h"
+#include "core/ricerche/RicercheCausaliIva.h"
 
 #include <QDate>
 #include <QHash>
@@ -86,20 +87,6 @@ Valuta ValoreRigaMovimento(Valuta importo,
                            double sconto2,
                            double scontoPagamento,
                            double cambio);
-
-// The VAT rates of the ledger rows' codes, each read once per run.
-class AliquoteIva
-{
-public:
-    explicit AliquoteIva(DatabaseAzienda &db)
-        : m_db(db)
-    {}
-    double operator()(const QString &codice);
-
-private:
-    DatabaseAzienda &m_db;
-    QHash<QString, double> m_lette;
-};
 
 // The stock ledger's rows matching a filter, read once in registration order; every value is
 // bound. Nothing is written.

@@ -287,3 +287,16 @@ bool GetDatiEsenzioneIva(DatabaseAzienda &db,
     altreEsenzioni = r ? r->T(3, zero) : zero;
     return r.has_value();
 }
+
+double AliquoteIva::operator()(const QString &codice)
+{
+    if (codice.trimmed().isEmpty())
+        return 0;
+    const auto i = m_lette.constFind(codice);
+    if (i != m_lette.constEnd())
+        return *i;
+    QString c = codice;
+    const double a = TestoInNumero(GetAliquotaIva(m_db, c)).value_or(0);
+    m_lette.insert(codice, a);
+    return a;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 class DatabaseAzienda;
@@ -49,3 +50,18 @@ bool GetDatiEsenzioneIva(DatabaseAzienda &db,
                          QString &articolo8,
                          QString &fattureEsenti,
                          QString &altreEsenzioni);
+
+// The rates of the VAT codes met, each read once (a run's or a document's reads): the rate as
+// GetAliquotaIva gives it, as a number; 0 for a blank code or a missing one.
+class AliquoteIva
+{
+public:
+    explicit AliquoteIva(DatabaseAzienda &db)
+        : m_db(db)
+    {}
+    double operator()(const QString &codice);
+
+private:
+    DatabaseAzienda &m_db;
+    QHash<QString, double> m_lette;
+};

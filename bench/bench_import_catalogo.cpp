@@ -17,11 +17,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
 
-constexpr int Righe = 200000;
+// CORVELLA_BENCH_SCALA divides the catalogue (a smaller run for profiling), in whole blocks of
+// the raw loop's 250 lines.
+int scala()
+{
+    static const int s = std::max(1, qEnvironmentVariableIntValue("CORVELLA_BENCH_SCALA"));
+    return s;
+}
+const int Righe = std::max(1, 800 / scala()) * 250;
 
 std::unique_ptr<AziendaBench> g_aziende[2];
 
@@ -161,7 +169,6 @@ void BM_InserimentiGrezzi(benchmark::State &state)
         return;
     DatabaseAzienda &db = *a->db;
     constexpr int Blocco = 250;
-    static_assert(Righe % Blocco == 0);
     const auto righe = [](const QString &una) { return QStringList(Blocco, una).join(QLatin1Char(',')); };
     const QString sqlArticoli
         = QStringLiteral("INSERT INTO \"Anagrafica Articoli\" (\"Codice Articolo\", \"Descrizione Articolo\", "

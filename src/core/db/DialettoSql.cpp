@@ -1269,7 +1269,8 @@ struct OrdinatoPostgres
             .arg(v.join(QStringLiteral(", ")), colonne.join(QStringLiteral(", ")));
     }
 
-    // The block of each text, the code's shares written in from the program's own table.
+    // The block of each text, the code's shares written in from the program's own table (typed,
+    // so that they are not read from text again at every call).
     QString funzioneBlocco() const
     {
         QStringList confini;
@@ -1277,16 +1278,14 @@ struct OrdinatoPostgres
             confini << QString::number(c);
         const int simboli = int(confini.size()) - 1;
         return QStringLiteral(
-                   "CREATE OR REPLACE FUNCTION %1(\"testo\" text) RETURNS int8 LANGUAGE plpgsql IMMUTABLE "
-                   "PARALLEL SAFE AS $corpo$ DECLARE \"s\" text := lower(\"testo\"); \"c\" int8[] := '{%2}'; "
+                   "CREATE OR REPLACE FUNCTION %1(\"testo\" text) RETURNS int8 LANGUAGE plpgsql IMMUTABLE PARALLEL "
+                   "SAFE AS $corpo$ DECLARE \"s\" text := lower(\"testo\"); \"c\" int8[] := CAST('{%2}' AS int8[]); "
                    "\"tot\" int8 := \"c\"[%3]; \"basso\" int8 := 0; \"ampiezza\" int8 := %4; \"k\" int; \"da\" int8; "
-                   "\"a\" int8; \"j\" int := 1; \"lung\" int := COALESCE(length(\"s\"), 0); BEGIN "
-                   "WHILE \"ampiezza\" > 0 AND \"j\" <= \"lung\" LOOP "
-                   "\"k\" := least(ascii(substr(\"s\", \"j\", 1)) + 1, %5); "
-                   "\"da\" := \"ampiezza\" * \"c\"[\"k\" + 1] / \"tot\"; \"a\" := \"ampiezza\" * \"c\"[\"k\" + 2] / "
-                   "\"tot\"; "
-                   "\"basso\" := \"basso\" + \"da\"; \"ampiezza\" := \"a\" - \"da\"; "
-                   "EXIT WHEN \"k\" = %5; \"j\" := \"j\" + 1; END LOOP; "
+                   "\"a\" int8; \"j\" int := 1; \"lung\" int := COALESCE(length(\"s\"), 0); BEGIN WHILE \"ampiezza\" "
+                   "> 0 AND \"j\" <= \"lung\" LOOP \"k\" := least(ascii(substr(\"s\", \"j\", 1)) + 1, %5); \"da\" := "
+                   "\"ampiezza\" * \"c\"[\"k\" + 1] / \"tot\"; \"a\" := \"ampiezza\" * \"c\"[\"k\" + 2] / \"tot\"; "
+                   "\"basso\" := \"basso\" + \"da\"; \"ampiezza\" := \"a\" - \"da\"; EXIT WHEN \"k\" = %5; \"j\" := "
+                   "\"j\" + 1; END LOOP; "
                    "RETURN \"basso\" * %6; END $corpo$")
             .arg(blocco, confini.join(QLatin1Char(',')))
             .arg(simboli + 1)
@@ -1306,11 +1305,11 @@ struct OrdinatoPostgres
         // walks every one of them.
         const QString primi
             = QStringLiteral(
-                  "SELECT array_agg(\"b\"), array_agg(CASE WHEN EXISTS (SELECT 1 FROM %1 AS \"s\" JOIN %2 AS "
-                  "\"l\" ON \"l\".\"posto\" = \"s\".\"prossimo\" - 1 WHERE \"s\".\"blocco\" = \"w\".\"b\") THEN "
-                  "(SELECT \"prossimo\" FROM %1 WHERE \"blocco\" = \"w\".\"b\") ELSE COALESCE((SELECT "
-                  "MAX(\"posto\") + 1 FROM %2 WHERE \"posto\" >= \"w\".\"b\" AND \"posto\" < \"w\".\"b\" + %3), "
-                  "\"w\".\"b\") END), array_agg(\"c\") INTO \"bb\", \"mm\", \"nn\" FROM (SELECT %4(CAST(\"r\".%5 AS "
+                  "SELECT array_agg(\"b\"), array_agg(CASE WHEN EXISTS (SELECT 1 FROM %1 AS \"s\" JOIN %2 AS \"l\" "
+                  "ON \"l\".\"posto\" = \"s\".\"prossimo\" - 1 WHERE \"s\".\"blocco\" = \"w\".\"b\") THEN (SELECT "
+                  "\"prossimo\" FROM %1 WHERE \"blocco\" = \"w\".\"b\") ELSE COALESCE((SELECT MAX(\"posto\") + 1 "
+                  "FROM %2 WHERE \"posto\" >= \"w\".\"b\" AND \"posto\" < \"w\".\"b\" + %3), \"w\".\"b\") END), "
+                  "array_agg(\"c\") INTO \"bb\", \"mm\", \"nn\" FROM (SELECT %4(CAST(\"r\".%5 AS "
                   "text)) AS \"b\", COUNT(*) AS \"c\" FROM %6 WHERE \"r\".%5 IS NOT NULL GROUP BY 1) AS \"w\"; ")
                   .arg(prossimi, luoghi)
                   .arg(ampiezza)
@@ -1320,105 +1319,157 @@ struct OrdinatoPostgres
         const QString numerate
             = QStringLiteral("SELECT \"k\", \"o\", \"b\", \"q\", \"u\".\"m\" FROM (SELECT \"k\", \"o\", \"b\", "
                              "ROW_NUMBER() OVER (PARTITION BY \"b\" ORDER BY \"o\", \"k\") AS \"q\" FROM (SELECT "
-                             "\"r\".%1 AS \"k\", \"r\".%3 AS \"o\", %2(CAST(\"r\".%3 AS text)) AS \"b\" FROM %4 WHERE "
-                             "\"r\".%3 IS NOT NULL) AS \"x\") AS \"y\" JOIN unnest(\"bb\", \"mm\") AS \"u\"(\"ub\", "
+                             "\"r\".%1 AS \"k\", \"r\".%3 AS \"o\", %2(CAST(\"r\".%3 AS text)) AS \"b\" FROM %4 "
+                             "WHERE \"r\".%3 IS NOT NULL) AS \"x\") AS \"y\" JOIN unnest(\"bb\", \"mm\") AS "
+                             "\"u\"(\"ub\", "
                              "\"m\") ON \"u\".\"ub\" = \"y\".\"b\"")
                   .arg(chiave, blocco, ordine, fonte);
+        // One statement, its numbered rows made once: the check of the order reads the places as
+        // they were before the new ones.
         return primi
                + QStringLiteral(
-                     "INSERT INTO %1 (\"blocco\") SELECT DISTINCT \"b\" FROM (%2) AS \"z\" WHERE \"q\" = 1 AND \"m\" > "
-                     "\"b\" AND EXISTS (SELECT 1 FROM %3 AS \"l\" JOIN %4 AS \"t\" ON \"t\".%5 = \"l\".\"chiave\" "
-                     "WHERE "
-                     "\"l\".\"posto\" = \"z\".\"m\" - 1 AND (\"t\".%6, \"t\".%5) > (\"z\".\"o\", \"z\".\"k\")) ON "
-                     "CONFLICT "
-                     "DO NOTHING; ")
+                     "WITH \"z\" AS (%2), \"d\" AS (INSERT INTO %1 (\"blocco\") SELECT DISTINCT \"b\" FROM \"z\" "
+                     "WHERE \"q\" = 1 AND \"m\" > \"b\" AND EXISTS (SELECT 1 FROM %3 AS \"l\" JOIN %4 AS \"t\" ON "
+                     "\"t\".%5 = \"l\".\"chiave\" WHERE \"l\".\"posto\" = \"z\".\"m\" - 1 AND (\"t\".%6, "
+                     "\"t\".%5) > (\"z\".\"o\", \"z\".\"k\")) ON CONFLICT DO NOTHING) ")
                      .arg(disordinati, numerate, luoghi, tabella, chiave, ordine)
                // The next numbers after the block's highest; a full block's rows go one by one
                // into its first gap, out of order.
                + QStringLiteral(
-                     "INSERT INTO %1 (\"chiave\", \"posto\") SELECT \"k\", \"m\" + \"q\" - 1 FROM (%2) AS \"z\" WHERE "
-                     "\"m\" + \"q\" - 1 < \"b\" + %3; "
-                     "INSERT INTO %9 (\"blocco\", \"prossimo\") SELECT \"ub\", LEAST(\"m\" + \"c\", \"ub\" + %3) FROM "
-                     "unnest(\"bb\", \"mm\", \"nn\") AS \"u\"(\"ub\", \"m\", \"c\") ON CONFLICT (\"blocco\") DO UPDATE "
-                     "SET \"prossimo\" = EXCLUDED.\"prossimo\"; "
-                     "FOR \"rr\" IN SELECT \"r\".%4 AS \"k\", %5(CAST(\"r\".%6 AS text)) AS \"b\" FROM %7 WHERE "
-                     "\"r\".%6 IS NOT NULL AND NOT EXISTS (SELECT 1 FROM %1 WHERE \"chiave\" = \"r\".%4) LOOP "
-                     "INSERT INTO %1 (\"chiave\", \"posto\") SELECT \"rr\".\"k\", MIN(\"x\".\"posto\") + 1 FROM %1 AS "
-                     "\"x\" WHERE \"x\".\"posto\" >= \"rr\".\"b\" AND \"x\".\"posto\" < \"rr\".\"b\" + %3 - 1 AND NOT "
-                     "EXISTS (SELECT 1 FROM %1 AS \"y\" WHERE \"y\".\"posto\" = \"x\".\"posto\" + 1); "
-                     "INSERT INTO %8 (\"blocco\") VALUES (\"rr\".\"b\") ON CONFLICT DO NOTHING; END LOOP; ")
-                     .arg(luoghi, numerate)
+                     "INSERT INTO %1 (\"chiave\", \"posto\") SELECT \"k\", \"m\" + \"q\" - 1 FROM \"z\" WHERE \"m\" "
+                     "+ \"q\" - 1 < \"b\" + %2; INSERT INTO %8 (\"blocco\", \"prossimo\") SELECT \"ub\", LEAST(\"m\" "
+                     "+ \"c\", \"ub\" + %2) FROM unnest(\"bb\", \"mm\", \"nn\") AS \"u\"(\"ub\", \"m\", \"c\") ON "
+                     "CONFLICT (\"blocco\") DO UPDATE SET \"prossimo\" = EXCLUDED.\"prossimo\"; FOR \"rr\" IN SELECT "
+                     "\"r\".%3 AS \"k\", %4(CAST(\"r\".%5 AS text)) AS \"b\" FROM %6 WHERE \"r\".%5 IS NOT NULL AND "
+                     "NOT EXISTS (SELECT 1 FROM %1 WHERE \"chiave\" = \"r\".%3) LOOP INSERT INTO %1 (\"chiave\", "
+                     "\"posto\") SELECT \"rr\".\"k\", MIN(\"x\".\"posto\") + 1 FROM %1 AS \"x\" WHERE "
+                     "\"x\".\"posto\" >= \"rr\".\"b\" AND \"x\".\"posto\" < \"rr\".\"b\" + %2 - 1 AND NOT EXISTS "
+                     "(SELECT 1 FROM %1 AS \"y\" WHERE \"y\".\"posto\" = \"x\".\"posto\" + 1); "
+                     "INSERT INTO %7 (\"blocco\") VALUES (\"rr\".\"b\") ON CONFLICT DO NOTHING; END LOOP; ")
+                     .arg(luoghi)
                      .arg(ampiezza)
                      .arg(chiave, blocco, ordine, fonte, disordinati, prossimi)
                // Each trigram's new places go into the piece of their window they fall in (the
                // window's first when below it); a piece they would take past its size is written
                // anew, split in even parts. Places are kept as their distance from the piece's start.
                + QStringLiteral(
-                     "WITH \"nuovi\" AS (SELECT DISTINCT substr(\"x\".\"s\", \"g\", 3) AS \"t\", \"l\".\"posto\" AS "
-                     "\"p\" FROM (SELECT lower(CAST(%1 AS text)) AS \"s\", \"r\".%2 AS \"k\" FROM %3 WHERE \"r\".%4 "
-                     "IS NOT NULL) AS \"x\" JOIN %5 AS \"l\" ON \"l\".\"chiave\" = \"x\".\"k\" CROSS JOIN LATERAL "
-                     "generate_series(1, length(\"x\".\"s\") - 2) AS \"g\"), "
-                     "\"bersagli\" AS (SELECT \"t\", \"p\", COALESCE((SELECT MAX(\"inizio\") FROM %6 WHERE "
-                     "\"trigramma\" = \"w\".\"t\" AND \"inizio\" <= \"w\".\"p\" AND \"inizio\" >= %8), (SELECT "
-                     "MIN(\"inizio\") FROM %6 WHERE \"trigramma\" = \"w\".\"t\" AND \"inizio\" > \"w\".\"p\" AND "
-                     "\"inizio\" <= %9)) AS \"i\" FROM \"nuovi\" AS \"w\"), "
-                     "\"per\" AS (SELECT \"t\", \"i\", array_agg(\"p\") AS \"a\", MIN(\"p\") AS \"mn\", MAX(\"p\") AS "
-                     "\"mx\", COUNT(*) AS \"c\" FROM \"bersagli\" WHERE \"i\" IS NOT NULL GROUP BY \"t\", \"i\"), "
-                     "\"cresciuti\" AS (UPDATE %6 AS \"v\" SET \"posti\" = ARRAY(SELECT CAST(\"e\" - "
-                     "LEAST(\"v\".\"inizio\", \"per\".\"mn\") AS int4) FROM (SELECT \"v\".\"inizio\" + \"o\" AS \"e\" "
-                     "FROM unnest(\"v\".\"posti\") AS \"o\" UNION ALL SELECT unnest(\"per\".\"a\")) AS \"z\" ORDER BY "
-                     "\"e\"), \"n\" = \"v\".\"n\" + \"per\".\"c\", \"inizio\" = LEAST(\"v\".\"inizio\", "
-                     "\"per\".\"mn\"), \"fine\" = GREATEST(\"v\".\"fine\", \"per\".\"mx\") FROM \"per\" WHERE "
-                     "\"v\".\"trigramma\" = \"per\".\"t\" AND \"v\".\"inizio\" = \"per\".\"i\" AND \"v\".\"n\" + "
-                     "\"per\".\"c\" <= %7), "
-                     "\"tolti\" AS (DELETE FROM %6 AS \"v\" USING \"per\" WHERE \"v\".\"trigramma\" = \"per\".\"t\" "
-                     "AND \"v\".\"inizio\" = \"per\".\"i\" AND \"v\".\"n\" + \"per\".\"c\" > %7 RETURNING "
-                     "\"v\".\"trigramma\" AS \"t\", \"v\".\"inizio\" AS \"i\", \"v\".\"posti\" AS \"a\"), "
-                     "\"tutti\" AS (SELECT \"t\", \"i\", \"i\" + \"o\" AS \"p\" FROM \"tolti\" CROSS JOIN LATERAL "
-                     "unnest(\"a\") AS \"o\" UNION ALL SELECT \"b\".\"t\", \"b\".\"i\", \"b\".\"p\" FROM \"bersagli\" "
-                     "AS \"b\" WHERE \"b\".\"i\" IS NULL OR EXISTS (SELECT 1 FROM \"tolti\" AS \"o\" WHERE \"o\".\"t\" "
-                     "= \"b\".\"t\" AND \"o\".\"i\" = \"b\".\"i\")), "
-                     "\"numerati\" AS (SELECT \"t\", \"i\", \"p\", \"p\" >> %10 AS \"f\", ROW_NUMBER() OVER "
-                     "(PARTITION BY \"t\", \"i\", \"p\" >> %10 ORDER BY \"p\") - 1 AS \"q\", COUNT(*) OVER (PARTITION "
-                     "BY \"t\", \"i\", \"p\" >> %10) AS \"c\" FROM \"tutti\") "
-                     "INSERT INTO %6 (\"trigramma\", \"inizio\", \"fine\", \"n\", \"posti\") SELECT \"t\", \"mn\", "
-                     "\"mx\", \"c\", ARRAY(SELECT CAST(\"e\" - \"mn\" AS int4) FROM unnest(\"a\") AS \"e\" ORDER BY "
-                     "\"e\") FROM (SELECT \"t\", MIN(\"p\") AS \"mn\", MAX(\"p\") AS \"mx\", COUNT(*) AS \"c\", "
-                     "array_agg(\"p\") AS \"a\" FROM \"numerati\" GROUP BY \"t\", \"i\", \"f\", \"q\" * ((\"c\" + %7 - "
-                     "1) / %7) / \"c\") AS \"g\"; ")
-                     .arg(testo.espressione(QStringLiteral("\"r\".")), chiave, fonte, ordine, luoghi, posti)
+                     "WITH \"nuovi\" AS (SELECT DISTINCT substr(\"x\".\"s\", \"g\", 3) COLLATE \"ucs_basic\" AS "
+                     "\"t\", \"l\".\"posto\" AS \"p\" FROM (SELECT lower(CAST(%1 AS text)) AS \"s\", \"r\".%2 AS "
+                     "\"k\" FROM %3 WHERE \"r\".%4 IS NOT NULL) AS \"x\" CROSS JOIN LATERAL (SELECT \"posto\" FROM "
+                     "%5 WHERE \"chiave\" = \"x\".\"k\" LIMIT 1) AS \"l\" CROSS JOIN LATERAL generate_series(1, "
+                     "length(\"x\".\"s\") - 2) AS \"g\"), ")
+                     .arg(testo.espressione(QStringLiteral("\"r\".")), chiave, fonte, ordine, luoghi)
+               + bersagli(QStringLiteral("\"nuovi\""), true)
+               + QStringLiteral(
+                     "\"per\" AS (SELECT \"x\".*, %3 AS \"tid\" FROM (SELECT \"t\", \"i\", array_agg(\"p\") AS "
+                     "\"a\", MIN(\"p\") AS \"mn\", MAX(\"p\") AS \"mx\", COUNT(*) AS \"c\" FROM \"bersagli\" WHERE "
+                     "\"i\" IS NOT NULL GROUP BY \"t\", \"i\") AS \"x\"), "
+                     // Places after a piece's last are appended to it as they are.
+                     "\"cresciuti\" AS (UPDATE %1 AS \"v\" SET \"posti\" = CASE WHEN \"per\".\"mn\" > "
+                     "\"v\".\"inizio\" + \"v\".\"posti\"[\"v\".\"n\"] THEN \"v\".\"posti\" || ARRAY(SELECT "
+                     "CAST(\"e\" - \"v\".\"inizio\" AS int4) FROM unnest(\"per\".\"a\") AS \"e\" ORDER BY \"e\") "
+                     "ELSE ARRAY(SELECT CAST(\"e\" - LEAST(\"v\".\"inizio\", \"per\".\"mn\") AS int4) FROM (SELECT "
+                     "\"v\".\"inizio\" + \"o\" AS \"e\" FROM unnest(\"v\".\"posti\") AS \"o\" UNION ALL SELECT "
+                     "unnest(\"per\".\"a\")) AS \"z\" ORDER BY \"e\") END, \"n\" = \"v\".\"n\" + \"per\".\"c\", "
+                     "\"inizio\" = LEAST(\"v\".\"inizio\", \"per\".\"mn\"), \"fine\" = GREATEST(\"v\".\"fine\", "
+                     "\"per\".\"mx\") FROM \"per\" WHERE \"v\".\"ctid\" = \"per\".\"tid\" AND \"v\".\"n\" + "
+                     "\"per\".\"c\" <= %2), \"tolti\" AS (DELETE FROM %1 AS \"v\" USING \"per\" WHERE \"v\".\"ctid\" "
+                     "= \"per\".\"tid\" AND \"v\".\"n\" + \"per\".\"c\" > %2 RETURNING \"v\".\"trigramma\" COLLATE "
+                     "\"ucs_basic\" AS \"t\", \"v\".\"inizio\" AS \"i\", \"v\".\"posti\" AS \"a\"), \"tutti\" AS "
+                     "(SELECT \"t\", \"i\", \"i\" + \"o\" AS \"p\" FROM \"tolti\" CROSS JOIN LATERAL unnest(\"a\") "
+                     "AS \"o\" UNION ALL SELECT \"b\".\"t\", \"b\".\"i\", \"b\".\"p\" FROM \"bersagli\" AS \"b\" "
+                     "WHERE \"b\".\"i\" IS NULL OR EXISTS (SELECT 1 FROM \"tolti\" AS \"o\" WHERE \"o\".\"t\" = "
+                     "\"b\".\"t\" AND \"o\".\"i\" = \"b\".\"i\")), \"numerati\" AS (SELECT \"t\", \"i\", \"p\", "
+                     "\"p\" >> %4 AS \"f\", ROW_NUMBER() OVER (PARTITION BY \"t\", \"i\", \"p\" >> %4 ORDER BY "
+                     "\"p\") - 1 AS \"q\", COUNT(*) OVER (PARTITION BY \"t\", \"i\", \"p\" >> %4) AS \"c\" FROM "
+                     "\"tutti\") INSERT INTO %1 (\"trigramma\", \"inizio\", \"fine\", \"n\", \"posti\") SELECT "
+                     "\"t\", \"mn\", \"mx\", \"c\", ARRAY(SELECT CAST(\"e\" - \"mn\" AS int4) FROM unnest(\"a\") AS "
+                     "\"e\" ORDER BY \"e\") FROM (SELECT \"t\", MIN(\"p\") AS \"mn\", MAX(\"p\") AS \"mx\", COUNT(*) "
+                     "AS \"c\", array_agg(\"p\") AS \"a\" FROM \"numerati\" GROUP BY \"t\", \"i\", \"f\", \"q\" * "
+                     "((\"c\" + %2 - "
+                     "1) / %2) / \"c\") AS \"g\"; ")
+                     .arg(posti)
                      .arg(TrigrammiOrdinati::PostiPerPezzo)
-                     .arg(inizioFinestra(QStringLiteral("\"w\".\"p\"")), fineFinestra(QStringLiteral("\"w\".\"p\"")))
+                     .arg(pezzo(QStringLiteral("\"x\"")))
                      .arg(TrigrammiOrdinati::BitsFinestra);
     }
 
-    // Places and postings of the rows of a source "r" taken away; a piece left empty goes.
+    // The piece of each place of a source "coppie" ("t", "p") as "bersagli" ("t", "p", "i"): the
+    // last of its trigram's pieces starting at or before the place in its window, else (`dopo`)
+    // the first after it; none, Null. The pieces are sought once per trigram and block of
+    // places, not once per place: the last starting at or before the block's first place, those
+    // starting among its places, (`dopo`) the first after its last; each place then takes its
+    // own among them in one ordered pass. Trigrams carry the byte order ("ucs_basic"): they are only
+    // grouped here, and the text's own collation made the sorts several times slower.
+    QString bersagli(const QString &coppie, bool dopo) const
+    {
+        const QString cerca = QStringLiteral("(SELECT \"inizio\" FROM %1 WHERE \"trigramma\" = \"gr\".\"t\" COLLATE "
+                                             "\"default\" AND ")
+                                  .arg(posti);
+        const QString gruppi
+            = QStringLiteral(
+                  "\"gruppi\" AS (SELECT \"t\", MIN(\"p\") AS \"da\", MAX(\"p\") AS \"a\" FROM %1 GROUP BY \"t\", "
+                  "\"p\" >> %2), \"candidati\" AS (SELECT DISTINCT \"gr\".\"t\", \"c\".\"inizio\" FROM \"gruppi\" AS "
+                  "\"gr\" CROSS JOIN LATERAL (%3\"inizio\" <= \"gr\".\"da\" AND \"inizio\" >= %4 ORDER BY \"inizio\" "
+                  "DESC "
+                  "LIMIT 1) UNION ALL %3\"inizio\" > \"gr\".\"da\" AND \"inizio\" <= \"gr\".\"a\")%5) AS \"c\"), ")
+                  .arg(coppie)
+                  .arg(FunzioniSqlite::BitsPosto)
+                  .arg(cerca,
+                       inizioFinestra(QStringLiteral("\"gr\".\"da\"")),
+                       dopo ? QStringLiteral(" UNION ALL %1\"inizio\" > \"gr\".\"a\" AND \"inizio\" <= %2 ORDER BY "
+                                             "\"inizio\" LIMIT 1)")
+                                  .arg(cerca, fineFinestra(QStringLiteral("\"gr\".\"a\"")))
+                            : QString());
+        const QString finestra = QStringLiteral("PARTITION BY \"t\", \"p\" >> %1 ORDER BY \"p\"%2, \"k\"%2 ROWS "
+                                                "UNBOUNDED PRECEDING")
+                                     .arg(TrigrammiOrdinati::BitsFinestra);
+        // Each piece sorts before the places of its own start.
+        return gruppi
+               + QStringLiteral(
+                     "\"bersagli\" AS (SELECT \"t\", \"p\", %1 AS \"i\" FROM (SELECT \"t\", \"p\", \"k\", MAX(\"c\") "
+                     "OVER (%2) AS \"prima\"%3 FROM (SELECT \"t\", \"p\", 1 AS \"k\", CAST(NULL AS int8) AS \"c\" "
+                     "FROM %4 UNION ALL SELECT \"t\", \"inizio\", 0, \"inizio\" FROM \"candidati\") AS \"u\") AS "
+                     "\"o\" WHERE "
+                     "\"k\" = 1), ")
+                     .arg(dopo ? QStringLiteral("COALESCE(\"prima\", \"dopo\")") : QStringLiteral("\"prima\""),
+                          finestra.arg(QString()),
+                          dopo ? QStringLiteral(", MIN(\"c\") OVER (%1) AS \"dopo\"")
+                                     .arg(finestra.arg(QStringLiteral(" DESC")))
+                               : QString(),
+                          coppie);
+    }
+
+    // A piece's row, for writing it in place: its trigram and start read from a source `x`.
+    QString pezzo(const QString &x) const
+    {
+        return QStringLiteral("(SELECT \"ctid\" FROM %1 WHERE \"trigramma\" = %2.\"t\" COLLATE \"default\" AND "
+                              "\"inizio\" = %2.\"i\")")
+            .arg(posti, x);
+    }
+
+    // Places and postings of the rows of a source "r" taken away; a piece left empty goes. A
+    // trigram twice in a text names its place twice: harmless here, and cheaper than sorting
+    // every pair out.
     QString togli(const QString &fonte) const
     {
         return QStringLiteral(
                    "WITH \"via\" AS (DELETE FROM %1 AS \"l\" USING %2 WHERE \"l\".\"chiave\" = \"r\".%3 RETURNING "
-                   "\"l\".\"posto\" AS \"p\", lower(CAST(%4 AS text)) AS \"s\"), "
-                   "\"tolti\" AS (SELECT DISTINCT substr(\"s\", \"g\", 3) AS \"t\", \"p\" FROM \"via\" CROSS JOIN "
-                   "LATERAL generate_series(1, length(\"s\") - 2) AS \"g\"), "
-                   "\"per\" AS (SELECT \"t\", \"i\", array_agg(CAST(\"p\" - \"i\" AS int4)) AS \"a\" FROM (SELECT "
-                   "\"t\", "
-                   "\"p\", (SELECT MAX(\"inizio\") FROM %5 WHERE \"trigramma\" = \"o\".\"t\" AND \"inizio\" <= "
-                   "\"o\".\"p\" AND \"inizio\" >= %6) AS \"i\" FROM \"tolti\" AS \"o\") AS \"w\" WHERE \"i\" IS "
-                   "NOT NULL GROUP BY \"t\", \"i\"), "
-                   "\"vuoti\" AS (DELETE FROM %5 AS \"v\" USING \"per\" WHERE \"v\".\"trigramma\" = \"per\".\"t\" AND "
-                   "\"v\".\"inizio\" = \"per\".\"i\" AND \"v\".\"posti\" <@ \"per\".\"a\") "
-                   "UPDATE %5 AS \"v\" SET \"posti\" = ARRAY(SELECT \"e\" FROM unnest(\"v\".\"posti\") AS \"e\" WHERE "
-                   "\"e\" <> ALL (\"per\".\"a\") ORDER BY \"e\"), \"n\" = (SELECT COUNT(*) FROM "
-                   "unnest(\"v\".\"posti\") "
-                   "AS \"e\" WHERE \"e\" <> ALL (\"per\".\"a\")) FROM \"per\" WHERE \"v\".\"trigramma\" = "
-                   "\"per\".\"t\" "
-                   "AND \"v\".\"inizio\" = \"per\".\"i\" AND NOT \"v\".\"posti\" <@ \"per\".\"a\"; ")
-            .arg(luoghi,
-                 fonte,
-                 chiave,
-                 testo.espressione(QStringLiteral("\"r\".")),
-                 posti,
-                 inizioFinestra(QStringLiteral("\"o\".\"p\"")));
+                   "\"l\".\"posto\" AS \"p\", lower(CAST(%4 AS text)) AS \"s\"), \"tolti\" AS (SELECT substr(\"s\", "
+                   "\"g\", 3) COLLATE \"ucs_basic\" AS \"t\", \"p\" FROM \"via\" "
+                   "CROSS JOIN LATERAL generate_series(1, length(\"s\") - 2) AS \"g\"), ")
+                   .arg(luoghi, fonte, chiave, testo.espressione(QStringLiteral("\"r\".")))
+               + bersagli(QStringLiteral("\"tolti\""), false)
+               + QStringLiteral(
+                     "\"per\" AS (SELECT \"x\".*, %2 AS \"tid\" FROM (SELECT \"t\", \"i\", array_agg(CAST(\"p\" - "
+                     "\"i\" AS int4)) AS \"a\" FROM \"bersagli\" WHERE \"i\" IS NOT NULL GROUP BY \"t\", \"i\") AS "
+                     "\"x\"), \"vuoti\" AS (DELETE FROM %1 AS \"v\" USING \"per\" WHERE \"v\".\"ctid\" = "
+                     "\"per\".\"tid\" AND \"v\".\"posti\" <@ \"per\".\"a\") UPDATE %1 AS \"v\" SET \"posti\" = "
+                     "ARRAY(SELECT \"e\" FROM unnest(\"v\".\"posti\") AS \"e\" WHERE \"e\" <> ALL (\"per\".\"a\") "
+                     "ORDER BY \"e\"), \"n\" = (SELECT COUNT(*) FROM unnest(\"v\".\"posti\") AS \"e\" WHERE \"e\" <> "
+                     "ALL (\"per\".\"a\")) FROM \"per\" WHERE "
+                     "\"v\".\"ctid\" = \"per\".\"tid\" AND NOT \"v\".\"posti\" <@ \"per\".\"a\"; ")
+                     .arg(posti, pezzo(QStringLiteral("\"x\"")));
     }
 
     // One writer at a time: places are numbered and pieces split without a race.
@@ -1529,7 +1580,7 @@ bool DialettoPostgres::haTrigrammi(const QSqlDatabase &db, const IndiceTrigrammi
     // holds whole places in its pieces rather than their distances from the piece's start. The
     // GIN index counts when its comment is the text it should index and its list of new entries
     // is the short one (made anew, it is also packed); the triggers' functions, when they run
-    // without compiling their statements.
+    // without compiling their statements and seek the pieces once per trigram and block.
     q.prepare(QStringLiteral(
         "SELECT (SELECT COUNT(*) FROM pg_class c JOIN pg_namespace s ON s.oid = c.relnamespace "
         "WHERE s.nspname = current_schema() AND ((c.relname = ? AND obj_description(c.oid, 'pg_class') = ? AND ? "
@@ -1540,7 +1591,8 @@ bool DialettoPostgres::haTrigrammi(const QSqlDatabase &db, const IndiceTrigrammi
         "pg_attribute a JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace s ON s.oid = c.relnamespace "
         "WHERE s.nspname = current_schema() AND c.relname = ? AND a.attname = 'posti' AND a.atttypid = "
         "CAST('int4[]' AS regtype)) + (SELECT COUNT(*) FROM pg_proc p JOIN pg_namespace s ON s.oid = p.pronamespace "
-        "WHERE s.nspname = current_schema() AND p.proname IN (?, ?, ?) AND 'jit=off' = ANY (p.proconfig))"));
+        "WHERE s.nspname = current_schema() AND p.proname IN (?, ?, ?) AND 'jit=off' = ANY (p.proconfig) AND "
+        "strpos(p.prosrc, '\"candidati\"') > 0)"));
     q.addBindValue(nomeFisico(i.nomeFisico()));
     q.addBindValue(i.espressione(QString()));
     q.addBindValue(QStringLiteral("gin_pending_list_limit=%1").arg(ListaAttesaGinKb));

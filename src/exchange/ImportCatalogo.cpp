@@ -10,6 +10,7 @@
 #include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
+#include "core/db/TrigrammiOrdinati.h"
 #include "core/ricerche/ArticoliCodiciUnita.h"
 #include "core/ricerche/RicercaChiave.h"
 #include "core/ricerche/RicercheCausaliIva.h"
@@ -544,7 +545,9 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
         tr.emplace(db);
         const QString blocco = db.dialetto().bloccoTransazione();
         Query b(db);
-        if (!tr->valida() || (!blocco.isEmpty() && !b.esegui(blocco, {BloccoImportCatalogo}))) {
+        // The search tables take the new items all at once at the end, not block by block.
+        if (!tr->valida() || (!blocco.isEmpty() && !b.esegui(blocco, {BloccoImportCatalogo}))
+            || !db.eseguiTutti(TrigrammiOrdinati::rimanda(db.dialetto(), Articoli))) {
             e.errore = QStringLiteral("Errore nell'avvio dell'import: %1").arg(db.ultimoErrore().descrizione);
             return e;
         }
@@ -751,7 +754,7 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
     }
     if (o.avanzamento)
         (void) o.avanzamento(totale, totale, lettore.numeroRiga(), QString());
-    if (tr && !tr->commit()) {
+    if (tr && (!db.eseguiTutti(TrigrammiOrdinati::completa(db.dialetto(), Articoli)) || !tr->commit())) {
         e.errore = QStringLiteral("Errore nel salvataggio dell'import: %1\n\nNessun articolo, prezzo o codice è stato "
                                   "salvato.")
                        .arg(db.ultimoErrore().descrizione);

@@ -1,6 +1,8 @@
 #include "CatalogoProva.h"
 
 #include "core/db/ControlloIstruzioni.h"
+#include "core/db/DialettoSql.h"
+#include "core/db/TrigrammiOrdinati.h"
 #include "exchange/LettoreRighe.h"
 #include "warehouse/GuastiElaborazioni.h"
 
@@ -640,6 +642,30 @@ TEST_P(ImportCatalogoTest, RigheScritteABlocchi)
               (QStringList{QStringLiteral("ABC100|Articolo 100|5"),
                            QStringLiteral("ABC520|Articolo 520|6.3"),
                            QStringLiteral("ABC600|Articolo 600|7")}));
+    // PostgreSQL's search tables take the run's items at its end: each has its place, and each
+    // trigram of its text a posting there.
+    if (GetParam() == MotoreDb::Postgres) {
+        const IndiceTrigrammi *indice = nullptr;
+        for (const IndiceTrigrammi *i : IndiciTrigrammi::dellaTabella(QStringLiteral("Anagrafica Articoli")))
+            if (!TrigrammiOrdinati::colonna(*i).isEmpty())
+                indice = i;
+        ASSERT_NE(indice, nullptr);
+        const QString luoghi = DialettoSql::id(TrigrammiOrdinati::nomeLuoghi(*indice));
+        EXPECT_EQ(leggi(QStringLiteral("SELECT COUNT(*) FROM \"Anagrafica Articoli\" AS a WHERE \"Codice Articolo\" "
+                                       "LIKE 'ABC%' AND NOT EXISTS (SELECT 1 FROM %1 WHERE \"chiave\" = a.\"Codice "
+                                       "Articolo\")")
+                            .arg(luoghi)),
+                  QStringList{QStringLiteral("0")});
+        const QString trigrammi = QStringLiteral(
+            "SELECT DISTINCT substr(s, g, 3) FROM (SELECT lower(CAST((\"Codice Articolo\" || \"Descrizione Articolo\" "
+            "|| "
+            "\"Descrizione Articolo 2\") AS text)) AS s FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" = "
+            "'ABC520') AS x, generate_series(1, length(s) - 2) AS g ORDER BY 1");
+        EXPECT_EQ(leggi(QStringLiteral("SELECT DISTINCT p.\"trigramma\" FROM %1 AS p JOIN %2 AS l ON l.\"chiave\" = "
+                                       "'ABC520' AND l.\"posto\" - p.\"inizio\" = ANY (p.\"posti\") ORDER BY 1")
+                            .arg(DialettoSql::id(TrigrammiOrdinati::nomePosti(*indice)), luoghi)),
+                  leggi(trigrammi));
+    }
 
     e = ImportaCatalogo(db, prova);
     ASSERT_TRUE(e.riuscito) << e.errore.toStdString();

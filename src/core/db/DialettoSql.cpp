@@ -1227,6 +1227,9 @@ QString fineFinestra(const QString &posto)
 // more), and each search reads it whole.
 constexpr int ListaAttesaGinKb = 64;
 
+// The transaction's setting that puts off the insert trigger's work (DialettoSql::rimandaTrigrammi).
+const QString RimandaTrigrammi = QStringLiteral("current_setting('corvella.trigrammi_rimandati', true) = 'si'");
+
 // The parts of a PostgreSQL ordered trigram index's statements.
 struct OrdinatoPostgres
 {
@@ -1537,7 +1540,9 @@ QStringList DialettoPostgres::ddlTrigrammi(const IndiceTrigrammi &i) const
         << sql(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql SET jit = off AS "
                               "$corpo$ %2 $corpo$")
                    .arg(o.funzione("_ins"),
-                        o.corpo(QStringLiteral("IF NOT EXISTS (SELECT 1 FROM \"nuove\") THEN RETURN NULL; END IF; ")
+                        o.corpo(QStringLiteral("IF NOT EXISTS (SELECT 1 FROM \"nuove\") OR %1 THEN RETURN NULL; "
+                                               "END IF; ")
+                                    .arg(RimandaTrigrammi)
                                 + o.blocca() + o.aggiungi(QStringLiteral("\"nuove\" AS \"r\"")))))
         << sql(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql SET jit = off AS "
                               "$corpo$ %2 $corpo$")
@@ -1671,6 +1676,44 @@ QStringList DialettoPostgres::aggiornaStatistiche(const QString &tabella, const 
             tabelle << o.posti << o.luoghi << o.disordinati << o.prossimi;
         }
     return {sql(QStringLiteral("ANALYZE %1").arg(tabelle.join(QStringLiteral(", "))))};
+}
+
+QStringList TrigrammiOrdinati::rimanda(const DialettoSql &d, const QString &tabella)
+{
+    if (d.motore() != MotoreDb::Postgres)
+        return {};
+    for (const IndiceTrigrammi *i : IndiciTrigrammi::dellaTabella(tabella))
+        if (!colonna(*i).isEmpty() && !chiave(*i).isEmpty())
+            return {QStringLiteral("SET LOCAL corvella.trigrammi_rimandati = 'si'")};
+    return {};
+}
+
+QStringList TrigrammiOrdinati::completa(const DialettoSql &d, const QString &tabella)
+{
+    // The rows that have no place yet, placed and posted in one run of the trigger's own
+    // statements, under its lock; a piece they would take past its size is cut in even parts.
+    // Their keys are read first: the statements give them places one after the other.
+    QStringList out;
+    if (d.motore() != MotoreDb::Postgres)
+        return out;
+    for (const IndiceTrigrammi *i : IndiciTrigrammi::dellaTabella(tabella))
+        if (!colonna(*i).isEmpty() && !chiave(*i).isEmpty()) {
+            const OrdinatoPostgres o(*i);
+            out << d.sql(QStringLiteral("DO $corpo$ DECLARE \"kk\" citext[]; \"rr\" record; \"bb\" int8[]; \"mm\" "
+                                        "int8[]; \"nn\" int8[]; BEGIN %1SELECT array_agg(\"t\".%2) INTO \"kk\" FROM %3 "
+                                        "AS \"t\" WHERE NOT EXISTS (SELECT 1 FROM %4 WHERE \"chiave\" = \"t\".%2); IF "
+                                        "\"kk\" IS NOT NULL THEN %5END IF; END $corpo$")
+                             .arg(o.blocca(),
+                                  o.chiave,
+                                  o.tabella,
+                                  o.luoghi,
+                                  o.aggiungi(QStringLiteral("(SELECT \"t\".* FROM unnest(\"kk\") AS \"u\"(\"k\") JOIN "
+                                                            "%1 AS \"t\" ON \"t\".%2 = \"u\".\"k\") AS \"r\"")
+                                                 .arg(o.tabella, o.chiave))));
+        }
+    if (!out.isEmpty())
+        out.prepend(QStringLiteral("SET LOCAL corvella.trigrammi_rimandati = 'no'"));
+    return out;
 }
 
 QString DialettoPostgres::filtroTrigrammi(const IndiceTrigrammi &i) const

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class DialettoSql;
+
 // Trigram indexes whose matches come in the order of a column, so that the first page of a
 // search sorted by it is read from the first matches alone.
 // Each row gets a place: the first free number of its block (FunzioniSqlite::inizioBlocco of
@@ -74,5 +76,11 @@ QString filtroPerPosti(const IndiceTrigrammi &i);
 QString testoPosti(const QList<qint64> &posti);
 QString testoTesti(const QStringList &testi);
 QList<qint64> leggiPosti(const QString &testo, qint64 base = 0);
+
+// A transaction that adds many rows to `tabella` at once: what puts off the PostgreSQL search
+// tables' work on the rows it adds until `completa` does it for all of them in one go (searches
+// inside the transaction miss them meanwhile); empty on SQLite.
+QStringList rimanda(const DialettoSql &d, const QString &tabella);
+QStringList completa(const DialettoSql &d, const QString &tabella);
 
 } // namespace TrigrammiOrdinati

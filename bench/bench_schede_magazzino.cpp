@@ -7,6 +7,7 @@
 
 #include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/OrdinamentoParallelo.h"
 #include "core/db/Query.h"
 #include "warehouse/MovimentiArticolo.h"
 #include "warehouse/SchedeArticoli.h"
@@ -243,12 +244,24 @@ void BM_InterrogazioneMovimentiGrezza(benchmark::State &state)
     state.counters["righe"] = righe;
 }
 
+// The sorts' helper threads of a run (argument "thread": -1 as the program chooses, 0 none),
+// back to the program's choice at the end.
+struct ThreadDellaProva
+{
+    explicit ThreadDellaProva(const benchmark::State &state)
+    {
+        OrdinamentoParallelo::ThreadImposti = int(state.range(1));
+    }
+    ~ThreadDellaProva() { OrdinamentoParallelo::ThreadImposti = -1; }
+};
+
 // A year of stock cards of every item in every deposit (test run: no marks), one transaction.
 void BM_SchedeArticoliAnno(benchmark::State &state)
 {
     AziendaBench *a = apri(state);
     if (!a)
         return;
+    const ThreadDellaProva thread(state);
     SchedeArticoli schede(*a->db);
     SelezioneSchede s;
     s.da = QDate(2024, 1, 1);
@@ -355,6 +368,7 @@ void BM_StampaMovimentiRiempimento(benchmark::State &state)
     AziendaBench *a = apri(state);
     if (!a)
         return;
+    const ThreadDellaProva thread(state);
     StampaMovimentiMagazzino stampa(*a->db);
     TotaliStampaMovimenti totali;
     const quint64 prima = IstruzioniEseguite();
@@ -445,11 +459,25 @@ void lunga(benchmark::internal::Benchmark *b)
         ->Iterations(1);
 }
 
+// The fills that sort: on SQLite with the program's helper threads and without; CPU time of
+// the whole process (the helpers' included).
+void lungaOrdinata(benchmark::internal::Benchmark *b)
+{
+    b->ArgNames({"motore", "thread"})
+        ->Args({int(MotoreDb::Sqlite), -1})
+        ->Args({int(MotoreDb::Sqlite), 0})
+        ->Args({int(MotoreDb::Postgres), -1})
+        ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
+        ->UseRealTime()
+        ->Iterations(1);
+}
+
 BENCHMARK(BM_InterrogazioneMovimenti)->Apply(inchiesta);
 BENCHMARK(BM_InterrogazioneMovimentiGrezza)->Apply(inchiesta);
-BENCHMARK(BM_SchedeArticoliAnno)->Apply(lunga);
+BENCHMARK(BM_SchedeArticoliAnno)->Apply(lungaOrdinata);
 BENCHMARK(BM_SchedeArticoliAnnoGrezza)->Apply(lunga);
-BENCHMARK(BM_StampaMovimentiRiempimento)->Apply(lunga);
+BENCHMARK(BM_StampaMovimentiRiempimento)->Apply(lungaOrdinata);
 BENCHMARK(BM_StampaMovimentiRiempimentoGrezzo)->Apply(lunga);
 
 } // namespace

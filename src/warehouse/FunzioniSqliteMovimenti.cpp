@@ -135,6 +135,12 @@ void valore(sqlite3_context *ctx, int, sqlite3_value **v)
     sqlite3_result_int64(ctx, valore.grezzo());
 }
 
+void progressivo(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    if (Corsa *r = corsa(ctx))
+        sqlite3_result_int64(ctx, ++r->progressivo);
+}
+
 bool registra(sqlite3 *s, const char *nome, int argomenti, void (*f)(sqlite3_context *, int, sqlite3_value **))
 {
     const int rc = sqlite3_create_function_v2(s, nome, argomenti, SQLITE_UTF8, nullptr, f, nullptr, nullptr, nullptr);
@@ -149,7 +155,8 @@ CorsaAttiva::CorsaAttiva(Corsa &corsa)
 {
     sqlite3 *s = FunzioniSqlite::connessione(corsa.db.connessione());
     m_valida = s && registra(s, "corvella_mov_data", 1, data) && registra(s, "corvella_mov_intero", 1, intero)
-               && registra(s, "corvella_mov_numero", 1, numero) && registra(s, "corvella_mov_valore", 10, valore);
+               && registra(s, "corvella_mov_numero", 1, numero) && registra(s, "corvella_mov_valore", 10, valore)
+               && registra(s, "corvella_mov_progressivo", 0, progressivo);
     if (m_valida)
         g_corsa = &corsa;
     else

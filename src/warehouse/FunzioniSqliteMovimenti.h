@@ -18,6 +18,7 @@ class DatabaseAzienda;
 //                       cambio, gruppo, articolo, descrizione)
 //       ValoreRigaMovimento of the row, in ten-thousandths, with the run's progress: every 30
 //       rows and on every new group the run's callback is asked, and false fails the statement.
+//   corvella_mov_progressivo()  1, 2, ... in the order the statement calls it
 // The functions work only while a run is active on the calling thread.
 namespace FunzioniSqliteMovimenti {
 
@@ -30,6 +31,7 @@ struct Corsa
     int righe = 0;
     QByteArray gruppo;
     bool interrotto = false;
+    qint64 progressivo = 0;
 };
 
 // The run's state for the functions until it ends; valida() is false when the functions could

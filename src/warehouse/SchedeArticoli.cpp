@@ -5,10 +5,12 @@
 #include "core/Impostazioni.h"
 #include "core/RecordCondivisi.h"
 #include "core/Sessione.h"
+#include "core/db/CancellazioneCopie.h"
 #include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/Intervallo.h"
+#include "core/db/OrdinamentoParallelo.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/RicercheAzienda.h"
@@ -72,6 +74,10 @@ bool SchedeArticoli::MakeSchede(const QString &postazione,
     const QDate da = s.da.isValid() ? s.da : QDate(1899, 12, 30);
     const QDate a = s.a.isValid() ? s.a : QDate(2999, 12, 31);
     TransazioneAzienda tr(m_db);
+    // The cards repeat ledger rows: the last run's are cleared without zeroing every page, and
+    // the cards' sorts run on helper threads.
+    const CancellazioneCopie copie(m_db);
+    const OrdinamentoParallelo ordina(m_db);
     if (!tr.valida())
         return false;
     Query q(m_db);
@@ -116,14 +122,22 @@ bool SchedeArticoli::MakeSchede(const QString &postazione,
                            + (m_db.motore() == MotoreDb::Sqlite ? QStringLiteral(" NOT INDEXED") : QString())
                            + QStringLiteral(
                                " CROSS JOIN \"Depositi\" d LEFT JOIN sensi s ON m.\"Causale Magazzino\" = s.cc");
-    const QString dove
-        = QStringLiteral(" WHERE d.\"Deposito\" = m.\"Deposito\" AND m.\"Deposito\" IN (%1) AND m.\"Codice Articolo\" "
-                         "IN (SELECT \"Codice Articolo\" FROM \"Elaborazioni selezione articoli\" WHERE "
-                         "\"ClientName\" = ?) AND %2 <> ''")
-              .arg(segni, senso);
+    const QString dove = QStringLiteral(
+                             " WHERE d.\"Deposito\" = m.\"Deposito\" AND m.\"Deposito\" IN (%1) AND %2 <> ''")
+                             .arg(segni, senso);
+    // The selected items: the period's rows are checked one by one. The brought-forward lines
+    // on SQLite once per card (a card's rows all share their item's answer), which saves a
+    // probe per ledger row; the server joins the per-row check, and would rescan the selection
+    // for every card.
+    const bool perScheda = m_db.motore() == MotoreDb::Sqlite;
+    const auto selezionato = [](const QString &codice) {
+        return QStringLiteral(" AND %1 IN (SELECT \"Codice Articolo\" FROM \"Elaborazioni selezione articoli\" WHERE "
+                              "\"ClientName\" = ?)")
+            .arg(codice);
+    };
     const QString nonStampato = s.definitiva ? QStringLiteral(" AND COALESCE(TRIM(m.\"Flag Schede\"), '') = ''")
                                              : QString();
-    const QString delPeriodo = dove
+    const QString delPeriodo = dove + selezionato(QStringLiteral("m.\"Codice Articolo\""))
                                + QStringLiteral(" AND m.\"Data Registrazione\" >= ? AND m.\"Data Registrazione\" < ?")
                                + nonStampato;
     // One statement writes the cards: each item's brought-forward line in each deposit where it
@@ -147,7 +161,7 @@ bool SchedeArticoli::MakeSchede(const QString &postazione,
                 "AS "
                 "ddoc, '' AS cau, 'Saldo precedente' AS descau, '' AS tcf, '' AS ccf, b.car, b.sca FROM saldi b LEFT "
                 "JOIN "
-                "\"Anagrafica Articoli\" a ON a.\"Codice Articolo\" = b.cod WHERE b.nel = 1 UNION ALL "
+                "\"Anagrafica Articoli\" a ON a.\"Codice Articolo\" = b.cod WHERE b.nel = 1%10 UNION ALL "
                 "SELECT d.\"Deposito\", m.\"Codice Articolo\", 1, m.\"Data Registrazione\", m.\"Numero\", m.\"Numero "
                 "Movimento\", m.\"Numero Riga\", COALESCE(a.\"Unità di Misura\", ''), COALESCE(m.\"Quantità\", 0) / "
                 "(CASE "
@@ -170,10 +184,11 @@ bool SchedeArticoli::MakeSchede(const QString &postazione,
                      quantitaSenso(senso, "S"),
                      nelPeriodo,
                      unione,
-                     dove,
+                     perScheda ? dove : dove + selezionato(QStringLiteral("m.\"Codice Articolo\"")),
                      QString::number(Valuta::Scala),
                      delPeriodo,
-                     Tabella);
+                     Tabella,
+                     perScheda ? selezionato(QStringLiteral("b.cod")) : QString());
     // One selection for the whole deposit range: an item moved only elsewhere has no row in a
     // deposit's period, so it gets no card there.
     FiltroSelezioneArticoli f;
@@ -191,10 +206,9 @@ bool SchedeArticoli::MakeSchede(const QString &postazione,
     QVariantList tra;
     for (const QString &d : scelti)
         tra << d;
-    tra << postazione;
-    const QVariantList periodo = tra + QVariantList{inizio, dopo};
-    if (!q.esegui(schede,
-                  QVariantList{inizio, inizio, inizio} + tra + QVariantList{dopo} + periodo + QVariantList{postazione}))
+    const QVariantList periodo = tra + QVariantList{postazione, inizio, dopo};
+    const QVariantList saldi = perScheda ? tra + QVariantList{dopo, postazione} : tra + QVariantList{postazione, dopo};
+    if (!q.esegui(schede, QVariantList{inizio, inizio, inizio} + saldi + periodo + QVariantList{postazione}))
         return false;
     if (stampati) {
         if (!q.esegui(sensi + QStringLiteral("SELECT m.\"Numero Movimento\", m.\"Numero Riga\"") + unione + delPeriodo,

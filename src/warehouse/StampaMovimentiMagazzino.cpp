@@ -8,12 +8,14 @@
 #include "core/TestoAnsi.h"
 #include "core/Percorsi.h"
 #include "core/Sessione.h"
+#include "core/db/CancellazioneCopie.h"
 #include "core/db/ControlloIstruzioni.h"
 #include "core/db/CopiaPostgres.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/Intervallo.h"
 #include "core/db/IstruzionePostgres.h"
+#include "core/db/OrdinamentoParallelo.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/RicercheArticoli.h"
@@ -217,39 +219,50 @@ QString StampaMovimentiMagazzino::sql(const SelezioneStampaMovimenti &s, QVarian
            + QStringLiteral(" ORDER BY ") + OrdineRighe;
 }
 
-QString StampaMovimentiMagazzino::sqlInsieme(const SelezioneStampaMovimenti &s, QVariantList &valori) const
+QString StampaMovimentiMagazzino::sqlInsieme(const QString &postazione,
+                                             const SelezioneStampaMovimenti &s,
+                                             QVariantList &valori) const
 {
-    // The rows numbered in a subquery (a window function keeps it whole, so each row's value
-    // is worked out once), then signed by their sense outside it.
-    const QString gruppo = QStringLiteral("COALESCE(m.\"Deposito\", '') || ' ' || COALESCE(m.\"Codice Articolo\", '') "
-                                          "|| ' ' || COALESCE(m.\"Lotto\", '')");
-    return QStringLiteral(
-               "INSERT INTO \"%1\" (\"Progressivo Riga\", \"ClientName\", \"Deposito\", \"Descrizione Deposito\", "
-               "\"Codice Articolo\", \"Codice Composito\", \"Descrizione Articolo\", \"Descrizione Articolo 2\", "
-               "\"lotto\", \"Data Registrazione\", \"Numero\", \"Serie\", \"Numero Riga\", \"Data Documento\", "
-               "\"Causale Magazzino\", \"Descrizione Causale\", \"Stringa Storno\", \"Tipo cli/for\", "
-               "\"Codice Cliente\", \"Ragione Sociale\", \"Unita Misura\", \"Quantità\", \"valore\", \"Codice "
-               "IVA\", \"tipo\", \"QuantitàMov\", \"ValoreMov\") SELECT n, ?, dep, ddep, art, gruppo, des, des2, "
-               "lotto, "
-               "dreg, num, serie, nriga, ddoc, cau, dcau, storno, tcf, ccf, rag, um, qta, val, iva, senso, CASE senso "
-               "WHEN 'C' THEN b WHEN 'S' THEN -b ELSE 0 END, CASE senso WHEN 'C' THEN val WHEN 'S' THEN -val ELSE 0 "
-               "END FROM (SELECT n, dep, ddep, art, gruppo, des, des2, lotto, dreg, num, serie, nriga, ddoc, cau, "
-               "dcau, "
-               "storno, tcf, ccf, rag, um, qta, CASE WHEN molt = 0 THEN qta ELSE qta / molt END AS b, val, iva, senso "
-               "FROM (SELECT ROW_NUMBER() OVER (ORDER BY %2) AS n, m.\"Deposito\" AS dep, d.\"descrizione\" AS ddep, "
-               "m.\"Codice Articolo\" AS art, %3 AS gruppo, m.\"Descrizione Articolo\" AS des, m.\"Descrizione "
-               "Articolo 2\" AS des2, m.\"Lotto\" AS lotto, corvella_mov_data(m.\"Data Registrazione\") AS dreg, "
-               "corvella_mov_intero(m.\"Numero\") AS num, m.\"Serie\" AS serie, corvella_mov_intero(m.\"Numero "
-               "Riga\") AS nriga, corvella_mov_data(m.\"Data Documento\") AS ddoc, m.\"Causale Magazzino\" AS cau, "
-               "c.\"Descrizione Causale\" AS dcau, CASE WHEN corvella_mov_intero(m.\"Flag Storno\") <> 0 THEN 'S' END "
-               "AS storno, m.\"Tipo cli/for\" AS tcf, m.\"Codice Cliente\" AS ccf, m.\"Ragione Sociale\" AS rag, "
-               "m.\"Unita Misura\" AS um, corvella_mov_numero(m.\"Quantità\") AS qta, "
-               "corvella_mov_numero(m.\"moltiplicatore\") AS molt, corvella_mov_valore(m.\"IMPORTO\", m.\"Scorporo "
-               "iva\", m.\"Codice IVA\", m.\"Sconto (cliente)%\", m.\"Sconto2 (cliente)%\", m.\"Sconto Pagamento "
-               "%\", m.\"Cambio\", %3, m.\"Codice Articolo\", m.\"Descrizione Articolo\") AS val, m.\"Codice IVA\" "
-               "AS iva, %4 AS senso")
-               .arg(Tabella, OrdineRighe, gruppo, EspressioneSensoMovimento(QStringLiteral("m"), QStringLiteral("c")))
-           + origine(s, valori) + QStringLiteral("))");
+    // The selection's rows sorted once into a materialized table, then numbered and valued in
+    // that order by the registered functions (the numbering level is kept whole by its OFFSET,
+    // so each row's functions run once), then signed by their sense outside it. A window
+    // function would number them too, but copies every row once more after the sort.
+    const QString gruppo = QStringLiteral(
+        "COALESCE(dep, '') || ' ' || COALESCE(art, '') || ' ' || COALESCE(lotto, '')");
+    QString sql = QStringLiteral(
+                      "INSERT INTO \"%1\" (\"Progressivo Riga\", \"ClientName\", \"Deposito\", \"Descrizione "
+                      "Deposito\", \"Codice Articolo\", \"Codice Composito\", \"Descrizione Articolo\", "
+                      "\"Descrizione Articolo 2\", \"lotto\", \"Data Registrazione\", \"Numero\", \"Serie\", "
+                      "\"Numero Riga\", \"Data Documento\", \"Causale Magazzino\", \"Descrizione Causale\", "
+                      "\"Stringa Storno\", \"Tipo cli/for\", \"Codice Cliente\", \"Ragione Sociale\", \"Unita "
+                      "Misura\", \"Quantità\", \"valore\", \"Codice IVA\", \"tipo\", \"QuantitàMov\", "
+                      "\"ValoreMov\") WITH o AS MATERIALIZED (SELECT m.\"Deposito\" AS dep, d.\"descrizione\" AS "
+                      "ddep, m.\"Codice Articolo\" AS art, m.\"Descrizione Articolo\" AS des, m.\"Descrizione "
+                      "Articolo 2\" AS des2, m.\"Lotto\" AS lotto, m.\"Data Registrazione\" AS dreg, m.\"Numero\" "
+                      "AS num, m.\"Serie\" AS serie, m.\"Numero Riga\" AS nriga, m.\"Data Documento\" AS ddoc, "
+                      "m.\"Causale Magazzino\" AS cau, c.\"Descrizione Causale\" AS dcau, m.\"Flag Storno\" AS "
+                      "storno, m.\"Tipo cli/for\" AS tcf, m.\"Codice Cliente\" AS ccf, m.\"Ragione Sociale\" AS "
+                      "rag, m.\"Unita Misura\" AS um, m.\"Quantità\" AS qta, m.\"moltiplicatore\" AS molt, "
+                      "m.\"IMPORTO\" AS imp, m.\"Scorporo iva\" AS scorporo, m.\"Codice IVA\" AS iva, "
+                      "m.\"Sconto (cliente)%\" AS sc1, m.\"Sconto2 (cliente)%\" AS sc2, m.\"Sconto Pagamento %\" "
+                      "AS scp, m.\"Cambio\" AS cambio, %2 AS senso")
+                      .arg(Tabella, EspressioneSensoMovimento(QStringLiteral("m"), QStringLiteral("c")));
+    sql += origine(s, valori);
+    valori << postazione;
+    return sql + QStringLiteral(" ORDER BY ") + OrdineRighe
+           + QStringLiteral(
+                 ") SELECT n, ?, dep, ddep, art, gruppo, des, des2, lotto, dreg, num, serie, nriga, ddoc, cau, dcau, "
+                 "storno, tcf, ccf, rag, um, qta, val, iva, senso, CASE senso WHEN 'C' THEN b WHEN 'S' THEN -b ELSE "
+                 "0 END, CASE senso WHEN 'C' THEN val WHEN 'S' THEN -val ELSE 0 END FROM (SELECT n, dep, ddep, art, "
+                 "gruppo, des, des2, lotto, dreg, num, serie, nriga, ddoc, cau, dcau, storno, tcf, ccf, rag, um, qta, "
+                 "CASE WHEN molt = 0 THEN qta ELSE qta / molt END AS b, val, iva, senso FROM (SELECT "
+                 "corvella_mov_progressivo() AS n, dep, ddep, art, %1 AS gruppo, des, des2, lotto, "
+                 "corvella_mov_data(dreg) AS dreg, corvella_mov_intero(num) AS num, serie, corvella_mov_intero(nriga) "
+                 "AS nriga, corvella_mov_data(ddoc) AS ddoc, cau, dcau, CASE WHEN corvella_mov_intero(storno) <> 0 "
+                 "THEN 'S' END AS storno, tcf, ccf, rag, um, corvella_mov_numero(qta) AS qta, "
+                 "corvella_mov_numero(molt) AS molt, corvella_mov_valore(imp, scorporo, iva, sc1, sc2, scp, cambio, "
+                 "%1, art, des) AS val, iva, senso FROM o LIMIT -1 OFFSET 0))")
+                 .arg(gruppo);
 }
 
 namespace {
@@ -452,8 +465,8 @@ StampaMovimentiMagazzino::Esito StampaMovimentiMagazzino::riempiInsieme(const QS
                                                                         const Avanzamento &avanzamento,
                                                                         TotaliStampaMovimenti &totali)
 {
-    QVariantList valori{postazione};
-    const QString inserimento = sqlInsieme(s, valori);
+    QVariantList valori;
+    const QString inserimento = sqlInsieme(postazione, s, valori);
     AliquoteIva aliquota(m_db);
     FunzioniSqliteMovimenti::Corsa corsa{m_db, aliquota, s.nettoSconti, avanzamento, 0, {}, false};
     const FunzioniSqliteMovimenti::CorsaAttiva attiva(corsa);
@@ -586,6 +599,10 @@ StampaMovimentiMagazzino::Esito StampaMovimentiMagazzino::elabora(const QString 
     // A rate that could not be read would value rows at 0 %: the fill then rolls back.
     const quint64 fallite = IstruzioniFallite();
     TransazioneAzienda tr(m_db);
+    // The rows repeat the ledger's: the last print's are cleared without zeroing every page,
+    // and the print's sort runs on helper threads.
+    const CancellazioneCopie copie(m_db);
+    const OrdinamentoParallelo ordina(m_db);
     if (!tr.valida())
         return Esito::Errore;
     Query cancella(m_db);

@@ -93,8 +93,8 @@ public:
 private:
     // The selection's FROM and WHERE, its values appended to `valori`.
     QString origine(const SelezioneStampaMovimenti &s, QVariantList &valori) const;
-    // The fill as one INSERT ... SELECT on the embedded engine (the workstation first in `valori`).
-    QString sqlInsieme(const SelezioneStampaMovimenti &s, QVariantList &valori) const;
+    // The fill as one INSERT ... SELECT on the embedded engine, its values appended to `valori`.
+    QString sqlInsieme(const QString &postazione, const SelezioneStampaMovimenti &s, QVariantList &valori) const;
     Esito riempiInsieme(const QString &postazione,
                         const SelezioneStampaMovimenti &s,
                         const Avanzamento &avanzamento,

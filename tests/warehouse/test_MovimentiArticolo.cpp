@@ -2,6 +2,7 @@
 #include "core/Sessione.h"
 #include "core/TestoAnsi.h"
 #include "core/db/DialettoSql.h"
+#include "core/db/OrdinamentoParallelo.h"
 #include "core/db/Query.h"
 #include "support/DbTest.h"
 #include "support/Righe.h"
@@ -673,6 +674,72 @@ TEST_P(MovimentiArticoloTest, StampaMovimentiComeLaRegolaRigaPerRiga)
         EXPECT_EQ(t.valCarichi, vC);
         EXPECT_EQ(t.valScarichi, vS);
     }
+}
+
+// A ledger too large for the sort's memory (wide rows, a tiny page cache on SQLite), sorted on
+// helper threads: the rows are numbered in the print's order all the same.
+TEST_P(MovimentiArticoloTest, StampaMovimentiOrdinataSuPiuThread)
+{
+    ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"Movimenti Magazzino\""), {}));
+    QRandomGenerator g(64064);
+    const QString lunga(400, QLatin1Char('x'));
+    struct Chiave
+    {
+        QString deposito, articolo, lotto, data;
+        int numero;
+    };
+    QList<Chiave> chiavi;
+    for (int i = 1; i <= 600; ++i) {
+        Chiave k{g.bounded(2) ? QStringLiteral("000002") : QStringLiteral("000001"),
+                 QStringLiteral("ART%1").arg(g.bounded(1, 10)),
+                 QStringLiteral("L%1").arg(g.bounded(1, 4)),
+                 QStringLiteral("2024-0%1-1%2").arg(g.bounded(1, 10)).arg(g.bounded(10)),
+                 i};
+        const QByteArray deposito = k.deposito.toLatin1(), articolo = k.articolo.toLatin1();
+        riga(i,
+             k.data.toLatin1().constData(),
+             deposito.constData(),
+             articolo.constData(),
+             i % 3 ? "SCA" : "CAR",
+             1,
+             0,
+             100,
+             {{"Lotto", k.lotto}, {"Descrizione Articolo 2", lunga}});
+        chiavi << k;
+    }
+    std::sort(chiavi.begin(), chiavi.end(), [](const Chiave &x, const Chiave &y) {
+        return std::tie(x.deposito, x.articolo, x.lotto, x.data, x.numero)
+               < std::tie(y.deposito, y.articolo, y.lotto, y.data, y.numero);
+    });
+    QStringList attesi;
+    for (const Chiave &k : std::as_const(chiavi))
+        attesi << QString::number(k.numero);
+
+    const int thread = OrdinamentoParallelo::ThreadImposti;
+    const auto ripristina = qScopeGuard([thread] { OrdinamentoParallelo::ThreadImposti = thread; });
+    OrdinamentoParallelo::ThreadImposti = 4;
+    QVariant cache;
+    if (db.motore() == MotoreDb::Sqlite) {
+        Query q(db);
+        ASSERT_TRUE(q.esegui(QStringLiteral("PRAGMA cache_size"), {}) && q.next());
+        cache = q.valore(0);
+        ASSERT_TRUE(db.esegui(QStringLiteral("PRAGMA cache_size = 10"), {}));
+    }
+    const auto cacheDiPrima = qScopeGuard([&] {
+        if (cache.isValid())
+            (void) db.esegui(QStringLiteral("PRAGMA cache_size = %1").arg(cache.toLongLong()), {});
+    });
+    StampaMovimentiMagazzino st(db);
+    TotaliStampaMovimenti t;
+    ASSERT_EQ(st.elabora(QStringLiteral("P1"), {}, {}, t), StampaMovimentiMagazzino::Esito::Fatto);
+    EXPECT_EQ(t.righe, 600);
+    const QStringList numeri = righeLette(db,
+                                          QStringLiteral("SELECT \"Numero\" FROM \"Elaborazione movimenti per "
+                                                         "articolo\" WHERE \"ClientName\" = 'P1' ORDER BY "
+                                                         "\"Progressivo Riga\""),
+                                          {},
+                                          {QStringLiteral("Numero")});
+    EXPECT_EQ(numeri, attesi);
 }
 
 // Hostile text in every text field of the inquiry and of the movement print: the read goes

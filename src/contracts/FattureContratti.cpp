@@ -36,6 +36,18 @@ std::optional<QHash<QString, double>> importiRighe(DatabaseAzienda &db)
     return importi;
 }
 
+// At most this many due dates of a contract fall in `da`-`a`: its steps counted as their
+// shortest in days (a month at least 28), from the later of the range's start and the activation,
+// which no due date precedes. Sizes the list once; nothing relies on it beyond that.
+qsizetype alPiu(const QDate &attivazione, int periodicita, const QDate &da, const QDate &a)
+{
+    static constexpr qint64 giorniMinimi[] = {7, 14, 28, 59, 89, 120, 181, 365};
+    const QDate inizio = qMax(da, attivazione);
+    if (!inizio.isValid() || !a.isValid() || a < inizio)
+        return 0;
+    return qsizetype(inizio.daysTo(a) / giorniMinimi[periodicita] + 1);
+}
+
 } // namespace
 
 QString NomeLog()
@@ -111,10 +123,16 @@ std::optional<Esito> CercaScadenze(DatabaseAzienda &db,
         percorsi.append({attivazione, tipoRate, periodicita});
     }
     QList<Scadenza> &date = e.scadenze.date;
+    if (s.da.isValid()) {
+        qsizetype posti = 0;
+        for (const Percorso &p : std::as_const(percorsi))
+            posti += alPiu(p.attivazione, p.periodicita, s.da, s.a);
+        date.reserve(posti);
+    }
     for (qsizetype i = 0; i < percorsi.size(); ++i) {
         const Percorso &p = percorsi.at(i);
         ScadenzeContratti::perOgniScadenza(p.attivazione, p.tipoRate, p.periodicita, s.da, s.a, [&](const QDate &d) {
-            date.append(Scadenza{i, d, 0});
+            date.append(Scadenza(i, d));
         });
     }
     return e;
@@ -126,14 +144,18 @@ int Numera(DatabaseAzienda &db, Scadenze &scadenze, qint64 primo, const QString 
     qint64 numero = 0;
     qsizetype contratto = -1;
     QString cliente;
-    for (Scadenza &s : scadenze.date) {
-        if (fatture == 0 || (s.contratto != contratto && scadenze.di(s).cliente != cliente)) {
+    // A contract's due dates follow one another: it is numbered at its first.
+    for (const Scadenza &s : std::as_const(scadenze.date)) {
+        if (s.contratto == contratto)
+            continue;
+        Contratto &c = scadenze.contratti[s.contratto];
+        if (fatture == 0 || c.cliente != cliente) {
             numero = NumeroFatturaLibero(db, fatture == 0 ? primo : numero + 1, serie);
-            cliente = scadenze.di(s).cliente;
+            cliente = c.cliente;
             ++fatture;
         }
         contratto = s.contratto;
-        s.numero = numero;
+        c.numero = numero;
     }
     return fatture;
 }
@@ -144,7 +166,7 @@ QList<QStringList> RighePiano(const Scadenze &scadenze, const DatiPiano &d)
     righe.reserve(scadenze.date.size());
     for (const Scadenza &s : scadenze.date) {
         const Contratto &c = scadenze.di(s);
-        righe << QStringList{QString::number(s.numero),
+        righe << QStringList{QString::number(c.numero),
                              d.serie,
                              d.dataDocumento,
                              c.codice,

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <limits>
 #include <optional>
 
 class DatabaseAzienda;
@@ -29,15 +30,24 @@ struct Contratto
 {
     QString codice, cliente;
     QDate dataContratto;
+    qint64 numero = 0; // the invoice its due dates go on, once numbered
 };
 
 // One due date, its contract by position in `Scadenze::contratti`: a year of weekly contracts
-// gives many times more due dates than contracts.
+// gives many times more due dates than contracts, so each is kept in eight bytes.
 struct Scadenza
 {
-    qsizetype contratto = 0;
-    QDate scadenza;
-    qint64 numero = 0; // the invoice it goes on
+    Scadenza() = default;
+    Scadenza(qsizetype contratto, const QDate &data)
+        : contratto(qint32(contratto))
+        , giorno(data.isValid() ? qint32(data.toJulianDay()) : Nessuno)
+    {}
+
+    QDate scadenza() const { return giorno == Nessuno ? QDate() : QDate::fromJulianDay(giorno); }
+
+    static constexpr qint32 Nessuno = std::numeric_limits<qint32>::min();
+    qint32 contratto = 0;
+    qint32 giorno = Nessuno; // Julian day
 };
 
 struct Scadenze
@@ -61,8 +71,8 @@ std::optional<Esito> CercaScadenze(DatabaseAzienda &db,
                                    const Selezione &s,
                                    const std::function<void(const QString &codice)> &avanzamento = {});
 
-// Numbers the due dates: one invoice per run of one customer's items, from `primo` upwards,
-// skipping the numbers the series already holds. Gives the invoices counted.
+// Numbers the contracts that have due dates: one invoice per run of one customer's contracts,
+// from `primo` upwards, skipping the numbers the series already holds. Gives the invoices counted.
 int Numera(DatabaseAzienda &db, Scadenze &scadenze, qint64 primo, const QString &serie);
 
 // The data every line of the plan repeats.

@@ -93,7 +93,7 @@ bool RiempiScadenze(DatabaseAzienda &db, const QString &postazione, const Fattur
         return false;
     for (const FattureContratti::Scadenza &s : scadenze.date) {
         const FattureContratti::Contratto &c = scadenze.di(s);
-        q.aggiungi(postazione).aggiungi(c.codice).aggiungi(s.scadenza).aggiungi(c.cliente);
+        q.aggiungi(postazione).aggiungi(c.codice).aggiungi(s.scadenza()).aggiungi(c.cliente);
         if (!q.esegui())
             return false;
     }

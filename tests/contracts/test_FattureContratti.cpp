@@ -36,7 +36,7 @@ protected:
         QStringList r;
         for (const Scadenza &x : e->scadenze.date)
             r << e->scadenze.di(x).cliente + u'/' + e->scadenze.di(x).codice + u'/'
-                     + x.scadenza.toString(QStringLiteral("dd/MM"));
+                     + x.scadenza().toString(QStringLiteral("dd/MM"));
         return r;
     }
 };
@@ -116,7 +116,7 @@ TEST_P(FattureContrattiTest, UnaFatturaPerClienteNumeriLiberiDellaSerie)
     EXPECT_EQ(FattureContratti::Numera(db, voci, 7, QStringLiteral("A")), 3);
     QStringList numeri;
     for (const Scadenza &v : std::as_const(voci.date))
-        numeri << voci.di(v).codice + u'=' + QString::number(v.numero);
+        numeri << voci.di(v).codice + u'=' + QString::number(voci.di(v).numero);
     EXPECT_EQ(numeri,
               (QStringList{QStringLiteral("A1=7"),
                            QStringLiteral("A1=7"),
@@ -137,8 +137,8 @@ TEST_P(FattureContrattiTest, RigaDelPianoBytePerByte)
     d.causale = QStringLiteral("001");
     d.descrizioneCausale = QStringLiteral("VENDITE");
     d.fineIntervallo = QStringLiteral("30/06/2024");
-    const FattureContratti::Contratto c1{QStringLiteral("C1"), QStringLiteral("000042"), QDate(2024, 1, 1)};
-    const QList<QStringList> righe = FattureContratti::RighePiano({{c1}, {Scadenza{0, QDate(2024, 6, 1), 12}}}, d);
+    const FattureContratti::Contratto c1{QStringLiteral("C1"), QStringLiteral("000042"), QDate(2024, 1, 1), 12};
+    const QList<QStringList> righe = FattureContratti::RighePiano({{c1}, {Scadenza{0, QDate(2024, 6, 1)}}}, d);
     const QString attesa = QStringLiteral("12    ") + QStringLiteral("A     ") + QStringLiteral("05/06/2024")
                            + QStringLiteral("C1        ") + QStringLiteral("01/01/2024") + QStringLiteral("001")
                            + QStringLiteral("VENDITE             ") + QStringLiteral("000042") + QStringLiteral("   ")
@@ -148,9 +148,8 @@ TEST_P(FattureContrattiTest, RigaDelPianoBytePerByte)
 
     d.descrizioneCausale = QStringLiteral("Più servizi è così");
     const QString cartella = Ambiente::cartellaProgramma() + QStringLiteral("/piani");
-    ASSERT_TRUE(ScriviPiano(cartella,
-                            TipoPiano::FatturaContratto,
-                            FattureContratti::RighePiano({{c1}, {Scadenza{0, {}, 12}}}, d)));
+    ASSERT_TRUE(
+        ScriviPiano(cartella, TipoPiano::FatturaContratto, FattureContratti::RighePiano({{c1}, {Scadenza{0, {}}}}, d)));
     QFile f(cartella + QStringLiteral("/FATTCONT.TXT"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray byte = f.readAll();

@@ -115,7 +115,7 @@ TEST_P(StampeContrattiTest, RigheDellaPostazioneSostituiteInteroOGuastoSenzaEffe
     altraPostazione();
     const FattureContratti::Scadenze prime{{{QStringLiteral("A"), QStringLiteral("000012"), {}},
                                             {QStringLiteral("B"), QStringLiteral("000013"), {}}},
-                                           {{0, QDate(2024, 3, 1), 0}, {1, QDate(2024, 3, 5), 0}}};
+                                           {{0, QDate(2024, 3, 1)}, {1, QDate(2024, 3, 5)}}};
     ASSERT_TRUE(StampeContratti::RiempiScadenze(db, QStringLiteral("P1"), prime));
     const auto tabella = [this] {
         return fotografiaTabelle(db, {QStringLiteral("Esplosione contratti periodici in scadenza")});
@@ -128,7 +128,7 @@ TEST_P(StampeContrattiTest, RigheDellaPostazioneSostituiteInteroOGuastoSenzaEffe
         riuscito = StampeContratti::RiempiScadenze(db,
                                                    QStringLiteral("P1"),
                                                    {{{QStringLiteral("C"), QStringLiteral("000042"), {}}},
-                                                    {{0, QDate(2024, 3, 9), 0}}});
+                                                    {{0, QDate(2024, 3, 9)}}});
         ImpostaGuastoDiProva({});
         if (contate >= n) {
             ASSERT_FALSE(riuscito) << "statement " << n;

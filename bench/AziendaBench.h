@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -191,6 +192,15 @@ inline bool scritturaGrezzaFallita(benchmark::State &state, std::initializer_lis
         if (q->lastError().isValid())
             std::fprintf(stderr, "%s\n", qPrintable(q->lastError().text()));
     return saltaGiro(state, "a raw write failed");
+}
+
+// The process's CPU time in milliseconds: a round's client share, steadier than its wall time on
+// a loaded machine (a server's work is not in it).
+inline double msCpu()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 // One round before the timed ones, its time kept in `misure` as `nome`; false when it failed. A

@@ -8,6 +8,7 @@
 
 #include "contracts/FattureContratti.h"
 #include "core/Sessione.h"
+#include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
 
 #include <memory>
@@ -79,9 +80,14 @@ void BM_ScadenzeContratti(benchmark::State &state)
     };
     if (!primoGiro(state, g_misure, "ms_scadenze_primo", giro))
         return;
+    const quint64 prima = IstruzioniEseguite();
+    const double cpu = msCpu();
     const auto ms = mediaGiri(state, Giri, giro);
-    if (ms)
-        g_misure.registra(state, "ms_scadenze", *ms);
+    if (!ms)
+        return;
+    g_misure.registra(state, "ms_scadenze", *ms);
+    g_misure.metti(state, "cpu_scadenze", (msCpu() - cpu) / Giri);
+    g_misure.metti(state, "istruzioni", double(IstruzioniEseguite() - prima) / Giri);
 }
 
 // The same statement read by hand, each row's values taken.
@@ -107,9 +113,12 @@ void BM_ScadenzeContrattiGrezze(benchmark::State &state)
     };
     if (!primoGiro(state, g_misure, "ms_grezze_primo", giro))
         return;
+    const double cpu = msCpu();
     const auto ms = mediaGiri(state, Giri, giro);
-    if (ms)
-        g_misure.registra(state, "ms_grezze", *ms);
+    if (!ms)
+        return;
+    g_misure.registra(state, "ms_grezze", *ms);
+    g_misure.metti(state, "cpu_grezze", (msCpu() - cpu) / Giri);
 }
 
 } // namespace
@@ -137,6 +146,12 @@ int main(int argc, char **argv)
                         nomeMotore(m),
                         g_misure.valore(m, "ms_scadenze_primo"),
                         g_misure.valore(m, "ms_grezze_primo"));
+            std::printf("%s: statements a round: walk %.0f, raw read 1; client CPU a round: walk %.1f ms, raw read "
+                        "%.1f ms\n",
+                        nomeMotore(m),
+                        g_misure.valore(m, "istruzioni"),
+                        g_misure.valore(m, "cpu_scadenze"),
+                        g_misure.valore(m, "cpu_grezze"));
         }
         lasciaAziende(g_aziende);
     });

@@ -9,6 +9,7 @@
 #include "core/Sessione.h"
 #include "core/TestoAnsi.h"
 #include "core/Valuta.h"
+#include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
 #include "exchange/EsportazioneTeamSystem.h"
 
@@ -112,16 +113,22 @@ void BM_EsportazioneTeamSystem(benchmark::State &state)
                                                        impostazioni());
         if (e.errore || e.documenti != Fatture)
             return saltaGiro(state, "the export failed or missed invoices");
-        QFile f(file);
-        if (f.open(QIODevice::ReadOnly))
-            g_contenuto[m] = f.readAll();
         return true;
     };
     if (!primoGiro(state, g_misure, "ms_export_primo", giro))
         return;
+    const quint64 prima = IstruzioniEseguite();
+    const double cpu = msCpu();
     const auto ms = mediaGiri(state, Giri, giro);
-    if (ms)
-        g_misure.registra(state, "ms_export", *ms);
+    if (!ms)
+        return;
+    g_misure.registra(state, "ms_export", *ms);
+    g_misure.metti(state, "cpu_export", (msCpu() - cpu) / Giri);
+    g_misure.metti(state, "istruzioni", double(IstruzioniEseguite() - prima) / Giri);
+    // The bytes the raw round writes, read once the timed rounds are over.
+    QFile f(file);
+    if (f.open(QIODevice::ReadOnly))
+        g_contenuto[m] = f.readAll();
 }
 
 // The same statements by hand: the headers, every invoice's rows in one statement, the marks a
@@ -138,7 +145,11 @@ void BM_EsportazioneTeamSystemGrezza(benchmark::State &state)
     }
     DatabaseAzienda &db = Sessione::corrente().database();
     const QString file = a->cartella->path() + QStringLiteral("/grezzo.txt");
+    // Its statements, counted as the program counts its own: the two reads, begin and commit,
+    // and each block of marks.
+    int istruzioni = 0;
     const auto giro = [&](QElapsedTimer &) {
+        istruzioni = 4;
         auto testate = preparaGrezza(db,
                                      QStringLiteral("SELECT f.\"Numero\", f.\"Serie\", f.\"Ragione Sociale\", "
                                                     "f.\"TabellaIVA\", f.\"Totale Documento\", f.\"Elaborata\" FROM "
@@ -183,6 +194,7 @@ void BM_EsportazioneTeamSystemGrezza(benchmark::State &state)
             }
             if (!marca->exec())
                 return saltaGiro(state, "the raw mark failed");
+            ++istruzioni;
             while (marca->next())
                 benchmark::DoNotOptimize(marca->value(0));
         }
@@ -193,9 +205,13 @@ void BM_EsportazioneTeamSystemGrezza(benchmark::State &state)
     };
     if (!primoGiro(state, g_misure, "ms_grezzo_primo", giro))
         return;
+    const double cpu = msCpu();
     const auto ms = mediaGiri(state, Giri, giro);
-    if (ms)
-        g_misure.registra(state, "ms_grezzo", *ms);
+    if (!ms)
+        return;
+    g_misure.registra(state, "ms_grezzo", *ms);
+    g_misure.metti(state, "cpu_grezzo", (msCpu() - cpu) / Giri);
+    g_misure.metti(state, "istruzioni_grezze", istruzioni);
 }
 
 } // namespace
@@ -223,6 +239,13 @@ int main(int argc, char **argv)
                         nomeMotore(m),
                         g_misure.valore(m, "ms_export_primo"),
                         g_misure.valore(m, "ms_grezzo_primo"));
+            std::printf(
+                "%s: statements a round: export %.0f, raw %.0f; client CPU a round: export %.1f ms, raw %.1f ms\n",
+                nomeMotore(m),
+                g_misure.valore(m, "istruzioni"),
+                g_misure.valore(m, "istruzioni_grezze"),
+                g_misure.valore(m, "cpu_export"),
+                g_misure.valore(m, "cpu_grezzo"));
         }
         lasciaAziende(g_aziende);
     });

@@ -83,7 +83,7 @@ bool MemoriaDistinte::carica(const QStringList &codici)
                 d.scheda = q.valore(10).toString();
                 d.inizioValidita = q.data(QStringLiteral("Inizio validità"));
                 d.fineValidita = q.data(QStringLiteral("Fine validità"));
-                corrente = &m_distinte.insert(k, d).value();
+                corrente = &m_distinte.insert(k, std::move(d)).value();
             }
             if (!corrente || numero != atteso)
                 continue;
@@ -102,7 +102,7 @@ bool MemoriaDistinte::carica(const QStringList &codici)
             r.sfrido = testo(q.valore(6));
             r.unitaMisura = q.valore(7).toString();
             r.ricarico = q.valore(8).toDouble();
-            corrente->righe.append(r);
+            corrente->righe.append(std::move(r));
         }
     }
     return true;

@@ -9,6 +9,8 @@
 
 #include <QSqlRecord>
 
+#include <iterator>
+
 namespace {
 
 class IstruzionePostgresTest : public DbTest
@@ -55,6 +57,11 @@ const QString TestiDifficili[] = {
     QStringLiteral("CITTÀ l'\"unica\""),
     QStringLiteral("? e $1"),
 };
+
+// As many doubles, each to come back bit for bit: thirds, the smallest and largest, huge integers.
+const double DoppiDifficili[]
+    = {0.1, 1.0 / 3, 5e-324, 2.2250738585072014e-308, 1.7976931348623157e308, -123456789.12345678, 9007199254740991.0};
+static_assert(std::size(DoppiDifficili) == std::size(TestiDifficili));
 
 // Every column read through libpq gives what Query gives: Null, texts, numbers, amounts, dates.
 TEST_P(IstruzionePostgresTest, ValuesReadAsQueryGivesThem)
@@ -228,7 +235,7 @@ TEST_P(IstruzionePostgresTest, CopyWritesWhatQueryWrites)
             c.intero(0);
             c.testo(t);
             c.testo(QString());
-            c.numero(0.1 + double(n));
+            c.numero(DoppiDifficili[n - 1]);
             c.valore(QVariant::fromValue(Valuta::daGrezzo(-12345)));
             c.data(QDate(2024, 2, 29));
             c.fineRiga();
@@ -249,7 +256,7 @@ TEST_P(IstruzionePostgresTest, CopyWritesWhatQueryWrites)
         EXPECT_EQ(q.valore(0).toString(), t);
         EXPECT_FALSE(q.valore(0).isNull());
         EXPECT_TRUE(q.valore(1).isNull());
-        EXPECT_EQ(q.valore(2).toDouble(), 0.1 + double(n));
+        EXPECT_EQ(q.valore(2).toDouble(), DoppiDifficili[n - 1]);
         EXPECT_EQ(Valuta::daDb(q.valore(3)), Valuta::daGrezzo(-12345));
         EXPECT_EQ(q.data(QStringLiteral("Data Registrazione")), QDateTime(QDate(2024, 2, 29), QTime(0, 0)));
     }

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -82,8 +83,13 @@ void CopiaPostgres::numero(double v)
         m_buffer += "NaN";
     else if (std::isinf(v))
         m_buffer += v > 0 ? "Infinity" : "-Infinity";
-    else
-        m_buffer += QByteArray::number(v, 'g', 17);
+    else {
+        // The shortest text that reads back as the same double, several times quicker than 17
+        // digits through big-number arithmetic.
+        char testo[32];
+        const auto fine = std::to_chars(testo, testo + sizeof testo, v).ptr;
+        m_buffer.append(testo, fine - testo);
+    }
 }
 
 void CopiaPostgres::testo(QStringView v)

@@ -1675,7 +1675,15 @@ QStringList DialettoPostgres::aggiornaStatistiche(const QString &tabella, const 
             const OrdinatoPostgres o(*i);
             tabelle << o.posti << o.luoghi << o.disordinati << o.prossimi;
         }
-    return {sql(QStringLiteral("ANALYZE %1").arg(tabelle.join(QStringLiteral(", "))))};
+    const QString analisi = sql(QStringLiteral("ANALYZE %1").arg(tabelle.join(QStringLiteral(", "))));
+    if (colonne.isEmpty())
+        return {analisi};
+    // Columns are named for a run's work table: its plans need the table's size and the spread
+    // of the run's keys, which a sample of 3,000 rows gives as well as the usual 30,000 at a
+    // tenth of the cost.
+    return {QStringLiteral("SET LOCAL default_statistics_target = 10"),
+            analisi,
+            QStringLiteral("SET LOCAL default_statistics_target TO DEFAULT")};
 }
 
 QStringList TrigrammiOrdinati::rimanda(const DialettoSql &d, const QString &tabella)

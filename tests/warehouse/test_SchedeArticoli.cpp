@@ -2,6 +2,7 @@
 #include "core/db/ControlloIstruzioni.h"
 #include "core/db/LetturaParallela.h"
 #include "core/db/Query.h"
+#include "printing/LayoutReport.h"
 #include "rules/EsistenzaMagazzino.h"
 #include "rules/RicalcoloProgressivi.h"
 #include "support/DbTest.h"
@@ -16,6 +17,7 @@
 #include "warehouse/AnalisiMagazzino.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QMap>
 #include <QRandomGenerator>
 #include <QProcess>
@@ -40,6 +42,26 @@ int righeDellaStampa(DatabaseAzienda &db, const IstruzioneReport &r)
 }
 
 } // namespace
+
+// The renderer draws a text whatever its box: a shown field or label of no width prints over
+// its neighbours (the cards' hidden quantity once printed over every registration date).
+TEST(LayoutMagazzino, OgniTestoVisibileHaLaSuaLarghezza)
+{
+    int layout = 0;
+    for (QDirIterator it(QStringLiteral(":/report")); it.hasNext();) {
+        const QString file = it.next();
+        LayoutReport l;
+        ASSERT_TRUE(l.carica(file)) << qPrintable(file);
+        ++layout;
+        for (const SezioneReport &s : l.sezioni)
+            for (const ControlloReport &c : s.controlli)
+                if (c.visibile
+                    && (c.tipo == ControlloReport::Tipo::Campo || c.tipo == ControlloReport::Tipo::Etichetta)) {
+                    EXPECT_GT(c.larghezza, 0) << qPrintable(file) << ": " << qPrintable(c.nome);
+                }
+    }
+    EXPECT_GT(layout, 0);
+}
 
 // One workstation of the two-process test (runs only when the parent starts it): the stock
 // analysis of its own deposit and its test cards, five times, then a definitive run tried by

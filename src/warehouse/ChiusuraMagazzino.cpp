@@ -162,10 +162,13 @@ bool ChiusuraMagazzino::aggiornaStoricoLIFOBak(const QString &postazione, int me
               .arg(SelezioneDatiValorizzazione()),
           {postazione});
     QList<StoricoLifo::RecordLIFOBak> record;
+    // The item in hand told once per block of items, not once for each.
+    constexpr qsizetype ArticoliPerAvviso = 1000;
     while (q.riga()) {
         const DatiValorizzazione v = q.dati();
-        avvisi().barraStato(QStringLiteral("Aggiornamento tabella scorte articolo: ") + v.articolo + QLatin1Char(' ')
-                            + q.testo(LetturaValorizzazione::Descrizione));
+        if (record.size() % ArticoliPerAvviso == 0)
+            avvisi().barraStato(QStringLiteral("Aggiornamento tabella scorte articolo: ") + v.articolo
+                                + QLatin1Char(' ') + q.testo(LetturaValorizzazione::Descrizione));
         const ValoriArticolo r = ValorizzaArticolo(v, storici.value(v.articolo));
         const double u = r.valori.at(std::size_t(qBound(0, metodo, 7)));
         record.append({v.articolo, r.quantita, u * r.quantita, v.carichi, u, metodo});

@@ -452,6 +452,19 @@ TEST_P(RecordCondivisiTest, OgniTabellaMarcataCambiaLaMarcaAOgniScritturaAltrui)
     EXPECT_GT(marcate, 40);
     EXPECT_EQ(db.livelloTransazione(), 0);
     EXPECT_FALSE(db.dichiaraMarcaPropria(4242, QStringLiteral("PC01"))) << "only inside a transaction";
+    if (GetParam() != MotoreDb::Postgres)
+        return;
+    // A database of an older version calls the function for every row an update changes: its
+    // trigger is found lacking and given its condition.
+    const Tabella *contabile = Schema::programma().tabella(QStringLiteral("Contabile Articoli"));
+    ASSERT_TRUE(contabile);
+    ASSERT_TRUE(db.esegui(
+        QStringLiteral("DROP TRIGGER %1 ON %2; CREATE TRIGGER %1 BEFORE UPDATE ON %2 FOR EACH ROW "
+                       "EXECUTE FUNCTION corvella_marca_variata()")
+            .arg(DialettoSql::id(DialettoSql::nomeTriggerMarca(contabile->nome)), DialettoSql::id(contabile->nome))));
+    EXPECT_FALSE(db.dialetto().haMarca(db.connessione(), *contabile));
+    ASSERT_TRUE(db.eseguiTutti(db.dialetto().ddlMarca(*contabile)));
+    EXPECT_TRUE(db.dialetto().haMarca(db.connessione(), *contabile));
 }
 
 TEST_P(RecordCondivisiTest, RigaDiDocumentoCambiataDaAltriCambiaLaMarcaDellaTestata)

@@ -913,24 +913,36 @@ QStringList DialettoPostgres::ddlTabella(const Tabella &t) const
     return out;
 }
 
+namespace {
+
+// A row changed by a writer that is not the window whose stamp it carries: the stamp is cleared.
+QString condizioneMarcaVariata()
+{
+    return QStringLiteral(
+        "NEW.\"hWnd\" IS NOT DISTINCT FROM OLD.\"hWnd\" AND NEW.\"ClientName\" IS NOT DISTINCT FROM "
+        "OLD.\"ClientName\" AND NOT (COALESCE(NEW.\"hWnd\", 0) = 0 AND COALESCE(NEW.\"ClientName\"::text, '') = '') "
+        "AND COALESCE(current_setting('corvella.marca_propria', true), '') <> COALESCE(NEW.\"hWnd\", 0)::text || "
+        "'|' || COALESCE(NEW.\"ClientName\"::text, '')");
+}
+
+} // namespace
+
 QStringList DialettoPostgres::ddlMarca(const Tabella &t) const
 {
     if (!marcata(t))
         return {};
     // One function for every table; the stamp this transaction declared its own is a setting
-    // local to the transaction.
+    // local to the transaction. The trigger's own condition keeps the function from being
+    // called for every row a set statement changes: most rows are stamped by no window.
     QStringList
         out{sql(QStringLiteral(
-                "CREATE OR REPLACE FUNCTION corvella_marca_variata() RETURNS trigger LANGUAGE plpgsql AS $corpo$ "
-                "BEGIN IF NEW.\"hWnd\" IS NOT DISTINCT FROM OLD.\"hWnd\" AND NEW.\"ClientName\" IS NOT DISTINCT "
-                "FROM OLD.\"ClientName\" AND NOT (COALESCE(NEW.\"hWnd\", 0) = 0 AND COALESCE(NEW.\"ClientName\"::text, "
-                "'') = '') AND COALESCE(current_setting('corvella.marca_propria', true), '') <> "
-                "COALESCE(NEW.\"hWnd\", 0)::text || '|' || COALESCE(NEW.\"ClientName\"::text, '') THEN NEW.\"hWnd\" "
-                ":= 0; NEW.\"ClientName\" := ''; END IF; RETURN NEW; END $corpo$")),
+                    "CREATE OR REPLACE FUNCTION corvella_marca_variata() RETURNS trigger LANGUAGE plpgsql AS $corpo$ "
+                    "BEGIN IF %1 THEN NEW.\"hWnd\" := 0; NEW.\"ClientName\" := ''; END IF; RETURN NEW; END $corpo$")
+                    .arg(condizioneMarcaVariata())),
             sql(QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(id(nomeTriggerMarca(t.nome)), id(t.nome))),
-            sql(QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON %2 FOR EACH ROW EXECUTE FUNCTION "
+            sql(QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON %2 FOR EACH ROW WHEN (%3) EXECUTE FUNCTION "
                                "corvella_marca_variata()")
-                    .arg(id(nomeTriggerMarca(t.nome)), id(t.nome)))};
+                    .arg(id(nomeTriggerMarca(t.nome)), id(t.nome), condizioneMarcaVariata()))};
     if (righeDocumenti(t)) {
         // Once per statement over the rows it changed or deleted, not once per row: a document's
         // rows are written and deleted in set statements.
@@ -967,7 +979,8 @@ bool DialettoPostgres::haMarca(const QSqlDatabase &db, const Tabella &t) const
     QSqlQuery q(db);
     q.prepare(QStringLiteral("SELECT COUNT(*) FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid JOIN pg_namespace "
                              "s ON s.oid = c.relnamespace WHERE s.nspname = current_schema() AND c.relname = ? AND "
-                             "t.tgname = ?"));
+                             "t.tgname = ? AND t.tgqual IS NOT NULL"));
+    // (A database of an older version has it without its condition: the function for every row.)
     q.addBindValue(nomeFisico(t.nome));
     q.addBindValue(nomeFisico(nomeTriggerMarca(t.nome)));
     if (!q.exec() || !q.next() || q.value(0).toInt() != 1)

@@ -11,6 +11,7 @@
 #include "core/Valuta.h"
 #include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/DialettoSql.h"
 #include "exchange/EsportazioneTeamSystem.h"
 
 #include <QFile>
@@ -150,31 +151,53 @@ void BM_EsportazioneTeamSystemGrezza(benchmark::State &state)
     int istruzioni = 0;
     const auto giro = [&](QElapsedTimer &) {
         istruzioni = 4;
-        auto testate = preparaGrezza(db,
-                                     QStringLiteral("SELECT f.\"Numero\", f.\"Serie\", f.\"Ragione Sociale\", "
-                                                    "f.\"TabellaIVA\", f.\"Totale Documento\", f.\"Elaborata\" FROM "
-                                                    "\"Fatture\" f WHERE f.\"data\" IS NOT NULL ORDER BY "
-                                                    "f.\"data\", f.\"Serie\", f.\"Numero\""));
-        auto righe
-            = preparaGrezza(db,
-                            QStringLiteral(
-                                "SELECT m.\"Numero\", m.\"Serie\", m.\"IMPORTO\", m.\"Scorporo iva\", "
-                                "m.\"Contropartita\", i.\"Aliquota\" FROM \"Movimenti Magazzino\" m LEFT JOIN \"Codici "
-                                "Iva\" i ON m.\"Codice IVA\" = i.\"Codice IVA\" WHERE m.\"Tipo documento\" = 'F' AND "
-                                "m.\"Numero\" IN (SELECT f.\"Numero\" FROM \"Fatture\" f WHERE f.\"data\" IS NOT NULL) "
-                                "ORDER BY m.\"Numero\", m.\"Serie\", m.\"Numero Riga\""));
+        // The export's own two reads, its period bound as it binds it.
+        auto testate = preparaGrezza(
+            db,
+            QStringLiteral(
+                "SELECT f.\"Ragione Sociale\", f.\"Indirizzo\", f.\"Cap\", f.\"Località\", f.\"Provincia\", f.\"Codice "
+                "Fiscale\", f.\"Partita Iva\", c.\"Persona Fisica\", n.\"Area Nazione\", c.\"Telefono\", c.\"Fax\", "
+                "c.\"Cognome\", c.\"Nome\", f.\"Tipo documento\", f.\"data\", f.\"Numero\", f.\"Serie\", f.\"Codice "
+                "Valuta\", f.\"Sconto (cliente)%\", f.\"Sconto2 (cliente)%\", f.\"Sconto Pagamento %\", "
+                "f.\"TabellaIVA\", f.\"Spese di trasporto\", f.\"Spese di incasso\", f.\"Spese accessorie\", f.\"Spese "
+                "varie\", f.\"Totale Righe\", f.\"Bolli\", f.\"Totale Documento\", f.\"acconto\", c.\"Libero10\" FROM "
+                "\"Fatture\" f LEFT JOIN \"Anagrafica Clienti\" c ON c.\"Codice Cliente\" = f.\"Codice Cliente\" LEFT "
+                "JOIN \"Nazioni\" n ON n.\"Codice Nazione\" = c.\"Codice Nazione\" WHERE f.\"data\" >= ? AND "
+                "f.\"data\" "
+                "< ? ORDER BY f.\"data\", f.\"Serie\", f.\"Numero\""));
+        auto righe = preparaGrezza(
+            db,
+            QStringLiteral(
+                "SELECT m.\"Numero\", m.\"Serie\", m.\"IMPORTO\", m.\"Scorporo iva\", m.\"Contropartita\", "
+                "i.\"Aliquota\" FROM \"Movimenti Magazzino\" m LEFT JOIN \"Codici Iva\" i ON m.\"Codice IVA\" = "
+                "i.\"Codice IVA\" WHERE m.\"Tipo documento\" = 'F' AND m.\"Numero\" IN (SELECT f.\"Numero\" FROM "
+                "\"Fatture\" f WHERE f.\"data\" >= ? AND f.\"data\" < ?) ORDER BY m.\"Numero\", m.\"Serie\", "
+                "m.\"Numero Riga\""));
         if (!testate || !righe)
             return saltaGiro(state, "a raw statement did not prepare");
+        for (QSqlQuery *q : {testate.get(), righe.get()}) {
+            q->addBindValue(db.dialetto().valorePerDb(QDateTime(QDate(2026, 1, 1), QTime(0, 0))));
+            q->addBindValue(db.dialetto().valorePerDb(QDateTime(QDate(2027, 1, 1), QTime(0, 0))));
+        }
         if (!testate->exec())
             return saltaGiro(state, "the raw header read failed");
+        // Every value taken, as the export takes each.
         QList<std::pair<double, QString>> chiavi;
-        while (testate->next())
-            chiavi.append({testate->value(0).toDouble(), testate->value(1).toString()});
+        while (testate->next()) {
+            for (int c = 0; c < 31; ++c)
+                benchmark::DoNotOptimize(testate->value(c));
+            chiavi.append({testate->value(15).toDouble(), testate->value(16).toString()});
+        }
+        if (chiavi.size() != Fatture)
+            return saltaGiro(state, "the raw header read missed invoices");
         if (!righe->exec())
             return saltaGiro(state, "the raw row read failed");
         double somma = 0;
-        while (righe->next())
+        while (righe->next()) {
+            for (int c = 0; c < 6; ++c)
+                benchmark::DoNotOptimize(righe->value(c));
             somma += righe->value(2).toDouble();
+        }
         benchmark::DoNotOptimize(somma);
         if (!db.connessione().transaction())
             return saltaGiro(state, "no transaction");

@@ -1,6 +1,7 @@
 #include "core/BarraStato.h"
 #include "core/RecordCondivisi.h"
 #include "core/Sessione.h"
+#include "core/db/ControlloIstruzioni.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
 #include "core/db/Schema.h"
@@ -441,8 +442,11 @@ TEST_P(RecordCondivisiTest, OgniTabellaMarcataCambiaLaMarcaAOgniScritturaAltrui)
         ASSERT_TRUE(db.esegui(
             QStringLiteral("UPDATE %1 SET \"hWnd\" = 4242, \"ClientName\" = 'PC01' WHERE \"hWnd\" = 0").arg(tab)));
         EXPECT_EQ(marca(t.nome), QStringLiteral("4242|PC01")) << "a changed stamp is written as it is";
-        // The window that holds the row writes it keeping its stamp.
+        // The window that holds the row writes it keeping its stamp. On a server the
+        // declaration is a statement of its own, counted as every other.
+        const quint64 istruzioni = IstruzioniEseguite();
         ASSERT_TRUE(db.dichiaraMarcaPropria(4242, QStringLiteral("PC01")));
+        EXPECT_EQ(IstruzioniEseguite() - istruzioni, GetParam() == MotoreDb::Postgres ? 1u : 0u);
         ASSERT_TRUE(db.esegui(QStringLiteral("UPDATE %1 SET \"hWnd\" = \"hWnd\" WHERE \"hWnd\" = 4242").arg(tab)));
         EXPECT_EQ(marca(t.nome), QStringLiteral("4242|PC01"));
         ASSERT_TRUE(db.dichiaraMarcaPropria(77, QStringLiteral("PC01")));

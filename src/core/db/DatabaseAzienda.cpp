@@ -323,20 +323,6 @@ bool DatabaseAzienda::iniziaTransazione()
     return true;
 }
 
-namespace {
-
-// The stamp's statement on a PostgreSQL connection, kept with it.
-class MarcatorePostgres final : public RisorsaConnessione
-{
-public:
-    explicit MarcatorePostgres(const QSqlDatabase &db)
-        : q(db)
-    {}
-    QSqlQuery q;
-};
-
-} // namespace
-
 bool DatabaseAzienda::dichiaraMarcaPropria(qint64 hWnd, const QString &clientName)
 {
     if (m_livello == 0)
@@ -347,27 +333,11 @@ bool DatabaseAzienda::dichiaraMarcaPropria(qint64 hWnd, const QString &clientNam
     if (sqlite3 *s = FunzioniSqlite::connessione(connessione())) {
         FunzioniSqlite::impostaMarcaPropria(s, marca.toUtf8());
     } else {
-        // Local to the transaction: the server forgets it at the commit or rollback. Prepared
-        // once per connection: a statement prepared and dropped at each save cost two more trips.
-        const QString nome = QStringLiteral("core/marca_propria");
-        auto *marcatore = risorsaOCrea<MarcatorePostgres>(nome, [this] {
-            auto nuovo = std::make_unique<MarcatorePostgres>(connessione());
-            if (!nuovo->q.prepare(QStringLiteral("SELECT set_config('corvella.marca_propria', ?, true)"))) {
-                registraErrore(nuovo->q.lastError(), QStringLiteral("set_config"));
-                nuovo.reset();
-            }
-            return nuovo;
-        });
-        if (!marcatore)
+        // Local to the transaction: the server forgets it at the commit or rollback. Query keeps
+        // the prepared statement with the connection and counts it as every other statement.
+        Query q(*this);
+        if (!q.esegui(QStringLiteral("SELECT set_config('corvella.marca_propria', ?, true)"), {marca}))
             return false;
-        marcatore->q.bindValue(0, marca);
-        const bool eseguita = marcatore->q.exec();
-        marcatore->q.finish();
-        if (!eseguita) {
-            registraErrore(marcatore->q.lastError(), QStringLiteral("set_config"));
-            impostaRisorsa(nome, nullptr);
-            return false;
-        }
     }
     m_marcaPropria = marca;
     return true;

@@ -109,21 +109,26 @@ protected:
     }
 
     // Runs `prova` failing its n-th statement, for n = 1, 2, ... until it succeeds: every failed
-    // run must leave the contracts as they were.
-    void guastoInOgniIstruzione(const char *nome, const std::function<void()> &prima, const std::function<bool()> &prova)
+    // run must leave the contracts (or what `fotografia` takes) as they were.
+    void guastoInOgniIstruzione(const char *nome,
+                                const std::function<void()> &prima,
+                                const std::function<bool()> &prova,
+                                const std::function<QStringList()> &fotografia = {})
     {
         SCOPED_TRACE(nome);
+        const auto statoAttuale = [&] { return fotografia ? fotografia() : archivi(); };
         bool riuscito = false;
         for (int n = 1; n < 200 && !riuscito; ++n) {
-            prima();
-            const QStringList stato = archivi();
+            if (prima)
+                prima();
+            const QStringList stato = statoAttuale();
             int contate = 0;
             ImpostaGuastoDiProva([&](const QString &) { return ++contate == n; });
             riuscito = prova();
             ImpostaGuastoDiProva({});
             if (contate >= n) {
                 ASSERT_FALSE(riuscito) << "statement " << n;
-                ASSERT_EQ(archivi(), stato) << "statement " << n;
+                ASSERT_EQ(statoAttuale(), stato) << "statement " << n;
             }
         }
         EXPECT_TRUE(riuscito);

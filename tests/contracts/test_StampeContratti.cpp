@@ -117,25 +117,16 @@ TEST_P(StampeContrattiTest, RigheDellaPostazioneSostituiteInteroOGuastoSenzaEffe
                                             {QStringLiteral("B"), QStringLiteral("000013"), {}}},
                                            {{0, QDate(2024, 3, 1)}, {1, QDate(2024, 3, 5)}}};
     ASSERT_TRUE(StampeContratti::RiempiScadenze(db, QStringLiteral("P1"), prime));
-    const auto tabella = [this] {
-        return fotografiaTabelle(db, {QStringLiteral("Esplosione contratti periodici in scadenza")});
-    };
-    bool riuscito = false;
-    for (int n = 1; n < 50 && !riuscito; ++n) {
-        const QStringList prima = tabella();
-        int contate = 0;
-        ImpostaGuastoDiProva([&](const QString &) { return ++contate == n; });
-        riuscito = StampeContratti::RiempiScadenze(db,
+    guastoInOgniIstruzione(
+        "riempimento",
+        {},
+        [this] {
+            return StampeContratti::RiempiScadenze(db,
                                                    QStringLiteral("P1"),
                                                    {{{QStringLiteral("C"), QStringLiteral("000042"), {}}},
                                                     {{0, QDate(2024, 3, 9)}}});
-        ImpostaGuastoDiProva({});
-        if (contate >= n) {
-            ASSERT_FALSE(riuscito) << "statement " << n;
-            ASSERT_EQ(tabella(), prima) << "statement " << n;
-        }
-    }
-    ASSERT_TRUE(riuscito);
+        },
+        [this] { return fotografiaTabelle(db, {QStringLiteral("Esplosione contratti periodici in scadenza")}); });
     EXPECT_EQ(scadenzeDi(QStringLiteral("P1")), QStringList{QStringLiteral("C/000042")});
     EXPECT_EQ(scadenzeDi(QStringLiteral("ALTRA")), QStringList{QStringLiteral("Q/000013")});
 }

@@ -201,6 +201,8 @@ bool frmSchedeArticoli::Stampa()
         ui->stbStato->setText(t);
     });
     avvisi().cursoreAttesa(false);
+    // The item selection tells its steps in the program's band: the last one is over.
+    MessaggioBarraStato();
     bool ok = false;
     if (!fatto) {
         avvisi().beep();

@@ -448,6 +448,7 @@ TEST_P(FinestraMovimentiArticolo, SchedeDefinitiveSegnateDopoLaStampa)
     EXPECT_EQ(pdf.mostrate, 1);
     EXPECT_EQ(contaRighe(db, QStringLiteral("Movimenti Magazzino"), QStringLiteral("\"Flag Schede\" = 'S'")), 0)
         << "a cancelled print marks nothing";
+    EXPECT_EQ(avvisi.ultimaBarraStato, QStringLiteral("Pronto")) << "no step of the item selection left behind";
     pdf.in(cartella() + QStringLiteral("/schede.pdf"));
     QTest::keyClick(definitiva, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(pdf.mostrate, 2) << avvisi.testi().join('/').toStdString();

@@ -6,6 +6,7 @@
 #include "AziendaBench.h"
 
 #include "core/TestoAnsi.h"
+#include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/TransazioneAzienda.h"
@@ -107,9 +108,12 @@ OpzioniCatalogo opzioni(const AziendaBench &a, bool prova)
 }
 
 // The whole file imported for real; false, the bench told why, when a line is missing.
+// The statements it sent are the run's counter "istruzioni".
 bool importaTutto(benchmark::State &state, DatabaseAzienda &db, const AziendaBench &a)
 {
+    const quint64 prima = IstruzioniEseguite();
     const EsitoCatalogo e = ImportaCatalogo(db, opzioni(a, false));
+    state.counters["istruzioni"] = double(IstruzioniEseguite() - prima);
     if (e.riuscito && e.nuoviArticoli == Righe && e.nuoviPrezzi == Righe)
         return true;
     std::fprintf(stderr, "%s\n", qPrintable(e.errore));
@@ -159,6 +163,33 @@ void BM_ImportDopoEliminazione(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * Righe);
 }
 
+// The whole catalogue's items deleted in one statement, as a firm dropping a supplier's
+// catalogue does (their prices gone before, untimed): on PostgreSQL the search tables' delete
+// trigger is most of it.
+void BM_EliminazioneCatalogo(benchmark::State &state)
+{
+    AziendaBench *a = aziendaOSalta(state, prepara);
+    if (!a)
+        return;
+    DatabaseAzienda &db = *a->db;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool pronta = svuota(db) && ImportaCatalogo(db, opzioni(*a, false)).riuscito
+                            && eseguiSql(db, QStringLiteral("DELETE FROM \"Prezzi Di Listino\""));
+        if (!pronta) {
+            state.SkipWithError("the catalogue could not be loaded");
+            return;
+        }
+        state.ResumeTiming();
+        if (!eseguiSql(db,
+                       QStringLiteral("DELETE FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" LIKE 'ABCP%'"))) {
+            state.SkipWithError("the items could not be deleted");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * Righe);
+}
+
 // The same two inserts the import makes, a block of lines to each statement, values made
 // beforehand, prepared by hand, one transaction; the planner's figures renewed as the tables
 // double, as any writer of that many rows on PostgreSQL must.
@@ -191,6 +222,7 @@ void BM_InserimentiGrezzi(benchmark::State &state)
     QStringList codici;
     for (int i = 1; i <= Righe; ++i)
         codici << QStringLiteral("ABCP%1").arg(i, 8, 10, QLatin1Char('0'));
+    qsizetype istruzioni = 0;
     for (auto _ : state) {
         state.PauseTiming();
         if (!svuota(db)) {
@@ -198,6 +230,7 @@ void BM_InserimentiGrezzi(benchmark::State &state)
             return;
         }
         state.ResumeTiming();
+        istruzioni = 0;
         TransazioneAzienda tr(db);
         auto articolo = preparaGrezza(db, sqlArticoli);
         auto prezzo = preparaGrezza(db, sqlPrezzi);
@@ -215,18 +248,23 @@ void BM_InserimentiGrezzi(benchmark::State &state)
                 prezzo->bindValue(3 * k + 1, (150 + (i + 1) % 5000) / 100.0);
                 prezzo->bindValue(3 * k + 2, descrizione);
             }
-            if (!articolo->exec() || !prezzo->exec()) {
-                (void) scritturaGrezzaFallita(state, {articolo.get(), prezzo.get()});
-                return;
+            // Each statement's rows read before the next runs: the driver drops unread ones.
+            for (QSqlQuery *q : {articolo.get(), prezzo.get()}) {
+                if (!q->exec()) {
+                    (void) scritturaGrezzaFallita(state, {q});
+                    return;
+                }
+                while (q->next()) {
+                }
             }
-            while (articolo->next() || prezzo->next()) {
-            }
+            istruzioni += 2;
             if (!statistiche.isEmpty() && inizio + Blocco >= prossimaStatistica) {
                 prossimaStatistica = 2 * (inizio + Blocco);
                 if (!db.eseguiTutti(statistiche)) {
                     state.SkipWithError("the analysis failed");
                     return;
                 }
+                istruzioni += statistiche.size();
             }
         }
         articolo.reset();
@@ -236,6 +274,7 @@ void BM_InserimentiGrezzi(benchmark::State &state)
             return;
         }
     }
+    state.counters["istruzioni"] = double(istruzioni);
     state.SetItemsProcessed(state.iterations() * Righe);
 }
 
@@ -292,6 +331,7 @@ void BM_LetturaFile(benchmark::State &state)
 BENCHMARK(BM_ImportReale)->Apply(suEntrambiIMotori);
 BENCHMARK(BM_InserimentiGrezzi)->Apply(suEntrambiIMotori);
 BENCHMARK(BM_ImportDopoEliminazione)->Apply(suEntrambiIMotori);
+BENCHMARK(BM_EliminazioneCatalogo)->Apply(suEntrambiIMotori);
 BENCHMARK(BM_ImportDiProva)->Apply(suEntrambiIMotori);
 BENCHMARK(BM_LetturaFile)->Apply(suEntrambiIMotori);
 

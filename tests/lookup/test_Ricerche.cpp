@@ -1177,6 +1177,79 @@ TEST_P(RicercheTest, PezziPieniSiDividonoELePagineRestanoGiuste)
     archivio.impostaCammino(ArchivioRicerca::RigheCammino, ArchivioRicerca::RigheCamminoPerRiga);
 }
 
+// PostgreSQL: statements of many rows against the rows already there. One that adds or takes
+// away at least half as many rows as the others writes every piece anew, one of a few changes
+// only the pieces of its places (a few taken away leave them part full): either way the postings
+// are exactly the items' trigrams and the pages the statement's rows.
+TEST_P(RicercheTest, MolteRigheInUnaIstruzione)
+{
+    if (GetParam() != MotoreDb::Postgres)
+        GTEST_SKIP() << "PostgreSQL's pieces";
+    const QString art = QStringLiteral("Anagrafica Articoli");
+    const QStringList a = codiceEDescrizioni();
+    const IndiceTrigrammi *indice = indiceOrdinato(art);
+    ASSERT_NE(indice, nullptr);
+    const auto inserisci = [&](const char *prefisso, int da, int quante) {
+        QStringList gruppi;
+        QVariantList valori;
+        for (int k = da; k < da + quante; ++k) {
+            gruppi << QStringLiteral("(?, ?, ?)");
+            valori << QStringLiteral("%1%2").arg(QLatin1String(prefisso)).arg(k, 4, 10, QLatin1Char('0'))
+                   << QStringLiteral("Perno %1 lungo").arg((k * 7919) % 997, 3, 10, QLatin1Char('0'))
+                   << QStringLiteral("x");
+        }
+        return db.esegui(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES ")
+                                 .arg(q(art), q(a.at(0)), q(a.at(1)), q(a.at(2)))
+                             + gruppi.join(QStringLiteral(", ")),
+                         valori);
+    };
+    const auto togli = [&](const char *modello) {
+        return db.esegui(QStringLiteral("DELETE FROM %1 WHERE %2 LIKE ?").arg(q(art), q(a.at(0))),
+                         {QString::fromLatin1(modello)});
+    };
+    // The pieces of "rno" (in every row), and whether each but the last is full.
+    const auto pezziPieni = [&] {
+        Query p(db);
+        EXPECT_TRUE(p.esegui(QStringLiteral("SELECT COUNT(*), SUM(\"n\") FROM %1 WHERE \"trigramma\" = 'rno'")
+                                 .arg(DialettoSql::id(TrigrammiOrdinati::nomePosti(*indice))),
+                             {})
+                    && p.next());
+        const int posti = p.valore(1).toInt();
+        return p.valore(0).toInt() == (posti + TrigrammiOrdinati::PostiPerPezzo - 1) / TrigrammiOrdinati::PostiPerPezzo;
+    };
+    const IstruzioneRicerca istr = Ricerche::articoli(filtri([](auto &f) { f.Contiene = QStringLiteral("perno"); }), {})
+                                       .istruzione;
+    archivio.impostaTrigrammiRari(0);
+    struct Passo
+    {
+        const char *nome;
+        std::function<bool()> fai;
+        int pieni; // 1 every piece written anew, 0 places taken from some, -1 either
+    };
+    const Passo passi[] = {
+        {"MolteNuove", [&] { return inserisci("M", 0, 700); }, 1},
+        {"PocheNuove", [&] { return inserisci("N", 0, 60); }, -1},
+        {"PocheTolte", [&] { return togli("M00%"); }, 0},
+        {"MolteTolte", [&] { return togli("M0%"); }, 1},
+    };
+    for (const Passo &p : passi) {
+        SCOPED_TRACE(p.nome);
+        ASSERT_TRUE(p.fai()) << db.ultimoErrore().descrizione.toStdString();
+        EXPECT_TRUE(postingCoerenti(*indice));
+        if (p.pieni >= 0) {
+            EXPECT_EQ(pezziPieni(), p.pieni == 1);
+        }
+        Query tutte(db);
+        ASSERT_TRUE(tutte.esegui(istr.sql({}, &archivio.database().dialetto()), istr.valori()));
+        QStringList attese;
+        while (tutte.next())
+            attese << tutte.valore(0).toString();
+        ASSERT_FALSE(attese.isEmpty());
+        for (int quante : {7, 100})
+            EXPECT_EQ(primaColonnaPerPagine(archivio, istr, {}, quante, attese.size()), attese) << quante;
+    }
+}
+
 // PostgreSQL: places after the highest rows of a block were deleted. The next is the one after
 // the highest row left (read once from the places), not after the deleted ones; the block stays
 // in order while each new row sorts after that row, and is marked out of order when one does not.

@@ -1365,6 +1365,9 @@ struct OrdinatoPostgres
                      .arg(luoghi)
                      .arg(ampiezza)
                      .arg(chiave, blocco, ordine, fonte, disordinati, prossimi)
+               // Rows as many as half the others: every piece written anew from all places.
+               + fraMolte(fonte)
+               + QStringLiteral("DELETE FROM %1; %2; ELSE ").arg(posti, rifai())
                // Each trigram's new places go into the piece of their window they fall in (the
                // window's first when below it); a piece they would take past its size is written
                // anew, split in even parts. Places are kept as their distance from the piece's start.
@@ -1403,11 +1406,45 @@ struct OrdinatoPostgres
                      "\"e\" ORDER BY \"e\") FROM (SELECT \"t\", MIN(\"p\") AS \"mn\", MAX(\"p\") AS \"mx\", COUNT(*) "
                      "AS \"c\", array_agg(\"p\") AS \"a\" FROM \"numerati\" GROUP BY \"t\", \"i\", \"f\", \"q\" * "
                      "((\"c\" + %2 - "
-                     "1) / %2) / \"c\") AS \"g\"; ")
+                     "1) / %2) / \"c\") AS \"g\"; END IF; ")
                      .arg(posti)
                      .arg(TrigrammiOrdinati::PostiPerPezzo)
                      .arg(pezzo(QStringLiteral("\"x\"")))
                      .arg(TrigrammiOrdinati::BitsFinestra);
+    }
+
+    // Opens an IF taken when the rows of a source "r" are at least half as many as the places
+    // of the other rows (counted no further than that, so that a statement of a few rows does
+    // not count a large table): writing every piece anew from all places then costs less than
+    // seeking each place's piece. Left open for its THEN, ELSE and END IF.
+    QString fraMolte(const QString &fonte) const
+    {
+        return QStringLiteral("SELECT COUNT(*) INTO \"nrighe\" FROM %1; IF (SELECT COUNT(*) FROM (SELECT 1 FROM %2 "
+                              "LIMIT 3 * \"nrighe\" + 1) AS \"c\") <= 3 * \"nrighe\" THEN ")
+            .arg(fonte, luoghi);
+    }
+
+    // Every piece from the places of all rows, as a fill of the empty table: each trigram's
+    // places of a window gathered by hashing (a sort of all postings by trigram was the cost of
+    // the whole), sorted as numbers, cut in full pieces. The gathered arrays are cut from a
+    // subquery kept apart (OFFSET 0), else the sort would run again for every piece.
+    QString rifai() const
+    {
+        return QStringLiteral("INSERT INTO %1 (\"trigramma\", \"inizio\", \"fine\", \"n\", \"posti\") SELECT \"t\", "
+                              "\"b\"[1], \"b\"[cardinality(\"b\")], cardinality(\"b\"), ARRAY(SELECT CAST(\"e\" - "
+                              "\"b\"[1] AS int4) FROM unnest(\"b\") AS \"e\" ORDER BY \"e\") FROM (SELECT \"t\", "
+                              "\"a\"[\"k\" * %2 + 1 : \"k\" * %2 + %2] AS \"b\" FROM (SELECT \"t\", ARRAY(SELECT "
+                              "DISTINCT \"e\" FROM unnest(\"a\") AS \"e\" ORDER BY \"e\") AS \"a\" FROM (SELECT "
+                              "substr(\"x\".\"s\", \"g\", 3) COLLATE \"ucs_basic\" AS \"t\", \"l\".\"posto\" >> %3 "
+                              "AS \"f\", array_agg(\"l\".\"posto\") AS \"a\" FROM (SELECT lower(CAST(%4 AS text)) AS "
+                              "\"s\", \"r\".%5 AS \"k\" FROM %6 AS \"r\" WHERE \"r\".%7 IS NOT NULL) AS \"x\" JOIN %8 "
+                              "AS \"l\" ON \"l\".\"chiave\" = \"x\".\"k\" CROSS JOIN LATERAL generate_series(1, "
+                              "length(\"x\".\"s\") - 2) AS \"g\" GROUP BY 1, 2) AS \"w\" OFFSET 0) AS \"v\" CROSS JOIN "
+                              "LATERAL generate_series(0, (cardinality(\"v\".\"a\") - 1) / %2) AS \"k\") AS \"h\"")
+            .arg(posti)
+            .arg(TrigrammiOrdinati::PostiPerPezzo)
+            .arg(TrigrammiOrdinati::BitsFinestra)
+            .arg(testo.espressione(QStringLiteral("\"r\".")), chiave, tabella, ordine, luoghi);
     }
 
     // The piece of each place of a source "coppie" ("t", "p") as "bersagli" ("t", "p", "i"): the
@@ -1469,12 +1506,18 @@ struct OrdinatoPostgres
     // every pair out.
     QString togli(const QString &fonte) const
     {
-        return QStringLiteral(
-                   "WITH \"via\" AS (DELETE FROM %1 AS \"l\" USING %2 WHERE \"l\".\"chiave\" = \"r\".%3 RETURNING "
-                   "\"l\".\"posto\" AS \"p\", lower(CAST(%4 AS text)) AS \"s\"), \"tolti\" AS (SELECT substr(\"s\", "
-                   "\"g\", 3) COLLATE \"ucs_basic\" AS \"t\", \"p\" FROM \"via\" "
-                   "CROSS JOIN LATERAL generate_series(1, length(\"s\") - 2) AS \"g\"), ")
-                   .arg(luoghi, fonte, chiave, testo.espressione(QStringLiteral("\"r\".")))
+        // Rows as many as half the rest: their places go, then every piece is written anew.
+        return fraMolte(fonte)
+               + QStringLiteral("DELETE FROM %1 AS \"l\" USING %2 WHERE \"l\".\"chiave\" = \"r\".%3; DELETE FROM "
+                                "%4; ")
+                     .arg(luoghi, fonte, chiave, posti)
+               + rifai() + QStringLiteral("; ELSE ")
+               + QStringLiteral(
+                     "WITH \"via\" AS (DELETE FROM %1 AS \"l\" USING %2 WHERE \"l\".\"chiave\" = \"r\".%3 RETURNING "
+                     "\"l\".\"posto\" AS \"p\", lower(CAST(%4 AS text)) AS \"s\"), \"tolti\" AS (SELECT substr(\"s\", "
+                     "\"g\", 3) COLLATE \"ucs_basic\" AS \"t\", \"p\" FROM \"via\" "
+                     "CROSS JOIN LATERAL generate_series(1, length(\"s\") - 2) AS \"g\"), ")
+                     .arg(luoghi, fonte, chiave, testo.espressione(QStringLiteral("\"r\".")))
                + bersagli(QStringLiteral("\"tolti\""), false)
                + QStringLiteral(
                      "\"per\" AS (SELECT \"x\".*, %2 AS \"tid\" FROM (SELECT \"t\", \"i\", array_agg(CAST(\"p\" - "
@@ -1484,7 +1527,7 @@ struct OrdinatoPostgres
                      "ARRAY(SELECT \"e\" FROM unnest(\"v\".\"posti\") AS \"e\" WHERE \"e\" <> ALL (\"per\".\"a\") "
                      "ORDER BY \"e\"), \"n\" = (SELECT COUNT(*) FROM unnest(\"v\".\"posti\") AS \"e\" WHERE \"e\" <> "
                      "ALL (\"per\".\"a\")) FROM \"per\" WHERE "
-                     "\"v\".\"ctid\" = \"per\".\"tid\" AND NOT \"v\".\"posti\" <@ \"per\".\"a\"; ")
+                     "\"v\".\"ctid\" = \"per\".\"tid\" AND NOT \"v\".\"posti\" <@ \"per\".\"a\"; END IF; ")
                      .arg(posti, pezzo(QStringLiteral("\"x\"")));
     }
 
@@ -1499,7 +1542,8 @@ struct OrdinatoPostgres
     QString corpo(const QString &testo) const
     {
         return QStringLiteral(
-                   "DECLARE \"rr\" record; \"bb\" int8[]; \"mm\" int8[]; \"nn\" int8[]; BEGIN %1RETURN NULL; END")
+                   "DECLARE \"rr\" record; \"bb\" int8[]; \"mm\" int8[]; \"nn\" int8[]; \"nrighe\" int8; BEGIN "
+                   "%1RETURN NULL; END")
             .arg(testo);
     }
 };
@@ -1598,7 +1642,8 @@ bool DialettoPostgres::haTrigrammi(const QSqlDatabase &db, const IndiceTrigrammi
     // holds whole places in its pieces rather than their distances from the piece's start. The
     // GIN index counts when its comment is the text it should index and its list of new entries
     // is the short one (made anew, it is also packed); the triggers' functions, when they run
-    // without compiling their statements and seek the pieces once per trigram and block.
+    // without compiling their statements, seek the pieces once per trigram and block, and write
+    // every piece anew for a statement of many rows.
     q.prepare(QStringLiteral(
         "SELECT (SELECT COUNT(*) FROM pg_class c JOIN pg_namespace s ON s.oid = c.relnamespace "
         "WHERE s.nspname = current_schema() AND ((c.relname = ? AND obj_description(c.oid, 'pg_class') = ? AND ? "
@@ -1610,7 +1655,7 @@ bool DialettoPostgres::haTrigrammi(const QSqlDatabase &db, const IndiceTrigrammi
         "WHERE s.nspname = current_schema() AND c.relname = ? AND a.attname = 'posti' AND a.atttypid = "
         "CAST('int4[]' AS regtype)) + (SELECT COUNT(*) FROM pg_proc p JOIN pg_namespace s ON s.oid = p.pronamespace "
         "WHERE s.nspname = current_schema() AND p.proname IN (?, ?, ?) AND 'jit=off' = ANY (p.proconfig) AND "
-        "strpos(p.prosrc, '\"candidati\"') > 0)"));
+        "strpos(p.prosrc, '\"nrighe\"') > 0)"));
     q.addBindValue(nomeFisico(i.nomeFisico()));
     q.addBindValue(i.espressione(QString()));
     q.addBindValue(QStringLiteral("gin_pending_list_limit=%1").arg(ListaAttesaGinKb));
@@ -1634,7 +1679,7 @@ QStringList DialettoPostgres::riempiTrigrammi(const IndiceTrigrammi &i) const
     if (TrigrammiOrdinati::colonna(i).isEmpty() || TrigrammiOrdinati::chiave(i).isEmpty())
         return {analizza};
     const OrdinatoPostgres o(i);
-    // Set-based: places numbered within each block, each trigram's places cut in full pieces.
+    // Set-based: places numbered within each block, then every piece from them.
     return {sql(QStringLiteral("DELETE FROM %1").arg(o.posti)),
             sql(QStringLiteral("DELETE FROM %1").arg(o.luoghi)),
             sql(QStringLiteral("DELETE FROM %1").arg(o.disordinati)),
@@ -1645,20 +1690,7 @@ QStringList DialettoPostgres::riempiTrigrammi(const IndiceTrigrammi &i) const
                     .arg(o.luoghi, o.chiave, o.blocco, o.ordine, o.tabella)),
             // Filled in the order of places, the index by key came out a third empty.
             sql(QStringLiteral("REINDEX TABLE %1").arg(o.luoghi)),
-            sql(QStringLiteral(
-                    "INSERT INTO %1 (\"trigramma\", \"inizio\", \"fine\", \"n\", \"posti\") SELECT \"t\", "
-                    "\"mn\", \"mx\", \"c\", ARRAY(SELECT CAST(\"e\" - \"mn\" AS int4) FROM unnest(\"a\") AS \"e\" "
-                    "ORDER BY \"e\") FROM (SELECT \"t\", MIN(\"p\") AS \"mn\", MAX(\"p\") AS \"mx\", COUNT(*) AS "
-                    "\"c\", array_agg(\"p\") AS \"a\" FROM (SELECT \"t\", \"p\", \"p\" >> %8 AS \"f\", "
-                    "(ROW_NUMBER() OVER (PARTITION BY \"t\", \"p\" >> %8 ORDER BY \"p\") - 1) / %2 AS \"q\" FROM "
-                    "(SELECT DISTINCT substr(\"x\".\"s\", \"g\", 3) AS \"t\", \"l\".\"posto\" AS \"p\" FROM (SELECT "
-                    "lower(CAST(%3 AS text)) AS \"s\", %4 AS \"k\" FROM %5 WHERE %6 IS NOT NULL) AS \"x\" JOIN %7 AS "
-                    "\"l\" ON \"l\".\"chiave\" = \"x\".\"k\" CROSS JOIN LATERAL generate_series(1, "
-                    "length(\"x\".\"s\") - 2) AS \"g\") AS \"y\") AS \"z\" GROUP BY \"t\", \"f\", \"q\") AS \"h\"")
-                    .arg(o.posti)
-                    .arg(TrigrammiOrdinati::PostiPerPezzo)
-                    .arg(o.testo.espressione(QString()), o.chiave, o.tabella, o.ordine, o.luoghi)
-                    .arg(TrigrammiOrdinati::BitsFinestra)),
+            sql(o.rifai()),
             analizza};
 }
 
@@ -1720,17 +1752,19 @@ QStringList TrigrammiOrdinati::completa(const DialettoSql &d, const QString &tab
     for (const IndiceTrigrammi *i : IndiciTrigrammi::dellaTabella(tabella))
         if (!colonna(*i).isEmpty() && !chiave(*i).isEmpty()) {
             const OrdinatoPostgres o(*i);
-            out << d.sql(QStringLiteral("DO $corpo$ DECLARE \"kk\" citext[]; \"rr\" record; \"bb\" int8[]; \"mm\" "
-                                        "int8[]; \"nn\" int8[]; BEGIN %1SELECT array_agg(\"t\".%2) INTO \"kk\" FROM %3 "
-                                        "AS \"t\" WHERE NOT EXISTS (SELECT 1 FROM %4 WHERE \"chiave\" = \"t\".%2); IF "
-                                        "\"kk\" IS NOT NULL THEN %5END IF; END $corpo$")
-                             .arg(o.blocca(),
-                                  o.chiave,
-                                  o.tabella,
-                                  o.luoghi,
-                                  o.aggiungi(QStringLiteral("(SELECT \"t\".* FROM unnest(\"kk\") AS \"u\"(\"k\") JOIN "
-                                                            "%1 AS \"t\" ON \"t\".%2 = \"u\".\"k\") AS \"r\"")
-                                                 .arg(o.tabella, o.chiave))));
+            out << d.sql(
+                QStringLiteral(
+                    "DO $corpo$ DECLARE \"kk\" citext[]; \"rr\" record; \"bb\" int8[]; \"mm\" "
+                    "int8[]; \"nn\" int8[]; \"nrighe\" int8; BEGIN %1SELECT array_agg(\"t\".%2) INTO \"kk\" FROM %3 "
+                    "AS \"t\" WHERE NOT EXISTS (SELECT 1 FROM %4 WHERE \"chiave\" = \"t\".%2); IF "
+                    "\"kk\" IS NOT NULL THEN %5END IF; END $corpo$")
+                    .arg(o.blocca(),
+                         o.chiave,
+                         o.tabella,
+                         o.luoghi,
+                         o.aggiungi(QStringLiteral("(SELECT \"t\".* FROM unnest(\"kk\") AS \"u\"(\"k\") JOIN "
+                                                   "%1 AS \"t\" ON \"t\".%2 = \"u\".\"k\") AS \"r\"")
+                                        .arg(o.tabella, o.chiave))));
         }
     if (!out.isEmpty())
         out.prepend(QStringLiteral("SET LOCAL corvella.trigrammi_rimandati = 'no'"));

@@ -231,7 +231,7 @@ TEST_P(IstruzionePostgresTest, CopyWritesWhatQueryWrites)
                          QStringLiteral("Data Registrazione")});
         qint64 n = 0;
         for (const QString &t : TestiDifficili) {
-            c.intero(++n);
+            c.numero(100000.0 * double(++n)); // a whole double into an integer column
             c.intero(0);
             c.testo(t);
             c.testo(QString());
@@ -246,7 +246,7 @@ TEST_P(IstruzionePostgresTest, CopyWritesWhatQueryWrites)
     Query q(db);
     ASSERT_TRUE(
         q.esegui(QStringLiteral("SELECT \"Codice Articolo\", \"Descrizione Articolo\", \"Quantità\", \"IMPORTO\", "
-                                "\"Data Registrazione\" FROM \"Movimenti Magazzino\" ORDER BY "
+                                "\"Data Registrazione\", \"Numero Movimento\" FROM \"Movimenti Magazzino\" ORDER BY "
                                 "\"Numero Movimento\""),
                  {}));
     qint64 n = 0;
@@ -259,6 +259,7 @@ TEST_P(IstruzionePostgresTest, CopyWritesWhatQueryWrites)
         EXPECT_EQ(q.valore(2).toDouble(), DoppiDifficili[n - 1]);
         EXPECT_EQ(Valuta::daDb(q.valore(3)), Valuta::daGrezzo(-12345));
         EXPECT_EQ(q.data(QStringLiteral("Data Registrazione")), QDateTime(QDate(2024, 2, 29), QTime(0, 0)));
+        EXPECT_EQ(q.valore(5).toLongLong(), 100000 * n);
     }
     EXPECT_FALSE(q.next());
 

@@ -84,10 +84,14 @@ void CopiaPostgres::numero(double v)
     else if (std::isinf(v))
         m_buffer += v > 0 ? "Infinity" : "-Infinity";
     else {
-        // The shortest text that reads back as the same double, several times quicker than 17
-        // digits through big-number arithmetic.
+        // Whole numbers as plain digits, which integer columns read too ("1e+05" they refuse);
+        // the rest as the shortest text that reads back as the same double, several times
+        // quicker than 17 digits through big-number arithmetic.
         char testo[32];
-        const auto fine = std::to_chars(testo, testo + sizeof testo, v).ptr;
+        const bool intero = std::abs(v) < 1e17 && v == std::trunc(v);
+        const auto fine = (intero ? std::to_chars(testo, testo + sizeof testo, v, std::chars_format::fixed)
+                                  : std::to_chars(testo, testo + sizeof testo, v))
+                              .ptr;
         m_buffer.append(testo, fine - testo);
     }
 }

@@ -123,7 +123,7 @@ void BM_StampaCentoFatturePdf(benchmark::State &state)
     int pagine = 0;
     double ms = 0, disegno = 0;
     quint64 istruzioni = 0;
-    for (auto _ : state) {
+    const auto stampa = [&] {
         CorsaStampaBench c(db);
         // As the print run does: the registries read for all the invoices at once.
         precaricaLetture(db, fatture);
@@ -135,11 +135,21 @@ void BM_StampaCentoFatturePdf(benchmark::State &state)
         pagine = c.v.Pages();
         disegno = c.ms();
         if (!RendererStampa::scriviPdf(c.v.OggettoPrinter.documento(), pdf))
-            return state.SkipWithError("PDF not written");
+            return false;
         ms = c.ms();
         istruzioni = c.istruzioni();
         g_modello = c.v.OggettoPrinter.documento();
-    }
+        return true;
+    };
+    // A print before the timed one, on either engine: the process's first print loads the
+    // fonts, which fell on whichever engine ran first and never on the floor.
+    if (!stampa())
+        return state.SkipWithError("PDF not written");
+    const double prima = ms;
+    for (auto _ : state)
+        if (!stampa())
+            return state.SkipWithError("PDF not written");
+    state.counters["ms_prima"] = prima;
     // Every invoice on its page, each with its rows.
     if (pagine != FatturePdf || testiDisegnati(g_modello) < qsizetype(FatturePdf) * RigheFattura)
         return state.SkipWithError("invoices not drawn whole");

@@ -228,7 +228,7 @@ void BM_CentoFattureParametrichePdf(benchmark::State &state)
     int pagine = 0;
     double ms = 0, disegno = 0;
     quint64 istruzioni = 0;
-    for (auto _ : state) {
+    const auto stampa = [&]() -> const char * {
         CorsaStampaBench c(db);
         // As the print run does: the layout and the registries read once for all the invoices.
         precaricaLetture(db, fatture);
@@ -241,16 +241,26 @@ void BM_CentoFattureParametrichePdf(benchmark::State &state)
                                                fatture[i]->totali(),
                                                QString());
             if (!DisegnaStampaParametrica(c.v, db, QStringLiteral("FATTURA_IMM"), campi).riuscita)
-                return state.SkipWithError("invoice not drawn");
+                return "invoice not drawn";
         }
         pagine = c.v.Pages();
         disegno = c.ms();
         if (!RendererStampa::scriviPdf(c.v.OggettoPrinter.documento(), pdf))
-            return state.SkipWithError("PDF not written");
+            return "PDF not written";
         ms = c.ms();
         istruzioni = c.istruzioni();
         g_modello = c.v.OggettoPrinter.documento();
-    }
+        return nullptr;
+    };
+    // A print before the timed one, on either engine: the process's first print loads the
+    // fonts, which fell on whichever engine ran first and never on the floor.
+    if (const char *errore = stampa())
+        return state.SkipWithError(errore);
+    const double prima = ms;
+    for (auto _ : state)
+        if (const char *errore = stampa())
+            return state.SkipWithError(errore);
+    state.counters["ms_prima"] = prima;
     // One page per invoice, each with its rows' fields.
     if (pagine != Fatture || testiDisegnati(g_modello) < qsizetype(Fatture) * RigheFattura * 3)
         return state.SkipWithError("invoices not drawn whole");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
 
 #include <QElapsedTimer>
@@ -235,4 +236,23 @@ std::optional<double> mediaGiri(benchmark::State &state, int giri, Giro &&giro)
         }
     }
     return ms / giri;
+}
+
+// The first round, then the timed ones: their mean wall time kept as "ms_<nome>" (the first one's
+// as "ms_<nome>_primo"), their mean client CPU as "cpu_<nome>"; the statements of a timed round,
+// or nullopt when a round failed.
+template<class Giro>
+std::optional<double> giriMisurati(
+    benchmark::State &state, MisureBench &misure, const std::string &nome, int giri, Giro &&giro)
+{
+    if (!primoGiro(state, misure, "ms_" + nome + "_primo", giro))
+        return std::nullopt;
+    const quint64 prima = IstruzioniEseguite();
+    const double cpu = msCpu();
+    const auto ms = mediaGiri(state, giri, giro);
+    if (!ms)
+        return std::nullopt;
+    misure.registra(state, "ms_" + nome, *ms);
+    misure.metti(state, "cpu_" + nome, (msCpu() - cpu) / giri);
+    return double(IstruzioniEseguite() - prima) / giri;
 }

@@ -121,7 +121,10 @@ bool importaTutto(benchmark::State &state, DatabaseAzienda &db, const AziendaBen
     return false;
 }
 
-void BM_ImportReale(benchmark::State &state)
+// Each iteration: `pronta` sets the company up untimed (the run stops with `errore` when it
+// fails), then `passo` is timed (false, the bench told why, stops the run).
+template<class Pronta, class Passo>
+void giriCatalogo(benchmark::State &state, const char *errore, Pronta &&pronta, Passo &&passo)
 {
     AziendaBench *a = aziendaOSalta(state, prepara);
     if (!a)
@@ -129,15 +132,24 @@ void BM_ImportReale(benchmark::State &state)
     DatabaseAzienda &db = *a->db;
     for (auto _ : state) {
         state.PauseTiming();
-        if (!svuota(db)) {
-            state.SkipWithError("the tables could not be emptied");
+        if (!pronta(db, *a)) {
+            state.SkipWithError(errore);
             return;
         }
         state.ResumeTiming();
-        if (!importaTutto(state, db, *a))
+        if (!passo(db, *a))
             return;
     }
     state.SetItemsProcessed(state.iterations() * Righe);
+}
+
+void BM_ImportReale(benchmark::State &state)
+{
+    giriCatalogo(
+        state,
+        "the tables could not be emptied",
+        [](DatabaseAzienda &db, const AziendaBench &) { return svuota(db); },
+        [&](DatabaseAzienda &db, const AziendaBench &a) { return importaTutto(state, db, a); });
 }
 
 // The catalogue loaded again right after its items were deleted, as a firm replacing a
@@ -145,22 +157,13 @@ void BM_ImportReale(benchmark::State &state)
 // index, not yet vacuumed away.
 void BM_ImportDopoEliminazione(benchmark::State &state)
 {
-    AziendaBench *a = aziendaOSalta(state, prepara);
-    if (!a)
-        return;
-    DatabaseAzienda &db = *a->db;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const bool pronta = svuota(db) && ImportaCatalogo(db, opzioni(*a, false)).riuscito && svuota(db, false);
-        if (!pronta) {
-            state.SkipWithError("the catalogue could not be loaded and deleted");
-            return;
-        }
-        state.ResumeTiming();
-        if (!importaTutto(state, db, *a))
-            return;
-    }
-    state.SetItemsProcessed(state.iterations() * Righe);
+    giriCatalogo(
+        state,
+        "the catalogue could not be loaded and deleted",
+        [](DatabaseAzienda &db, const AziendaBench &a) {
+            return svuota(db) && ImportaCatalogo(db, opzioni(a, false)).riuscito && svuota(db, false);
+        },
+        [&](DatabaseAzienda &db, const AziendaBench &a) { return importaTutto(state, db, a); });
 }
 
 // The whole catalogue's items deleted in one statement, as a firm dropping a supplier's
@@ -168,26 +171,20 @@ void BM_ImportDopoEliminazione(benchmark::State &state)
 // trigger is most of it.
 void BM_EliminazioneCatalogo(benchmark::State &state)
 {
-    AziendaBench *a = aziendaOSalta(state, prepara);
-    if (!a)
-        return;
-    DatabaseAzienda &db = *a->db;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const bool pronta = svuota(db) && ImportaCatalogo(db, opzioni(*a, false)).riuscito
-                            && eseguiSql(db, QStringLiteral("DELETE FROM \"Prezzi Di Listino\""));
-        if (!pronta) {
-            state.SkipWithError("the catalogue could not be loaded");
-            return;
-        }
-        state.ResumeTiming();
-        if (!eseguiSql(db,
-                       QStringLiteral("DELETE FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" LIKE 'ABCP%'"))) {
+    giriCatalogo(
+        state,
+        "the catalogue could not be loaded",
+        [](DatabaseAzienda &db, const AziendaBench &a) {
+            return svuota(db) && ImportaCatalogo(db, opzioni(a, false)).riuscito
+                   && eseguiSql(db, QStringLiteral("DELETE FROM \"Prezzi Di Listino\""));
+        },
+        [&](DatabaseAzienda &db, const AziendaBench &) {
+            if (eseguiSql(db,
+                          QStringLiteral("DELETE FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" LIKE 'ABCP%'")))
+                return true;
             state.SkipWithError("the items could not be deleted");
-            return;
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * Righe);
+            return false;
+        });
 }
 
 // The same two inserts the import makes, a block of lines to each statement, values made

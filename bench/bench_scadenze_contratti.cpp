@@ -8,7 +8,6 @@
 
 #include "contracts/FattureContratti.h"
 #include "core/Sessione.h"
-#include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
 
 #include <memory>
@@ -78,16 +77,8 @@ void BM_ScadenzeContratti(benchmark::State &state)
         benchmark::DoNotOptimize(e->scadenze.date.size());
         return true;
     };
-    if (!primoGiro(state, g_misure, "ms_scadenze_primo", giro))
-        return;
-    const quint64 prima = IstruzioniEseguite();
-    const double cpu = msCpu();
-    const auto ms = mediaGiri(state, Giri, giro);
-    if (!ms)
-        return;
-    g_misure.registra(state, "ms_scadenze", *ms);
-    g_misure.metti(state, "cpu_scadenze", (msCpu() - cpu) / Giri);
-    g_misure.metti(state, "istruzioni", double(IstruzioniEseguite() - prima) / Giri);
+    if (const auto istruzioni = giriMisurati(state, g_misure, "scadenze", Giri, giro))
+        g_misure.metti(state, "istruzioni", *istruzioni);
 }
 
 // The same statement read by hand, each row's values taken.
@@ -111,14 +102,7 @@ void BM_ScadenzeContrattiGrezze(benchmark::State &state)
         benchmark::DoNotOptimize(n);
         return true;
     };
-    if (!primoGiro(state, g_misure, "ms_grezze_primo", giro))
-        return;
-    const double cpu = msCpu();
-    const auto ms = mediaGiri(state, Giri, giro);
-    if (!ms)
-        return;
-    g_misure.registra(state, "ms_grezze", *ms);
-    g_misure.metti(state, "cpu_grezze", (msCpu() - cpu) / Giri);
+    giriMisurati(state, g_misure, "grezze", Giri, giro);
 }
 
 } // namespace

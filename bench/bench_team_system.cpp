@@ -9,7 +9,6 @@
 #include "core/Sessione.h"
 #include "core/TestoAnsi.h"
 #include "core/Valuta.h"
-#include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
 #include "exchange/EsportazioneTeamSystem.h"
@@ -116,16 +115,10 @@ void BM_EsportazioneTeamSystem(benchmark::State &state)
             return saltaGiro(state, "the export failed or missed invoices");
         return true;
     };
-    if (!primoGiro(state, g_misure, "ms_export_primo", giro))
+    const auto istruzioni = giriMisurati(state, g_misure, "export", Giri, giro);
+    if (!istruzioni)
         return;
-    const quint64 prima = IstruzioniEseguite();
-    const double cpu = msCpu();
-    const auto ms = mediaGiri(state, Giri, giro);
-    if (!ms)
-        return;
-    g_misure.registra(state, "ms_export", *ms);
-    g_misure.metti(state, "cpu_export", (msCpu() - cpu) / Giri);
-    g_misure.metti(state, "istruzioni", double(IstruzioniEseguite() - prima) / Giri);
+    g_misure.metti(state, "istruzioni", *istruzioni);
     // The bytes the raw round writes, read once the timed rounds are over.
     QFile f(file);
     if (f.open(QIODevice::ReadOnly))
@@ -226,15 +219,8 @@ void BM_EsportazioneTeamSystemGrezza(benchmark::State &state)
             return saltaGiro(state, "the raw write failed");
         return db.connessione().commit() || saltaGiro(state, "the raw commit failed");
     };
-    if (!primoGiro(state, g_misure, "ms_grezzo_primo", giro))
-        return;
-    const double cpu = msCpu();
-    const auto ms = mediaGiri(state, Giri, giro);
-    if (!ms)
-        return;
-    g_misure.registra(state, "ms_grezzo", *ms);
-    g_misure.metti(state, "cpu_grezzo", (msCpu() - cpu) / Giri);
-    g_misure.metti(state, "istruzioni_grezze", istruzioni);
+    if (giriMisurati(state, g_misure, "grezzo", Giri, giro))
+        g_misure.metti(state, "istruzioni_grezze", istruzioni);
 }
 
 } // namespace

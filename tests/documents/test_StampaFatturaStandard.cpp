@@ -37,6 +37,16 @@ protected:
         m_origine = {a.OrigineXStampe, a.OrigineYStampe};
         m_valuta = a.ValutaDiConto;
     }
+    // Customer 000013's destination D1, which the block tests print.
+    bool destinazioneParma()
+    {
+        return inserisciRiga(db,
+                             QStringLiteral("Destinazioni"),
+                             {{QStringLiteral("Tipo clifor"), QStringLiteral("C")},
+                              {QStringLiteral("Codice Anagrafico"), QStringLiteral("000013")},
+                              {QStringLiteral("Codice destinazione"), QStringLiteral("D1")},
+                              {QStringLiteral("Descrizione destinazione"), QStringLiteral("Deposito Parma")}});
+    }
     void TearDown() override
     {
         auto &a = Sessione::corrente().azienda;
@@ -243,12 +253,7 @@ TEST_P(StampaFatturaStandardTest, AnagraficheLetteInsiemePerTuttaLaCorsa)
     esegui(QStringLiteral("UPDATE \"Anagrafica Clienti\" SET \"Ragione Sociale 2\" = 'Sede di Parma', "
                           "\"Numero Esenzione\" = '77', \"Protocollo Esenzione\" = 'P-5', "
                           "\"No stampa codart docven\" = 1 WHERE \"Codice Cliente\" = '000013'"));
-    ASSERT_TRUE(inserisciRiga(db,
-                              QStringLiteral("Destinazioni"),
-                              {{QStringLiteral("Tipo clifor"), QStringLiteral("C")},
-                               {QStringLiteral("Codice Anagrafico"), QStringLiteral("000013")},
-                               {QStringLiteral("Codice destinazione"), QStringLiteral("D1")},
-                               {QStringLiteral("Descrizione destinazione"), QStringLiteral("Deposito Parma")}}));
+    ASSERT_TRUE(destinazioneParma());
     std::vector<std::unique_ptr<DocumentoVendita>> fatture;
     for (int i = 0; i < 4; ++i) {
         auto d = documento(QStringLiteral("FATTURA"));
@@ -330,12 +335,7 @@ TEST_P(StampaFatturaStandardTest, AnagraficheLetteInsiemePerTuttaLaCorsa)
 TEST_P(StampaFatturaStandardTest, DocumentiDelBloccoCaricatiInsiemeComeUnoAUno)
 {
     controparte(QStringLiteral("Anagrafica Clienti"), QStringLiteral("000013"));
-    ASSERT_TRUE(inserisciRiga(db,
-                              QStringLiteral("Destinazioni"),
-                              {{QStringLiteral("Tipo clifor"), QStringLiteral("C")},
-                               {QStringLiteral("Codice Anagrafico"), QStringLiteral("000013")},
-                               {QStringLiteral("Codice destinazione"), QStringLiteral("D1")},
-                               {QStringLiteral("Descrizione destinazione"), QStringLiteral("Deposito Parma")}}));
+    ASSERT_TRUE(destinazioneParma());
     // Twice over: an invoice with a descriptive row, one of series A to another customer with a
     // destination, a credit note (stored among the invoices); the second invoice has attachments.
     QList<std::pair<qint64, QString>> numeri;

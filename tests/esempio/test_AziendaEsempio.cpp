@@ -262,7 +262,35 @@ TEST_P(AziendaEsempioTest, MagazzinoComeIlSuoRegistro)
         }
         return r;
     };
+    // The bought items' purchase history a replay writes back: the stock print's last purchase and
+    // the price lookups read it. Items never bought keep the costs they were set up with (a rebuild
+    // clears them), and the last month's loads depend on today: both are left out.
+    const auto acquisti = [&] {
+        QStringList r;
+        Query q(db);
+        EXPECT_TRUE(q.esegui(QStringLiteral(
+                                 "SELECT \"Codice Articolo\", \"Tot fiscale qta car\", \"Tot fiscale val car\", "
+                                 "\"Ultimo Costo Acquisto\", \"Penultimo costo acquisto\", "
+                                 "\"Importo Ultimo Acquisto 1\", \"Importo Ultimo Acquisto 2\", "
+                                 "\"Importo Ultimo Acquisto 3\", \"Importo Ultimo Acquisto 4\", "
+                                 "\"Data Ultimo Acquisto\", \"Data Ultimo Acquisto 1\", "
+                                 "\"Data Ultimo Acquisto 2\", \"Data Ultimo Acquisto 3\", "
+                                 "\"Data Ultimo Acquisto 4\" FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" IN "
+                                 "(SELECT \"Codice Articolo\" FROM \"Contabile Articoli\" "
+                                 "WHERE \"Data Ultimo Acquisto\" IS NOT NULL) ORDER BY 1"),
+                             {}));
+        while (q.next()) {
+            QStringList c;
+            for (int i = 0; i < 14; ++i)
+                c << (i >= 1 && i <= 8 ? QString::number(q.valore(i).toDouble(), 'f', 3)
+                                       : q.valore(i).toString().left(10));
+            r << c.join(QLatin1Char('|'));
+        }
+        return r;
+    };
     const QStringList spediti = totali();
+    const QStringList acquistiSpediti = acquisti();
+    EXPECT_GE(acquistiSpediti.size(), 3);
     EXPECT_GE(spediti.size(), 5);
     EXPECT_GE(contaRighe(db, QStringLiteral("Movimenti Magazzino")), 10);
     EXPECT_EQ(contaRighe(db, QStringLiteral("Movimenti Magazzino"), QStringLiteral("\"Codice Articolo\" = 'CH1318'")), 0)
@@ -281,6 +309,7 @@ TEST_P(AziendaEsempioTest, MagazzinoComeIlSuoRegistro)
     decimali = primaDecimali;
     ASSERT_TRUE(ricostruiti);
     EXPECT_EQ(totali().join(QLatin1Char('\n')).toStdString(), spediti.join(QLatin1Char('\n')).toStdString());
+    EXPECT_EQ(acquisti().join(QLatin1Char('\n')).toStdString(), acquistiSpediti.join(QLatin1Char('\n')).toStdString());
     nienteDetto(QStringLiteral("magazzino"));
 }
 

@@ -128,7 +128,7 @@ void BM_AnalisiFabbisogni(benchmark::State &state)
         if (!analisi.MakeDatiFabbisogno(QStringLiteral("BENCH"), elenco(), o).fatto())
             return saltaGiro(state, "the analysis failed");
         Query q(db);
-        if (!q.esegui(AnalisiFabbisogni::Istruzione(forma == 2, o.multideposito),
+        if (!q.esegui(AnalisiFabbisogni::Istruzione(forma == 2, o.multideposito, db.motore()),
                       {QStringLiteral("BENCH"), analisi.idEsecuzione()}))
             return saltaGiro(state, "the print's statement failed");
         righe = 0;

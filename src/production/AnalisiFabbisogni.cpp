@@ -397,7 +397,8 @@ EsitoDistinte AnalisiFabbisogni::MakeDatiFabbisogno(const QString &clientName,
                                                                QStringLiteral("Codice articolo")})))
         return errore(QStringLiteral("Analisi fabbisogni"));
     // The balances of each line's item in every own-goods deposit, keyed by the line's id: each
-    // item's balances summed once, then given to each of its lines.
+    // item's balances summed once, then given to each of its lines. Written in the order of the
+    // lines, so that their index grows at its end rather than all through it.
     Query q(m_db);
     if (!q.esegui(QStringLiteral(
                       "INSERT INTO \"%1\" (\"ID\", \"ClientName\", \"Deposito\", \"DesDeposito\", \"Codice "
@@ -411,7 +412,7 @@ EsitoDistinte AnalisiFabbisogni::MakeDatiFabbisogno(const QString &clientName,
                       "c.\"Codice Articolo\" IN (SELECT \"Codice articolo\" FROM \"%2\" WHERE \"ClientName\" = "
                       "? AND \"IDEsecuzione\" = ?) GROUP BY c.\"Deposito\", c.\"Codice Articolo\") s ON "
                       "s.\"Codice Articolo\" = a.\"Codice articolo\" WHERE a.\"ClientName\" = ? AND "
-                      "a.\"IDEsecuzione\" = ?")
+                      "a.\"IDEsecuzione\" = ? ORDER BY a.\"ID\"")
                       .arg(Saldi, Linee, EspressioneEsistenza(QStringLiteral("c"))),
                   {clientName, m_esecuzione, clientName, m_esecuzione}))
         return errore(QStringLiteral("Saldi dei depositi"));
@@ -424,7 +425,7 @@ EsitoDistinte AnalisiFabbisogni::MakeDatiFabbisogno(const QString &clientName,
     return {};
 }
 
-QString AnalisiFabbisogni::Istruzione(bool produzione, bool multideposito)
+QString AnalisiFabbisogni::Istruzione(bool produzione, bool multideposito, MotoreDb motore)
 {
     QStringList c{QStringLiteral("a.\"ClientName\""),
                   QStringLiteral("a.\"Codice padre\""),
@@ -480,12 +481,19 @@ QString AnalisiFabbisogni::Istruzione(bool produzione, bool multideposito)
           << QStringLiteral("a.\"Disponibilità\" - a.\"Utilizzo\" AS \"NuovaDisponibilità\"") << articolo << liberi
           << ultimo;
     }
+    // A server's citext folds both codes at every comparison of the sort: folded once a row, as
+    // lower() folds them, the order is the same and the sort of a large run far cheaper.
+    const auto ordine = [motore](const QString &colonna) {
+        return motore == MotoreDb::Postgres ? QStringLiteral("lower(CAST(%1 AS text))").arg(colonna) : colonna;
+    };
     return QStringLiteral("SELECT %1 FROM ((\"Elaborazione analisi fabbisogni\" a LEFT JOIN \"Anagrafica Articoli\" i "
                           "ON a.\"Codice articolo\" = i.\"Codice Articolo\") LEFT JOIN \"Anagrafica Articoli\" p ON "
                           "a.\"Codice padre\" = p.\"Codice Articolo\") LEFT JOIN \"Anagrafica Fornitori\" f ON "
                           "i.\"Codice Fornitore 1\" = f.\"Codice Cliente\" WHERE a.\"ClientName\" = ? AND "
-                          "a.\"IDEsecuzione\" = ? ORDER BY a.\"Codice padre\", 6, a.\"Codice articolo\"")
-        .arg(c.join(QStringLiteral(", ")));
+                          "a.\"IDEsecuzione\" = ? ORDER BY %2, 6, %3")
+        .arg(c.join(QStringLiteral(", ")),
+             ordine(QStringLiteral("a.\"Codice padre\"")),
+             ordine(QStringLiteral("a.\"Codice articolo\"")));
 }
 
 EsitoDistinte AnalisiFabbisogni::Stampa(const QString &clientName,
@@ -537,7 +545,7 @@ EsitoDistinte AnalisiFabbisogni::Stampa(const QString &clientName,
     return StampaRigheEsecuzione(m_db,
                                  titolo,
                                  layout,
-                                 Istruzione(stampa.produzione, opzioni.multideposito),
+                                 Istruzione(stampa.produzione, opzioni.multideposito, m_db.motore()),
                                  {clientName, m_esecuzione},
                                  parametri,
                                  formati,

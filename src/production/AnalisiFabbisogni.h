@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/db/MotoreDb.h"
 #include "production/clsDistinteBasi.h"
 
 #include <QString>
@@ -61,8 +62,8 @@ public:
                                      const AvanzamentoDistinte &avanzamento = {});
 
     // The print's statement over the run's lines (values: workstation and run id): the analysis
-    // on one deposit or on all own-goods deposits, or the production sheet.
-    static QString Istruzione(bool produzione, bool multideposito);
+    // on one deposit or on all own-goods deposits, or the production sheet, as the engine runs it.
+    static QString Istruzione(bool produzione, bool multideposito, MotoreDb motore);
     // Prints the lines just made: the destination asked (a cancel prints nothing), the layout of
     // its kind with the deposits, job and masks.
     EsitoDistinte Stampa(const QString &clientName,

@@ -77,7 +77,7 @@ protected:
     QStringList linee(AnalisiFabbisogni &a, bool produzione, bool multideposito)
     {
         Query q(db);
-        EXPECT_TRUE(q.esegui(AnalisiFabbisogni::Istruzione(produzione, multideposito),
+        EXPECT_TRUE(q.esegui(AnalisiFabbisogni::Istruzione(produzione, multideposito, db.motore()),
                              {Sessione::corrente().IdPostazione, a.idEsecuzione()}))
             << db.ultimoErrore().descrizione.toStdString();
         QStringList r;
@@ -144,6 +144,27 @@ TEST_P(AnalisiFabbisogniTest, RigheNettiERiepilogo)
     ASSERT_TRUE(r.MakeDatiFabbisogno(pc, elenco({{"A", 10}, {"B", 4}}), opzioni(true)).fatto());
     EXPECT_EQ(linee(r, false, false),
               (QStringList{"|P|A|10|0|-10", "|P|B|4|0|-4", "|S|S1|2.5|0|-2.5", "|C|C1|14|5|-9", "|C|C2|2.5|0|-2.5"}));
+}
+
+// Codes in mixed case come in the order the engine compares codes in, without regard to case:
+// "y" before "Z" and "a2" before "B1", not as their bytes would sort them.
+TEST_P(AnalisiFabbisogniTest, OrdineSenzaMaiuscole)
+{
+    for (const char *a : {"y", "Z", "a2", "B1"})
+        articolo(QString::fromLatin1(a), QStringLiteral("Des ") + QString::fromLatin1(a));
+    for (const char *d : {"Z", "y"})
+        scriviDistinta(db, QString::fromLatin1(d), {{QStringLiteral("B1"), 1}, {QStringLiteral("a2"), 2}});
+    AnalisiFabbisogni a(db);
+    ASSERT_TRUE(
+        a.MakeDatiFabbisogno(Sessione::corrente().IdPostazione, elenco({{"Z", 1}, {"y", 1}}), opzioni(false)).fatto());
+    const QStringList attese{"y|P|y|1|0|-1",
+                             "y|C|a2|2|0|-2",
+                             "y|C|B1|1|0|-1",
+                             "Z|P|Z|1|0|-1",
+                             "Z|C|a2|2|0|-2",
+                             "Z|C|B1|1|0|-1"};
+    EXPECT_EQ(linee(a, false, false), attese);
+    EXPECT_EQ(linee(a, false, true), attese);
 }
 
 // With all own-goods deposits: C1 has 5 here and 8 in "000003" (the others' goods of "000009"

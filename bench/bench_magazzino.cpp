@@ -870,13 +870,18 @@ void BM_ChiusuraMagazzino(benchmark::State &state)
     p.metodo = 3;
     ChiusuraMagazzino chiusura(db);
     bool ok = true;
-    for (auto _ : state)
+    quint64 istruzioni = 0;
+    for (auto _ : state) {
+        const quint64 prima = IstruzioniEseguite();
         ok = ok && chiusura.MakeCambioEsercizio(QStringLiteral("BENCH"), p);
+        istruzioni += IstruzioniEseguite() - prima;
+    }
     installaAvvisi(nullptr);
     if (!ok) {
         state.SkipWithError("closing failed");
         return;
     }
+    state.counters["istruzioni"] = double(istruzioni) / double(state.iterations());
     // One opening row per deposit and item with stock, each the stock summed by hand.
     Query q(db);
     if (!q.esegui(QStringLiteral("SELECT \"Deposito\", \"Codice Articolo\", \"Quantità\" FROM \"Movimenti "

@@ -8,6 +8,7 @@
 #include "core/db/CopiaPostgres.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
+#include "core/db/IstruzionePostgres.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/RicercheArticoli.h"
@@ -765,6 +766,23 @@ bool leggiTotaliInBlocco(DatabaseAzienda &db, std::vector<ChiaveTotali> &righe, 
                                        "\"Deposito\", \"Codice Articolo\", \"Lotto\" FROM %3) ORDER BY "
                                        "\"Deposito\", \"Codice Articolo\", \"Lotto\"%2")
                             .arg(elenco(TotaliMagazzino::colonne()), db.dialetto().perAggiornamento(), sorgente.da);
+    // A large batch is read by position through libpq: through Qt's driver each value is a
+    // QVariant, and each date a local date and time that asks for the time zone.
+    if (!sorgente.preparata && IstruzionePostgres::disponibile(db)) {
+        IstruzionePostgres q(db, sql);
+        while (q.passo()) {
+            const auto it = indice.constFind(piegata(q.testo(14), q.testo(15), q.testo(16)));
+            if (it == indice.cend())
+                continue;
+            ChiaveTotali &r = righe[*it];
+            for (int i = 0; i < TotaliMagazzino::NumeroTotali; ++i)
+                r.totali.totali[i] = q.nullo(i) ? std::nullopt : std::optional<double>(q.numero(i));
+            r.totali.dataUltimoAcquisto = q.data(12);
+            r.totali.dataUltimaVendita = q.data(13);
+            r.letta = true;
+        }
+        return q.preparata() && !q.fallita();
+    }
     Query propria(db);
     Query &q = sorgente.preparata ? istruzionePreparata(db, sql) : propria;
     if (!eseguiDaSorgente(db, sql, sorgente, q))
@@ -879,6 +897,8 @@ bool ApplicaMovimentiAProgressivi(DatabaseAzienda &db,
     std::vector<ChiaveArticolo> articoli;
     QHash<QString, int> indiceArticoli;
 
+    passi.reserve(size_t(righe.size()));
+    totali.reserve(size_t(righe.size()));
     TransazioneAzienda tr(db);
     if (!tr.valida() || !dichiaraScrittore(db, dove)) {
         erroreMovimenta(db);

@@ -5,14 +5,17 @@
 #include "core/db/ControlloIstruzioni.h"
 #include "core/db/CopiaPostgres.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/DialettoSql.h"
 #include "core/db/IstruzioneNativa.h"
 #include "core/db/Query.h"
+#include "core/db/Schema.h"
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/RicercheCausaliIva.h"
 #include "rules/IstruzioniPreparate.h"
 #include "rules/NumerazioneMovimenti.h"
 #include "rules/ProgressiviMagazzino.h"
 
+#include <QHash>
 #include <QSqlRecord>
 
 QList<RigaMagazzino> LeggiMovimentoMagazzino(DatabaseAzienda &db, qint32 numero, bool *ok)
@@ -82,8 +85,214 @@ bool InserisciRigaMagazzino(DatabaseAzienda &db, const RigaMagazzino &riga)
     return eseguiPreparata(db, q, riga.valori());
 }
 
+namespace {
+
+// The fixed columns of a ledger row (RigaMagazzino::colonne() without `altri`) as the schema
+// declares them, for the checks of texts written straight from the row's fields.
+struct ColonneRigaLedger
+{
+    QStringList nomi;
+    QList<const Colonna *> colonne;
+};
+
+const ColonneRigaLedger &colonneRigaLedger()
+{
+    static const ColonneRigaLedger c = [] {
+        ColonneRigaLedger l;
+        l.nomi = RigaMagazzino().colonne();
+        const Tabella *t = Schema::programma().tabella(QStringLiteral("Movimenti Magazzino"));
+        for (const auto &n : std::as_const(l.nomi))
+            l.colonne << (t ? t->colonna(n) : nullptr);
+        return l;
+    }();
+    return c;
+}
+
+// A text of the row's field `i` against its column, as ScritturaChiave::verificaValore checks
+// it (the full check only for a text it could refuse).
+ErroreDb verificaTestoRiga(int i, const QString &testo)
+{
+    const ColonneRigaLedger &l = colonneRigaLedger();
+    const Colonna *c = l.colonne.at(i);
+    if (c && c->testuale() && !testo.contains(QChar(0))
+        && (c->tipo == TipoColonna::Memo || c->dimensione <= 0 || testo.size() <= c->dimensione))
+        return {};
+    return ScritturaChiave::verificaValore(QStringLiteral("Movimenti Magazzino"),
+                                           l.nomi.at(i),
+                                           testo.isEmpty() ? QVariant(QString(QLatin1String(""))) : QVariant(testo));
+}
+
+// What RigaMagazzino::valori() gives, field by field, to `scrivi(i, testo)` for each text
+// (written as the empty text when empty, never Null) and to the typed calls of `w` for the
+// rest. `w` takes the forms CopiaPostgres takes; the values come out as valori() bound through
+// CopiaPostgres::valore() would write them.
+template<class Scrittore>
+void campiRiga(const RigaMagazzino &r, Scrittore &w)
+{
+    int i = 0;
+    const auto t = [&](const QString &x) { w.testo(i++, x); };
+    const auto n = [&](qint64 x) {
+        w.intero(x);
+        ++i;
+    };
+    const auto d = [&](double x) {
+        w.numero(x);
+        ++i;
+    };
+    const auto g = [&](const QDate &x) {
+        w.data(x);
+        ++i;
+    };
+    n(r.numeroMovimento);
+    n(r.numeroRiga);
+    n(r.numero);
+    t(r.serie.trimmed());
+    t(r.tipoDocumento);
+    n(r.storno ? 1 : 0);
+    t(r.deposito);
+    g(r.dataRegistrazione);
+    g(r.dataDocumento);
+    t(r.causale);
+    t(r.descrizioneCausale);
+    t(r.tipoCliFor);
+    t(r.controparte);
+    t(r.ragioneSociale);
+    t(r.codiceValuta);
+    d(r.cambio == 0 ? 1.0 : r.cambio);
+    t(r.note);
+    t(r.libero1);
+    n(r.numeroMovimentoCollegato);
+    t(r.articolo);
+    t(r.descrizione);
+    t(r.descrizione2);
+    t(r.unitaMisura);
+    d(r.quantita);
+    d(r.moltiplicatore);
+    d(r.prezzoUnitario);
+    t(r.codiceIva);
+    n(r.importo.grezzo());
+    n(r.scorporoIva ? 1 : 0);
+    d(r.sconto1);
+    d(r.sconto2);
+    t(r.lotto);
+    t(r.tipoOrim);
+    n(r.numeroOrim);
+    t(r.serieOrim);
+    n(r.rigaOrim);
+    d(r.quantitaEvasa);
+    if (r.statoRigo.isNull()) {
+        w.nullo();
+        ++i;
+    } else {
+        w.testoNullo(i++, r.statoRigo);
+    }
+    n(r.numeroODP);
+}
+
+// The checks of a row's texts, as campiRiga() gives them.
+struct VerificaTestiRiga
+{
+    ErroreDb errore;
+    void testo(int i, const QString &x)
+    {
+        if (!errore)
+            errore = verificaTestoRiga(i, x);
+    }
+    void testoNullo(int i, const QString &x) { testo(i, x); }
+    void intero(qint64) {}
+    void numero(double) {}
+    void data(const QDate &) {}
+    void nullo() {}
+};
+
+// A row's fields into a COPY stream; each date converted for the engine once.
+struct CopiaCampiRiga
+{
+    DatabaseAzienda &db;
+    CopiaPostgres &copia;
+    QHash<QDate, QString> date;
+
+    void testo(int, const QString &x) { copia.testo(x.isEmpty() ? QStringView(u"") : QStringView(x)); }
+    void testoNullo(int, const QString &x) { copia.testo(x); }
+    void intero(qint64 x) { copia.intero(x); }
+    void numero(double x) { copia.numero(x); }
+    void nullo() { copia.nullo(); }
+    void data(const QDate &x)
+    {
+        if (!x.isValid()) {
+            copia.nullo();
+            return;
+        }
+        auto it = date.constFind(x);
+        if (it == date.cend())
+            it = date.insert(x, db.dialetto().valorePerDb(QVariant(x)).toString());
+        copia.testo(*it);
+    }
+};
+
+// A server's rows in one COPY per run of rows with the same columns. Rows without other
+// columns are written straight from their fields: a closing writes hundreds of thousands, and
+// a list of values per row cost more than the rest of the write.
+bool inserisciConCopia(DatabaseAzienda &db, const QList<RigaMagazzino> &righe)
+{
+    // Every text against its column first (width, NUL), before anything is written.
+    for (const auto &r : righe) {
+        VerificaTestiRiga v;
+        campiRiga(r, v);
+        if (v.errore) {
+            db.impostaErrore(v.errore);
+            return false;
+        }
+        if (r.altri.isEmpty())
+            continue;
+        const QStringList c = r.colonne();
+        const QVariantList valori = r.valori();
+        for (int i = int(colonneRigaLedger().nomi.size()); i < c.size() && i < valori.size(); ++i) {
+            if (valori.at(i).typeId() != QMetaType::QString)
+                continue;
+            if (const ErroreDb e = ScritturaChiave::verificaValore(QStringLiteral("Movimenti Magazzino"),
+                                                                   c.at(i),
+                                                                   valori.at(i))) {
+                db.impostaErrore(e);
+                return false;
+            }
+        }
+    }
+    const auto stesseColonne = [](const RigaMagazzino &x, const RigaMagazzino &y) {
+        return (x.altri.isEmpty() && y.altri.isEmpty()) || x.colonne() == y.colonne();
+    };
+    qsizetype i = 0;
+    while (i < righe.size()) {
+        const QStringList nomi = righe.at(i).colonne();
+        CopiaPostgres copia(db, QStringLiteral("Movimenti Magazzino"), nomi);
+        CopiaCampiRiga campi{db, copia, {}};
+        do {
+            const RigaMagazzino &r = righe.at(i);
+            if (r.altri.isEmpty()) {
+                campiRiga(r, campi);
+            } else {
+                for (const QVariant &v : r.valori())
+                    copia.valore(v);
+            }
+            copia.fineRiga();
+            ++i;
+        } while (i < righe.size() && stesseColonne(righe.at(i - 1), righe.at(i)));
+        // A test's fault hook sees it as the insert it stands for.
+        if (GuastoDiProvaNativo(db, inserimentoRiga(nomi) + QStringLiteral(" (COPY)")) || !copia.chiudi())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool InserisciRigheMagazzino(DatabaseAzienda &db, const QList<RigaMagazzino> &righe)
 {
+    const bool nativa = IstruzioneNativa::disponibile(db);
+    // A server takes the rows in COPY streams: no statement text to build or parse, no value
+    // escaped twice. One round trip per row is most of a save's time over a network.
+    if (!nativa && db.motore() != MotoreDb::Sqlite && righe.size() >= 2)
+        return inserisciConCopia(db, righe);
     // Every text against its column first (width, NUL), with the field's own message: the same
     // refusal on both engines, before anything is written.
     QList<QStringList> colonne;
@@ -106,31 +315,11 @@ bool InserisciRigheMagazzino(DatabaseAzienda &db, const QList<RigaMagazzino> &ri
             }
         }
     }
-    if (IstruzioneNativa::disponibile(db))
+    if (nativa)
         return inserisciNative(db, colonne, valori);
-    // One round trip per row is most of a save's time over a network.
-    if (db.motore() == MotoreDb::Sqlite || righe.size() < 2) {
-        for (const auto &r : righe)
-            if (!InserisciRigaMagazzino(db, r))
-                return false;
-        return true;
-    }
-    // A server takes the rows in one COPY per run of rows with the same columns (the extra
-    // columns of a row may differ): no statement text to build or parse, no value escaped twice.
-    qsizetype i = 0;
-    while (i < righe.size()) {
-        const QStringList &nomi = colonne.at(i);
-        CopiaPostgres copia(db, QStringLiteral("Movimenti Magazzino"), nomi);
-        do {
-            for (const QVariant &v : valori.at(i))
-                copia.valore(v);
-            copia.fineRiga();
-            ++i;
-        } while (i < righe.size() && colonne.at(i) == nomi);
-        // A test's fault hook sees it as the insert it stands for.
-        if (GuastoDiProvaNativo(db, inserimentoRiga(nomi) + QStringLiteral(" (COPY)")) || !copia.chiudi())
+    for (const auto &r : righe)
+        if (!InserisciRigaMagazzino(db, r))
             return false;
-    }
     return true;
 }
 
@@ -143,13 +332,14 @@ void NumeraRighe(DatabaseAzienda &db, qint32 numero, QList<RigaMagazzino> &righe
     const RigaMagazzino testata = righe.isEmpty() ? RigaMagazzino() : righe.first();
     memorizza = righe.isEmpty() || GetFunzionamentoCausale(db, testata.causale) != QLatin1String("M");
     const QString descrizioneCausale = righe.isEmpty() ? QString() : GetDescrizioneCausale(db, testata.causale);
+    const QString serie = testata.serie.trimmed();
     for (int i = 0; i < righe.size(); ++i) {
         RigaMagazzino &r = righe[i];
         r.numeroMovimento = numero;
         r.numeroRiga = i;
         r.tipoDocumento = QStringLiteral("M");
         r.numero = testata.numero;
-        r.serie = testata.serie.trimmed();
+        r.serie = serie;
         r.storno = testata.storno;
         r.deposito = testata.deposito;
         r.dataRegistrazione = testata.dataRegistrazione;
@@ -203,14 +393,20 @@ std::optional<qint32> SalvaMovimentoMagazzino(DatabaseAzienda &db,
     return numero;
 }
 
-std::optional<QList<qint32>> SalvaMovimentiMagazzino(DatabaseAzienda &db, const QList<QList<RigaMagazzino>> &movimenti)
+std::optional<QList<qint32>> SalvaMovimentiMagazzino(DatabaseAzienda &db, QList<QList<RigaMagazzino>> movimenti)
 {
     TransazioneAzienda tr(db);
     if (!tr.valida())
         return std::nullopt;
     QList<qint32> numeri;
+    // Each movement's rows are numbered where they lie and then moved on, never copied: a
+    // year-end closing writes hundreds of thousands.
     QList<RigaMagazzino> tutte;
-    for (QList<RigaMagazzino> righe : movimenti) {
+    qsizetype quante = 0;
+    for (const auto &righe : std::as_const(movimenti))
+        quante += righe.size();
+    tutte.reserve(quante);
+    for (QList<RigaMagazzino> &righe : movimenti) {
         // Each number follows the rows stored before it.
         const std::optional<qint32> numero = GetNuovoNumeroMovimento(db);
         if (!numero)
@@ -220,7 +416,7 @@ std::optional<QList<qint32>> SalvaMovimentiMagazzino(DatabaseAzienda &db, const 
         if (memorizza && !InserisciRigheMagazzino(db, righe))
             return std::nullopt;
         numeri << *numero;
-        tutte << righe;
+        tutte.append(std::move(righe));
     }
     if (!ApplicaMovimentiAProgressivi(db, tutte, false, {}) || !tr.commit())
         return std::nullopt;

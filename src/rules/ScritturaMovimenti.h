@@ -20,7 +20,7 @@ std::optional<qint32> SalvaMovimentoMagazzino(DatabaseAzienda &db,
 // Several new movements written as SalvaMovimentoMagazzino writes each in turn, in one
 // transaction: each numbered and stored, then the rows of all applied together (each stock and
 // item row read and written once for all of them). Their numbers, or nullopt.
-std::optional<QList<qint32>> SalvaMovimentiMagazzino(DatabaseAzienda &db, const QList<QList<RigaMagazzino>> &movimenti);
+std::optional<QList<qint32>> SalvaMovimentiMagazzino(DatabaseAzienda &db, QList<QList<RigaMagazzino>> movimenti);
 // Every row of the movement applied in reverse and deleted, in one transaction.
 [[nodiscard]] bool EliminaMovimentoMagazzino(DatabaseAzienda &db,
                                              qint32 numero,

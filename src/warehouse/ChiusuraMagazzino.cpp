@@ -15,6 +15,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 ChiusuraMagazzino::ChiusuraMagazzino(DatabaseAzienda &db)
     : m_db(db)
 {}
@@ -113,8 +115,14 @@ bool ChiusuraMagazzino::MakeCambioEsercizio(const QString &postazione, const Par
             ok = StoricoLifo::CopiaStoricoLIFOBak(m_db, postazione)
                  && StoricoLifo::TraslazioneTotaleDatiStoricoLIFOBak(m_db, postazione);
         }
-        ok = ok && (!annuale || aggiornaStoricoLIFOBak(postazione, p.metodo));
-        ok = ok && scriviMovimentiDepositi(postazione, p) && incrementaEsercizio(p.dataChiusura);
+        // The layers as they stand before the roll, read once: the layer update and the opening
+        // values both take them ("Storico LIFO" itself changes only at the copy back).
+        bool letti = false;
+        const QHash<QString, StoricoLifoFifo> storici = ok ? CaricaStoriciRicalcolati(m_db, postazione, &letti)
+                                                           : QHash<QString, StoricoLifoFifo>();
+        ok = ok && letti;
+        ok = ok && (!annuale || aggiornaStoricoLIFOBak(postazione, p.metodo, storici));
+        ok = ok && scriviMovimentiDepositi(postazione, p, storici) && incrementaEsercizio(p.dataChiusura);
         if (ok && annuale)
             ok = StoricoLifo::TrasferisciStoricoLIFOBak(m_db, postazione);
         if (ok) {
@@ -145,12 +153,10 @@ bool ChiusuraMagazzino::MakeCambioEsercizio(const QString &postazione, const Par
     return true;
 }
 
-bool ChiusuraMagazzino::aggiornaStoricoLIFOBak(const QString &postazione, int metodo)
+bool ChiusuraMagazzino::aggiornaStoricoLIFOBak(const QString &postazione,
+                                               int metodo,
+                                               const QHash<QString, StoricoLifoFifo> &storici)
 {
-    bool letti = false;
-    const QHash<QString, StoricoLifoFifo> storici = CaricaStoriciRicalcolati(m_db, postazione, &letti);
-    if (!letti)
-        return false;
     // One row per item over its own-goods deposits (a deposit without the flag holds own goods).
     LetturaValorizzazione
         q(m_db,
@@ -178,7 +184,9 @@ bool ChiusuraMagazzino::aggiornaStoricoLIFOBak(const QString &postazione, int me
     return StoricoLifo::ScriviRecordsLIFOBak(m_db, postazione, record);
 }
 
-bool ChiusuraMagazzino::scriviMovimentiDepositi(const QString &postazione, const ParametriChiusura &p)
+bool ChiusuraMagazzino::scriviMovimentiDepositi(const QString &postazione,
+                                                const ParametriChiusura &p,
+                                                const QHash<QString, StoricoLifoFifo> &storici)
 {
     QStringList depositi;
     {
@@ -196,10 +204,6 @@ bool ChiusuraMagazzino::scriviMovimentiDepositi(const QString &postazione, const
                      titolo);
         return true;
     }
-    bool letti = false;
-    const QHash<QString, StoricoLifoFifo> storici = CaricaStoriciRicalcolati(m_db, postazione, &letti);
-    if (!letti)
-        return false;
     const QString descrizioneCausale = GetDescrizioneCausale(m_db, p.causale);
     // Every progressive row with stock, per deposit, item and lot (deposits of others' goods too).
     LetturaValorizzazione q(m_db,
@@ -235,24 +239,37 @@ bool ChiusuraMagazzino::scriviMovimentiDepositi(const QString &postazione, const
         m.moltiplicatore = 1;
         m.importo = Valuta::daDouble(r.quantita * u);
         m.cambio = 1;
-        righe[m.deposito].append(m);
+        QList<RigaMagazzino> &delDeposito = righe[m.deposito];
+        delDeposito.append(std::move(m));
     }
     if (!q.riuscita())
         return false;
-    // Each deposit's opening movement in turn, its rows applied with every other deposit's.
+    // Each deposit's opening movement in turn, its rows applied with every other deposit's. The
+    // rows are moved, never copied (hundreds of thousands at a year's end).
     QList<QList<RigaMagazzino>> movimenti;
     for (const QString &deposito : std::as_const(depositi)) {
-        const QList<RigaMagazzino> r = righe.value(deposito);
-        if (r.isEmpty())
+        const auto it = righe.find(deposito);
+        if (it == righe.end() || it->isEmpty())
             continue; // no number taken: the next deposit's movement has it
+        QList<RigaMagazzino> r = std::move(*it);
+        righe.erase(it);
         // A movement's row number is a 16-bit column: a deposit with more stock rows opens in
         // several movements (the server refuses a larger number; a file would take it).
         constexpr qsizetype RighePerMovimento = 32767;
-        for (qsizetype i = 0; i < r.size(); i += RighePerMovimento)
-            movimenti << r.mid(i, RighePerMovimento);
+        if (r.size() <= RighePerMovimento) {
+            movimenti << std::move(r);
+            continue;
+        }
+        for (qsizetype i = 0; i < r.size(); i += RighePerMovimento) {
+            QList<RigaMagazzino> parte;
+            parte.reserve(std::min(RighePerMovimento, r.size() - i));
+            for (qsizetype k = i; k < r.size() && k < i + RighePerMovimento; ++k)
+                parte.append(std::move(r[k]));
+            movimenti << std::move(parte);
+        }
     }
     avvisi().barraStato(QStringLiteral("Movimenti di saldo iniziale dei depositi"));
-    return movimenti.isEmpty() || SalvaMovimentiMagazzino(m_db, movimenti).has_value();
+    return movimenti.isEmpty() || SalvaMovimentiMagazzino(m_db, std::move(movimenti)).has_value();
 }
 
 bool ChiusuraMagazzino::incrementaEsercizio(const QDate &data)

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 
 #include <optional>
 
 class DatabaseAzienda;
+struct StoricoLifoFifo;
 
 // What the year-end closing writes: the closing date, the opening movements' reason, document
 // number, series and dates, and the valuation method (0-7) of their values and of the layer.
@@ -48,8 +50,10 @@ public:
     QString titolo = QStringLiteral("Chiusura contabile magazzino");
 
 private:
-    bool aggiornaStoricoLIFOBak(const QString &postazione, int metodo);
-    bool scriviMovimentiDepositi(const QString &postazione, const ParametriChiusura &p);
+    bool aggiornaStoricoLIFOBak(const QString &postazione, int metodo, const QHash<QString, StoricoLifoFifo> &storici);
+    bool scriviMovimentiDepositi(const QString &postazione,
+                                 const ParametriChiusura &p,
+                                 const QHash<QString, StoricoLifoFifo> &storici);
     bool incrementaEsercizio(const QDate &data);
 
     DatabaseAzienda &m_db;

@@ -1,10 +1,15 @@
 #include "ProvaMagazzino.h"
 
+#include "core/db/TestoConNul.h"
 #include "core/db/TransazioneAzienda.h"
 #include "rules/NumerazioneMovimenti.h"
 #include "rules/ProgressiviMagazzino.h"
 #include "rules/RicalcoloProgressivi.h"
 #include "rules/ScritturaMovimenti.h"
+
+#include <QSqlRecord>
+
+#include <functional>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -156,6 +161,86 @@ TEST_P(Numerazione, MovimentoAutomatico)
 
     ASSERT_TRUE(CollegaMovimenti(db, 40, 77));
     EXPECT_EQ(LeggiMovimentoMagazzino(db, 40).first().numeroMovimentoCollegato, 77);
+}
+
+// Rows written together (in one COPY on a server) are stored as rows written one at a time; a
+// text one of them cannot hold refuses the whole batch, naming the field, before anything is
+// written.
+TEST_P(Numerazione, RigheInsiemeComeUnaAllaVolta)
+{
+    RigaMagazzino piena = riga(QStringLiteral("001"), QStringLiteral("ART"), 2.5, -10.25, QDate(2024, 2, 29));
+    piena.numero = 12;
+    piena.serie = QStringLiteral(" B ");
+    piena.storno = true;
+    piena.dataDocumento = QDate(2024, 3, 1);
+    piena.descrizione = QStringLiteral("Tab\tbarra\\ a capo\n à €");
+    piena.cambio = 0;
+    piena.moltiplicatore = 0.125;
+    piena.numeroOrim = 987654321;
+    piena.scorporoIva = true;
+    piena.statoRigo = QStringLiteral("E");
+    piena.altri.insert(QStringLiteral("Libero2"), QStringLiteral("in più"));
+    RigaMagazzino vuota = riga(QStringLiteral("001"), QStringLiteral("ART"), 1);
+    vuota.descrizione.clear();
+    vuota.dataRegistrazione = QDate();
+    vuota.statoRigo = QString();
+    QList<RigaMagazzino> righe = {piena, vuota, vuota};
+    for (int i = 0; i < righe.size(); ++i) {
+        righe[i].numeroMovimento = 50;
+        righe[i].numeroRiga = i;
+    }
+    const auto memorizzate = [this] {
+        Query q(db);
+        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT * FROM \"Movimenti Magazzino\" ORDER BY \"Numero Riga\""), {}));
+        QStringList t;
+        while (q.next()) {
+            const QSqlRecord r = q.qt().record();
+            for (int c = 0; c < r.count(); ++c)
+                t << r.fieldName(c) + QLatin1Char('=') + (r.isNull(c) ? QStringLiteral("NULL") : r.value(c).toString());
+        }
+        return t;
+    };
+    ASSERT_TRUE(InserisciRigheMagazzino(db, righe)) << db.ultimoErrore().descrizione.toStdString();
+    const QStringList insieme = memorizzate();
+    const auto letta = LeggiMovimentoMagazzino(db, 50);
+    ASSERT_EQ(letta.size(), 3);
+    EXPECT_EQ(letta.at(0).serie, QStringLiteral("B"));
+    EXPECT_EQ(letta.at(0).descrizione, piena.descrizione);
+    EXPECT_EQ(letta.at(0).importo, Valuta::daTesto(QStringLiteral("-10.25")));
+    EXPECT_EQ(letta.at(0).cambio, 1);
+    EXPECT_EQ(letta.at(0).numeroOrim, 987654321);
+    EXPECT_FALSE(letta.at(1).dataRegistrazione.isValid());
+    EXPECT_TRUE(letta.at(1).statoRigo.isNull());
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM \"Movimenti Magazzino\" WHERE \"Libero2\" = 'in più'")), 1);
+    esegui(QStringLiteral("DELETE FROM \"Movimenti Magazzino\""));
+    for (const auto &r : std::as_const(righe))
+        ASSERT_TRUE(InserisciRigaMagazzino(db, r));
+    EXPECT_EQ(memorizzate(), insieme);
+    esegui(QStringLiteral("DELETE FROM \"Movimenti Magazzino\""));
+
+    const struct
+    {
+        const char *caso;
+        std::function<void(RigaMagazzino &)> cambia;
+        int errore;
+    } casi[] = {
+        {"lot too long", [](RigaMagazzino &r) { r.lotto = QString(26, QLatin1Char('L')); }, ErroreDb::ValoreTroppoLungo},
+        {"NUL in a description",
+         [](RigaMagazzino &r) { r.descrizione = QStringLiteral("a") + QChar(0) + QStringLiteral("b"); },
+         ErroreTestoConNul(QStringLiteral("Descrizione Articolo")).numero},
+        {"state too long", [](RigaMagazzino &r) { r.statoRigo = QStringLiteral("EE"); }, ErroreDb::ValoreTroppoLungo},
+        {"other column too long",
+         [](RigaMagazzino &r) { r.altri.insert(QStringLiteral("Libero3"), QString(256, QLatin1Char('x'))); },
+         ErroreDb::ValoreTroppoLungo},
+    };
+    for (const auto &c : casi) {
+        QList<RigaMagazzino> errate = righe;
+        c.cambia(errate[1]);
+        db.azzeraErrore();
+        EXPECT_FALSE(InserisciRigheMagazzino(db, errate)) << c.caso;
+        EXPECT_EQ(db.ultimoErrore().numero, c.errore) << c.caso;
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM \"Movimenti Magazzino\"")), 0) << c.caso;
+    }
 }
 
 // Two processes save movements on the same item at once: distinct numbers, no lost update.

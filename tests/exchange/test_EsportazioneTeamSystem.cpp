@@ -3,10 +3,14 @@
 #include "documents/TotaliDocumento.h"
 #include "exchange/EsportazioneTeamSystem.h"
 #include "core/RecordFisso.h"
+#include "support/AvvisiScriptati.h"
 #include "support/DbTest.h"
+#include "support/FileProva.h"
 #include "support/Righe.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 
 #include <functional>
 
@@ -396,6 +400,143 @@ TEST_P(EsportaTeamSystem, MarcataNelFrattempoRestaFuoriDalFile)
     ASSERT_EQ(scritto.size(), 7002);
     EXPECT_EQ(scritto.mid(734, 19), QByteArray("580100100000010000+"));
     EXPECT_EQ(marcate(), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+}
+
+// A small export byte by byte against the file it gave when built: letters beyond ASCII (one
+// outside Windows-1252), a physical person, EU and non-EU customers, a credit note, advances,
+// discounts and charges, a zero rate, VAT included in a row's amount, an unmapped series, a
+// currency code (those two warned of), and an invoice with nine revenue accounts left out (warned
+// of too).
+TEST_P(EsportaTeamSystem, PiccolaEsportazioneBytePerByte)
+{
+    for (const auto &[codice, area] : {std::pair{"DE", 1}, std::pair{"US", 2}})
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Nazioni"),
+                                  {{QStringLiteral("Codice Nazione"), QString::fromLatin1(codice)},
+                                   {QStringLiteral("Area Nazione"), area}}));
+    using Colonne = QList<std::pair<QString, QVariant>>;
+    const QList<Colonne> clienti{
+        {{QStringLiteral("Codice Cliente"), QStringLiteral("C1")},
+         {QStringLiteral("Persona Fisica"), true},
+         {QStringLiteral("Cognome"), QStringLiteral("Niccolò")},
+         {QStringLiteral("Nome"), QStringLiteral("Bianchi")},
+         {QStringLiteral("Telefono"), QStringLiteral("0543 123456")}},
+        {{QStringLiteral("Codice Cliente"), QStringLiteral("C2")},
+         {QStringLiteral("Codice Nazione"), QStringLiteral("DE")},
+         {QStringLiteral("Fax"), QStringLiteral("+49 30 1234567")}},
+        {{QStringLiteral("Codice Cliente"), QStringLiteral("C3")},
+         {QStringLiteral("Codice Nazione"), QStringLiteral("US")},
+         {QStringLiteral("Libero10"), QStringLiteral("1")}},
+    };
+    for (const Colonne &c : clienti)
+        ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Anagrafica Clienti"), c));
+    ASSERT_TRUE(
+        inserisciRiga(db,
+                      QStringLiteral("Codici Iva"),
+                      {{QStringLiteral("Codice IVA"), QStringLiteral("010")}, {QStringLiteral("Aliquota"), 10}}));
+
+    struct Riga
+    {
+        int iva;
+        double importo;
+        const char *conto;
+        bool scorporo = false;
+    };
+    const QHash<int, double> aliquote{{22, 22}, {822, 22}, {8, 0}, {10, 10}};
+    const auto fatturaDi =
+        [&](qint64 numero, const char *serie, const char *cliente, Colonne testata, const QList<Riga> &righe) {
+            TabellaIva t{};
+            double totale = 0;
+            for (const Riga &r : righe) {
+                int k = 0;
+                while (t[k].codice != 0 && t[k].codice != r.iva)
+                    ++k;
+                t[k].codice = r.iva;
+                t[k].aliquota = aliquote.value(r.iva);
+                t[k].imponibile += r.importo;
+                totale += r.importo;
+            }
+            testata << std::pair{QStringLiteral("Numero"), QVariant(numero)}
+                    << std::pair{QStringLiteral("Serie"), QVariant(QString::fromLatin1(serie))}
+                    << std::pair{QStringLiteral("data"), QVariant(QDate(2024, 5, int(numero % 28) + 1))}
+                    << std::pair{QStringLiteral("Codice Cliente"), QVariant(QString::fromLatin1(cliente))}
+                    << std::pair{QStringLiteral("TabellaIVA"), QVariant(TestoTabellaIva(t))}
+                    << std::pair{QStringLiteral("Totale Righe"), QVariant::fromValue(Valuta::daDouble(totale))}
+                    << std::pair{QStringLiteral("Elaborata"), QVariant(0)};
+            ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Fatture"), testata));
+            int n = 0;
+            for (const Riga &r : righe)
+                ASSERT_TRUE(
+                    inserisciRiga(db,
+                                  QStringLiteral("Movimenti Magazzino"),
+                                  {{QStringLiteral("Numero Movimento"), numero},
+                                   {QStringLiteral("Numero Riga"), n++},
+                                   {QStringLiteral("Numero"), numero},
+                                   {QStringLiteral("Serie"), QString::fromLatin1(serie)},
+                                   {QStringLiteral("Tipo documento"), QStringLiteral("F")},
+                                   {QStringLiteral("Codice IVA"), QString::number(r.iva).rightJustified(3, u'0')},
+                                   {QStringLiteral("IMPORTO"), QVariant::fromValue(Valuta::daDouble(r.importo))},
+                                   {QStringLiteral("Scorporo iva"), r.scorporo},
+                                   {QStringLiteral("Contropartita"), QString::fromLatin1(r.conto)}}));
+        };
+    fatturaDi(10,
+              "A",
+              "C1",
+              {{QStringLiteral("Tipo documento"), QStringLiteral("FATTURA")},
+               {QStringLiteral("Ragione Sociale"), QStringLiteral("Niccolò Bianchi – Caffè Città")},
+               {QStringLiteral("Indirizzo"), QStringLiteral("Corso Ł 12 €")},
+               {QStringLiteral("Cap"), QStringLiteral("47121")},
+               {QStringLiteral("Località"), QStringLiteral("Forlì")},
+               {QStringLiteral("Provincia"), QStringLiteral("FC")},
+               {QStringLiteral("Codice Fiscale"), QStringLiteral("BNCNCC80A01D704X")},
+               {QStringLiteral("Sconto (cliente)%"), 10},
+               {QStringLiteral("Spese di trasporto"), 5.5},
+               {QStringLiteral("Bolli"), 2},
+               {QStringLiteral("Totale Documento"), 230.87},
+               {QStringLiteral("acconto"), 50}},
+              {{22, 100, "5801001"}, {822, 45.555, "5801002"}, {8, 30, ""}, {10, 12.2, "5801001", true}});
+    fatturaDi(11,
+              "A",
+              "C2",
+              {{QStringLiteral("Tipo documento"), QStringLiteral("NOTA CREDITO")},
+               {QStringLiteral("Ragione Sociale"), QStringLiteral("Müller GmbH")},
+               {QStringLiteral("Partita Iva"), QStringLiteral("DE123456789")},
+               {QStringLiteral("Spese varie"), 3},
+               {QStringLiteral("Totale Documento"), 80},
+               {QStringLiteral("acconto"), 20}},
+              {{22, -80, "5801003"}});
+    fatturaDi(12,
+              "B",
+              "C3",
+              {{QStringLiteral("Tipo documento"), QStringLiteral("FATTURA")},
+               {QStringLiteral("Ragione Sociale"), QStringLiteral("Acme Inc. a very long name beyond its field")},
+               {QStringLiteral("Codice Valuta"), QStringLiteral("US")},
+               {QStringLiteral("Cap"), QStringLiteral("NY 10001")},
+               {QStringLiteral("Totale Documento"), 1234567.891}},
+              {{8, 1234567.891, "5801001"}});
+    QList<Riga> nove;
+    for (const char *conto :
+         {"5801001", "5801002", "5801003", "5801004", "5801005", "5801006", "5801007", "5801008", "5801009"})
+        nove.append({22, 1, conto});
+    fatturaDi(13, "A", "C1", {{QStringLiteral("Tipo documento"), QStringLiteral("FATTURA")}}, nove);
+
+    AvvisiScriptati avvisi;
+    const Esito e = Esporta(db, file, QDate(2024, 5, 1), QDate(2024, 5, 31), false, impostazioni());
+    EXPECT_FALSE(e.errore);
+    EXPECT_EQ(e.documenti, 3);
+    EXPECT_EQ(avvisi.voci.size(), 3) << avvisi.testi().join(u'\n').toStdString();
+    const QByteArray scritto = contenuto();
+    const QByteArray atteso = leggiFile(QFileInfo(QString::fromUtf8(__FILE__))
+                                            .dir()
+                                            .filePath(QStringLiteral("dati/team_system_piccola.txt")),
+                                        "<manca>");
+    qsizetype diverso = 0;
+    while (diverso < std::min(scritto.size(), atteso.size()) && scritto.at(diverso) == atteso.at(diverso))
+        ++diverso;
+    EXPECT_EQ(scritto.size(), atteso.size());
+    EXPECT_EQ(diverso, atteso.size()) << "first difference at byte " << diverso << ": "
+                                      << scritto.mid(diverso, 40).toStdString() << " in place of "
+                                      << atteso.mid(diverso, 40).toStdString();
 }
 
 TEST_P(EsportaTeamSystem, ImpostazioniScritteInsieme)

@@ -1,33 +1,68 @@
 #include "core/RecordFisso.h"
 
+#include "core/TestoAnsi.h"
+
+#include <algorithm>
 #include <cmath>
 
-RecordFisso &RecordFisso::testo(const QString &v, int n)
+namespace {
+
+// The characters Windows-1252 shares with Latin-1: each is its own byte.
+bool latino(char16_t c)
 {
-    if (n < 0) {
-        m_r += v;
-        return *this;
-    }
-    const QStringView t = QStringView(v).left(n);
-    m_r += t;
-    return ripeti(QLatin1Char(' '), int(n - t.size()));
+    return c < 0x80 || (c >= 0xA0 && c <= 0xFF);
 }
 
-QString RecordFisso::numeroN(const QVariant &v, int n)
+} // namespace
+
+template<class Testo>
+void RecordFissoDi<Testo>::aggiungiAscii(const QString &s)
 {
-    RecordFisso r;
+    if constexpr (std::is_same_v<Testo, QString>)
+        m_r += s;
+    else
+        m_r += s.toLatin1();
+}
+
+template<class Testo>
+RecordFissoDi<Testo> &RecordFissoDi<Testo>::testo(const QString &v, int n)
+{
+    const QStringView t = n < 0 ? QStringView(v) : QStringView(v).left(n);
+    if constexpr (std::is_same_v<Testo, QString>) {
+        m_r += t;
+    } else {
+        // Encoded a field at a time: the code page maps each character alone, so the bytes are
+        // those of the whole record's text encoded at once.
+        const char16_t *u = t.utf16();
+        if (std::all_of(u, u + t.size(), latino)) {
+            const qsizetype inizio = m_r.size();
+            m_r.resize(inizio + t.size());
+            std::transform(u, u + t.size(), m_r.data() + inizio, [](char16_t c) { return char(c); });
+        } else {
+            m_r += TestoAnsi::codifica(t.toString());
+        }
+    }
+    return n < 0 ? *this : ripeti(' ', int(n - t.size()));
+}
+
+template<class Testo>
+Testo RecordFissoDi<Testo>::numeroN(const QVariant &v, int n)
+{
+    RecordFissoDi r;
     r.numero(v, n);
     return r.m_r;
 }
 
-QString RecordFisso::importoN(double v, int d, int n)
+template<class Testo>
+Testo RecordFissoDi<Testo>::importoN(double v, int d, int n)
 {
-    RecordFisso r;
+    RecordFissoDi r;
     r.importo(v, d, n);
     return r.m_r;
 }
 
-RecordFisso &RecordFisso::cifre(unsigned long long v, int n, bool destra)
+template<class Testo>
+RecordFissoDi<Testo> &RecordFissoDi<Testo>::cifre(unsigned long long v, int n, bool destra)
 {
     // The digits from the last; a value longer than the field keeps its last (destra) or
     // first n digits.
@@ -38,15 +73,20 @@ RecordFisso &RecordFisso::cifre(unsigned long long v, int n, bool destra)
         v /= 10;
     } while (v != 0);
     const qsizetype inizio = m_r.size();
-    m_r.resize(inizio + n, QLatin1Char('0'));
-    QChar *p = m_r.data() + inizio;
+    ripeti('0', n);
+    auto *p = m_r.data() + inizio;
     const int salta = destra || k <= n ? 0 : k - n;
-    for (int i = 0; i < n && i + salta < k; ++i)
-        p[n - 1 - i] = QLatin1Char(c[i + salta]);
+    for (int i = 0; i < n && i + salta < k; ++i) {
+        if constexpr (std::is_same_v<Testo, QString>)
+            p[n - 1 - i] = QLatin1Char(c[i + salta]);
+        else
+            p[n - 1 - i] = c[i + salta];
+    }
     return *this;
 }
 
-RecordFisso &RecordFisso::numero(const QVariant &v, int n)
+template<class Testo>
+RecordFissoDi<Testo> &RecordFissoDi<Testo>::numero(const QVariant &v, int n)
 {
     // Whole numbers need no trip through text; a negative one keeps the text's shape below.
     switch (n > 0 ? v.typeId() : QMetaType::UnknownType) {
@@ -57,6 +97,23 @@ RecordFisso &RecordFisso::numero(const QVariant &v, int n)
         if (const qlonglong x = v.toLongLong(); x >= 0 && x < (1LL << 53))
             return cifre(quint64(x), n, false);
         break;
+    case QMetaType::Double:
+        // Its shortest text reads back as the same double.
+        if (const double x = v.toDouble(); x > -0.5 && x < double(1LL << 53))
+            return cifre(quint64(std::llround(x)), n, false);
+        break;
+    case QMetaType::QString: {
+        // Up to 15 digits read exactly as the text reading reads them.
+        const QString &t = *static_cast<const QString *>(v.constData());
+        if (!t.isEmpty() && t.size() <= 15
+            && std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+            quint64 x = 0;
+            for (const QChar c : t)
+                x = x * 10 + (c.unicode() - u'0');
+            return cifre(x, n, false);
+        }
+        break;
+    }
     default:
         break;
     }
@@ -64,12 +121,13 @@ RecordFisso &RecordFisso::numero(const QVariant &v, int n)
     const QString t = v.toString().trimmed();
     const double x = t.toDouble(&ok);
     if (t.isEmpty() || !ok || !std::isfinite(x))
-        return ripeti(QLatin1Char('0'), n);
-    m_r += QString::number(std::llround(x)).rightJustified(n, QLatin1Char('0')).left(n);
+        return ripeti('0', n);
+    aggiungiAscii(QString::number(std::llround(x)).rightJustified(n, QLatin1Char('0')).left(n));
     return *this;
 }
 
-RecordFisso &RecordFisso::importo(double v, int d, int n)
+template<class Testo>
+RecordFissoDi<Testo> &RecordFissoDi<Testo>::importo(double v, int d, int n)
 {
     const double x = std::isfinite(v) ? v : 0;
     // Through six decimals first, so 1.005 is 100.5 hundredths and rounds up as written.
@@ -78,20 +136,34 @@ RecordFisso &RecordFisso::importo(double v, int d, int n)
     if (n >= 1 && scalato >= 0)
         cifre(quint64(scalato), n - 1, true);
     else
-        m_r += QString::number(scalato).rightJustified(n - 1, QLatin1Char('0')).right(n - 1);
-    m_r += negativo ? QLatin1Char('-') : QLatin1Char('+');
+        aggiungiAscii(QString::number(scalato).rightJustified(n - 1, QLatin1Char('0')).right(n - 1));
+    return ripeti(negativo ? '-' : '+', 1);
+}
+
+template<class Testo>
+RecordFissoDi<Testo> &RecordFissoDi<Testo>::data(const QDate &d)
+{
+    if (!d.isValid())
+        return ripeti('0', 8);
+    // The years of four digits without a trip through text; others as the text gives them.
+    if (d.year() < 1000 || d.year() > 9999) {
+        aggiungiAscii(d.toString(QStringLiteral("ddMMyyyy")));
+        return *this;
+    }
+    return cifre(quint64(d.day()), 2, true).cifre(quint64(d.month()), 2, true).cifre(quint64(d.year()), 4, true);
+}
+
+template<class Testo>
+RecordFissoDi<Testo> &RecordFissoDi<Testo>::ripeti(char c, int n)
+{
+    if (n > 0) {
+        if constexpr (std::is_same_v<Testo, QString>)
+            m_r.resize(m_r.size() + n, QLatin1Char(c));
+        else
+            m_r.resize(m_r.size() + n, c);
+    }
     return *this;
 }
 
-RecordFisso &RecordFisso::data(const QDate &d)
-{
-    m_r += d.isValid() ? d.toString(QStringLiteral("ddMMyyyy")) : QStringLiteral("00000000");
-    return *this;
-}
-
-RecordFisso &RecordFisso::ripeti(QChar c, int n)
-{
-    if (n > 0)
-        m_r.resize(m_r.size() + n, c);
-    return *this;
-}
+template class RecordFissoDi<QString>;
+template class RecordFissoDi<QByteArray>;

@@ -418,10 +418,53 @@ QString TestoTabellaIva(const TabellaIva &t)
     return s;
 }
 
+namespace {
+
+// A field as TestoTabellaIva writes it (sign, digits, decimal comma; blanks around) read
+// straight from its digits, which gives the double the general reading gives; anything else
+// read as NumNullToZero reads it.
+double campoTabellaIva(QStringView campo)
+{
+    static constexpr double Potenze[]
+        = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    QStringView c = campo;
+    while (c.startsWith(u' '))
+        c = c.mid(1);
+    while (c.endsWith(u' '))
+        c.chop(1);
+    const bool negativo = c.startsWith(u'-');
+    if (negativo)
+        c = c.mid(1);
+    while (c.startsWith(u' '))
+        c = c.mid(1);
+    quint64 m = 0;
+    int cifre = 0, decimali = 0;
+    bool virgola = false;
+    for (const QChar q : c) {
+        const char16_t x = q.unicode();
+        if (x >= u'0' && x <= u'9' && cifre < 15) {
+            m = m * 10 + (x - u'0');
+            ++cifre;
+            decimali += virgola ? 1 : 0;
+        } else if (x == u',' && !virgola) {
+            virgola = true;
+        } else if (x != u'.' || virgola) { // a point before the comma groups thousands
+            return NumNullToZero(campo.toString());
+        }
+    }
+    if (cifre == 0)
+        return NumNullToZero(campo.toString());
+    // Both exact below 2^53 and 10^15: their quotient is the decimal value correctly rounded.
+    const double v = double(m) / Potenze[decimali];
+    return negativo ? -v : v;
+}
+
+} // namespace
+
 TabellaIva TabellaIvaDaTesto(const QString &testo)
 {
     TabellaIva t{};
-    const auto campo = [&](int k, int i) { return NumNullToZero(testo.mid(42 * k + 14 * i, 14)); };
+    const auto campo = [&](int k, int i) { return campoTabellaIva(QStringView(testo).mid(42 * k + 14 * i, 14)); };
     for (int k = 0; k < 5; ++k) {
         t[k].codice = double(ArrotondaIntero(campo(k, 0)));
         t[k].imponibile = campo(k, 1);

@@ -2,7 +2,6 @@
 
 #include "core/Avvisi.h"
 #include "core/Impostazioni.h"
-#include "core/TestoAnsi.h"
 #include "core/Valuta.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
@@ -35,19 +34,19 @@ int primoSpazio(const QString &t)
     return int(t.indexOf(QLatin1Char(' '))) + 1;
 }
 
-void rigaIvaVuota(RecordFisso &r)
+void rigaIvaVuota(RecordFissoAnsi &r)
 {
     r.importo(0, 2, 12).zeri(3).zeri(3).zeri(2).importo(0, 2, 11);
 }
 
-void rigaPrimaNota(RecordFisso &r, const QString &conto, const QString &segno, double importo)
+void rigaPrimaNota(RecordFissoAnsi &r, const QString &conto, char segno, double importo)
 {
-    r.testo(conto, 7).testo(segno, 1).importo(importo, 2, 12).spazi(18).zeri(6).zeri(4).importo(0, 3, 16);
+    r.testo(conto, 7).letterale(QByteArray(1, segno)).importo(importo, 2, 12).spazi(18).zeri(6).zeri(4).importo(0, 3, 16);
 }
 
 } // namespace
 
-std::optional<QString> Record(const DocumentoTS &d, const Impostazioni &imp, QStringList &avvisi)
+std::optional<QByteArray> Record(const DocumentoTS &d, const Impostazioni &imp, QStringList &avvisi)
 {
     if (d.ricavi.size() > 8) {
         avvisi << QStringLiteral("Attenzione per il documento ") + documentoDi(d)
@@ -55,8 +54,8 @@ std::optional<QString> Record(const DocumentoTS &d, const Impostazioni &imp, QSt
                                        "è stato esportato.");
         return std::nullopt;
     }
-    RecordFisso r(7000);
-    r.testo(imp.codiceDitta, 5).letterale(QStringLiteral("30")).zeri(5);
+    RecordFissoAnsi r(7000);
+    r.testo(imp.codiceDitta, 5).letterale("30").zeri(5);
 
     QString nome = d.ragioneSociale;
     int posizione = 0;
@@ -73,13 +72,13 @@ std::optional<QString> Record(const DocumentoTS &d, const Impostazioni &imp, QSt
         r.testo(d.codiceFiscale, 16).numero(d.partitaIva, 11);
     else
         r.spazi(16).spazi(11);
-    r.letterale(d.personaFisica ? QStringLiteral("S") : QStringLiteral("N")).numero(posizione, 2).zeri(4);
+    r.letterale(d.personaFisica ? "S" : "N").numero(posizione, 2).zeri(4);
     if (d.area != 0)
         r.testo(d.partitaIva, 12).testo(d.codiceFiscale, 20);
     else
         r.spazi(12).spazi(20);
     r.spazi(1).zeri(8).spazi(25).spazi(2).spazi(4).testo(d.telefono, 20).spazi(4).testo(d.fax, 9);
-    r.zeri(7).zeri(4).zeri(5).zeri(5).letterale(QStringLiteral("0"));
+    r.zeri(7).zeri(4).zeri(5).zeri(5).letterale("0");
 
     // EU customers take the INTRA reasons, unless marked as having no valid VAT number.
     const bool intra = d.area == 1 && !d.libero10.trimmed().startsWith(QLatin1Char('1'));
@@ -144,23 +143,20 @@ std::optional<QString> Record(const DocumentoTS &d, const Impostazioni &imp, QSt
         r.zeri(3).spazi(15);
     r.spazi(34).spazi(34);
     // The record's unused slots are the same text in every record: built once.
-    static const QString rigaPrimaNotaVuota
-        = RecordFisso().zeri(7).spazi(1).importo(0, 2, 12).spazi(18).zeri(6).zeri(4).importo(0, 3, 16).valore();
-    static const QString importoVuoto = RecordFisso().importo(0, 2, 12).valore();
+    static const QByteArray rigaPrimaNotaVuota
+        = RecordFissoAnsi().zeri(7).spazi(1).importo(0, 2, 12).spazi(18).zeri(6).zeri(4).importo(0, 3, 16).valore();
+    static const QByteArray importoVuoto = RecordFissoAnsi().importo(0, 2, 12).valore();
     for (int i = 0; i < 80; ++i) {
         if (acconto && i == 0)
-            rigaPrimaNota(r, imp.contoCassa, d.notaCredito() ? QStringLiteral("A") : QStringLiteral("D"), d.acconto);
+            rigaPrimaNota(r, imp.contoCassa, d.notaCredito() ? 'A' : 'D', d.acconto);
         else if (acconto && i == 1)
-            rigaPrimaNota(r,
-                          QStringLiteral("9999999"),
-                          d.notaCredito() ? QStringLiteral("D") : QStringLiteral("A"),
-                          d.acconto);
+            rigaPrimaNota(r, QStringLiteral("9999999"), d.notaCredito() ? 'D' : 'A', d.acconto);
         else
             r.letterale(rigaPrimaNotaVuota);
     }
     for (int i = 0; i < 10; ++i)
         r.spazi(1).zeri(2 + 8 + 8);
-    r.numero(d.numero, 6).letterale(QStringLiteral("S0"));
+    r.numero(d.numero, 6).letterale("S0");
     r.zeri(80 * 2);
     r.zeri(7).zeri(8);
     for (int i = 0; i < 6; ++i)
@@ -168,11 +164,11 @@ std::optional<QString> Record(const DocumentoTS &d, const Impostazioni &imp, QSt
     r.zeri(88 * 2);
     r.spazi(4).spazi(20).spazi(2);
     r.zeri(6 * 7);
-    r.spazi(2).zeri(8).zeri(3).spazi(2).zeri(8).zeri(8).spazi(1).spazi(20).zeri(2).letterale(QStringLiteral("0"));
+    r.spazi(2).zeri(8).zeri(3).spazi(2).zeri(8).zeri(8).spazi(1).spazi(20).zeri(2).letterale("0");
     r.zeri(7).zeri(11).spazi(12).spazi(32).zeri(8).spazi(1).zeri(6).spazi(1).zeri(2).spazi(1);
     r.zeri(8 * 3);
-    r.spazi(1).spazi(16).spazi(3).letterale(QStringLiteral("0")).spazi(4).zeri(6).spazi(20);
-    r.letterale(QStringLiteral("SS S")).spazi(4);
+    r.spazi(1).spazi(16).spazi(3).letterale("0").spazi(4).zeri(6).spazi(20);
+    r.letterale("SS S").spazi(4);
     return r.valore();
 }
 
@@ -410,7 +406,7 @@ Esito Esporta(
         l.spese.totaleRighe = Valuta::daDb(q.valore(26)).toDouble();
         l.spese.bolli = numero(27);
         l.tabella = testo(21);
-        letti << l;
+        letti.append(std::move(l));
     }
     q.qt().finish();
     const auto ivaAzienda = leggiIvaAzienda(db);
@@ -428,8 +424,8 @@ Esito Esporta(
     }
     // Each record goes to the file (under its temporary name) as soon as it is built: the
     // records are never all held in memory.
-    const auto scrivi = [](QSaveFile &f, const QString &record) {
-        return f.write(TestoAnsi::codifica(record)) >= 0 && f.write("\r\n", 2) == 2;
+    const auto scrivi = [](QSaveFile &f, const QByteArray &record) {
+        return f.write(record) >= 0 && f.write("\r\n", 2) == 2;
     };
     QSaveFile f(file);
     if (!f.open(QIODevice::WriteOnly)) {
@@ -503,7 +499,7 @@ Esito Esporta(
         }
         for (const DocumentoTS *d : std::as_const(scritti)) {
             QStringList giaDetti;
-            if (!scrivi(*altro, Record(*d, imp, giaDetti).value_or(QString()))) {
+            if (!scrivi(*altro, Record(*d, imp, giaDetti).value_or(QByteArray()))) {
                 e.errore = true;
                 return e;
             }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -57,10 +58,10 @@ Impostazioni LeggiImpostazioni(DatabaseAzienda &db, QString &nomeFile);
 // Written in one transaction: all or none.
 [[nodiscard]] bool ScriviImpostazioni(DatabaseAzienda &db, const Impostazioni &imp, const QString &nomeFile);
 
-// The record of one invoice (7000 characters); the warnings of its unmapped series or
-// exemption codes go to `avvisi`. Nullopt when the invoice needs more revenue lines than the
-// record holds.
-std::optional<QString> Record(const DocumentoTS &d, const Impostazioni &imp, QStringList &avvisi);
+// The record of one invoice (7000 characters) as the file holds it, in Windows-1252; the
+// warnings of its unmapped series or exemption codes go to `avvisi`. Nullopt when the invoice
+// needs more revenue lines than the record holds.
+std::optional<QByteArray> Record(const DocumentoTS &d, const Impostazioni &imp, QStringList &avvisi);
 
 struct Esito
 {

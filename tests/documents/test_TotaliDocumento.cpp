@@ -1,3 +1,4 @@
+#include "core/Formattazione.h"
 #include "core/Sessione.h"
 #include "documents/RigheDocumento.h"
 #include "documents/TotaliDocumento.h"
@@ -5,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -377,6 +379,47 @@ TEST(TabellaIvaTesto, CinqueSlotDi42CaratteriConIlSegno)
     EXPECT_DOUBLE_EQ(l[1].imponibile, -100.25);
     EXPECT_DOUBLE_EQ(l[0].imponibile, 1234.5);
     EXPECT_TRUE(l[4].libero());
+}
+
+// Each field of the table read to the very double the general number reading gives: the
+// program's own shape, blanks around, thousands points, a shorter text, and what is no number.
+TEST(TabellaIvaTesto, CampiLettiComeLaLetturaDeiNumeri)
+{
+    for (const char *campo : {"0000000022,000",
+                              "-000000100,250",
+                              "2000          ",
+                              "   022        ",
+                              "- 7,25",
+                              "0,3",
+                              ",5",
+                              "5,",
+                              "1.234,5",
+                              "1.5",
+                              "-0,000",
+                              "1234567,891",
+                              "0,00000000001",
+                              "99999999999999",
+                              "1,2.3",
+                              "1,2,3",
+                              "+3",
+                              "1e3",
+                              "abc",
+                              "-",
+                              "\t5",
+                              "",
+                              "12 3"}) {
+        const QString testo = QString::fromUtf8(campo).leftJustified(14);
+        QString tabella = TestoTabellaIva(TabellaIva{});
+        tabella.replace(14, 14, testo);
+        const double letto = TabellaIvaDaTesto(tabella)[0].imponibile;
+        const double atteso = NumNullToZero(testo);
+        EXPECT_EQ(std::bit_cast<quint64>(letto), std::bit_cast<quint64>(atteso)) << campo << " " << letto;
+    }
+    // A text shorter than the table: the fields beyond it are zero.
+    const TabellaIva corta = TabellaIvaDaTesto(QStringLiteral("0000000022,0000000000010,5"));
+    EXPECT_EQ(corta[0].codice, 22);
+    EXPECT_EQ(corta[0].imponibile, 10.5);
+    EXPECT_EQ(corta[0].aliquota, 0);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "documents/TotaliDocumento.h"
 #include "exchange/EsportazioneTeamSystem.h"
 #include "core/RecordFisso.h"
+#include "core/TestoAnsi.h"
 #include "support/AvvisiScriptati.h"
 #include "support/DbTest.h"
 #include "support/FileProva.h"
@@ -81,7 +82,7 @@ TEST_P(RecordTeamSystem, Posizioni)
     const auto r = Record(d, imp, avvisi);
     ASSERT_TRUE(r);
     ASSERT_EQ(r->size(), 7000);
-    EXPECT_EQ(r->mid(c.da - 1, c.atteso.size()), c.atteso);
+    EXPECT_EQ(TestoAnsi::decodifica(*r).mid(c.da - 1, c.atteso.size()), c.atteso);
     EXPECT_EQ(!avvisi.isEmpty(), c.avviso) << avvisi.join(u'\n').toStdString();
 }
 

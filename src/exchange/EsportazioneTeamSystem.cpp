@@ -17,6 +17,8 @@
 #include <QSaveFile>
 #include <QSet>
 
+#include <vector>
+
 namespace EsportazioneTeamSystem {
 
 namespace {
@@ -142,51 +144,57 @@ std::optional<QByteArray> Record(const DocumentoTS &d, const Impostazioni &imp, 
     else
         r.zeri(3).spazi(15);
     r.spazi(34).spazi(34);
-    // The record's unused slots are the same text in every record: built once.
+    // The record's unused slots and its closing fields are the same text in every record:
+    // built once, the first two journal lines apart for the advance.
     static const QByteArray rigaPrimaNotaVuota
         = RecordFissoAnsi().zeri(7).spazi(1).importo(0, 2, 12).spazi(18).zeri(6).zeri(4).importo(0, 3, 16).valore();
-    static const QByteArray importoVuoto = RecordFissoAnsi().importo(0, 2, 12).valore();
-    for (int i = 0; i < 80; ++i) {
-        if (acconto && i == 0)
-            rigaPrimaNota(r, imp.contoCassa, d.notaCredito() ? 'A' : 'D', d.acconto);
-        else if (acconto && i == 1)
-            rigaPrimaNota(r, QStringLiteral("9999999"), d.notaCredito() ? 'D' : 'A', d.acconto);
-        else
-            r.letterale(rigaPrimaNotaVuota);
+    static const QByteArray righeVuote = [] {
+        RecordFissoAnsi v;
+        for (int i = 2; i < 80; ++i)
+            v.letterale(rigaPrimaNotaVuota);
+        for (int i = 0; i < 10; ++i)
+            v.spazi(1).zeri(2 + 8 + 8);
+        return v.valore();
+    }();
+    static const QByteArray chiusura = [] {
+        RecordFissoAnsi v;
+        v.zeri(80 * 2);
+        v.zeri(7).zeri(8);
+        for (int i = 0; i < 6; ++i)
+            v.importo(0, 2, 12);
+        v.zeri(88 * 2);
+        v.spazi(4).spazi(20).spazi(2);
+        v.zeri(6 * 7);
+        v.spazi(2).zeri(8).zeri(3).spazi(2).zeri(8).zeri(8).spazi(1).spazi(20).zeri(2).letterale("0");
+        v.zeri(7).zeri(11).spazi(12).spazi(32).zeri(8).spazi(1).zeri(6).spazi(1).zeri(2).spazi(1);
+        v.zeri(8 * 3);
+        v.spazi(1).spazi(16).spazi(3).letterale("0").spazi(4).zeri(6).spazi(20);
+        v.letterale("SS S").spazi(4);
+        return v.valore();
+    }();
+    if (acconto) {
+        rigaPrimaNota(r, imp.contoCassa, d.notaCredito() ? 'A' : 'D', d.acconto);
+        rigaPrimaNota(r, QStringLiteral("9999999"), d.notaCredito() ? 'D' : 'A', d.acconto);
+    } else {
+        r.letterale(rigaPrimaNotaVuota).letterale(rigaPrimaNotaVuota);
     }
-    for (int i = 0; i < 10; ++i)
-        r.spazi(1).zeri(2 + 8 + 8);
+    r.letterale(righeVuote);
     r.numero(d.numero, 6).letterale("S0");
-    r.zeri(80 * 2);
-    r.zeri(7).zeri(8);
-    for (int i = 0; i < 6; ++i)
-        r.letterale(importoVuoto);
-    r.zeri(88 * 2);
-    r.spazi(4).spazi(20).spazi(2);
-    r.zeri(6 * 7);
-    r.spazi(2).zeri(8).zeri(3).spazi(2).zeri(8).zeri(8).spazi(1).spazi(20).zeri(2).letterale("0");
-    r.zeri(7).zeri(11).spazi(12).spazi(32).zeri(8).spazi(1).zeri(6).spazi(1).zeri(2).spazi(1);
-    r.zeri(8 * 3);
-    r.spazi(1).spazi(16).spazi(3).letterale("0").spazi(4).zeri(6).spazi(20);
-    r.letterale("SS S").spazi(4);
+    r.letterale(chiusura);
     return r.valore();
 }
 
 namespace {
 
-// One ledger row of an invoice, as the revenue lines take it.
-struct RigaRicavo
-{
-    double importo = 0;
-    QString conto;
-};
-
 // The key of an invoice's rows: number and series as the ledger stores them.
 using ChiaveFattura = std::pair<qint64, QString>;
 
-// The revenue lines: the rows' net amounts by account in the order first met, discounted as the
-// header is, then the accessory charges.
-void leggiRicavi(const QList<RigaRicavo> &righe,
+// An invoice's rows summed by account, in the order each account is first met.
+using SommeRicavi = QList<std::pair<QString, double>>;
+
+// The revenue lines: the rows' net amounts by account, discounted as the header is, then the
+// accessory charges.
+void leggiRicavi(const SommeRicavi &somme,
                  DocumentoTS &d,
                  const Impostazioni &imp,
                  double sconto1,
@@ -194,17 +202,9 @@ void leggiRicavi(const QList<RigaRicavo> &righe,
                  double sconto3,
                  double accessori)
 {
-    QList<std::pair<QString, double>> somme;
-    for (const RigaRicavo &r : righe) {
-        auto it = std::find_if(somme.begin(), somme.end(), [&](const auto &s) { return s.first == r.conto; });
-        if (it == somme.end())
-            somme.append({r.conto, r.importo});
-        else
-            it->second += r.importo;
-    }
     const double sconti = (1 - sconto1 / 100) * (1 - sconto2 / 100) * (1 - sconto3 / 100);
     d.ricavi.clear();
-    for (const auto &[conto, somma] : std::as_const(somme))
+    for (const auto &[conto, somma] : somme)
         if (std::llround(somma * 1e6) != 0)
             d.ricavi.append({conto.isEmpty() ? imp.ricaviStandard : conto, somma * sconti});
     if (d.ricavi.isEmpty())
@@ -213,11 +213,12 @@ void leggiRicavi(const QList<RigaRicavo> &righe,
         d.ricavi.append({imp.ricaviAccessori, accessori});
 }
 
-// Every ledger row of the period's invoices in one statement, by invoice in row order: the
-// invoices' numbers select them, the series is matched per invoice as the header holds it.
-std::optional<QHash<ChiaveFattura, QList<RigaRicavo>>> leggiRigheRicavi(DatabaseAzienda &db,
-                                                                        const QString &condizioni,
-                                                                        const QVariantList &valori)
+// Every ledger row of the period's invoices in one statement, by invoice in row order, summed
+// by account as it is read (an invoice keeps a few accounts, not its rows): the invoices'
+// numbers select them, the series is matched per invoice as the header holds it.
+std::optional<QHash<ChiaveFattura, SommeRicavi>> leggiSommeRicavi(DatabaseAzienda &db,
+                                                                  const QString &condizioni,
+                                                                  const QVariantList &valori)
 {
     Query q(db);
     if (!q.esegui(QStringLiteral("SELECT m.\"Numero\", m.\"Serie\", m.\"IMPORTO\", m.\"Scorporo iva\", "
@@ -227,23 +228,57 @@ std::optional<QHash<ChiaveFattura, QList<RigaRicavo>>> leggiRigheRicavi(Database
                       + condizioni + QStringLiteral(") ORDER BY m.\"Numero\", m.\"Serie\", m.\"Numero Riga\""),
                   valori))
         return std::nullopt;
-    QHash<ChiaveFattura, QList<RigaRicavo>> righe;
-    QList<RigaRicavo> *ultime = nullptr;
+    QHash<ChiaveFattura, SommeRicavi> somme;
+    SommeRicavi *ultime = nullptr;
     ChiaveFattura ultima;
     while (q.next()) {
         ChiaveFattura chiave{q.valore(0).toLongLong(), q.valore(1).toString()};
         if (!ultime || chiave != ultima) {
-            ultime = &righe[chiave];
+            ultime = &somme[chiave];
             ultima = std::move(chiave);
         }
         double importo = Valuta::daDb(q.valore(2)).toDouble();
         const QVariant scorporo = q.valore(3);
         if (!scorporo.isNull() && scorporo.toLongLong() != 0)
             importo /= 1 + (q.valore(5).isNull() ? 0.0 : q.valore(5).toDouble()) / 100;
-        ultime->append({importo, q.valore(4).toString().trimmed()});
+        QString conto = q.valore(4).toString().trimmed();
+        auto it = std::find_if(ultime->begin(), ultime->end(), [&](const auto &s) { return s.first == conto; });
+        if (it == ultime->end())
+            ultime->append({std::move(conto), importo});
+        else
+            it->second += importo;
     }
-    return righe;
+    return somme;
 }
+
+// Each record goes to the file (under its temporary name) as soon as it is built, a block of
+// them a write: the records are never all held in memory.
+class Scrittura
+{
+public:
+    explicit Scrittura(QSaveFile &f)
+        : m_f(f)
+    {
+        m_blocco.reserve(Blocco + 8 * 1024);
+    }
+    bool aggiungi(const QByteArray &record)
+    {
+        m_blocco += record;
+        m_blocco += "\r\n";
+        return m_blocco.size() < Blocco || svuota();
+    }
+    bool svuota()
+    {
+        const bool scritto = m_f.write(m_blocco) == m_blocco.size();
+        m_blocco.resize(0); // the room stays for the next block
+        return scritto;
+    }
+
+private:
+    static constexpr qsizetype Blocco = 1024 * 1024;
+    QSaveFile &m_f;
+    QByteArray m_blocco;
+};
 
 // Marks the exported documents a block at a time, each while still unmarked (or with
 // `rielabora`); gives the keys of the documents this run marked.
@@ -366,7 +401,7 @@ Esito Esporta(
         SpeseDocumento spese;
         QString tabella;
     };
-    QList<Letto> letti;
+    std::vector<Letto> letti;
     // By position, in the order of the SELECT above.
     const auto testo = [&q](int c) { return q.valore(c).toString(); };
     const auto numero = [&q](int c) {
@@ -406,7 +441,7 @@ Esito Esporta(
         l.spese.totaleRighe = Valuta::daDb(q.valore(26)).toDouble();
         l.spese.bolli = numero(27);
         l.tabella = testo(21);
-        letti.append(std::move(l));
+        letti.push_back(std::move(l));
     }
     q.qt().finish();
     const auto ivaAzienda = leggiIvaAzienda(db);
@@ -415,23 +450,19 @@ Esito Esporta(
         return e;
     }
 
-    if (letti.isEmpty())
+    if (letti.empty())
         return e;
-    const auto righeRicavi = leggiRigheRicavi(db, condizioni, valori);
-    if (!righeRicavi) {
+    const auto sommeRicavi = leggiSommeRicavi(db, condizioni, valori);
+    if (!sommeRicavi) {
         e.errore = true;
         return e;
     }
-    // Each record goes to the file (under its temporary name) as soon as it is built: the
-    // records are never all held in memory.
-    const auto scrivi = [](QSaveFile &f, const QByteArray &record) {
-        return f.write(record) >= 0 && f.write("\r\n", 2) == 2;
-    };
     QSaveFile f(file);
     if (!f.open(QIODevice::WriteOnly)) {
         e.errore = true;
         return e;
     }
+    Scrittura scrittura(f);
     QList<const DocumentoTS *> esportati;
     for (Letto &l : letti) {
         DocumentoTS &d = l.d;
@@ -444,7 +475,7 @@ Esito Esporta(
                                        "vuoto (la procedura è progettata per esportare i dati nella valuta "
                                        "di conto)");
         const double accessori = l.spese.bolli + l.spese.altreSpese + l.spese.speseTrasporto + l.spese.speseIncasso;
-        leggiRicavi(righeRicavi->value({d.numero, d.serie.trimmed()}),
+        leggiRicavi(sommeRicavi->value({d.numero, d.serie.trimmed()}),
                     d,
                     imp,
                     l.spese.sconto1,
@@ -462,7 +493,7 @@ Esito Esporta(
         }
         if (!record)
             continue;
-        if (!scrivi(f, *record)) {
+        if (!scrittura.aggiungi(*record)) {
             e.errore = true;
             return e;
         }
@@ -470,6 +501,10 @@ Esito Esporta(
     }
     if (esportati.isEmpty())
         return e;
+    if (!scrittura.svuota()) {
+        e.errore = true;
+        return e;
+    }
 
     // Marked and written together: a document another workstation marked meanwhile is left to it.
     TransazioneAzienda tr(db);
@@ -497,12 +532,17 @@ Esito Esporta(
             e.errore = true;
             return e;
         }
+        Scrittura riscrittura(*altro);
         for (const DocumentoTS *d : std::as_const(scritti)) {
             QStringList giaDetti;
-            if (!scrivi(*altro, Record(*d, imp, giaDetti).value_or(QByteArray()))) {
+            if (!riscrittura.aggiungi(Record(*d, imp, giaDetti).value_or(QByteArray()))) {
                 e.errore = true;
                 return e;
             }
+        }
+        if (!riscrittura.svuota()) {
+            e.errore = true;
+            return e;
         }
     }
     if (!(altro ? altro->commit() : f.commit()) || !tr.commit()) {

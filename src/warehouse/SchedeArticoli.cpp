@@ -125,11 +125,7 @@ bool SchedeArticoli::MakeSchede(const QString &postazione,
     const QString dove = QStringLiteral(
                              " WHERE d.\"Deposito\" = m.\"Deposito\" AND m.\"Deposito\" IN (%1) AND %2 <> ''")
                              .arg(segni, senso);
-    // The selected items: the period's rows are checked one by one. The brought-forward lines
-    // on SQLite once per card (a card's rows all share their item's answer), which saves a
-    // probe per ledger row; the server joins the per-row check, and would rescan the selection
-    // for every card.
-    const bool perScheda = m_db.motore() == MotoreDb::Sqlite;
+    // The selected items (for the definitive run's list of printed rows).
     const auto selezionato = [](const QString &codice) {
         return QStringLiteral(" AND %1 IN (SELECT \"Codice Articolo\" FROM \"Elaborazioni selezione articoli\" WHERE "
                               "\"ClientName\" = ?)")
@@ -142,53 +138,61 @@ bool SchedeArticoli::MakeSchede(const QString &postazione,
                                + nonStampato;
     // One statement writes the cards: each item's brought-forward line in each deposit where it
     // has rows in the period (every loading and unloading row before the period but those
-    // marked "N"), then its rows of the period in order, each with the balance after it. The
-    // brought-forward lines come from one grouped scan up to the period's end, the period's
-    // rows from another; the balance adds the brought-forward and the rows one at a time in the
-    // cards' order.
+    // marked "N"), then its rows of the period in order, each with the balance after it.
+    // - One grouped scan up to the period's end gives each card its brought-forward amounts and
+    //   its number of rows in the period; the selected items, read once with their unit of
+    //   measure, keep the cards of the selection. A card's first line number follows from the
+    //   lines of the cards before it.
+    // - A second scan joins each row of the period to its card, which carries the unit of
+    //   measure and the first line number: no probe of the item master per row.
+    // - The lines are then numbered and balanced within each card: one sort by a whole-number
+    //   key, with no text compared through the collation.
     const QString prima = QStringLiteral(
         "m.\"Data Registrazione\" < ? AND COALESCE(TRIM(m.\"Flag Schede\"), '') <> 'N'");
     const QString nelPeriodo = QStringLiteral("m.\"Data Registrazione\" >= ?") + nonStampato;
     const QString schede
         = sensi
           + QStringLiteral(
-                ", saldi AS (SELECT d.\"Deposito\" AS dep, m.\"Codice Articolo\" AS cod, SUM(CASE WHEN %1 THEN %2 ELSE "
-                "0 END) AS car, SUM(CASE WHEN %1 THEN %3 ELSE 0 END) AS sca, MAX(CASE WHEN %4 THEN 1 ELSE 0 END) AS "
-                "nel%5%6 "
-                "AND m.\"Data Registrazione\" < ? GROUP BY d.\"Deposito\", m.\"Codice Articolo\"), "
-                "righe AS (SELECT b.dep, b.cod, 0 AS tipo, NULL AS dreg, NULL AS num, NULL AS nmov, NULL AS nriga, "
-                "COALESCE(a.\"Unità di Misura\", '') AS um, NULL AS qta, NULL AS val, 0 AS numero, '' AS serie, NULL "
-                "AS "
-                "ddoc, '' AS cau, 'Saldo precedente' AS descau, '' AS tcf, '' AS ccf, b.car, b.sca FROM saldi b LEFT "
-                "JOIN "
-                "\"Anagrafica Articoli\" a ON a.\"Codice Articolo\" = b.cod WHERE b.nel = 1%10 UNION ALL "
-                "SELECT d.\"Deposito\", m.\"Codice Articolo\", 1, m.\"Data Registrazione\", m.\"Numero\", m.\"Numero "
-                "Movimento\", m.\"Numero Riga\", COALESCE(a.\"Unità di Misura\", ''), COALESCE(m.\"Quantità\", 0) / "
-                "(CASE "
-                "WHEN COALESCE(m.\"moltiplicatore\", 0) = 0 THEN 1 ELSE m.\"moltiplicatore\" END), "
+                ", sel AS MATERIALIZED (SELECT e.\"Codice Articolo\" AS cod, COALESCE(a.\"Unità di Misura\", '') AS "
+                "um FROM \"Elaborazioni selezione articoli\" e LEFT JOIN \"Anagrafica Articoli\" a ON "
+                "a.\"Codice Articolo\" = e.\"Codice Articolo\" WHERE e.\"ClientName\" = ?), "
+                "saldi AS (SELECT d.\"Deposito\" AS dep, m.\"Codice Articolo\" AS cod, SUM(CASE WHEN %1 THEN %2 ELSE "
+                "0 END) AS car, SUM(CASE WHEN %1 THEN %3 ELSE 0 END) AS sca, SUM(CASE WHEN %4 THEN 1 ELSE 0 END) AS "
+                "n%5%6 AND m.\"Data Registrazione\" < ? GROUP BY d.\"Deposito\", m.\"Codice Articolo\"), "
+                "schede AS MATERIALIZED (SELECT dep, cod, um, car, sca, CAST(SUM(n + 1) OVER (ORDER BY dep, cod ROWS "
+                "UNBOUNDED PRECEDING) - n AS INTEGER) AS off FROM (SELECT b.dep, b.cod, x.um, b.car, b.sca, b.n FROM "
+                "saldi b JOIN sel x ON b.cod = x.cod WHERE b.n > 0) t), "
+                "righe AS (SELECT off, dep, cod, 0 AS tipo, NULL AS dreg, NULL AS num, NULL AS nmov, NULL AS nriga, "
+                "um, NULL AS qta, NULL AS val, 0 AS numero, '' AS serie, NULL AS ddoc, '' AS cau, 'Saldo precedente' "
+                "AS descau, '' AS tcf, '' AS ccf, car, sca FROM schede UNION ALL "
+                "SELECT k.off, k.dep, m.\"Codice Articolo\", 1, m.\"Data Registrazione\", m.\"Numero\", m.\"Numero "
+                "Movimento\", m.\"Numero Riga\", k.um, COALESCE(m.\"Quantità\", 0) / (CASE WHEN "
+                "COALESCE(m.\"moltiplicatore\", 0) = 0 THEN 1 ELSE m.\"moltiplicatore\" END), "
                 "CAST(COALESCE(m.\"IMPORTO\", 0) AS DOUBLE PRECISION) / %7, COALESCE(m.\"Numero\", 0), "
                 "COALESCE(m.\"Serie\", ''), m.\"Data Documento\", COALESCE(m.\"Causale Magazzino\", ''), "
-                "COALESCE(s.descau, ''), COALESCE(m.\"Tipo cli/for\", ''), COALESCE(m.\"Codice Cliente\", ''), %2, "
-                "%3%5 "
-                "LEFT JOIN \"Anagrafica Articoli\" a ON a.\"Codice Articolo\" = m.\"Codice Articolo\"%8) "
-                "INSERT INTO \"%9\" (\"ClientName\", \"Progressivo\", \"Deposito\", \"Codice Articolo\", \"Lotto\", "
+                "COALESCE(s.descau, ''), COALESCE(m.\"Tipo cli/for\", ''), COALESCE(m.\"Codice Cliente\", ''), %2, %3 "
+                "FROM \"Movimenti Magazzino\" m%8 JOIN schede k ON m.\"Deposito\" = k.dep AND m.\"Codice Articolo\" "
+                "= k.cod LEFT JOIN sensi s ON m.\"Causale Magazzino\" = s.cc WHERE m.\"Deposito\" IN (%9) AND %10 <> "
+                "'' AND m.\"Data Registrazione\" >= ? AND m.\"Data Registrazione\" < ?%11) "
+                "INSERT INTO \"%12\" (\"ClientName\", \"Progressivo\", \"Deposito\", \"Codice Articolo\", \"Lotto\", "
                 "\"Data Registrazione\", \"Unità di Misura\", \"Quantità\", \"Valore\", \"Numero\", \"Serie\", "
                 "\"Data\", \"Causale Magazzino\", \"Descrizione Causale\", \"Tipo cli/for\", \"Codice Cliente\", "
-                "\"Carichi\", \"Scarichi\", \"SaldoQuantità\") SELECT ?, ROW_NUMBER() OVER (ORDER BY dep, cod, tipo, "
-                "dreg, num, nmov, nriga), dep, cod, '', dreg, um, qta, val, numero, serie, ddoc, cau, descau, tcf, "
-                "ccf, "
-                "car, sca, SUM(car - sca) OVER (PARTITION BY dep, cod ORDER BY tipo, dreg, num, nmov, nriga ROWS "
-                "BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW) FROM righe")
+                "\"Carichi\", \"Scarichi\", \"SaldoQuantità\") SELECT ?, off + ROW_NUMBER() OVER w - 1, dep, cod, '', "
+                "dreg, um, qta, val, numero, serie, ddoc, cau, descau, tcf, ccf, car, sca, SUM(car - sca) OVER w FROM "
+                "righe WINDOW w AS (PARTITION BY off ORDER BY tipo, dreg, num, nmov, nriga ROWS BETWEEN UNBOUNDED "
+                "PRECEDING AND CURRENT ROW)")
                 .arg(prima,
                      quantitaSenso(senso, "C"),
                      quantitaSenso(senso, "S"),
                      nelPeriodo,
                      unione,
-                     perScheda ? dove : dove + selezionato(QStringLiteral("m.\"Codice Articolo\"")),
+                     dove,
                      QString::number(Valuta::Scala),
-                     delPeriodo,
-                     Tabella,
-                     perScheda ? selezionato(QStringLiteral("b.cod")) : QString());
+                     m_db.motore() == MotoreDb::Sqlite ? QStringLiteral(" NOT INDEXED") : QString(),
+                     segni,
+                     senso,
+                     nonStampato,
+                     Tabella);
     // One selection for the whole deposit range: an item moved only elsewhere has no row in a
     // deposit's period, so it gets no card there.
     FiltroSelezioneArticoli f;
@@ -207,8 +211,9 @@ bool SchedeArticoli::MakeSchede(const QString &postazione,
     for (const QString &d : scelti)
         tra << d;
     const QVariantList periodo = tra + QVariantList{postazione, inizio, dopo};
-    const QVariantList saldi = perScheda ? tra + QVariantList{dopo, postazione} : tra + QVariantList{postazione, dopo};
-    if (!q.esegui(schede, QVariantList{inizio, inizio, inizio} + saldi + periodo + QVariantList{postazione}))
+    if (!q.esegui(schede,
+                  QVariantList{postazione, inizio, inizio, inizio} + tra + QVariantList{dopo} + tra
+                      + QVariantList{inizio, dopo, postazione}))
         return false;
     if (stampati) {
         if (!q.esegui(sensi + QStringLiteral("SELECT m.\"Numero Movimento\", m.\"Numero Riga\"") + unione + delPeriodo,

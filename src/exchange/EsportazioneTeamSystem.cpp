@@ -251,8 +251,9 @@ std::optional<QHash<ChiaveFattura, SommeRicavi>> leggiSommeRicavi(DatabaseAziend
     return somme;
 }
 
-// Each record goes to the file (under its temporary name) as soon as it is built, a block of
-// them a write: the records are never all held in memory.
+// Each record goes to the file (under its temporary name) as soon as it is built, a few of
+// them a write: the records are never all held in memory, and the block, small enough to stay
+// in the heap and in the cache, is the same memory all along.
 class Scrittura
 {
 public:
@@ -275,7 +276,7 @@ public:
     }
 
 private:
-    static constexpr qsizetype Blocco = 1024 * 1024;
+    static constexpr qsizetype Blocco = 64 * 1024;
     QSaveFile &m_f;
     QByteArray m_blocco;
 };

@@ -123,18 +123,27 @@ std::optional<Esito> CercaScadenze(DatabaseAzienda &db,
         percorsi.append({attivazione, tipoRate, periodicita});
     }
     QList<Scadenza> &date = e.scadenze.date;
-    if (s.da.isValid()) {
-        qsizetype posti = 0;
+    qsizetype posti = 0;
+    if (s.da.isValid())
         for (const Percorso &p : std::as_const(percorsi))
             posti += alPiu(p.attivazione, p.periodicita, s.da, s.a);
-        date.reserve(posti);
-    }
+    // Written in place up to the bound, which spares the list's checks at each of the many due
+    // dates; any beyond it appended.
+    date.resize(posti);
+    Scadenza *const posto = date.data();
+    qsizetype n = 0;
     for (qsizetype i = 0; i < percorsi.size(); ++i) {
         const Percorso &p = percorsi.at(i);
         ScadenzeContratti::perOgniScadenza(p.attivazione, p.tipoRate, p.periodicita, s.da, s.a, [&](const QDate &d) {
-            date.append(Scadenza(i, d));
+            if (n < posti)
+                posto[n] = Scadenza(i, d);
+            else
+                date.append(Scadenza(i, d));
+            ++n;
         });
     }
+    if (n < posti)
+        date.resize(n);
     return e;
 }
 

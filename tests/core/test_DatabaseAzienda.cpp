@@ -307,6 +307,47 @@ TEST_P(DatabaseAziendaTest, SchemaAlignmentAddsWhatIsMissingOnly)
     EXPECT_TRUE(aggiunte.isEmpty()) << aggiunte.join(QLatin1Char(',')).toStdString();
 }
 
+// A work table is made unlogged on a server, and the alignment brings an older database's table
+// to what its declaration says, either way; SQLite takes the mark and keeps an ordinary table.
+TEST_P(DatabaseAziendaTest, WorkTableUnloggedOnAServer)
+{
+    QString errore;
+    EXPECT_FALSE(Schema::leggi(QStringLiteral("TABLE \"Prova Lavoro\" TEMP\n\"Codice\" TEXT(3)\n"),
+                               QStringLiteral("prova"),
+                               &errore));
+    EXPECT_TRUE(errore.contains(QStringLiteral("WORK"))) << errore.toStdString();
+    const auto lavoro = Schema::leggi(QStringLiteral("TABLE \"Prova Lavoro\" WORK\n\"Codice\" TEXT(3)\n"),
+                                      QStringLiteral("prova"),
+                                      &errore);
+    const auto ordinaria = Schema::leggi(QStringLiteral("TABLE \"Prova Lavoro\"\n\"Codice\" TEXT(3)\n"),
+                                         QStringLiteral("prova"),
+                                         &errore);
+    ASSERT_TRUE(lavoro && ordinaria) << errore.toStdString();
+    EXPECT_TRUE(lavoro->tabelle().first().lavoro);
+    EXPECT_FALSE(ordinaria->tabelle().first().lavoro);
+    const auto persistenza = [&] {
+        QSqlQuery q(db.connessione());
+        q.prepare(QStringLiteral("SELECT relpersistence FROM pg_class WHERE relname = ?"));
+        q.addBindValue(DialettoPostgres::nomeFisico(QStringLiteral("Prova Lavoro")));
+        return q.exec() && q.next() ? q.value(0).toString() : QString();
+    };
+    ASSERT_TRUE(CreazioneDatabase::allineaSchema(db, *lavoro)) << db.ultimoErrore().descrizione.toStdString();
+    ASSERT_TRUE(
+        db.esegui(QStringLiteral("INSERT INTO \"Prova Lavoro\" (\"Codice\") VALUES (?)"), {QStringLiteral("A")}));
+    if (GetParam() != MotoreDb::Postgres)
+        return;
+    EXPECT_EQ(persistenza(), QStringLiteral("u"));
+    // An older database: the table logged, then unlogged again; a mark taken away logs it again.
+    for (const auto &[schema, attesa] : {std::pair{&*ordinaria, "p"}, {&*lavoro, "u"}}) {
+        ASSERT_TRUE(CreazioneDatabase::allineaSchema(db, *schema)) << db.ultimoErrore().descrizione.toStdString();
+        EXPECT_EQ(persistenza(), QString::fromLatin1(attesa));
+    }
+    Query q(db);
+    ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"Codice\" FROM \"Prova Lavoro\""), {}));
+    ASSERT_TRUE(q.next()) << "the rows stay through the change";
+    EXPECT_EQ(q.testo(QStringLiteral("Codice")), QStringLiteral("A"));
+}
+
 TEST_P(DatabaseAziendaTest, FailedCreationOnAServerLeavesTheNameFree)
 {
     if (GetParam() != MotoreDb::Postgres)

@@ -413,6 +413,12 @@ struct Allineamento
         return true;
     }
 
+    // A work table of an older database made unlogged (or logged again when no longer one).
+    bool allineaLavoro(const Tabella &t) const
+    {
+        return db.eseguiTutti(db.dialetto().allineaLavoro(db.connessione(), t));
+    }
+
     // The stamp trigger a database of an older version lacks.
     bool allineaMarca(const Tabella &t) const
     {
@@ -455,6 +461,7 @@ bool allineaSchema(DatabaseAzienda &db,
         if (!db.iniziaTransazione())
             return false;
         const bool ok = esiste ? a.allineaColonne(t) && a.allineaIndici(t) && a.allineaTrigrammi(t) && a.allineaMarca(t)
+                                     && a.allineaLavoro(t)
                                : a.creaTabella(t);
         if (ok) {
             if (!db.confermaTransazione())

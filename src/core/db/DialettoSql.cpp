@@ -897,7 +897,9 @@ QStringList DialettoPostgres::ddlTabella(const Tabella &t) const
         defs << QStringLiteral("CONSTRAINT %1 PRIMARY KEY (%2)")
                     .arg(id(nomeIndiceFisico(t.nome, pk->nome)), cols.join(QStringLiteral(", ")));
     }
-    QStringList out{sql(QStringLiteral("CREATE TABLE %1 (%2)").arg(id(t.nome), defs.join(QStringLiteral(", "))))};
+    QStringList out{
+        sql(QStringLiteral("CREATE %1TABLE %2 (%3)")
+                .arg(t.lavoro ? QStringLiteral("UNLOGGED ") : QString(), id(t.nome), defs.join(QStringLiteral(", "))))};
     for (const auto &i : t.indici)
         if (!i.primario)
             out << sql(ddlIndice(t, i));
@@ -1703,6 +1705,21 @@ QStringList DialettoPostgres::togliTrigrammi(const QSqlDatabase &db, const QStri
     if (q.exec() && q.next() && q.value(0).toInt() > 0)
         return {sql(QStringLiteral("DROP INDEX IF EXISTS %1").arg(id(nomeFisico)))};
     return {};
+}
+
+QStringList DialettoPostgres::allineaLavoro(const QSqlDatabase &db, const Tabella &t) const
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT c.relpersistence FROM pg_class c JOIN pg_namespace s ON s.oid = c.relnamespace "
+                             "WHERE s.nspname = current_schema() AND c.relname = ? AND c.relkind = 'r'"));
+    q.addBindValue(nomeFisico(t.nome));
+    if (!q.exec() || !q.next())
+        return {};
+    const bool nonRegistrata = q.value(0).toString() == QLatin1String("u");
+    if (nonRegistrata == t.lavoro)
+        return {};
+    return {sql(QStringLiteral("ALTER TABLE %1 SET %2")
+                    .arg(id(t.nome), t.lavoro ? QStringLiteral("UNLOGGED") : QStringLiteral("LOGGED")))};
 }
 
 QStringList DialettoPostgres::aggiornaStatistiche(const QString &tabella, const QStringList &colonne) const

@@ -109,6 +109,9 @@ public:
     // transaction that writes many rows (rows it wrote counted); empty where the engine needs none.
     // Given columns, only theirs (the table's own; its search tables whole).
     virtual QStringList aggiornaStatistiche(const QString &, const QStringList & = {}) const { return {}; }
+    // What makes a table of an older database logged or not as its declaration has it (a work
+    // table unlogged), nothing when it already is.
+    virtual QStringList allineaLavoro(const QSqlDatabase &, const Tabella &) const { return {}; }
 
     // Record stamps: a table whose rows carry one ("hWnd" and "ClientName", the workstation's
     // name no key of its own) has a trigger that changes the stamp of a row an UPDATE leaves
@@ -205,6 +208,7 @@ public:
     QString filtroTrigrammi(const IndiceTrigrammi &i) const override;
     QStringList togliTrigrammi(const QSqlDatabase &db, const QString &nomeFisico) const override;
     QStringList aggiornaStatistiche(const QString &tabella, const QStringList &colonne = {}) const override;
+    QStringList allineaLavoro(const QSqlDatabase &db, const Tabella &t) const override;
     QStringList ddlMarca(const Tabella &t) const override;
     bool haMarca(const QSqlDatabase &db, const Tabella &t) const override;
 

@@ -170,11 +170,17 @@ std::optional<Schema> Schema::leggi(const QString &testo, const QString &origine
         if (l.riga.startsWith(QLatin1String("TABLE "))) {
             l.pos = 6;
             const auto nome = l.virgolettato();
-            if (!nome || !l.fine())
+            if (!nome)
                 return sbaglio(n, QStringLiteral("TABLE wants one quoted name"));
+            bool lavoro = false;
+            if (!l.fine()) {
+                if (l.parola().toUpper() != QLatin1String("WORK") || !l.fine())
+                    return sbaglio(n, QStringLiteral("TABLE wants one quoted name, then WORK or nothing"));
+                lavoro = true;
+            }
             if (s.tabella(*nome))
                 return sbaglio(n, QStringLiteral("table declared twice: ") + *nome);
-            s.m_tabelle.append(Tabella{*nome, {}, {}, origine});
+            s.m_tabelle.append(Tabella{*nome, {}, {}, origine, lavoro});
             s.m_perNome.insert(nome->toLower(), int(s.m_tabelle.size() - 1));
             corrente = &s.m_tabelle.last();
             continue;

@@ -52,6 +52,9 @@ struct Tabella
     QList<Colonna> colonne;
     QList<Indice> indici;
     QString origine; // declaration file, for messages
+    // Rows a run writes for itself and clears again: a server keeps them out of its log (they
+    // are lost on a crash, which costs nothing but a run).
+    bool lavoro = false;
 
     const Colonna *colonna(const QString &nome) const; // case-insensitive
     const Indice *indice(const QString &nome) const;   // case-insensitive
@@ -60,7 +63,7 @@ struct Tabella
 };
 
 // Tables declared in the tabelle/*.tab files of every folder of src/. Format, a line each:
-//   TABLE "Nome tabella"
+//   TABLE "Nome tabella" [WORK]
 //   "Nome colonna" TEXT(50) [REQUIRED] [DEFAULT 0 | DEFAULT 'testo' | DEFAULT NOW]
 //   INDEX "PrimaryKey" PRIMARY ("Colonna1", "Colonna2" DESC)
 //   INDEX "Nome" [UNIQUE] ("Colonna")

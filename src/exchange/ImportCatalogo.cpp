@@ -8,7 +8,9 @@
 #include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
+#include "core/db/IstruzioneNativa.h"
 #include "core/db/Query.h"
+#include "core/db/Schema.h"
 #include "core/db/TransazioneAzienda.h"
 #include "core/db/TrigrammiOrdinati.h"
 #include "core/ricerche/ArticoliCodiciUnita.h"
@@ -23,6 +25,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -358,7 +362,8 @@ QList<ScritturaChiave::Campo> colonnePrezzo(const RecordCatalogo &r, const Opzio
 // search tables once, whatever the number of rows it writes.
 constexpr int RigheBlocco = 250;
 
-// One table's seek, insert and overwrite, each text made once for the run.
+// One table's seek, insert and overwrite, each text made once for the run. Every row of a run
+// writes the same columns.
 class ScrittoreCatalogo
 {
 public:
@@ -368,6 +373,7 @@ public:
         , m_chiavi(chiavi)
         , m_hWnd(hWnd)
         , m_postazione(Sessione::corrente().IdPostazione)
+        , m_nativa(IstruzioneNativa::disponibile(db))
     {}
 
     // Which of the codes have a row (the key's first column; the others equal to altre), each
@@ -408,10 +414,11 @@ public:
 
     // Why the values cannot go into their columns (a text too long, an amount out of range),
     // alike on both engines; no error when they can.
-    ErroreDb verifica(const QList<ScritturaChiave::Campo> &campi) const
+    ErroreDb verifica(const QList<ScritturaChiave::Campo> &campi)
     {
-        for (const auto &c : campi)
-            if (ErroreDb e = ScritturaChiave::verificaValore(m_tabella, c.colonna, c.valore))
+        const QList<const ::Colonna *> &colonne = colonneDi(campi);
+        for (qsizetype k = 0; k < campi.size(); ++k)
+            if (ErroreDb e = ScritturaChiave::verificaValore(colonne.at(k), campi.at(k).valore))
                 return e;
         return {};
     }
@@ -441,24 +448,60 @@ public:
                            QStringList(n, riga).join(QLatin1Char(',')),
                            chiaviQ.join(QStringLiteral(", ")));
         }
-        Query q(m_db);
-        if (!q.prepara(sql))
-            return std::nullopt;
-        for (qsizetype i = 0; i < n; ++i) {
-            for (const QVariant &v : chiavi.at(i))
-                q.aggiungi(v);
-            for (const auto &c : campi.at(i))
-                q.aggiungi(ScritturaChiave::perColonna(m_tabella, c.colonna, c.valore));
-            q.aggiungi(m_hWnd).aggiungi(m_postazione);
-        }
-        if (!q.esegui())
-            return std::nullopt;
         QSet<QString> creati;
-        while (q.next()) {
-            QStringList k;
-            for (int c = 0; c < m_chiavi.size(); ++c)
-                k << q.valore(c).toString();
-            creati.insert(confrontabile(k));
+        if (m_nativa) {
+            // SQLite: straight on the engine, each value bound by its place, the column of each
+            // found once for the run.
+            if (GuastoDiProvaNativo(m_db, sql))
+                return std::nullopt;
+            std::unique_ptr<IstruzioneNativa> &q = m_nativi[n];
+            if (!q) {
+                q = std::make_unique<IstruzioneNativa>(m_db);
+                if (!q->prepara(sql)) {
+                    q.reset();
+                    return std::nullopt;
+                }
+            }
+            const QList<const ::Colonna *> &colonne = colonneDi(campi.first());
+            int p = 0;
+            for (qsizetype i = 0; i < n; ++i) {
+                for (const QVariant &v : chiavi.at(i))
+                    q->bindValore(p++, v);
+                const QList<ScritturaChiave::Campo> &riga = campi.at(i);
+                for (qsizetype k = 0; k < riga.size(); ++k)
+                    q->bindValore(p++, ScritturaChiave::perColonna(colonne.at(k), riga.at(k).valore));
+                q->bindIntero(p++, m_hWnd);
+                q->bindTesto(p++, m_postazione);
+            }
+            while (q->passo()) {
+                QStringList k;
+                for (int c = 0; c < m_chiavi.size(); ++c)
+                    k << q->testo(c);
+                creati.insert(confrontabile(k));
+            }
+            const bool riuscita = !q->fallita();
+            q->reset();
+            if (!riuscita)
+                return std::nullopt;
+        } else {
+            Query q(m_db);
+            if (!q.prepara(sql))
+                return std::nullopt;
+            for (qsizetype i = 0; i < n; ++i) {
+                for (const QVariant &v : chiavi.at(i))
+                    q.aggiungi(v);
+                for (const auto &c : campi.at(i))
+                    q.aggiungi(ScritturaChiave::perColonna(m_tabella, c.colonna, c.valore));
+                q.aggiungi(m_hWnd).aggiungi(m_postazione);
+            }
+            if (!q.esegui())
+                return std::nullopt;
+            while (q.next()) {
+                QStringList k;
+                for (int c = 0; c < m_chiavi.size(); ++c)
+                    k << q.valore(c).toString();
+                creati.insert(confrontabile(k));
+            }
         }
         QList<bool> esito;
         esito.reserve(n);
@@ -503,6 +546,18 @@ private:
         return w.join(QStringLiteral(" AND "));
     }
 
+    // The schema's column of each value of a row, looked up at the first row.
+    const QList<const ::Colonna *> &colonneDi(const QList<ScritturaChiave::Campo> &campi)
+    {
+        if (m_colonne.size() != campi.size()) {
+            m_colonne.clear();
+            const Tabella *t = Schema::programma().tabella(m_tabella);
+            for (const auto &c : campi)
+                m_colonne << (t ? t->colonna(c.colonna) : nullptr);
+        }
+        return m_colonne;
+    }
+
     DatabaseAzienda &m_db;
     QString m_tabella;
     QStringList m_chiavi;
@@ -510,6 +565,9 @@ private:
     QString m_postazione;
     QString m_sqlAggiorna;
     QHash<qsizetype, QString> m_sqlInserisci, m_sqlEsistenti; // by the number of rows
+    QList<const ::Colonna *> m_colonne;
+    bool m_nativa;
+    std::map<qsizetype, std::unique_ptr<IstruzioneNativa>> m_nativi; // by the number of rows
 };
 
 // A line read and checked, waiting for its block to be written.
@@ -630,9 +688,13 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
         return IstruzioniFallite() == fallitePrima;
     };
     // The planner's figures of the growing tables are renewed as they double: a statement
-    // planned on the empty tables would read them whole for every block.
-    const QStringList statistiche = db.dialetto().aggiornaStatistiche(Articoli)
-                                    + db.dialetto().aggiornaStatistiche(Prezzi);
+    // planned on the empty tables would read them whole for every block. Their keys' alone: the
+    // run seeks rows by key only, and the figures of every column (texts compared without case)
+    // cost seconds of the writing at a whole catalogue.
+    const QString codice = QStringLiteral("Codice Articolo");
+    const QStringList statistiche = db.dialetto().aggiornaStatistiche(Articoli, {codice})
+                                    + db.dialetto().aggiornaStatistiche(Prezzi,
+                                                                        {codice, QStringLiteral("Numero Listino")});
     qint64 scritte = 0, prossimaStatistica = 1;
     const auto scriviBlocco = [&]() {
         if (blocco.isEmpty())

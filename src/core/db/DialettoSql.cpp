@@ -1429,20 +1429,24 @@ struct OrdinatoPostgres
     // Every piece from the places of all rows, as a fill of the empty table: each trigram's
     // places of a window gathered by hashing (a sort of all postings by trigram was the cost of
     // the whole), sorted as numbers, cut in full pieces. The gathered arrays are cut from a
-    // subquery kept apart (OFFSET 0), else the sort would run again for every piece.
+    // subquery kept apart (OFFSET 0), else the sort would run again for every piece; each in one
+    // pass over its elements (a slice per piece copied the whole array of a common trigram
+    // again for every piece).
     QString rifai() const
     {
         return QStringLiteral("INSERT INTO %1 (\"trigramma\", \"inizio\", \"fine\", \"n\", \"posti\") SELECT \"t\", "
                               "\"b\"[1], \"b\"[cardinality(\"b\")], cardinality(\"b\"), ARRAY(SELECT CAST(\"e\" - "
-                              "\"b\"[1] AS int4) FROM unnest(\"b\") AS \"e\" ORDER BY \"e\") FROM (SELECT \"t\", "
-                              "\"a\"[\"k\" * %2 + 1 : \"k\" * %2 + %2] AS \"b\" FROM (SELECT \"t\", ARRAY(SELECT "
+                              "\"b\"[1] AS int4) FROM unnest(\"b\") AS \"e\" ORDER BY \"e\") FROM (SELECT \"v\".\"t\", "
+                              "\"c\".\"b\" FROM (SELECT \"t\", ARRAY(SELECT "
                               "DISTINCT \"e\" FROM unnest(\"a\") AS \"e\" ORDER BY \"e\") AS \"a\" FROM (SELECT "
                               "substr(\"x\".\"s\", \"g\", 3) COLLATE \"ucs_basic\" AS \"t\", \"l\".\"posto\" >> %3 "
                               "AS \"f\", array_agg(\"l\".\"posto\") AS \"a\" FROM (SELECT lower(CAST(%4 AS text)) AS "
                               "\"s\", \"r\".%5 AS \"k\" FROM %6 AS \"r\" WHERE \"r\".%7 IS NOT NULL) AS \"x\" JOIN %8 "
                               "AS \"l\" ON \"l\".\"chiave\" = \"x\".\"k\" CROSS JOIN LATERAL generate_series(1, "
                               "length(\"x\".\"s\") - 2) AS \"g\" GROUP BY 1, 2) AS \"w\" OFFSET 0) AS \"v\" CROSS JOIN "
-                              "LATERAL generate_series(0, (cardinality(\"v\".\"a\") - 1) / %2) AS \"k\") AS \"h\"")
+                              "LATERAL (SELECT array_agg(\"e\" ORDER BY \"n\") AS \"b\" FROM unnest(\"v\".\"a\") "
+                              "WITH ORDINALITY AS \"u\"(\"e\", \"n\") GROUP BY (\"n\" - 1) / %2) AS \"c\") AS "
+                              "\"h\"")
             .arg(posti)
             .arg(TrigrammiOrdinati::PostiPerPezzo)
             .arg(TrigrammiOrdinati::BitsFinestra)

@@ -57,7 +57,11 @@ const Colonna *colonnaDi(const QString &tabella, const QString &colonna)
 
 QVariant ScritturaChiave::perColonna(const QString &tabella, const QString &colonna, const QVariant &v)
 {
-    const Colonna *c = colonnaDi(tabella, colonna);
+    return perColonna(colonnaDi(tabella, colonna), v);
+}
+
+QVariant ScritturaChiave::perColonna(const Colonna *c, const QVariant &v)
+{
     if (!c || v.isNull() || !v.isValid())
         return v;
     switch (c->tipo) {
@@ -99,7 +103,11 @@ QVariant ScritturaChiave::perColonna(const QString &tabella, const QString &colo
 
 ErroreDb ScritturaChiave::verificaValore(const QString &tabella, const QString &colonna, const QVariant &v)
 {
-    const Colonna *c = colonnaDi(tabella, colonna);
+    return verificaValore(colonnaDi(tabella, colonna), v);
+}
+
+ErroreDb ScritturaChiave::verificaValore(const Colonna *c, const QVariant &v)
+{
     if (!c || v.isNull() || !v.isValid())
         return {};
     // PostgreSQL cannot store a NUL and SQLite can: refused on both alike, naming the field.
@@ -108,7 +116,7 @@ ErroreDb ScritturaChiave::verificaValore(const QString &tabella, const QString &
         return ErroreTestoConNul(c->nome);
     switch (c->tipo) {
     case TipoColonna::Testo: {
-        const qsizetype n = perColonna(tabella, colonna, v).toString().size();
+        const qsizetype n = perColonna(c, v).toString().size();
         if (c->dimensione > 0 && n > c->dimensione)
             return {ErroreDb::ValoreTroppoLungo,
                     QStringLiteral("Il campo \"%1\" ammette al massimo %2 caratteri: il testo immesso ne ha %3.")

@@ -10,6 +10,7 @@
 #include <QVariantList>
 
 class DatabaseAzienda;
+struct Colonna;
 
 // The one insert-or-update by key of the program (quick master writers and data windows): the
 // row whose key columns equal the values (exactly as passed) is updated, or a row is added; the
@@ -60,6 +61,10 @@ public:
     // Why a value cannot go into the column (a text longer than the declared width, an amount
     // out of range or not a number), as the message for the user; no error when it can.
     static ErroreDb verificaValore(const QString &tabella, const QString &colonna, const QVariant &v);
+    // The same two for a column of the program's schema found beforehand (nullptr: none), for
+    // writers that put many rows into the same columns.
+    static QVariant perColonna(const ::Colonna *c, const QVariant &v);
+    static ErroreDb verificaValore(const ::Colonna *c, const QVariant &v);
 
 private:
     static Esito scriviRiga(DatabaseAzienda &db,

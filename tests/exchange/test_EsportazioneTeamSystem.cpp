@@ -10,7 +10,6 @@
 #include "support/Righe.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 
 #include <functional>
@@ -527,9 +526,8 @@ TEST_P(EsportaTeamSystem, PiccolaEsportazioneBytePerByte)
     EXPECT_EQ(e.documenti, 3);
     EXPECT_EQ(avvisi.voci.size(), 3) << avvisi.testi().join(u'\n').toStdString();
     const QByteArray scritto = contenuto();
-    const QByteArray atteso = leggiFile(QFileInfo(QString::fromUtf8(__FILE__))
-                                            .dir()
-                                            .filePath(QStringLiteral("dati/team_system_piccola.txt")),
+    const QByteArray atteso = leggiFile(QStringLiteral(QT_TESTCASE_SOURCEDIR
+                                                       "/tests/exchange/dati/team_system_piccola.txt"),
                                         "<manca>");
     qsizetype diverso = 0;
     while (diverso < std::min(scritto.size(), atteso.size()) && scritto.at(diverso) == atteso.at(diverso))

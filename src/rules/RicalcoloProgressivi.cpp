@@ -114,20 +114,19 @@ public:
                 esatto = false;
                 return true;
             }
-        IstruzioneNativa ins(db,
-                             QStringLiteral("INSERT INTO \"Elaborazioni Articoli Movimentati\" (\"ClientName\", "
-                                            "\"Codice Articolo\", \"MaxDiData Registrazione\") VALUES (?, ?, ?)"));
-        if (!ins.preparata())
-            return false;
+        // A block of items a statement, not one statement each.
+        InserimentoNativo ins(db,
+                              QStringLiteral("Elaborazioni Articoli Movimentati"),
+                              {QStringLiteral("ClientName"),
+                               QStringLiteral("Codice Articolo"),
+                               QStringLiteral("MaxDiData Registrazione")});
         for (const auto &p : piegati) {
-            ins.bindTesto(0, postazione);
-            ins.bindUtf8(1, m_codici[size_t(p.second)]);
-            ins.bindUtf8(2, m_date[size_t(m_ultima[size_t(p.second)])]);
-            if (!ins.esegui())
-                return false;
-            ins.reset();
+            ins.testo(postazione);
+            ins.testo(QString::fromUtf8(m_codici[size_t(p.second)]));
+            ins.testo(QString::fromUtf8(m_date[size_t(m_ultima[size_t(p.second)])]));
+            ins.fineRiga();
         }
-        return true;
+        return ins.chiudi();
     }
 
 private:

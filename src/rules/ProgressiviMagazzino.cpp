@@ -868,9 +868,21 @@ bool ApplicaMovimentiAProgressivi(DatabaseAzienda &db,
                                   bool inverti,
                                   const DestinazioneProgressivi &dove)
 {
+    std::vector<const RigaMagazzino *> indirizzi;
+    indirizzi.reserve(size_t(righe.size()));
+    for (const auto &r : righe)
+        indirizzi.push_back(&r);
+    return ApplicaRigheAProgressivi(db, indirizzi, inverti, dove);
+}
+
+bool ApplicaRigheAProgressivi(DatabaseAzienda &db,
+                              const std::vector<const RigaMagazzino *> &righe,
+                              bool inverti,
+                              const DestinazioneProgressivi &dove)
+{
     const auto unaAllaVolta = [&] {
-        for (const auto &r : righe)
-            if (!ApplicaMovimentoAProgressivi(db, r, inverti, dove))
+        for (const RigaMagazzino *r : righe)
+            if (!ApplicaMovimentoAProgressivi(db, *r, inverti, dove))
                 return false;
         return true;
     };
@@ -910,7 +922,8 @@ bool ApplicaMovimentiAProgressivi(DatabaseAzienda &db,
         erroreMovimenta(db);
         return false;
     };
-    for (const auto &r : righe) {
+    for (const RigaMagazzino *riga : righe) {
+        const RigaMagazzino &r = *riga;
         const bool storno = inverti ? !r.storno : r.storno;
         const auto m = PreparaOperandi(r.articolo,
                                        r.quantita,

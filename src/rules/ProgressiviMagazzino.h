@@ -9,6 +9,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 class DatabaseAzienda;
 
@@ -113,6 +114,11 @@ struct DestinazioneProgressivi
                                                 const QList<RigaMagazzino> &righe,
                                                 bool inverti = false,
                                                 const DestinazioneProgressivi &dove = {});
+// The same for rows kept in several lists (by address, in the order given), none copied.
+[[nodiscard]] bool ApplicaRigheAProgressivi(DatabaseAzienda &db,
+                                            const std::vector<const RigaMagazzino *> &righe,
+                                            bool inverti = false,
+                                            const DestinazioneProgressivi &dove = {});
 
 // The row's value net of VAT when "Scorporo iva" says it includes it.
 double ImportoNettoRiga(DatabaseAzienda &db, const RigaMagazzino &riga);

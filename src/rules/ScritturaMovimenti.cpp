@@ -18,6 +18,8 @@
 #include <QHash>
 #include <QSqlRecord>
 
+#include <vector>
+
 QList<RigaMagazzino> LeggiMovimentoMagazzino(DatabaseAzienda &db, qint32 numero, bool *ok)
 {
     QList<RigaMagazzino> righe;
@@ -399,13 +401,13 @@ std::optional<QList<qint32>> SalvaMovimentiMagazzino(DatabaseAzienda &db, QList<
     if (!tr.valida())
         return std::nullopt;
     QList<qint32> numeri;
-    // Each movement's rows are numbered where they lie and then moved on, never copied: a
-    // year-end closing writes hundreds of thousands.
-    QList<RigaMagazzino> tutte;
+    // Each movement's rows are numbered where they lie and applied from there, never copied
+    // or moved: a year-end closing writes hundreds of thousands.
+    std::vector<const RigaMagazzino *> tutte;
     qsizetype quante = 0;
     for (const auto &righe : std::as_const(movimenti))
         quante += righe.size();
-    tutte.reserve(quante);
+    tutte.reserve(size_t(quante));
     for (QList<RigaMagazzino> &righe : movimenti) {
         // Each number follows the rows stored before it.
         const std::optional<qint32> numero = GetNuovoNumeroMovimento(db);
@@ -416,9 +418,10 @@ std::optional<QList<qint32>> SalvaMovimentiMagazzino(DatabaseAzienda &db, QList<
         if (memorizza && !InserisciRigheMagazzino(db, righe))
             return std::nullopt;
         numeri << *numero;
-        tutte.append(std::move(righe));
+        for (const auto &r : std::as_const(righe))
+            tutte.push_back(&r);
     }
-    if (!ApplicaMovimentiAProgressivi(db, tutte, false, {}) || !tr.commit())
+    if (!ApplicaRigheAProgressivi(db, tutte, false, {}) || !tr.commit())
         return std::nullopt;
     return numeri;
 }

@@ -205,6 +205,26 @@ bool ChiusuraMagazzino::scriviMovimentiDepositi(const QString &postazione,
         return true;
     }
     const QString descrizioneCausale = GetDescrizioneCausale(m_db, p.causale);
+    // A movement's row number is a 16-bit column: a deposit with more stock rows opens in
+    // several movements (the server refuses a larger number; a file would take it).
+    constexpr qsizetype RighePerMovimento = 32767;
+    // Each movement's rows are made in place in a list of their number (at most one per work
+    // row of the deposit), never grown, moved or copied: hundreds of thousands at a year's end.
+    struct Parti
+    {
+        qsizetype attese = 0; // work rows of the deposit not yet met
+        QList<QList<RigaMagazzino>> movimenti;
+    };
+    QHash<QString, Parti> perDeposito;
+    {
+        Query c(m_db);
+        if (!c.esegui(QStringLiteral("SELECT \"Deposito\", COUNT(*) FROM \"Contabile Articoli Bak\" WHERE "
+                                     "\"ClientName\" = ? GROUP BY \"Deposito\""),
+                      {postazione}))
+            return false;
+        while (c.next())
+            perDeposito[c.valore(0).toString()].attese = c.valore(1).toLongLong();
+    }
     // Every progressive row with stock, per deposit, item and lot (deposits of others' goods too).
     LetturaValorizzazione q(m_db,
                             QStringLiteral(
@@ -215,14 +235,20 @@ bool ChiusuraMagazzino::scriviMovimentiDepositi(const QString &postazione,
                                 "c.\"Deposito\", b.\"Codice Articolo\", c.\"Lotto\"")
                                 .arg(SelezioneDatiValorizzazione()),
                             {postazione});
-    QHash<QString, QList<RigaMagazzino>> righe;
     while (q.riga()) {
         const DatiValorizzazione v = q.dati();
         const ValoriArticolo r = ValorizzaArticolo(v, storici.value(v.articolo));
+        const QString deposito = q.testo(LetturaValorizzazione::Altre);
+        Parti &parti = perDeposito[deposito];
+        parti.attese = std::max<qsizetype>(parti.attese - 1, 0);
         if (r.quantita == 0)
             continue;
+        if (parti.movimenti.isEmpty() || parti.movimenti.last().size() >= RighePerMovimento) {
+            parti.movimenti.append(QList<RigaMagazzino>());
+            parti.movimenti.last().reserve(std::min(RighePerMovimento, parti.attese + 1));
+        }
         const double u = r.valori.at(std::size_t(qBound(0, p.metodo, 7)));
-        RigaMagazzino m;
+        RigaMagazzino &m = parti.movimenti.last().emplaceBack();
         m.tipoDocumento = QStringLiteral("M");
         m.dataRegistrazione = p.dataRegistrazione;
         m.dataDocumento = p.dataDocumento;
@@ -230,7 +256,7 @@ bool ChiusuraMagazzino::scriviMovimentiDepositi(const QString &postazione,
         m.serie = p.serie;
         m.causale = p.causale;
         m.descrizioneCausale = descrizioneCausale;
-        m.deposito = q.testo(LetturaValorizzazione::Altre);
+        m.deposito = deposito;
         m.lotto = q.testo(LetturaValorizzazione::Altre + 1);
         m.articolo = v.articolo;
         m.descrizione = q.testo(LetturaValorizzazione::Descrizione);
@@ -239,34 +265,19 @@ bool ChiusuraMagazzino::scriviMovimentiDepositi(const QString &postazione,
         m.moltiplicatore = 1;
         m.importo = Valuta::daDouble(r.quantita * u);
         m.cambio = 1;
-        QList<RigaMagazzino> &delDeposito = righe[m.deposito];
-        delDeposito.append(std::move(m));
     }
     if (!q.riuscita())
         return false;
-    // Each deposit's opening movement in turn, its rows applied with every other deposit's. The
-    // rows are moved, never copied (hundreds of thousands at a year's end).
+    // Each deposit's opening movements in turn, their rows applied with every other deposit's.
     QList<QList<RigaMagazzino>> movimenti;
     for (const QString &deposito : std::as_const(depositi)) {
-        const auto it = righe.find(deposito);
-        if (it == righe.end() || it->isEmpty())
+        const auto it = perDeposito.find(deposito);
+        if (it == perDeposito.end())
             continue; // no number taken: the next deposit's movement has it
-        QList<RigaMagazzino> r = std::move(*it);
-        righe.erase(it);
-        // A movement's row number is a 16-bit column: a deposit with more stock rows opens in
-        // several movements (the server refuses a larger number; a file would take it).
-        constexpr qsizetype RighePerMovimento = 32767;
-        if (r.size() <= RighePerMovimento) {
-            movimenti << std::move(r);
-            continue;
-        }
-        for (qsizetype i = 0; i < r.size(); i += RighePerMovimento) {
-            QList<RigaMagazzino> parte;
-            parte.reserve(std::min(RighePerMovimento, r.size() - i));
-            for (qsizetype k = i; k < r.size() && k < i + RighePerMovimento; ++k)
-                parte.append(std::move(r[k]));
-            movimenti << std::move(parte);
-        }
+        for (auto &righe : it->movimenti)
+            if (!righe.isEmpty())
+                movimenti << std::move(righe);
+        perDeposito.erase(it);
     }
     avvisi().barraStato(QStringLiteral("Movimenti di saldo iniziale dei depositi"));
     return movimenti.isEmpty() || SalvaMovimentiMagazzino(m_db, std::move(movimenti)).has_value();

@@ -634,8 +634,8 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
     };
 
     // A block's items, then its prices, then its codes, each line's counts as if written alone.
-    // A block is a savepoint: when it fails, its lines are written one at a time to find the
-    // line the database refuses.
+    // When a block fails, its lines are written one at a time to find the line the database
+    // refuses.
     QList<RigaCatalogo> blocco;
     blocco.reserve(RigheBlocco);
     const auto scrivi = [&](const QList<RigaCatalogo> &righe, int &fallita) {
@@ -696,15 +696,20 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
                                     + db.dialetto().aggiornaStatistiche(Prezzi,
                                                                         {codice, QStringLiteral("Numero Listino")});
     qint64 scritte = 0, prossimaStatistica = 1;
+    // SQLite undoes a failed statement alone and keeps the transaction, and a failed run is
+    // undone whole: a block needs no savepoint of its own there (keeping its pages for one cost
+    // a third of the run). PostgreSQL's transaction is spoilt by a failed statement: each block
+    // is a savepoint.
+    const bool bloccoSalvato = !IstruzioneNativa::disponibile(db);
     const auto scriviBlocco = [&]() {
         if (blocco.isEmpty())
             return true;
         const EsitoCatalogo prima = e;
         int fallita = 0;
-        if (!db.iniziaTransazione())
+        if (bloccoSalvato && !db.iniziaTransazione())
             return fallisci(blocco.first().numero, blocco.first().testo, db.ultimoErrore().descrizione), false;
         if (scrivi(blocco, fallita)) {
-            if (!db.confermaTransazione())
+            if (bloccoSalvato && !db.confermaTransazione())
                 return fallisci(fallita, blocco.last().testo, db.ultimoErrore().descrizione), false;
             scritte += blocco.size();
             if (!statistiche.isEmpty() && scritte >= prossimaStatistica) {
@@ -716,7 +721,9 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
             return true;
         }
         const ErroreDb errore = db.ultimoErrore();
-        (void) db.annullaTransazione();
+        if (bloccoSalvato)
+            (void) db.annullaTransazione();
+        // The failed block's lines written again one at a time, from a savepoint, to find the line.
         if (blocco.size() > 1 && db.iniziaTransazione()) {
             for (const RigaCatalogo &l : blocco) {
                 e = prima;

@@ -689,6 +689,24 @@ TEST_P(ImportCatalogoTest, RigheScritteABlocchi)
     EXPECT_EQ(fotografiaTabelle(db, {QStringLiteral("Anagrafica Articoli"), QStringLiteral("Prezzi Di Listino")}),
               prima);
     esegui(QStringLiteral("DROP INDEX \"prova descrizioni\""));
+
+    // The same refusal by the prices, the block's items already written: the line is named and
+    // nothing stays.
+    esegui(QStringLiteral("CREATE UNIQUE INDEX \"prova descrizioni\" ON \"Prezzi Di Listino\" (\"Descrizione "
+                          "Articolo\")"));
+    e = ImportaCatalogo(db,
+                        opzioni(FormatoCatalogo::Metel21,
+                                catalogo(
+                                    QStringLiteral("XYZ"),
+                                    [](int i) { return QString::number(i); },
+                                    [](int i) { return QStringLiteral("Nuovo %1").arg(i == 140 ? 10 : i); })));
+    EXPECT_FALSE(e.riuscito);
+    EXPECT_EQ(e.rigaErrore, 141);
+    EXPECT_TRUE(e.errore.startsWith(QStringLiteral("Errore alla riga 141 del file:\nXYZ140")))
+        << e.errore.toStdString();
+    EXPECT_EQ(fotografiaTabelle(db, {QStringLiteral("Anagrafica Articoli"), QStringLiteral("Prezzi Di Listino")}),
+              prima);
+    esegui(QStringLiteral("DROP INDEX \"prova descrizioni\""));
 }
 
 // Any statement of a real run failing leaves items, prices and codes as they were.

@@ -28,6 +28,7 @@ template<class Testo>
 RecordFissoDi<Testo> &RecordFissoDi<Testo>::testo(const QString &v, int n)
 {
     const QStringView t = n < 0 ? QStringView(v) : QStringView(v).left(n);
+    qsizetype scritti = t.size();
     if constexpr (std::is_same_v<Testo, QString>) {
         m_r += t;
     } else {
@@ -39,10 +40,16 @@ RecordFissoDi<Testo> &RecordFissoDi<Testo>::testo(const QString &v, int n)
             m_r.resize(inizio + t.size());
             std::transform(u, u + t.size(), m_r.data() + inizio, [](char16_t c) { return char(c); });
         } else {
-            m_r += TestoAnsi::codifica(t.toString());
+            // The width counts the bytes written: a character beyond the code page, even one of
+            // two UTF-16 units, is a single "?".
+            QByteArray b = TestoAnsi::codifica(v);
+            if (n >= 0)
+                b.truncate(n);
+            m_r += b;
+            scritti = b.size();
         }
     }
-    return n < 0 ? *this : ripeti(' ', int(n - t.size()));
+    return n < 0 ? *this : ripeti(' ', int(n - scritti));
 }
 
 template<class Testo>

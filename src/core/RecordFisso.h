@@ -7,9 +7,10 @@
 
 // A fixed-width record built field after field: texts left-aligned and padded with blanks, cut
 // at their width; whole numbers zero-padded; amounts with implied decimals and the sign last;
-// dates as ddmmyyyy. Widths count characters. RecordFisso keeps characters, the file's
-// encoding being the writer's; RecordFissoAnsi writes Windows-1252 bytes as it goes, the very
-// bytes RecordFisso's text gives once encoded, with no pass over the whole record.
+// dates as ddmmyyyy. RecordFisso keeps characters, its widths counting them, the file's
+// encoding being the writer's; RecordFissoAnsi writes Windows-1252 bytes as it goes, its widths
+// counting bytes: the bytes RecordFisso's text gives once encoded, with no pass over the whole
+// record, save that a character of two UTF-16 units leaves no field one byte short.
 template<class Testo>
 class RecordFissoDi
 {

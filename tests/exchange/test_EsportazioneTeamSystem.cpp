@@ -99,6 +99,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    75,
                    QStringLiteral("20100Milano                   MIRSSMRA80A01F205X01234567890N00")},
+        // A character beyond the code page, of two UTF-16 units, is one byte: the fields after
+        // it keep their places.
+        CasoRecord{"CarattereDiDueUnita",
+                   [](DocumentoTS &d, Impostazioni &) { d.ragioneSociale = QStringLiteral("Caff\U0001F600 Srl"); },
+                   13,
+                   QStringLiteral("Caff? Srl") + QString(23, u' ') + QStringLiteral("Via Roma 1")},
         CasoRecord{"CapNonNumerico",
                    [](DocumentoTS &d, Impostazioni &) { d.cap = QStringLiteral("2010A"); },
                    75,

@@ -244,49 +244,48 @@ TEST_P(AziendaEsempioTest, AziendaConDatiFECausaliEValuteGiusti)
 // stock totals shipped with it are those a replay of its ledger gives.
 TEST_P(AziendaEsempioTest, MagazzinoComeIlSuoRegistro)
 {
-    const auto totali = [&] {
+    // Each row as one text: the columns from primoNumero to ultimoNumero as numbers with the given
+    // decimals, the others (codes and dates) as read, dates cut to the day.
+    const auto righe = [&](const QString &sql, int primoNumero, int ultimoNumero, int decimali) {
         QStringList r;
         Query q(db);
-        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT \"Deposito\", \"Codice Articolo\", \"Lotto\", "
-                                            "\"Quantità Giacenza Iniziale\", \"Valore Giacenza Iniziale\", "
-                                            "\"Quantità Carichi\", \"Valore Carichi\", \"Quantità Scarichi\", "
-                                            "\"Valore Scarichi\", \"Data Ultimo Acquisto\", \"Data Ultima Vendita\" "
-                                            "FROM \"Contabile Articoli\" ORDER BY 1, 2, 3"),
-                             {}));
+        EXPECT_TRUE(q.esegui(sql, {}));
         while (q.next()) {
             QStringList c;
-            for (int i = 0; i < 11; ++i)
-                c << (i >= 3 && i <= 8 ? QString::number(q.valore(i).toDouble(), 'f', 2)
-                                       : q.valore(i).toString().left(10));
+            for (int i = 0; i < q.qt().record().count(); ++i)
+                c << (i >= primoNumero && i <= ultimoNumero ? QString::number(q.valore(i).toDouble(), 'f', decimali)
+                                                            : q.valore(i).toString().left(10));
             r << c.join(QLatin1Char('|'));
         }
         return r;
+    };
+    const auto totali = [&] {
+        return righe(QStringLiteral("SELECT \"Deposito\", \"Codice Articolo\", \"Lotto\", "
+                                    "\"Quantità Giacenza Iniziale\", \"Valore Giacenza Iniziale\", "
+                                    "\"Quantità Carichi\", \"Valore Carichi\", \"Quantità Scarichi\", "
+                                    "\"Valore Scarichi\", \"Data Ultimo Acquisto\", \"Data Ultima Vendita\" "
+                                    "FROM \"Contabile Articoli\" ORDER BY 1, 2, 3"),
+                     3,
+                     8,
+                     2);
     };
     // The bought items' purchase history a replay writes back: the stock print's last purchase and
     // the price lookups read it. Items never bought keep the costs they were set up with (a rebuild
     // clears them), and the last month's loads depend on today: both are left out.
     const auto acquisti = [&] {
-        QStringList r;
-        Query q(db);
-        EXPECT_TRUE(q.esegui(QStringLiteral(
-                                 "SELECT \"Codice Articolo\", \"Tot fiscale qta car\", \"Tot fiscale val car\", "
-                                 "\"Ultimo Costo Acquisto\", \"Penultimo costo acquisto\", "
-                                 "\"Importo Ultimo Acquisto 1\", \"Importo Ultimo Acquisto 2\", "
-                                 "\"Importo Ultimo Acquisto 3\", \"Importo Ultimo Acquisto 4\", "
-                                 "\"Data Ultimo Acquisto\", \"Data Ultimo Acquisto 1\", "
-                                 "\"Data Ultimo Acquisto 2\", \"Data Ultimo Acquisto 3\", "
-                                 "\"Data Ultimo Acquisto 4\" FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" IN "
-                                 "(SELECT \"Codice Articolo\" FROM \"Contabile Articoli\" "
-                                 "WHERE \"Data Ultimo Acquisto\" IS NOT NULL) ORDER BY 1"),
-                             {}));
-        while (q.next()) {
-            QStringList c;
-            for (int i = 0; i < 14; ++i)
-                c << (i >= 1 && i <= 8 ? QString::number(q.valore(i).toDouble(), 'f', 3)
-                                       : q.valore(i).toString().left(10));
-            r << c.join(QLatin1Char('|'));
-        }
-        return r;
+        return righe(QStringLiteral(
+                         "SELECT \"Codice Articolo\", \"Tot fiscale qta car\", \"Tot fiscale val car\", "
+                         "\"Ultimo Costo Acquisto\", \"Penultimo costo acquisto\", "
+                         "\"Importo Ultimo Acquisto 1\", \"Importo Ultimo Acquisto 2\", "
+                         "\"Importo Ultimo Acquisto 3\", \"Importo Ultimo Acquisto 4\", "
+                         "\"Data Ultimo Acquisto\", \"Data Ultimo Acquisto 1\", "
+                         "\"Data Ultimo Acquisto 2\", \"Data Ultimo Acquisto 3\", "
+                         "\"Data Ultimo Acquisto 4\" FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" IN "
+                         "(SELECT \"Codice Articolo\" FROM \"Contabile Articoli\" "
+                         "WHERE \"Data Ultimo Acquisto\" IS NOT NULL) ORDER BY 1"),
+                     1,
+                     8,
+                     3);
     };
     const QStringList spediti = totali();
     const QStringList acquistiSpediti = acquisti();

@@ -806,14 +806,13 @@ bool DocumentoVendita::inserisciRiga(RigaDocumento riga, int posizione, bool gen
         return traboccata();
     riga.quantitaEvasa = 0;
     auto &righe = m_documento.righe;
-    const QList<RigaDocumento> prima = righe;
-    if (posizione >= 0 && posizione < righe.size())
-        righe.insert(posizione, riga);
-    else
-        righe.append(riga);
+    // The totals read the rows and never change them: taking the new one out again restores
+    // the list (a copy of every row at each insert made a long document's build quadratic).
+    const qsizetype dove = posizione >= 0 && posizione < righe.size() ? posizione : righe.size();
+    righe.insert(dove, riga);
     if (!riga.descrittiva() && !generazione && !calcolaTotali() && m_traboccato) {
         // Totals beyond the currency's range: the row goes back out.
-        righe = prima;
+        righe.removeAt(dove);
         (void) calcolaTotali();
         return false;
     }

@@ -90,7 +90,14 @@ QStringList RigaMagazzino::colonne() const
 
 QVariantList RigaMagazzino::valori() const
 {
-    QVariantList v = {numeroMovimento,
+    return valori(altri.keys());
+}
+
+QVariantList RigaMagazzino::valori(const QStringList &altriInOrdine) const
+{
+    QVariantList v;
+    v.reserve(nomi().size() + altriInOrdine.size());
+    v << QVariantList{numeroMovimento,
                       numeroRiga,
                       numero,
                       testo(serie.trimmed()),
@@ -129,8 +136,10 @@ QVariantList RigaMagazzino::valori() const
                       quantitaEvasa,
                       statoRigo.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(statoRigo),
                       numeroODP};
-    for (auto it = altri.cbegin(); it != altri.cend(); ++it)
-        v << (it.value().typeId() == QMetaType::QString ? testo(it.value().toString()) : it.value());
+    for (const QString &c : altriInOrdine) {
+        const QVariant x = altri.value(c);
+        v << (x.typeId() == QMetaType::QString ? testo(x.toString()) : x);
+    }
     return v;
 }
 

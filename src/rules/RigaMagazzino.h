@@ -63,6 +63,8 @@ struct RigaMagazzino
     // Column names and values in the same order, for an INSERT.
     QStringList colonne() const;
     QVariantList valori() const;
+    // The same with the columns of `altri` in the order given (each one of its keys, once).
+    QVariantList valori(const QStringList &altriInOrdine) const;
     // The SELECT list that daRecord reads (every column above, "altri" left empty).
     static QString elencoColonne(const QString &alias = {});
     static RigaMagazzino daRecord(const QSqlRecord &r);

@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <vector>
 
 QList<RigaMagazzino> LeggiMovimentoMagazzino(DatabaseAzienda &db, qint32 numero, bool *ok)
@@ -301,9 +302,21 @@ bool InserisciRigheMagazzino(DatabaseAzienda &db, const QList<RigaMagazzino> &ri
     QList<QVariantList> valori;
     colonne.reserve(righe.size());
     valori.reserve(righe.size());
+    // Rows with the same other columns share one list, their values put in its order: the
+    // list is built once a run and the runs compare at a glance.
+    QStringList corrente;
+    QStringList altri;
     for (const auto &r : righe) {
-        colonne << r.colonne();
-        valori << r.valori();
+        const bool stessi = !corrente.isEmpty() && r.altri.size() == altri.size()
+                            && std::all_of(altri.cbegin(), altri.cend(), [&r](const QString &k) {
+                                   return r.altri.contains(k);
+                               });
+        if (!stessi) {
+            corrente = r.colonne();
+            altri = r.altri.keys();
+        }
+        colonne << corrente;
+        valori << r.valori(altri);
         const QStringList &c = colonne.last();
         const QVariantList &v = valori.last();
         for (int i = 0; i < c.size() && i < v.size(); ++i) {

@@ -41,12 +41,17 @@ TEST_P(LimitiDocumento, ImportiFuoriIntervalloRifiutatiMaiZero)
         EXPECT_EQ(d->righe().at(0).importo, Valuta::daIntero(10));
         EXPECT_EQ(d->totali().totaleDocumento, totale);
     }
-    // A row within the range whose totals are not: refused by the totals, the row taken out again.
-    avvisi.azzera();
-    EXPECT_FALSE(d->inserisciRiga(riga(QStringLiteral("ART2"), 1, 922337203685477.0)));
-    EXPECT_TRUE(avvisi.contiene(Overflow));
-    EXPECT_EQ(d->righe().size(), 1);
-    EXPECT_EQ(d->totali().totaleDocumento, totale);
+    // A row within the range whose totals are not: refused by the totals, the row taken out again,
+    // appended or put before the one there.
+    for (const int posizione : {-1, 0}) {
+        SCOPED_TRACE(posizione);
+        avvisi.azzera();
+        EXPECT_FALSE(d->inserisciRiga(riga(QStringLiteral("ART2"), 1, 922337203685477.0), posizione));
+        EXPECT_TRUE(avvisi.contiene(Overflow));
+        ASSERT_EQ(d->righe().size(), 1);
+        EXPECT_EQ(d->righe().at(0).articolo, QStringLiteral("ART1"));
+        EXPECT_EQ(d->totali().totaleDocumento, totale);
+    }
 
     // Rows put in without totals (generation) are refused at the save: nothing stored.
     ASSERT_TRUE(d->inserisciRiga(riga(QStringLiteral("ART2"), 1, 922337203685477.0), -1, true));

@@ -123,6 +123,45 @@ TEST_P(Numerazione, RiscritturaEdEliminazione)
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM \"Movimenti Magazzino\"")), 0);
 }
 
+// Rows of one movement with other columns of their own: each value lands in its column, whatever
+// the order its row holds them in and whatever the rows before it had.
+TEST_P(Numerazione, AltreColonneDiOgniRiga)
+{
+    const QString libero2 = QStringLiteral("Libero2"), libero3 = QStringLiteral("Libero3");
+    QList<RigaMagazzino> righe;
+    const auto aggiungi = [&](QVariantHash altri) {
+        RigaMagazzino r = riga(QStringLiteral("001"), QStringLiteral("ART"), 1, 1);
+        r.altri = std::move(altri);
+        righe << r;
+    };
+    aggiungi({{libero2, QStringLiteral("a0")}, {libero3, QStringLiteral("b0")}});
+    // The same columns held in a table of another size, so that they come in another order.
+    QVariantHash largo;
+    largo.reserve(512);
+    largo.insert(libero3, QStringLiteral("b1"));
+    largo.insert(libero2, QStringLiteral("a1"));
+    aggiungi(largo);
+    aggiungi({{libero3, QStringLiteral("b2")}});
+    aggiungi({});
+    aggiungi({{libero2, QStringLiteral("a4")}, {libero3, QStringLiteral("")}});
+    const auto n = SalvaMovimentoMagazzino(db, std::nullopt, righe);
+    ASSERT_TRUE(n.has_value()) << db.ultimoErrore().descrizione.toStdString();
+    Query q(db);
+    ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"Numero Riga\", \"Libero2\", \"Libero3\" FROM \"Movimenti Magazzino\" "
+                                        "WHERE \"Numero Movimento\" = ? ORDER BY \"Numero Riga\""),
+                         {*n}));
+    QStringList letti;
+    while (q.next())
+        letti << q.testo(QStringLiteral("Numero Riga")) + u'|' + q.testo(libero2) + u'|'
+                     + (q.nullo(libero3) ? QStringLiteral("null") : q.testo(libero3));
+    EXPECT_EQ(letti,
+              (QStringList{QStringLiteral("0|a0|b0"),
+                           QStringLiteral("1|a1|b1"),
+                           QStringLiteral("2||b2"),
+                           QStringLiteral("3||null"),
+                           QStringLiteral("4|a4|")}));
+}
+
 TEST_P(Numerazione, MovimentoAutomatico)
 {
     causale(QStringLiteral("002"),

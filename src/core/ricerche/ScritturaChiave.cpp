@@ -116,7 +116,9 @@ ErroreDb ScritturaChiave::verificaValore(const Colonna *c, const QVariant &v)
         return ErroreTestoConNul(c->nome);
     switch (c->tipo) {
     case TipoColonna::Testo: {
-        const qsizetype n = perColonna(c, v).toString().size();
+        // A text is stored as it is: only another value's stored form needs working out.
+        const qsizetype n = v.typeId() == QMetaType::QString ? static_cast<const QString *>(v.constData())->size()
+                                                             : perColonna(c, v).toString().size();
         if (c->dimensione > 0 && n > c->dimensione)
             return {ErroreDb::ValoreTroppoLungo,
                     QStringLiteral("Il campo \"%1\" ammette al massimo %2 caratteri: il testo immesso ne ha %3.")

@@ -135,8 +135,17 @@ void Query::rilascia()
     m_prestata.reset();
 }
 
+namespace {
+
+// Set while esegui(sql, valori) prepares: it binds every "?" itself, so a kept statement lent to
+// it keeps its earlier user's positional values until then instead of going back to Null first.
+thread_local bool g_legaTutte = false;
+
+} // namespace
+
 bool Query::prepara(const QString &sql)
 {
+    const bool azzeraPosizioni = !std::exchange(g_legaTutte, false);
     rilascia();
     m_nul = false;
     m_segnapostoNul = -1;
@@ -159,8 +168,9 @@ bool Query::prepara(const QString &sql)
             const QVariant nullo = m_db.dialetto().valorePerDb(QVariant());
             for (const QString &n : std::as_const(m_prestata->nomi))
                 m_q.bindValue(n, nullo);
-            for (int i = 0; i < m_prestata->posizioni; ++i)
-                m_q.bindValue(i, nullo);
+            if (azzeraPosizioni)
+                for (int i = 0; i < m_prestata->posizioni; ++i)
+                    m_q.bindValue(i, nullo);
             m_preparata = true;
             return true;
         }
@@ -319,10 +329,18 @@ bool Query::esegui(const QString &sql, const QVariantList &valori)
         }
         return true;
     }
+    // Every "?" is bound here: only those an earlier user bound beyond these go back to Null (Qt
+    // names each positional value it binds, a fifth of a small statement's run).
+    g_legaTutte = true;
     if (!prepara(sql))
         return false;
     for (const auto &v : valori)
         aggiungi(v);
+    if (m_prestata) {
+        const QVariant nullo = m_db.dialetto().valorePerDb(QVariant());
+        for (int i = int(valori.size()); i < m_prestata->posizioni; ++i)
+            m_q.bindValue(i, nullo);
+    }
     return esegui();
 }
 

@@ -551,7 +551,9 @@ bool DocumentiLetti::leggi(DatabaseAzienda &db, const QString &docVe, const QLis
     QStringList articoli;
     // A row by the position of its columns in elencoRighe(): the ledger's, then the document's own.
     const int primaPropria = int(RigaMagazzino().colonne().size());
-    const auto riga = [&](const std::function<QVariant(int)> &valore) {
+    // `leggiRiga` fills the row the first time it is taken.
+    const auto riga = [&](const std::function<QVariant(int)> &valore,
+                          const std::function<void(RigaMagazzino &)> &leggiRiga) {
         const QVariant serie = valore(3);
         RigaDocumentoLetta r;
         bool presa = false;
@@ -560,7 +562,7 @@ bool DocumentiLetti::leggi(DatabaseAzienda &db, const QString &docVe, const QLis
             if (double(l->testata->numero) != numero || !SerieCorrisponde(serie, SerieDocumento(l->testata->serie)))
                 continue;
             if (!presa) {
-                r.m = RigaMagazzino::daValori(valore);
+                leggiRiga(r.m);
                 for (int i = 0; i < colonneRigaDocumento().size(); ++i)
                     r.altri.insert(colonneRigaDocumento().at(i), valore(primaPropria + i));
                 articoli << r.m.articolo;
@@ -573,17 +575,21 @@ bool DocumentiLetti::leggi(DatabaseAzienda &db, const QString &docVe, const QLis
                                             "\"Numero\" IN (%2) ORDER BY \"Numero\", \"Numero Riga\"")
                                  .arg(elencoRighe(), QStringLiteral("%1"));
     QSqlRecord rec;
-    const bool righe = nativa ? LeggiPerElencoNativo(db,
-                                                     sqlRighe,
-                                                     {tipo->lettera},
-                                                     numeriLetti,
-                                                     [&](const RigaPerNome &q) {
-                                                         riga([&q](int i) { return q.istruzione().valore(i); });
-                                                     })
-                              : LeggiPerElenco(db, sqlRighe, {tipo->lettera}, numeriLetti, [&](Query &q) {
-                                    rigaCorrente(q.qt(), rec);
-                                    riga([&rec](int i) { return rec.value(i); });
-                                });
+    const bool righe = nativa
+                           ? LeggiPerElencoNativo(db,
+                                                  sqlRighe,
+                                                  {tipo->lettera},
+                                                  numeriLetti,
+                                                  [&](const RigaPerNome &q) {
+                                                      const IstruzioneNativa &n = q.istruzione();
+                                                      riga([&n](int i) { return n.valore(i); },
+                                                           [&n](RigaMagazzino &m) { m = RigaMagazzino::daNativa(n); });
+                                                  })
+                           : LeggiPerElenco(db, sqlRighe, {tipo->lettera}, numeriLetti, [&](Query &q) {
+                                 rigaCorrente(q.qt(), rec);
+                                 const auto valore = [&rec](int i) { return rec.value(i); };
+                                 riga(valore, [&valore](RigaMagazzino &m) { m = RigaMagazzino::daValori(valore); });
+                             });
     if (!righe)
         return false;
     PrecaricaPesiArticoli(db, articoli);

@@ -1,6 +1,7 @@
 #include "rules/RigaMagazzino.h"
 
 #include "core/db/DialettoSql.h"
+#include "core/db/IstruzioneNativa.h"
 #include "rules/ProgressiviMagazzino.h"
 
 #include <QSqlRecord>
@@ -157,56 +158,112 @@ RigaMagazzino RigaMagazzino::daRecord(const QSqlRecord &r)
     return daValori([&r](int i) { return r.value(i); });
 }
 
-RigaMagazzino RigaMagazzino::daValori(const std::function<QVariant(int)> &valore)
+namespace {
+
+// A row's values through a function, as a record gives them.
+struct PerValore
+{
+    const std::function<QVariant(int)> &f;
+    QVariant valore(int i) const { return f(i); }
+    QString testo(int i) const { return txt(f(i)); }
+    double numero(int i, double predefinito = 0) const { return num(f(i), predefinito); }
+};
+
+// A native row's values: a stored number or text read as it is, anything else as a record
+// would give it, so that both readers answer alike.
+struct PerNativa
+{
+    const IstruzioneNativa &q;
+    int primo;
+    QVariant valore(int i) const { return q.valore(primo + i); }
+    QString testo(int i) const
+    {
+        switch (q.tipo(primo + i)) {
+        case IstruzioneNativa::TipoNullo:
+            return {};
+        case IstruzioneNativa::TipoTesto: {
+            const QString s = q.testo(primo + i);
+            return s.isEmpty() ? QString() : s;
+        }
+        default:
+            return txt(valore(i));
+        }
+    }
+    double numero(int i, double predefinito = 0) const
+    {
+        switch (q.tipo(primo + i)) {
+        case IstruzioneNativa::TipoNullo:
+            return predefinito;
+        case IstruzioneNativa::TipoIntero:
+            return double(q.intero(primo + i));
+        case IstruzioneNativa::TipoDecimale:
+            return q.numero(primo + i);
+        default:
+            return num(valore(i), predefinito);
+        }
+    }
+};
+
+template<typename Lettore>
+RigaMagazzino leggiRiga(const Lettore &l)
 {
     RigaMagazzino m;
     int i = 0;
-    const auto v = [&]() { return valore(i++); };
-    m.numeroMovimento = qint32(num(v()));
-    m.numeroRiga = int(num(v()));
-    m.numero = qint64(num(v()));
-    m.serie = txt(v());
-    m.tipoDocumento = txt(v());
-    m.storno = num(v()) != 0;
-    m.deposito = txt(v());
+    m.numeroMovimento = qint32(l.numero(i++));
+    m.numeroRiga = int(l.numero(i++));
+    m.numero = qint64(l.numero(i++));
+    m.serie = l.testo(i++);
+    m.tipoDocumento = l.testo(i++);
+    m.storno = l.numero(i++) != 0;
+    m.deposito = l.testo(i++);
     // Read digit by digit: the general date parser costs more than the rest of the row.
-    m.dataRegistrazione = GiornoDaDb(v());
-    m.dataDocumento = GiornoDaDb(v());
-    m.causale = txt(v());
-    m.descrizioneCausale = txt(v());
-    m.tipoCliFor = txt(v());
-    m.controparte = txt(v());
-    m.ragioneSociale = txt(v());
-    m.codiceValuta = txt(v());
-    m.cambio = num(v());
-    m.note = txt(v());
-    m.libero1 = txt(v());
-    m.numeroMovimentoCollegato = qint32(num(v()));
-    m.articolo = txt(v());
-    m.descrizione = txt(v());
-    m.descrizione2 = txt(v());
-    m.unitaMisura = txt(v());
-    m.quantita = num(v());
+    m.dataRegistrazione = GiornoDaDb(l.valore(i++));
+    m.dataDocumento = GiornoDaDb(l.valore(i++));
+    m.causale = l.testo(i++);
+    m.descrizioneCausale = l.testo(i++);
+    m.tipoCliFor = l.testo(i++);
+    m.controparte = l.testo(i++);
+    m.ragioneSociale = l.testo(i++);
+    m.codiceValuta = l.testo(i++);
+    m.cambio = l.numero(i++);
+    m.note = l.testo(i++);
+    m.libero1 = l.testo(i++);
+    m.numeroMovimentoCollegato = qint32(l.numero(i++));
+    m.articolo = l.testo(i++);
+    m.descrizione = l.testo(i++);
+    m.descrizione2 = l.testo(i++);
+    m.unitaMisura = l.testo(i++);
+    m.quantita = l.numero(i++);
+    m.moltiplicatore = l.numero(i++, 1);
+    m.prezzoUnitario = l.numero(i++);
+    m.codiceIva = l.testo(i++);
+    m.importo = Valuta::daDb(l.valore(i++));
+    m.scorporoIva = l.numero(i++) != 0;
+    m.sconto1 = l.numero(i++);
+    m.sconto2 = l.numero(i++);
+    m.lotto = l.testo(i++);
+    m.tipoOrim = l.testo(i++);
+    m.numeroOrim = qint64(l.numero(i++));
+    m.serieOrim = l.testo(i++);
+    m.rigaOrim = int(l.numero(i++));
+    m.quantitaEvasa = l.numero(i++);
     {
-        const QVariant molt = v();
-        m.moltiplicatore = molt.isNull() ? 1 : molt.toDouble();
-    }
-    m.prezzoUnitario = num(v());
-    m.codiceIva = txt(v());
-    m.importo = Valuta::daDb(v());
-    m.scorporoIva = num(v()) != 0;
-    m.sconto1 = num(v());
-    m.sconto2 = num(v());
-    m.lotto = txt(v());
-    m.tipoOrim = txt(v());
-    m.numeroOrim = qint64(num(v()));
-    m.serieOrim = txt(v());
-    m.rigaOrim = int(num(v()));
-    m.quantitaEvasa = num(v());
-    {
-        const QVariant s = v();
+        // Unlike the other texts an empty state stays empty, not Null.
+        const QVariant s = l.valore(i++);
         m.statoRigo = s.isNull() ? QString() : s.toString();
     }
-    m.numeroODP = qint32(num(v()));
+    m.numeroODP = qint32(l.numero(i++));
     return m;
+}
+
+} // namespace
+
+RigaMagazzino RigaMagazzino::daValori(const std::function<QVariant(int)> &valore)
+{
+    return leggiRiga(PerValore{valore});
+}
+
+RigaMagazzino RigaMagazzino::daNativa(const IstruzioneNativa &q, int primo)
+{
+    return leggiRiga(PerNativa{q, primo});
 }

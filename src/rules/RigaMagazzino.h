@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class IstruzioneNativa;
 class QSqlRecord;
 
 // One row of the stock ledger [Movimenti Magazzino] as the engines hand it around: the
@@ -70,4 +71,7 @@ struct RigaMagazzino
     static RigaMagazzino daRecord(const QSqlRecord &r);
     // The same from the values in that order, as a record would give them.
     static RigaMagazzino daValori(const std::function<QVariant(int)> &valore);
+    // The same from the current row of a native read, from column `primo` on: numbers and texts
+    // read as stored, without a QVariant each.
+    static RigaMagazzino daNativa(const IstruzioneNativa &q, int primo = 0);
 };

@@ -1,5 +1,6 @@
 #include "ProvaMagazzino.h"
 
+#include "core/db/IstruzioneNativa.h"
 #include "core/db/TestoConNul.h"
 #include "core/db/TransazioneAzienda.h"
 #include "rules/NumerazioneMovimenti.h"
@@ -160,6 +161,36 @@ TEST_P(Numerazione, AltreColonneDiOgniRiga)
                            QStringLiteral("2||b2"),
                            QStringLiteral("3||null"),
                            QStringLiteral("4|a4|")}));
+}
+
+// A ledger row read straight from the embedded engine is the row Qt's driver reads: Nulls, empty
+// texts, a text where a number belongs and the defaults of absent values alike.
+TEST_P(Numerazione, RigaLettaDalMotoreComeDaQt)
+{
+    if (GetParam() != MotoreDb::Sqlite)
+        GTEST_SKIP() << "SQLite only";
+    esegui(QStringLiteral("INSERT INTO \"Movimenti Magazzino\" (\"Numero Movimento\", \"Numero Riga\") VALUES (1, 0)"));
+    esegui(QStringLiteral(
+        "INSERT INTO \"Movimenti Magazzino\" (\"Numero Movimento\", \"Numero Riga\", \"Numero\", \"Serie\", \"Flag "
+        "Storno\", \"Data Registrazione\", \"Descrizione Articolo\", \"Quantità\", \"moltiplicatore\", \"Cambio\", "
+        "\"IMPORTO\", \"Lotto\", \"Stato rigo ordine\", \"Libero1\") VALUES (1, 1, 5, '', 1, '2024-02-29 00:00:00', "
+        "'CITTÀ', 'abc', NULL, 2.5, 1234500, '0', '', '12.75')"));
+    const QString sql = QStringLiteral("SELECT %1 FROM \"Movimenti Magazzino\" ORDER BY \"Numero Riga\"")
+                            .arg(RigaMagazzino::elencoColonne());
+    Query q(db);
+    ASSERT_TRUE(q.esegui(sql, {}));
+    IstruzioneNativa n(db, sql);
+    int righe = 0;
+    while (q.next()) {
+        ASSERT_TRUE(n.passo());
+        SCOPED_TRACE(righe++);
+        const RigaMagazzino qt = RigaMagazzino::daRecord(q.qt().record());
+        const RigaMagazzino nativa = RigaMagazzino::daNativa(n);
+        EXPECT_EQ(nativa.valori(), qt.valori());
+        EXPECT_EQ(nativa.statoRigo.isNull(), qt.statoRigo.isNull());
+    }
+    EXPECT_EQ(righe, 2);
+    EXPECT_FALSE(n.passo());
 }
 
 TEST_P(Numerazione, MovimentoAutomatico)

@@ -157,6 +157,24 @@ TEST_P(IstruzioneNativaTest, ValuesCrossBothWaysAsQueryHasThem)
         EXPECT_EQ(t.numero(4), a.quantita);
     }
     EXPECT_FALSE(t.passo());
+
+    // Texts either side of the length that is bound through a copy on the stack, ASCII or not,
+    // come back whole.
+    const QStringList lunghi{QString(256, u'a'), QString(257, u'b'), QString(255, u'c') + QStringLiteral("é")};
+    for (int k = 0; k < lunghi.size(); ++k) {
+        const QVariantList riga{10 + k, 0, QStringLiteral("L"), lunghi.at(k), 0.0, QVariant(), QVariant(), false};
+        for (int i = 0; i < riga.size(); ++i)
+            ins.bindValore(i, riga.at(i));
+        ASSERT_TRUE(ins.esegui()) << db.ultimoErrore().descrizione.toStdString();
+        ins.reset();
+    }
+    ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"Descrizione Articolo\" FROM \"Movimenti Magazzino\" WHERE "
+                                        "\"Numero Movimento\" >= 10 ORDER BY \"Numero Movimento\""),
+                         {}));
+    QStringList letti;
+    while (q.next())
+        letti << q.testo(QStringLiteral("Descrizione Articolo"));
+    EXPECT_EQ(letti, lunghi);
 }
 
 // Run again after reset() with other values; text compares as every statement of the program

@@ -127,6 +127,21 @@ void IstruzioneNativa::bindTesto(int i, QStringView v)
         bindNullo(i);
         return;
     }
+    // Most texts are short and ASCII, their UTF-8 the same bytes: copied here, not allocated
+    // (the engine copies them again as it binds).
+    constexpr qsizetype Breve = 256;
+    if (v.size() <= Breve) {
+        char ascii[Breve];
+        qsizetype n = 0;
+        while (n < v.size() && v[n].unicode() < 0x80) {
+            ascii[n] = char(v[n].unicode());
+            ++n;
+        }
+        if (n == v.size()) {
+            bindUtf8(i, QByteArrayView(ascii, n));
+            return;
+        }
+    }
     bindUtf8(i, v.toUtf8());
 }
 

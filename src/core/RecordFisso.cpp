@@ -27,11 +27,16 @@ void RecordFissoDi<Testo>::aggiungiAscii(const QString &s)
 template<class Testo>
 RecordFissoDi<Testo> &RecordFissoDi<Testo>::testo(const QString &v, int n)
 {
-    const QStringView t = n < 0 ? QStringView(v) : QStringView(v).left(n);
-    qsizetype scritti = t.size();
+    qsizetype scritti = 0;
     if constexpr (std::is_same_v<Testo, QString>) {
+        // Counted as the bytes the file will hold.
+        const QString u = TestoAnsi::unCarattereAByte(v);
+        const QStringView t = n < 0 ? QStringView(u) : QStringView(u).left(n);
         m_r += t;
+        scritti = t.size();
     } else {
+        const QStringView t = n < 0 ? QStringView(v) : QStringView(v).left(n);
+        scritti = t.size();
         // Encoded a field at a time: the code page maps each character alone, so the bytes are
         // those of the whole record's text encoded at once.
         const char16_t *u = t.utf16();

@@ -7,10 +7,10 @@
 
 // A fixed-width record built field after field: texts left-aligned and padded with blanks, cut
 // at their width; whole numbers zero-padded; amounts with implied decimals and the sign last;
-// dates as ddmmyyyy. RecordFisso keeps characters, its widths counting them, the file's
-// encoding being the writer's; RecordFissoAnsi writes Windows-1252 bytes as it goes, its widths
-// counting bytes: the bytes RecordFisso's text gives once encoded, with no pass over the whole
-// record, save that a character of two UTF-16 units leaves no field one byte short.
+// dates as ddmmyyyy. RecordFisso keeps characters, one for each byte the file will hold (a
+// character of two UTF-16 units kept as the "?" it is written as), the file's encoding being the
+// writer's; RecordFissoAnsi writes Windows-1252 bytes as it goes: the bytes RecordFisso's text
+// gives once encoded, with no pass over the whole record.
 template<class Testo>
 class RecordFissoDi
 {

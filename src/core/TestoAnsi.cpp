@@ -105,6 +105,25 @@ QByteArray codifica(const QString &testo)
     return b;
 }
 
+QString unCarattereAByte(const QString &testo)
+{
+    if (std::none_of(testo.cbegin(), testo.cend(), [](QChar c) { return c.isSurrogate(); }))
+        return testo;
+    QString r;
+    r.reserve(testo.size());
+    for (qsizetype i = 0; i < testo.size(); ++i) {
+        const QChar c = testo.at(i);
+        if (!c.isSurrogate()) {
+            r += c;
+            continue;
+        }
+        r += QLatin1Char('?');
+        if (c.isHighSurrogate() && i + 1 < testo.size() && testo.at(i + 1).isLowSurrogate())
+            ++i;
+    }
+    return r;
+}
+
 QStringList righe(const QByteArray &byte)
 {
     return dividiRighe(decodifica(byte));

@@ -10,6 +10,10 @@ namespace TestoAnsi {
 QString decodifica(const QByteArray &byte);
 // Characters outside Windows-1252 become "?": ANSI files cannot hold them.
 QByteArray codifica(const QString &testo);
+// The text one character per byte it will take: a character of two UTF-16 units (beyond the
+// code page, so a single "?" once written) becomes that "?", so widths counted in characters
+// are widths in bytes.
+QString unCarattereAByte(const QString &testo);
 
 // The lines of an ANSI text (CR LF, LF or CR line ends); a final line end adds no empty line.
 QStringList righe(const QByteArray &byte);

@@ -60,7 +60,7 @@ public:
     {}
     Record &destra(const QString &v, int n, const char *campo)
     {
-        const QString t = v.trimmed();
+        const QString t = TestoAnsi::unCarattereAByte(v.trimmed());
         if (t.size() > n)
             m_problemi << QStringLiteral("Nella fattura n. ") + m_fattura + QStringLiteral(" il valore '") + t
                               + QStringLiteral("' del campo ") + QLatin1String(campo)

@@ -1,5 +1,6 @@
 #include "core/db/ControlloIstruzioni.h"
 #include "core/db/Query.h"
+#include "documents/PianiGenerazione.h"
 #include "documents/TotaliDocumento.h"
 #include "exchange/EsportazioneTeamSystem.h"
 #include "core/RecordFisso.h"
@@ -247,6 +248,35 @@ TEST(RecordTeamSystemRicavi, UnaNonaRigaNonEsporta)
     ASSERT_EQ(avvisi.size(), 1);
     EXPECT_TRUE(avvisi.first().startsWith(QStringLiteral("Attenzione per il documento 45 A")))
         << avvisi.first().toStdString();
+}
+
+// A character beyond the code page of two UTF-16 units is one "?" in the file: the character
+// writer (plan, EURITMO, Filconad) counts it as one, so the fields after it keep their places.
+TEST(RecordFissoTesti, LarghezzeContateInByte)
+{
+    const struct
+    {
+        QString testo;
+        int n;
+        QString atteso;
+    } casi[] = {
+        {QStringLiteral("Caff\U0001F600 Srl"), 12, QStringLiteral("Caff? Srl   ")},
+        {QStringLiteral("\U0001F600\U0001F600\U0001F600"), 2, QStringLiteral("??")},
+        {QString(QChar(0xD83D)) + QStringLiteral("ab"), 4, QStringLiteral("?ab ")},
+        {QStringLiteral("Citt\u00E0"), 6, QStringLiteral("Citt\u00E0 ")},
+    };
+    for (const auto &c : casi) {
+        const QString r = RecordFisso().testo(c.testo, c.n).letterale(QStringLiteral("X")).valore();
+        EXPECT_EQ(r, c.atteso + QStringLiteral("X")) << c.testo.toStdString();
+        EXPECT_EQ(TestoAnsi::codifica(r).size(), c.n + 1) << c.testo.toStdString();
+        EXPECT_EQ(RecordFissoAnsi().testo(c.testo, c.n).letterale("X").valore(), TestoAnsi::codifica(r));
+    }
+    const QStringList
+        campi{QStringLiteral("1"), {}, {}, {}, {}, {}, QStringLiteral("Caff\U0001F600 Srl"), QStringLiteral("000001")};
+    const auto riga = ComponiRigaPiano(TipoPiano::FatturaContratto, campi);
+    ASSERT_TRUE(riga.has_value());
+    EXPECT_EQ(TestoAnsi::codifica(*riga).size(), 84);
+    EXPECT_EQ(ScomponiRigaPiano(TipoPiano::FatturaContratto, *riga).at(7), QStringLiteral("000001"));
 }
 
 TEST(RecordFissoNumeri, ArrotondamentiESegni)

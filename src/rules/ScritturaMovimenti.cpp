@@ -111,17 +111,10 @@ const ColonneRigaLedger &colonneRigaLedger()
     return c;
 }
 
-// A text of the row's field `i` against its column, as ScritturaChiave::verificaValore checks
-// it (the full check only for a text it could refuse).
+// A text of the row's field `i` against its column, its column found once for all rows.
 ErroreDb verificaTestoRiga(int i, const QString &testo)
 {
-    const ColonneRigaLedger &l = colonneRigaLedger();
-    const Colonna *c = l.colonne.at(i);
-    if (c && c->testuale() && !testo.contains(QChar(0))
-        && (c->tipo == TipoColonna::Memo || c->dimensione <= 0 || testo.size() <= c->dimensione))
-        return {};
-    return ScritturaChiave::verificaValore(QStringLiteral("Movimenti Magazzino"),
-                                           l.nomi.at(i),
+    return ScritturaChiave::verificaValore(colonneRigaLedger().colonne.at(i),
                                            testo.isEmpty() ? QVariant(QString(QLatin1String(""))) : QVariant(testo));
 }
 

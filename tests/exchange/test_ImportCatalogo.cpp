@@ -671,42 +671,26 @@ TEST_P(ImportCatalogoTest, RigheScritteABlocchi)
     ASSERT_TRUE(e.riuscito) << e.errore.toStdString();
     EXPECT_EQ(std::tuple(e.nuoviArticoli, e.nuoviPrezzi, e.prezziAggiornati), std::tuple(0, 0, 600));
 
-    esegui(QStringLiteral("CREATE UNIQUE INDEX \"prova descrizioni\" ON \"Anagrafica Articoli\" (\"Descrizione "
-                          "Articolo\")"));
-    const QStringList prima = fotografiaTabelle(db,
-                                                {QStringLiteral("Anagrafica Articoli"),
-                                                 QStringLiteral("Prezzi Di Listino")});
-    e = ImportaCatalogo(db,
-                        opzioni(FormatoCatalogo::Metel21,
-                                catalogo(
-                                    QStringLiteral("XYZ"),
-                                    [](int i) { return QString::number(i); },
-                                    [](int i) { return QStringLiteral("Nuovo %1").arg(i == 140 ? 10 : i); })));
-    EXPECT_FALSE(e.riuscito);
-    EXPECT_EQ(e.rigaErrore, 141);
-    EXPECT_TRUE(e.errore.startsWith(QStringLiteral("Errore alla riga 141 del file:\nXYZ140")))
-        << e.errore.toStdString();
-    EXPECT_EQ(fotografiaTabelle(db, {QStringLiteral("Anagrafica Articoli"), QStringLiteral("Prezzi Di Listino")}),
-              prima);
-    esegui(QStringLiteral("DROP INDEX \"prova descrizioni\""));
-
-    // The same refusal by the prices, the block's items already written: the line is named and
-    // nothing stays.
-    esegui(QStringLiteral("CREATE UNIQUE INDEX \"prova descrizioni\" ON \"Prezzi Di Listino\" (\"Descrizione "
-                          "Articolo\")"));
-    e = ImportaCatalogo(db,
-                        opzioni(FormatoCatalogo::Metel21,
-                                catalogo(
-                                    QStringLiteral("XYZ"),
-                                    [](int i) { return QString::number(i); },
-                                    [](int i) { return QStringLiteral("Nuovo %1").arg(i == 140 ? 10 : i); })));
-    EXPECT_FALSE(e.riuscito);
-    EXPECT_EQ(e.rigaErrore, 141);
-    EXPECT_TRUE(e.errore.startsWith(QStringLiteral("Errore alla riga 141 del file:\nXYZ140")))
-        << e.errore.toStdString();
-    EXPECT_EQ(fotografiaTabelle(db, {QStringLiteral("Anagrafica Articoli"), QStringLiteral("Prezzi Di Listino")}),
-              prima);
-    esegui(QStringLiteral("DROP INDEX \"prova descrizioni\""));
+    const QStringList tabelle{QStringLiteral("Anagrafica Articoli"), QStringLiteral("Prezzi Di Listino")};
+    const QStringList prima = fotografiaTabelle(db, tabelle);
+    // Line 141 refused by the items, then by the prices with the block's items already written:
+    // either way the line is named and nothing stays.
+    for (const QString &rifiuta : tabelle) {
+        esegui(QStringLiteral("CREATE UNIQUE INDEX \"prova descrizioni\" ON \"%1\" (\"Descrizione Articolo\")")
+                   .arg(rifiuta));
+        e = ImportaCatalogo(db,
+                            opzioni(FormatoCatalogo::Metel21,
+                                    catalogo(
+                                        QStringLiteral("XYZ"),
+                                        [](int i) { return QString::number(i); },
+                                        [](int i) { return QStringLiteral("Nuovo %1").arg(i == 140 ? 10 : i); })));
+        EXPECT_FALSE(e.riuscito) << rifiuta.toStdString();
+        EXPECT_EQ(e.rigaErrore, 141) << rifiuta.toStdString();
+        EXPECT_TRUE(e.errore.startsWith(QStringLiteral("Errore alla riga 141 del file:\nXYZ140")))
+            << e.errore.toStdString();
+        EXPECT_EQ(fotografiaTabelle(db, tabelle), prima) << rifiuta.toStdString();
+        esegui(QStringLiteral("DROP INDEX \"prova descrizioni\""));
+    }
 }
 
 // Any statement of a real run failing leaves items, prices and codes as they were.

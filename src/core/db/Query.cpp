@@ -135,17 +135,13 @@ void Query::rilascia()
     m_prestata.reset();
 }
 
-namespace {
-
-// Set while esegui(sql, valori) prepares: it binds every "?" itself, so a kept statement lent to
-// it keeps its earlier user's positional values until then instead of going back to Null first.
-thread_local bool g_legaTutte = false;
-
-} // namespace
-
 bool Query::prepara(const QString &sql)
 {
-    const bool azzeraPosizioni = !std::exchange(g_legaTutte, false);
+    return prepara(sql, true);
+}
+
+bool Query::prepara(const QString &sql, bool azzeraPosizioni)
+{
     rilascia();
     m_nul = false;
     m_segnapostoNul = -1;
@@ -331,8 +327,7 @@ bool Query::esegui(const QString &sql, const QVariantList &valori)
     }
     // Every "?" is bound here: only those an earlier user bound beyond these go back to Null (Qt
     // names each positional value it binds, a fifth of a small statement's run).
-    g_legaTutte = true;
-    if (!prepara(sql))
+    if (!prepara(sql, false))
         return false;
     for (const auto &v : valori)
         aggiungi(v);

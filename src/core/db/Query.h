@@ -61,6 +61,9 @@ public:
     QSqlQuery &qt() { return m_q; }
 
 private:
+    // azzeraPosizioni false: the caller binds every "?" itself, so a kept statement keeps its
+    // earlier user's positional values until then instead of going back to Null first.
+    [[nodiscard]] bool prepara(const QString &sql, bool azzeraPosizioni);
     void rilascia();
     QSqlQuery nuovaIstruzione() const;
 

@@ -5,9 +5,11 @@
 #include "core/Formattazione.h"
 #include "core/Sessione.h"
 #include "core/db/AggiornamentoPostgres.h"
+#include "core/db/ControlloIstruzioni.h"
 #include "core/db/CopiaPostgres.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
+#include "core/db/IstruzioneNativa.h"
 #include "core/db/IstruzionePostgres.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
@@ -354,6 +356,185 @@ bool dichiaraScrittore(DatabaseAzienda &db, const DestinazioneProgressivi &dove)
     return db.dichiaraMarcaPropria(*dove.token, Sessione::corrente().IdPostazione);
 }
 
+// The texts of the statements below for a table pair, `blocco` the dialect's row lock.
+QString testoLeggiTotali(const TabelleProgressivi &t, const QString &blocco)
+{
+    return QStringLiteral("SELECT %1 FROM \"%2\" WHERE %3\"Deposito\" = ? AND \"Codice Articolo\" = ? AND "
+                          "\"Lotto\" = ?%4")
+        .arg(elenco(TotaliMagazzino::colonne()), t.contabile, t.chiaveContabile, blocco);
+}
+
+QStringList colonneScritteTotali(bool marca)
+{
+    QStringList col = TotaliMagazzino::colonne();
+    if (marca)
+        col << QStringLiteral("hWnd") << QStringLiteral("ClientName");
+    return col;
+}
+
+QString testoScriviTotali(const TabelleProgressivi &t, bool marca)
+{
+    return QStringLiteral("UPDATE \"%1\" SET %2 WHERE %3\"Deposito\" = ? AND \"Codice Articolo\" = ? AND \"Lotto\" = ?")
+        .arg(t.contabile, assegnazioni(colonneScritteTotali(marca)), t.chiaveContabile);
+}
+
+QString testoLeggiArticolo(const TabelleProgressivi &t, const QString &blocco)
+{
+    return QStringLiteral("SELECT %1 FROM \"%2\" WHERE %3\"Codice Articolo\" = ?%4")
+        .arg(elenco(AcquistiArticolo::colonne()), t.articoli, t.chiaveContabile, blocco);
+}
+
+QString testoScriviArticolo(const TabelleProgressivi &t, bool marca)
+{
+    QStringList col = AcquistiArticolo::colonne();
+    // The supplier codes are only read.
+    for (int i = 0; i < 4; ++i)
+        col.removeAt(5);
+    if (marca)
+        col << QStringLiteral("hWnd") << QStringLiteral("ClientName");
+    return QStringLiteral("UPDATE \"%1\" SET %2 WHERE %3\"Codice Articolo\" = ?")
+        .arg(t.articoli, assegnazioni(col), t.chiaveContabile);
+}
+
+// On the embedded engine the same four statements run for every movement row straight on its
+// connection, kept with it and bound by position: through Qt's driver each value costs a
+// QVariant both ways, and each run rebuilt its text to find the statement. The engine locks
+// the whole file, so its texts carry no row lock.
+struct TestiNativi
+{
+    QString leggiTotali, leggiArticolo;
+    QString scriviTotali[2], scriviArticolo[2]; // without, with the window stamp
+};
+
+const TestiNativi &testiNativi(bool lavoro)
+{
+    const auto crea = [](bool l) {
+        const auto t = tabelle(l);
+        return TestiNativi{testoLeggiTotali(t, {}),
+                           testoLeggiArticolo(t, {}),
+                           {testoScriviTotali(t, false), testoScriviTotali(t, true)},
+                           {testoScriviArticolo(t, false), testoScriviArticolo(t, true)}};
+    };
+    static const TestiNativi testi[2] = {crea(false), crea(true)};
+    return testi[lavoro ? 1 : 0];
+}
+
+// A kept native statement, reset when let go so that the next row finds it free.
+class Nativa
+{
+public:
+    Nativa(DatabaseAzienda &db, const QString &sql)
+        : m_q(GuastoDiProvaNativo(db, sql) ? nullptr : IstruzioneNativaConservata(db, sql))
+    {}
+    ~Nativa()
+    {
+        if (m_q)
+            m_q->reset();
+    }
+    Nativa(const Nativa &) = delete;
+    Nativa &operator=(const Nativa &) = delete;
+    explicit operator bool() const { return m_q != nullptr; }
+    IstruzioneNativa &operator*() const { return *m_q; }
+    IstruzioneNativa *operator->() const { return m_q.get(); }
+
+private:
+    std::shared_ptr<IstruzioneNativa> m_q;
+};
+
+// Values read and bound as Qt's driver reads and binds them for the same row.
+std::optional<double> numeroOpzionale(const IstruzioneNativa &q, int c)
+{
+    switch (q.tipo(c)) {
+    case IstruzioneNativa::TipoNullo:
+        return std::nullopt;
+    case IstruzioneNativa::TipoIntero:
+        return double(q.intero(c));
+    case IstruzioneNativa::TipoDecimale:
+        return q.numero(c);
+    default:
+        return q.valore(c).toDouble();
+    }
+}
+
+QDate giornoNativo(const IstruzioneNativa &q, int c)
+{
+    return q.nullo(c) ? QDate() : GiornoDaDb(q.valore(c));
+}
+
+QString testoNativo(const IstruzioneNativa &q, int c)
+{
+    if (q.tipo(c) == IstruzioneNativa::TipoTesto || q.nullo(c))
+        return q.testo(c);
+    return q.valore(c).toString();
+}
+
+void legaNumero(IstruzioneNativa &q, int i, const std::optional<double> &v)
+{
+    if (v)
+        q.bindNumero(i, *v);
+    else
+        q.bindNullo(i);
+}
+
+void legaData(IstruzioneNativa &q, int i, const QDate &d)
+{
+    if (d.isValid())
+        q.bindValore(i, QVariant(d));
+    else
+        q.bindNullo(i);
+}
+
+// The work copies' workstation first, as chiave() gives it; the next position.
+int legaPostazione(IstruzioneNativa &q, const DestinazioneProgressivi &dove, int i)
+{
+    if (dove.lavoro)
+        q.bindTesto(i++, dove.postazione.trimmed());
+    return i;
+}
+
+// The stamp of the window writing, then the work copies' workstation, as the UPDATEs name them.
+int legaMarcaEPostazione(IstruzioneNativa &q, const DestinazioneProgressivi &dove, bool marca, int i)
+{
+    if (marca) {
+        q.bindIntero(i++, *dove.token);
+        q.bindTesto(i++, Sessione::corrente().IdPostazione);
+    }
+    return legaPostazione(q, dove, i);
+}
+
+// The stock row read natively: nullopt on a database error, an empty TotaliLetti when missing.
+struct TotaliLetti
+{
+    bool trovata = false;
+    TotaliMagazzino totali;
+};
+
+std::optional<TotaliLetti> leggiTotaliNativi(DatabaseAzienda &db,
+                                             const DestinazioneProgressivi &dove,
+                                             const QString &deposito,
+                                             const QString &articolo,
+                                             const QString &lotto)
+{
+    Nativa q(db, testiNativi(dove.lavoro).leggiTotali);
+    if (!q)
+        return std::nullopt;
+    int i = legaPostazione(*q, dove, 0);
+    q->bindTesto(i++, deposito);
+    q->bindTesto(i++, articolo);
+    q->bindTesto(i, lotto);
+    TotaliLetti r;
+    if (q->passo()) {
+        for (int c = 0; c < TotaliMagazzino::NumeroTotali; ++c)
+            r.totali.totali[c] = numeroOpzionale(*q, c);
+        r.totali.dataUltimoAcquisto = giornoNativo(*q, 12);
+        r.totali.dataUltimaVendita = giornoNativo(*q, 13);
+        r.trovata = true;
+    } else if (q->fallita()) {
+        return std::nullopt;
+    }
+    return r;
+}
+
 // Reads the stock row under a lock, adding it first when missing. nullopt on a database error.
 std::optional<TotaliMagazzino> leggiTotali(DatabaseAzienda &db,
                                            const DestinazioneProgressivi &dove,
@@ -363,27 +544,31 @@ std::optional<TotaliMagazzino> leggiTotali(DatabaseAzienda &db,
                                            const QString &descrizione)
 {
     const auto t = tabelle(dove.lavoro);
-    const QString sel = QStringLiteral("SELECT %1 FROM \"%2\" WHERE %3\"Deposito\" = ? AND \"Codice Articolo\" = ? AND "
-                                       "\"Lotto\" = ?%4")
-                            .arg(elenco(TotaliMagazzino::colonne()),
-                                 t.contabile,
-                                 t.chiaveContabile,
-                                 db.dialetto().perAggiornamento());
-    const QVariantList k = chiave(dove, {deposito, articolo, lotto});
+    const bool nativa = IstruzioneNativa::disponibile(db);
+    const QString sel = nativa ? QString() : testoLeggiTotali(t, db.dialetto().perAggiornamento());
+    const QVariantList k = nativa ? QVariantList() : chiave(dove, {deposito, articolo, lotto});
     for (int tentativo = 0; tentativo < 2; ++tentativo) {
-        Query &q = istruzionePreparata(db, sel);
-        if (!eseguiPreparata(db, q, k))
-            return std::nullopt;
-        if (q.next()) {
-            TotaliMagazzino r;
-            for (int i = 0; i < TotaliMagazzino::NumeroTotali; ++i)
-                r.totali[i] = numeroOpzionale(q.valore(i));
-            r.dataUltimoAcquisto = GiornoDaDb(q.valore(12));
-            r.dataUltimaVendita = GiornoDaDb(q.valore(13));
+        if (nativa) {
+            const auto letti = leggiTotaliNativi(db, dove, deposito, articolo, lotto);
+            if (!letti)
+                return std::nullopt;
+            if (letti->trovata)
+                return letti->totali;
+        } else {
+            Query &q = istruzionePreparata(db, sel);
+            if (!eseguiPreparata(db, q, k))
+                return std::nullopt;
+            if (q.next()) {
+                TotaliMagazzino r;
+                for (int i = 0; i < TotaliMagazzino::NumeroTotali; ++i)
+                    r.totali[i] = numeroOpzionale(q.valore(i));
+                r.dataUltimoAcquisto = GiornoDaDb(q.valore(12));
+                r.dataUltimaVendita = GiornoDaDb(q.valore(13));
+                q.qt().finish();
+                return r;
+            }
             q.qt().finish();
-            return r;
         }
-        q.qt().finish();
         if (tentativo == 1)
             break;
         // Another writer may add the same row at the same moment: the insert then does nothing.
@@ -411,14 +596,22 @@ bool scriviTotali(DatabaseAzienda &db,
                   const QString &lotto,
                   const TotaliMagazzino &r)
 {
-    const auto t = tabelle(dove.lavoro);
     const bool marca = !dove.lavoro && dove.token;
-    QStringList col = TotaliMagazzino::colonne();
-    if (marca)
-        col << QStringLiteral("hWnd") << QStringLiteral("ClientName");
-    const QString sql = QStringLiteral("UPDATE \"%1\" SET %2 WHERE %3\"Deposito\" = ? AND \"Codice Articolo\" = ? AND "
-                                       "\"Lotto\" = ?")
-                            .arg(t.contabile, assegnazioni(col), t.chiaveContabile);
+    if (IstruzioneNativa::disponibile(db)) {
+        Nativa q(db, testiNativi(dove.lavoro).scriviTotali[marca ? 1 : 0]);
+        if (!q)
+            return false;
+        int i = 0;
+        for (const auto &x : r.totali)
+            legaNumero(*q, i++, x);
+        legaData(*q, i++, r.dataUltimoAcquisto);
+        legaData(*q, i++, r.dataUltimaVendita);
+        i = legaMarcaEPostazione(*q, dove, marca, i);
+        q->bindTesto(i++, deposito);
+        q->bindTesto(i++, articolo);
+        q->bindTesto(i, lotto);
+        return q->esegui();
+    }
     QVariantList v;
     for (const auto &x : r.totali)
         v << numeroODNull(x);
@@ -428,7 +621,7 @@ bool scriviTotali(DatabaseAzienda &db,
     if (dove.lavoro)
         v << dove.postazione.trimmed();
     v << deposito << articolo << lotto;
-    return eseguiPreparata(db, istruzionePreparata(db, sql), v);
+    return eseguiPreparata(db, istruzionePreparata(db, testoScriviTotali(tabelle(dove.lavoro), marca)), v);
 }
 
 AcquistiArticolo acquistiDaQuery(const Query &q)
@@ -443,6 +636,22 @@ AcquistiArticolo acquistiDaQuery(const Query &q)
         a.fornitori[i] = q.valore(5 + i).toString();
         a.dateFornitore[i] = GiornoDaDb(q.valore(9 + i));
         a.importiFornitore[i] = q.valore(13 + i).toDouble();
+    }
+    return a;
+}
+
+AcquistiArticolo acquistiNativi(const IstruzioneNativa &q)
+{
+    AcquistiArticolo a;
+    a.fiscaleQta = numeroOpzionale(q, 0);
+    a.fiscaleValore = numeroOpzionale(q, 1);
+    a.dataUltimoAcquisto = giornoNativo(q, 2);
+    a.ultimoCosto = numeroOpzionale(q, 3).value_or(0);
+    a.penultimoCosto = numeroOpzionale(q, 4).value_or(0);
+    for (int i = 0; i < 4; ++i) {
+        a.fornitori[i] = testoNativo(q, 5 + i);
+        a.dateFornitore[i] = giornoNativo(q, 9 + i);
+        a.importiFornitore[i] = numeroOpzionale(q, 13 + i).value_or(0);
     }
     return a;
 }
@@ -464,22 +673,30 @@ std::optional<AcquistiArticolo> leggiArticolo(DatabaseAzienda &db,
                                               const QString &descrizione)
 {
     const auto t = tabelle(dove.lavoro);
-    const QString sel = QStringLiteral("SELECT %1 FROM \"%2\" WHERE %3\"Codice Articolo\" = ?%4")
-                            .arg(elenco(AcquistiArticolo::colonne()),
-                                 t.articoli,
-                                 t.chiaveContabile,
-                                 db.dialetto().perAggiornamento());
-    const QVariantList k = chiave(dove, {articolo});
+    const bool nativa = IstruzioneNativa::disponibile(db);
+    const QString sel = nativa ? QString() : testoLeggiArticolo(t, db.dialetto().perAggiornamento());
+    const QVariantList k = nativa ? QVariantList() : chiave(dove, {articolo});
     for (int tentativo = 0; tentativo < 2; ++tentativo) {
-        Query &q = istruzionePreparata(db, sel);
-        if (!eseguiPreparata(db, q, k))
-            return std::nullopt;
-        if (q.next()) {
-            AcquistiArticolo a = acquistiDaQuery(q);
+        if (nativa) {
+            Nativa q(db, testiNativi(dove.lavoro).leggiArticolo);
+            if (!q)
+                return std::nullopt;
+            q->bindTesto(legaPostazione(*q, dove, 0), articolo);
+            if (q->passo())
+                return acquistiNativi(*q);
+            if (q->fallita())
+                return std::nullopt;
+        } else {
+            Query &q = istruzionePreparata(db, sel);
+            if (!eseguiPreparata(db, q, k))
+                return std::nullopt;
+            if (q.next()) {
+                AcquistiArticolo a = acquistiDaQuery(q);
+                q.qt().finish();
+                return a;
+            }
             q.qt().finish();
-            return a;
         }
-        q.qt().finish();
         if (tentativo == 1)
             break;
         avvisi().cursoreAttesa(false);
@@ -518,16 +735,24 @@ bool scriviArticolo(DatabaseAzienda &db,
                     const QString &articolo,
                     const AcquistiArticolo &a)
 {
-    const auto t = tabelle(dove.lavoro);
     const bool marca = !dove.lavoro && dove.token;
-    QStringList col = AcquistiArticolo::colonne();
-    // The supplier codes are only read.
-    for (int i = 0; i < 4; ++i)
-        col.removeAt(5);
-    if (marca)
-        col << QStringLiteral("hWnd") << QStringLiteral("ClientName");
-    const QString sql = QStringLiteral("UPDATE \"%1\" SET %2 WHERE %3\"Codice Articolo\" = ?")
-                            .arg(t.articoli, assegnazioni(col), t.chiaveContabile);
+    if (IstruzioneNativa::disponibile(db)) {
+        Nativa q(db, testiNativi(dove.lavoro).scriviArticolo[marca ? 1 : 0]);
+        if (!q)
+            return false;
+        legaNumero(*q, 0, a.fiscaleQta);
+        legaNumero(*q, 1, a.fiscaleValore);
+        legaData(*q, 2, a.dataUltimoAcquisto);
+        q->bindNumero(3, a.ultimoCosto);
+        q->bindNumero(4, a.penultimoCosto);
+        int i = 5;
+        for (const QDate &d : a.dateFornitore)
+            legaData(*q, i++, d);
+        for (const double x : a.importiFornitore)
+            q->bindNumero(i++, x);
+        q->bindTesto(legaMarcaEPostazione(*q, dove, marca, i), articolo);
+        return q->esegui();
+    }
     QVariantList v{numeroODNull(a.fiscaleQta),
                    numeroODNull(a.fiscaleValore),
                    dataODNull(a.dataUltimoAcquisto),
@@ -542,7 +767,7 @@ bool scriviArticolo(DatabaseAzienda &db,
     if (dove.lavoro)
         v << dove.postazione.trimmed();
     v << articolo;
-    return eseguiPreparata(db, istruzionePreparata(db, sql), v);
+    return eseguiPreparata(db, istruzionePreparata(db, testoScriviArticolo(tabelle(dove.lavoro), marca)), v);
 }
 
 bool agisceSuArticolo(const CausaleMagazzino &c)

@@ -51,35 +51,6 @@ QString inserimentoRiga(const QStringList &colonne)
         .arg(nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", ")));
 }
 
-// The embedded engine: one statement per run of rows with the same columns, kept with the
-// connection for the next save, its values bound straight (Qt's binding of some fifty values a
-// row cost more than the insert itself). A row a statement: inside a transaction SQLite keeps a
-// journal of every page a multi-row statement changes, which cost more than it saved.
-bool inserisciNative(DatabaseAzienda &db, const QList<QStringList> &colonne, const QList<QVariantList> &valori)
-{
-    qsizetype i = 0;
-    while (i < colonne.size()) {
-        const QStringList &nomi = colonne.at(i);
-        const QString sql = inserimentoRiga(nomi);
-        const std::shared_ptr<IstruzioneNativa> q = IstruzioneNativaConservata(db, sql);
-        if (!q)
-            return false;
-        do {
-            if (GuastoDiProvaNativo(db, sql))
-                return false;
-            const QVariantList &v = valori.at(i);
-            for (int k = 0; k < v.size(); ++k)
-                q->bindValore(k, v.at(k));
-            const bool ok = q->esegui();
-            q->reset();
-            if (!ok)
-                return false;
-            ++i;
-        } while (i < colonne.size() && colonne.at(i) == nomi);
-    }
-    return true;
-}
-
 } // namespace
 
 bool InserisciRigaMagazzino(DatabaseAzienda &db, const RigaMagazzino &riga)
@@ -226,6 +197,99 @@ struct CopiaCampiRiga
     }
 };
 
+// A row's fields bound to a native statement from its first "?" on, as valori() bound one by
+// one would bind them; a date converted for the engine once while the rows repeat it.
+struct LegaCampiRiga
+{
+    DatabaseAzienda &db;
+    IstruzioneNativa *q = nullptr;
+    int k = 0;
+    QDate ultimaData;
+    QString testoData;
+
+    void testo(int, const QString &x) { q->bindTesto(k++, x.isEmpty() ? QStringView(u"") : QStringView(x)); }
+    void testoNullo(int, const QString &x) { q->bindTesto(k++, x); }
+    void intero(qint64 x) { q->bindIntero(k++, x); }
+    void numero(double x) { q->bindNumero(k++, x); }
+    void nullo() { q->bindNullo(k++); }
+    void data(const QDate &x)
+    {
+        if (!x.isValid()) {
+            q->bindNullo(k++);
+            return;
+        }
+        if (x != ultimaData) {
+            ultimaData = x;
+            testoData = db.dialetto().valorePerDb(QVariant(x)).toString();
+        }
+        q->bindTesto(k++, testoData);
+    }
+};
+
+// Every text of a row against its column (width, NUL), with the field's own message.
+ErroreDb verificaTesti(const RigaMagazzino &r)
+{
+    VerificaTestiRiga v;
+    campiRiga(r, v);
+    if (v.errore)
+        return v.errore;
+    for (auto it = r.altri.cbegin(); it != r.altri.cend(); ++it) {
+        if (it->typeId() != QMetaType::QString)
+            continue;
+        const QString x = it->toString();
+        if (ErroreDb e = ScritturaChiave::verificaValore(QStringLiteral("Movimenti Magazzino"),
+                                                         it.key(),
+                                                         x.isEmpty() ? QVariant(QString(QLatin1String(""))) : *it))
+            return e;
+    }
+    return {};
+}
+
+// The embedded engine: one statement per run of rows with the same other columns, kept with
+// the connection for the next save, each row bound straight from its fields (Qt's binding of
+// some fifty values a row cost more than the insert itself, and a list of values per row most
+// of what was left). A row a statement: inside a transaction SQLite keeps a journal of every
+// page a multi-row statement changes, which cost more than it saved.
+bool inserisciNative(DatabaseAzienda &db, const QList<RigaMagazzino> &righe)
+{
+    LegaCampiRiga campi{db, nullptr, 0, {}, {}};
+    qsizetype i = 0;
+    while (i < righe.size()) {
+        const RigaMagazzino &prima = righe.at(i);
+        const QStringList altri = prima.altri.keys();
+        const QString sql = inserimentoRiga(prima.colonne());
+        const std::shared_ptr<IstruzioneNativa> q = IstruzioneNativaConservata(db, sql);
+        if (!q)
+            return false;
+        campi.q = q.get();
+        // The same other columns, whichever order their hashes keep them in.
+        const auto stessiAltri = [&altri](const RigaMagazzino &r) {
+            return r.altri.size() == altri.size()
+                   && std::all_of(altri.cbegin(), altri.cend(), [&r](const QString &k) { return r.altri.contains(k); });
+        };
+        do {
+            if (GuastoDiProvaNativo(db, sql))
+                return false;
+            const RigaMagazzino &r = righe.at(i);
+            campi.k = 0;
+            campiRiga(r, campi);
+            for (const QString &c : altri) {
+                const QVariant x = r.altri.value(c);
+                if (x.typeId() == QMetaType::QString && x.toString().isEmpty())
+                    q->bindTesto(campi.k++, u"");
+                else
+                    q->bindValore(campi.k++, x);
+            }
+            const bool ok = q->esegui();
+            q->reset();
+            if (!ok)
+                return false;
+            ++i;
+        } while (i < righe.size() && stessiAltri(righe.at(i)));
+    }
+    return true;
+}
+
 // A server's rows in one COPY per run of rows with the same columns. Rows without other
 // columns are written straight from their fields: a closing writes hundreds of thousands, and
 // a list of values per row cost more than the rest of the write.
@@ -233,25 +297,9 @@ bool inserisciConCopia(DatabaseAzienda &db, const QList<RigaMagazzino> &righe)
 {
     // Every text against its column first (width, NUL), before anything is written.
     for (const auto &r : righe) {
-        VerificaTestiRiga v;
-        campiRiga(r, v);
-        if (v.errore) {
-            db.impostaErrore(v.errore);
+        if (const ErroreDb e = verificaTesti(r)) {
+            db.impostaErrore(e);
             return false;
-        }
-        if (r.altri.isEmpty())
-            continue;
-        const QStringList c = r.colonne();
-        const QVariantList valori = r.valori();
-        for (int i = int(colonneRigaLedger().nomi.size()); i < c.size() && i < valori.size(); ++i) {
-            if (valori.at(i).typeId() != QMetaType::QString)
-                continue;
-            if (const ErroreDb e = ScritturaChiave::verificaValore(QStringLiteral("Movimenti Magazzino"),
-                                                                   c.at(i),
-                                                                   valori.at(i))) {
-                db.impostaErrore(e);
-                return false;
-            }
         }
     }
     const auto stesseColonne = [](const RigaMagazzino &x, const RigaMagazzino &y) {
@@ -291,40 +339,14 @@ bool InserisciRigheMagazzino(DatabaseAzienda &db, const QList<RigaMagazzino> &ri
         return inserisciConCopia(db, righe);
     // Every text against its column first (width, NUL), with the field's own message: the same
     // refusal on both engines, before anything is written.
-    QList<QStringList> colonne;
-    QList<QVariantList> valori;
-    colonne.reserve(righe.size());
-    valori.reserve(righe.size());
-    // Rows with the same other columns share one list, their values put in its order: the
-    // list is built once a run and the runs compare at a glance.
-    QStringList corrente;
-    QStringList altri;
     for (const auto &r : righe) {
-        const bool stessi = !corrente.isEmpty() && r.altri.size() == altri.size()
-                            && std::all_of(altri.cbegin(), altri.cend(), [&r](const QString &k) {
-                                   return r.altri.contains(k);
-                               });
-        if (!stessi) {
-            corrente = r.colonne();
-            altri = r.altri.keys();
-        }
-        colonne << corrente;
-        valori << r.valori(altri);
-        const QStringList &c = colonne.last();
-        const QVariantList &v = valori.last();
-        for (int i = 0; i < c.size() && i < v.size(); ++i) {
-            if (v.at(i).typeId() != QMetaType::QString)
-                continue;
-            if (const ErroreDb e = ScritturaChiave::verificaValore(QStringLiteral("Movimenti Magazzino"),
-                                                                   c.at(i),
-                                                                   v.at(i))) {
-                db.impostaErrore(e);
-                return false;
-            }
+        if (const ErroreDb e = verificaTesti(r)) {
+            db.impostaErrore(e);
+            return false;
         }
     }
     if (nativa)
-        return inserisciNative(db, colonne, valori);
+        return inserisciNative(db, righe);
     for (const auto &r : righe)
         if (!InserisciRigaMagazzino(db, r))
             return false;

@@ -250,6 +250,9 @@ TEST_P(Numerazione, RigheInsiemeComeUnaAllaVolta)
     piena.scorporoIva = true;
     piena.statoRigo = QStringLiteral("E");
     piena.altri.insert(QStringLiteral("Libero2"), QStringLiteral("in più"));
+    piena.altri.insert(QStringLiteral("Libero3"), QString());
+    piena.altri.insert(QStringLiteral("Numero Colli"), 2.5);
+    piena.altri.insert(QStringLiteral("Data Evasione"), QDate(2024, 3, 2));
     RigaMagazzino vuota = riga(QStringLiteral("001"), QStringLiteral("ART"), 1);
     vuota.descrizione.clear();
     vuota.dataRegistrazione = QDate();

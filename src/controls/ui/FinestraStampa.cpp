@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSizePolicy>
 #include <QToolBar>
 
 #include <algorithm>
@@ -57,9 +58,16 @@ FinestraStampa::~FinestraStampa()
 
 void FinestraStampa::statoDelCampo(QLabel *stato)
 {
+    // A hint longer than the window is cut short with an ellipsis (whole in the tooltip) instead
+    // of widening the window as the focus moves.
+    stato->setSizePolicy(QSizePolicy::Ignored, stato->sizePolicy().verticalPolicy());
     connect(qApp, &QApplication::focusChanged, this, [this, stato](QWidget *, QWidget *ora) {
-        if (ora && isAncestorOf(ora))
-            stato->setText(ora->statusTip());
+        if (!ora || !isAncestorOf(ora))
+            return;
+        const QString testo = ora->statusTip();
+        const QString visto = stato->fontMetrics().elidedText(testo, Qt::ElideRight, stato->width());
+        stato->setText(visto);
+        stato->setToolTip(visto == testo ? QString() : testo);
     });
 }
 

@@ -1094,24 +1094,65 @@ void DocumentoVendita::leggiAllegati()
         m_documento.allegati.append(q.valore(0).isNull() ? QString() : q.valore(0).toString());
 }
 
+namespace {
+
+// The header insert's text for the columns a save writes. A type writes the same names save
+// after save: the text is built again only when they change.
+const QString &testoInserimentoTestata(const QString &tabella, const QList<std::pair<QString, QVariant>> &colonne)
+{
+    thread_local QString ultimaTabella;
+    thread_local QStringList ultimiNomi;
+    thread_local QString testo;
+    bool uguali = tabella == ultimaTabella && ultimiNomi.size() == colonne.size();
+    for (qsizetype i = 0; uguali && i < colonne.size(); ++i)
+        uguali = ultimiNomi.at(i) == colonne.at(i).first;
+    if (!uguali) {
+        QStringList nomi, segni;
+        ultimiNomi.clear();
+        for (const auto &c : colonne) {
+            ultimiNomi << c.first;
+            nomi << DialettoSql::id(c.first);
+            segni << QStringLiteral("?");
+        }
+        ultimaTabella = tabella;
+        testo = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                    .arg(tabella, nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", ")));
+    }
+    return testo;
+}
+
+} // namespace
+
 bool DocumentoVendita::inserisciTestata()
 {
     const auto colonne = colonneTestata(*m_tipo, m_documento.testata, m_totali, m_token);
-    QStringList nomi, segni;
-    QVariantList valori;
     for (const auto &[n, v] : colonne) {
         if (const ErroreDb e = ScritturaChiave::verificaValore(m_tipo->tabella, n, v)) {
             m_db.impostaErrore(e);
             return false;
         }
-        nomi << DialettoSql::id(n);
-        segni << QStringLiteral("?");
-        valori << v;
     }
+    const QString &sql = testoInserimentoTestata(m_tipo->tabella, colonne);
+    // The embedded engine takes the values straight: through Qt's driver each of some 130
+    // values went through a QVariant list and a named placeholder.
+    if (IstruzioneNativa::disponibile(m_db)) {
+        if (GuastoDiProvaNativo(m_db, sql))
+            return false;
+        const std::shared_ptr<IstruzioneNativa> q = IstruzioneNativaConservata(m_db, sql);
+        if (!q)
+            return false;
+        for (int i = 0; i < colonne.size(); ++i)
+            q->bindValore(i, colonne.at(i).second);
+        const bool ok = q->esegui();
+        q->reset();
+        return ok;
+    }
+    QVariantList valori;
+    valori.reserve(colonne.size());
+    for (const auto &c : colonne)
+        valori << c.second;
     Query q(m_db);
-    return q.esegui(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                        .arg(m_tipo->tabella, nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", "))),
-                    valori);
+    return q.esegui(sql, valori);
 }
 
 bool DocumentoVendita::ripristinaRighe(qint32 numeroMovimento,

@@ -2,6 +2,7 @@
 #include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/InserimentoNativo.h"
+#include "core/db/LetturaPerElenco.h"
 #include "core/db/TestoConNul.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
@@ -355,6 +356,31 @@ TEST_P(IstruzioneNativaTest, IstruzioniConservateEBlocchiDiRighe)
     EXPECT_EQ(blocchi, 2);
     EXPECT_TRUE(db.ultimoErrore().presente());
     EXPECT_EQ(righe(), 130 + 64);
+}
+
+// A read by list finds its columns by name on every run of the same text, also once the table
+// has been made again with its columns in another order.
+TEST_P(IstruzioneNativaTest, LetturaPerElencoTrovaLeColonneDopoUnCambioDiSchema)
+{
+    if (GetParam() != MotoreDb::Sqlite)
+        GTEST_SKIP() << "SQLite only";
+    const QString sql = QStringLiteral("SELECT * FROM \"Prova Elenco\" WHERE \"K\" IN (%1) ORDER BY \"K\"");
+    const auto leggi = [&] {
+        QStringList letti;
+        EXPECT_TRUE(LeggiPerElencoNativo(db, sql, {}, {1, 2}, [&letti](const RigaPerNome &r) {
+            letti << r.testo(QStringLiteral("A")) + u'|' + r.testo(QStringLiteral("B"));
+        }));
+        return letti;
+    };
+    for (const char *colonne : {"\"K\" INTEGER, \"A\" TEXT, \"B\" TEXT", "\"B\" TEXT, \"K\" INTEGER, \"A\" TEXT"}) {
+        SCOPED_TRACE(colonne);
+        ASSERT_TRUE(db.esegui(QStringLiteral("DROP TABLE IF EXISTS \"Prova Elenco\"")));
+        ASSERT_TRUE(db.esegui(QStringLiteral("CREATE TABLE \"Prova Elenco\" (%1)").arg(QLatin1String(colonne))));
+        ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Prova Elenco\" (\"K\", \"A\", \"B\") VALUES (1, 'a1', "
+                                             "'b1'), (2, 'a2', 'b2'), (3, 'a3', 'b3')")));
+        for (int volta = 0; volta < 2; ++volta)
+            EXPECT_EQ(leggi(), (QStringList{QStringLiteral("a1|b1"), QStringLiteral("a2|b2")}));
+    }
 }
 
 } // namespace

@@ -6,6 +6,9 @@
 
 #include <QStringList>
 
+#include <memory>
+#include <unordered_map>
+
 namespace {
 
 constexpr qsizetype Blocco = 500;
@@ -13,6 +16,33 @@ constexpr qsizetype Blocco = 500;
 QString conElenco(const QString &sql, qsizetype valori)
 {
     return sql.arg(QStringList(valori, QStringLiteral("?")).join(QLatin1Char(',')));
+}
+
+// The column names of a kept statement found once and kept beside it while it lives: a batch runs
+// the same read again and again (every deferred invoice its DDT headers), and finding two names
+// a column each time cost more than reading the rows.
+std::shared_ptr<const RigaPerNome> nomiDi(const std::shared_ptr<IstruzioneNativa> &q)
+{
+    struct Voce
+    {
+        std::weak_ptr<IstruzioneNativa> istruzione; // expired once the statement goes
+        std::shared_ptr<const RigaPerNome> nomi;    // held by the reader too while it reads
+        int colonne = 0;
+    };
+    thread_local std::unordered_map<const IstruzioneNativa *, Voce> voci;
+    const auto it = voci.find(q.get());
+    if (it != voci.end() && it->second.istruzione.lock() == q
+        && it->second.nomi->istruzione().colonne() == it->second.colonne)
+        return it->second.nomi;
+    if (voci.size() >= 64)
+        std::erase_if(voci, [](const auto &v) { return v.second.istruzione.expired(); });
+    if (voci.size() >= 64)
+        voci.clear();
+    Voce &v = voci[q.get()];
+    v.istruzione = q;
+    v.nomi = std::make_shared<const RigaPerNome>(*q);
+    v.colonne = q->colonne();
+    return v.nomi;
 }
 
 } // namespace
@@ -51,9 +81,9 @@ bool LeggiPerElencoNativo(DatabaseAzienda &db,
             return false;
         for (int k = 0; k < valori.size(); ++k)
             q->bindValore(k, valori.at(k));
-        const RigaPerNome r(*q);
+        const std::shared_ptr<const RigaPerNome> r = nomiDi(q);
         while (q->passo())
-            riga(r);
+            riga(*r);
         const bool fallita = q->fallita();
         q->reset(); // no read left open on the connection
         if (fallita)

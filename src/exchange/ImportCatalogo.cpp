@@ -27,6 +27,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -570,6 +571,68 @@ private:
     std::map<qsizetype, std::unique_ptr<IstruzioneNativa>> m_nativi; // by the number of rows
 };
 
+// A whole catalogue loaded into a (nearly) empty item master on PostgreSQL: the indexes of the
+// item and price tables that no statement of the run reads (all but the unique ones, which find
+// the rows by key) are taken away at its start and made again from their own definitions after
+// its last block. Made once over every row, the search's trigram indexes and the descriptions'
+// cost a fraction of their upkeep row by row. Taking an index away locks its table until the
+// run ends: the other workstations wait to read the items meanwhile, as fits a first load of
+// the catalogue. A smaller file, or a catalogue already holding more than a tenth as many items
+// as the file has lines, keeps the indexes.
+class IndiciDopoLeRighe
+{
+public:
+    static constexpr qint64 BytePerRiga = 200; // a METEL line
+    static constexpr qint64 RigheMinime = 2000;
+
+    // Takes the indexes away when the run fits (a file of `byte` bytes, on PostgreSQL);
+    // false on a database error.
+    bool togli(DatabaseAzienda &db, qint64 byte, const QStringList &tabelle)
+    {
+        const qint64 righe = byte / BytePerRiga;
+        if (db.dialetto().motore() != MotoreDb::Postgres || righe < RigheMinime)
+            return true;
+        const DialettoSql &d = db.dialetto();
+        QStringList via, definizioni;
+        for (const QString &tabella : tabelle) {
+            Query conta(db);
+            const qint64 tetto = righe / 10 + 1;
+            if (!conta.esegui(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 LIMIT ?) AS \"c\"")
+                                  .arg(d.id(tabella)),
+                              {tetto}))
+                return false;
+            if (!conta.next() || conta.valore(0).toLongLong() >= tetto)
+                return true; // the catalogue is no longer empty: every index kept
+            Query indici(db);
+            if (!indici.esegui(QStringLiteral("SELECT quote_ident(\"c\".\"relname\"), "
+                                              "pg_get_indexdef(\"i\".\"indexrelid\") FROM pg_index AS \"i\" JOIN "
+                                              "pg_class AS \"c\" ON \"c\".\"oid\" = \"i\".\"indexrelid\" WHERE "
+                                              "\"i\".\"indrelid\" = to_regclass(quote_ident(?)) AND NOT "
+                                              "\"i\".\"indisunique\" ORDER BY 1"),
+                               {DialettoPostgres::nomeFisico(tabella)}))
+                return false;
+            while (indici.next()) {
+                via << QStringLiteral("DROP INDEX %1").arg(indici.valore(0).toString());
+                definizioni << indici.valore(1).toString();
+            }
+        }
+        if (!db.eseguiTutti(via))
+            return false;
+        m_definizioni = definizioni;
+        return true;
+    }
+
+    // Makes again the indexes taken away; false on a database error.
+    bool rifai(DatabaseAzienda &db)
+    {
+        const QStringList definizioni = std::exchange(m_definizioni, {});
+        return db.eseguiTutti(definizioni);
+    }
+
+private:
+    QStringList m_definizioni;
+};
+
 // A line read and checked, waiting for its block to be written.
 struct RigaCatalogo
 {
@@ -599,13 +662,15 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
     LettoreRighe lettore(file);
 
     std::optional<TransazioneAzienda> tr;
+    IndiciDopoLeRighe indiciDopo;
     if (!o.prova) {
         tr.emplace(db);
         const QString blocco = db.dialetto().bloccoTransazione();
         Query b(db);
         // The search tables take the new items all at once at the end, not block by block.
         if (!tr->valida() || (!blocco.isEmpty() && !b.esegui(blocco, {BloccoImportCatalogo}))
-            || !db.eseguiTutti(TrigrammiOrdinati::rimanda(db.dialetto(), Articoli))) {
+            || !db.eseguiTutti(TrigrammiOrdinati::rimanda(db.dialetto(), Articoli))
+            || !indiciDopo.togli(db, totale, {Articoli, Prezzi})) {
             e.errore = QStringLiteral("Errore nell'avvio dell'import: %1").arg(db.ultimoErrore().descrizione);
             return e;
         }
@@ -823,7 +888,9 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
     }
     if (o.avanzamento)
         (void) o.avanzamento(totale, totale, lettore.numeroRiga(), QString());
-    if (tr && (!db.eseguiTutti(TrigrammiOrdinati::completa(db.dialetto(), Articoli)) || !tr->commit())) {
+    if (tr
+        && (!indiciDopo.rifai(db) || !db.eseguiTutti(TrigrammiOrdinati::completa(db.dialetto(), Articoli))
+            || !tr->commit())) {
         e.errore = QStringLiteral("Errore nel salvataggio dell'import: %1\n\nNessun articolo, prezzo o codice è stato "
                                   "salvato.")
                        .arg(db.ultimoErrore().descrizione);

@@ -693,6 +693,90 @@ TEST_P(ImportCatalogoTest, RigheScritteABlocchi)
     }
 }
 
+// A whole catalogue into an empty item master: on PostgreSQL the indexes the run does not read
+// are made anew after its rows, the same as before, and the search tables hold every item; a
+// line refused near the end leaves everything as it was, and a master already holding items
+// keeps its indexes through the run.
+TEST_P(ImportCatalogoTest, CatalogoInteroInArchivioVuoto)
+{
+    const bool pg = GetParam() == MotoreDb::Postgres;
+    const auto catalogo = [this](const QString &marca, int doppia) {
+        QStringList righe{intestazioneMetel(QStringLiteral("021"))};
+        for (int i = 1; i <= 2500; ++i)
+            righe << rigaMetel(marca,
+                               QString::number(i),
+                               {},
+                               QStringLiteral("Articolo %1").arg(i == doppia ? 1 : i),
+                               QStringLiteral("100"),
+                               QString::number(100 + i),
+                               QStringLiteral("1"));
+        return file(righe, marca + QStringLiteral(".txt"));
+    };
+    const QVariantList tabelle{QStringLiteral("anagrafica articoli"), QStringLiteral("prezzi di listino")};
+    const auto indici = [&](const char *colonna) {
+        return pg ? leggi(QStringLiteral("SELECT i.indexname, %1 FROM pg_indexes AS i WHERE i.schemaname = "
+                                         "current_schema() AND i.tablename IN (?, ?) ORDER BY 1")
+                              .arg(QLatin1String(colonna)),
+                          tabelle)
+                  : QStringList();
+    };
+    const auto definizioni = [&] { return indici("i.indexdef"); };
+    const auto oggetti = [&] { return indici("CAST(CAST(quote_ident(i.indexname) AS regclass) AS oid)"); };
+    const QStringList definizioniPrima = definizioni(), oggettiPrima = oggetti();
+    if (pg) {
+        ASSERT_FALSE(definizioniPrima.isEmpty());
+    }
+
+    // The prices refuse line 2,401 (the description of line 1 again) through a unique index.
+    const QStringList vuote = fotografia();
+    esegui(QStringLiteral("CREATE UNIQUE INDEX \"prova descrizioni\" ON \"Prezzi Di Listino\" (\"Descrizione "
+                          "Articolo\")"));
+    EsitoCatalogo e = ImportaCatalogo(db, opzioni(FormatoCatalogo::Metel21, catalogo(QStringLiteral("ABC"), 2400)));
+    EXPECT_FALSE(e.riuscito);
+    EXPECT_EQ(e.rigaErrore, 2401);
+    EXPECT_EQ(fotografia(), vuote);
+    esegui(QStringLiteral("DROP INDEX \"prova descrizioni\""));
+    EXPECT_EQ(oggetti(), oggettiPrima);
+
+    e = ImportaCatalogo(db, opzioni(FormatoCatalogo::Metel21, catalogo(QStringLiteral("ABC"), 0)));
+    ASSERT_TRUE(e.riuscito) << e.errore.toStdString();
+    EXPECT_EQ(std::tuple(e.nuoviArticoli, e.nuoviPrezzi), std::tuple(2500, 2500));
+    EXPECT_EQ(definizioni(), definizioniPrima);
+    const QStringList oggettiDopo = oggetti();
+    if (pg) {
+        EXPECT_NE(oggettiDopo, oggettiPrima);
+    }
+
+    e = ImportaCatalogo(db, opzioni(FormatoCatalogo::Metel21, catalogo(QStringLiteral("XYZ"), 0)));
+    ASSERT_TRUE(e.riuscito) << e.errore.toStdString();
+    EXPECT_EQ(std::tuple(e.nuoviArticoli, e.nuoviPrezzi), std::tuple(2500, 2500));
+    EXPECT_EQ(oggetti(), oggettiDopo);
+    EXPECT_EQ(leggi(QStringLiteral("SELECT COUNT(*) FROM \"Anagrafica Articoli\" WHERE \"Descrizione Articolo\" = ?"),
+                    {QStringLiteral("articolo 2500")}),
+              QStringList{QStringLiteral("2")});
+    if (!pg)
+        return;
+    // The places and postings of every item, against its text's trigrams.
+    const IndiceTrigrammi *indice = nullptr;
+    for (const IndiceTrigrammi *i : IndiciTrigrammi::dellaTabella(QStringLiteral("Anagrafica Articoli")))
+        if (!TrigrammiOrdinati::colonna(*i).isEmpty())
+            indice = i;
+    ASSERT_NE(indice, nullptr);
+    EXPECT_EQ(leggi(
+                  QStringLiteral(
+                      "WITH a AS (SELECT DISTINCT l.\"posto\" AS p, substr(x.s, g, 3) AS t FROM (SELECT "
+                      "\"Codice Articolo\" AS k, lower(CAST((\"Codice Articolo\" || \"Descrizione Articolo\" || "
+                      "\"Descrizione Articolo 2\") AS text)) AS s FROM \"Anagrafica Articoli\") AS x JOIN %2 AS l ON "
+                      "l.\"chiave\" = x.k CROSS JOIN LATERAL generate_series(1, length(x.s) - 2) AS g), t AS (SELECT "
+                      "DISTINCT p.\"inizio\" + e AS p, CAST(p.\"trigramma\" AS text) AS t FROM %1 AS p CROSS JOIN "
+                      "LATERAL unnest(p.\"posti\") AS e) SELECT (SELECT COUNT(*) FROM (SELECT * FROM a EXCEPT SELECT * "
+                      "FROM t) AS m), (SELECT COUNT(*) FROM (SELECT * FROM t EXCEPT SELECT * FROM a) AS n), (SELECT "
+                      "COUNT(*) FROM %2)")
+                      .arg(DialettoSql::id(TrigrammiOrdinati::nomePosti(*indice)),
+                           DialettoSql::id(TrigrammiOrdinati::nomeLuoghi(*indice)))),
+              QStringList{QStringLiteral("0|0|5000")});
+}
+
 // Any statement of a real run failing leaves items, prices and codes as they were.
 TEST_P(ImportCatalogoTest, GuastoInOgniIstruzione)
 {

@@ -1252,6 +1252,10 @@ struct OrdinatoPostgres
     TestoTrigrammi testo; // the text the postings hold
     QString tabella, ordine, chiave, posti, luoghi, blocco, disordinati, prossimi;
     QStringList colonne; // its columns, the order column and the key, each once
+    // The places' order, of the columns "o" (order) and "k" (key) of a numbered source: a text
+    // column (citext) sorts as its lowered text, the same order, each value lowered once and not
+    // at every comparison.
+    QString ordinePosti;
 
     explicit OrdinatoPostgres(const IndiceTrigrammi &indice)
         : i(indice)
@@ -1270,6 +1274,14 @@ struct OrdinatoPostgres
         for (const QString &c : {TrigrammiOrdinati::colonna(indice), TrigrammiOrdinati::chiave(indice)})
             if (!testo.colonne.contains(c))
                 colonne << DialettoSql::id(c);
+        const Tabella *t = Schema::programma().tabella(indice.tabella);
+        const auto perOrdine = [t](const QString &colonna, const char *alias) {
+            const Colonna *c = t ? t->colonna(colonna) : nullptr;
+            return c && c->testuale() ? QStringLiteral("lower(CAST(\"%1\" AS text))").arg(QLatin1String(alias))
+                                      : QStringLiteral("\"%1\"").arg(QLatin1String(alias));
+        };
+        ordinePosti = perOrdine(TrigrammiOrdinati::colonna(indice), "o") + QStringLiteral(", ")
+                      + perOrdine(TrigrammiOrdinati::chiave(indice), "k");
     }
 
     QString funzione(const char *suffisso) const
@@ -1336,12 +1348,12 @@ struct OrdinatoPostgres
         // block stays in order when its highest place so far sorts before the first of them.
         const QString numerate
             = QStringLiteral("SELECT \"k\", \"o\", \"b\", \"q\", \"u\".\"m\" FROM (SELECT \"k\", \"o\", \"b\", "
-                             "ROW_NUMBER() OVER (PARTITION BY \"b\" ORDER BY \"o\", \"k\") AS \"q\" FROM (SELECT "
+                             "ROW_NUMBER() OVER (PARTITION BY \"b\" ORDER BY %5) AS \"q\" FROM (SELECT "
                              "\"r\".%1 AS \"k\", \"r\".%3 AS \"o\", %2(CAST(\"r\".%3 AS text)) AS \"b\" FROM %4 "
                              "WHERE \"r\".%3 IS NOT NULL) AS \"x\") AS \"y\" JOIN unnest(\"bb\", \"mm\") AS "
                              "\"u\"(\"ub\", "
                              "\"m\") ON \"u\".\"ub\" = \"y\".\"b\"")
-                  .arg(chiave, blocco, ordine, fonte);
+                  .arg(chiave, blocco, ordine, fonte, ordinePosti);
         // One statement, its numbered rows made once: the check of the order reads the places as
         // they were before the new ones.
         return primi
@@ -1691,9 +1703,9 @@ QStringList DialettoPostgres::riempiTrigrammi(const IndiceTrigrammi &i) const
             sql(QStringLiteral("DELETE FROM %1").arg(o.disordinati)),
             sql(QStringLiteral("DELETE FROM %1").arg(o.prossimi)),
             sql(QStringLiteral("INSERT INTO %1 (\"chiave\", \"posto\") SELECT \"k\", \"b\" + ROW_NUMBER() OVER "
-                               "(PARTITION BY \"b\" ORDER BY \"o\", \"k\") - 1 FROM (SELECT %2 AS \"k\", %4 AS \"o\", "
+                               "(PARTITION BY \"b\" ORDER BY %6) - 1 FROM (SELECT %2 AS \"k\", %4 AS \"o\", "
                                "%3(CAST(%4 AS text)) AS \"b\" FROM %5 WHERE %4 IS NOT NULL) AS \"x\"")
-                    .arg(o.luoghi, o.chiave, o.blocco, o.ordine, o.tabella)),
+                    .arg(o.luoghi, o.chiave, o.blocco, o.ordine, o.tabella, o.ordinePosti)),
             // Filled in the order of places, the index by key came out a third empty.
             sql(QStringLiteral("REINDEX TABLE %1").arg(o.luoghi)),
             sql(o.rifai()),

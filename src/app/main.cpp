@@ -26,12 +26,35 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
+#include <dlfcn.h>
+
 #include <memory>
+#include <thread>
+
+namespace {
+
+// fontconfig reads its configuration and the font caches at the first text the program measures
+// (about a fifth of the start's own work). Qt's GUI library already maps it: its initialisation,
+// which is thread-safe, runs on another core while QApplication connects to the display.
+std::jthread preparaFontconfig()
+{
+    return std::jthread([] {
+        void *fc = dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_NOLOAD);
+        if (!fc)
+            return;
+        if (auto inizializza = reinterpret_cast<int (*)()>(dlsym(fc, "FcInit")))
+            (void) inizializza();
+        dlclose(fc);
+    });
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     QElapsedTimer daMain;
     daMain.start();
+    std::jthread fontconfig = preparaFontconfig();
     FissaFusoOrario();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Corvella"));
@@ -64,6 +87,8 @@ int main(int argc, char **argv)
     RegistraFinestrePos();
     RegistraFinestreExchange();
 
+    // The main window's first text waits for it, so that Qt does not read the configuration again.
+    fontconfig.join();
     frmCorvella finestra;
     avvisiQt.alCambioBarraStato = [&finestra](const QString &testo) { finestra.messaggioBarraStato(testo); };
     if (!finestra.avvia())

@@ -12,6 +12,7 @@
 #include "core/Sessione.h"
 #include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/IstruzioneNativa.h"
 #include "core/db/Query.h"
 #include "documents/GenerazioneDocumenti.h"
 #include "documents/PianiGenerazione.h"
@@ -25,6 +26,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +42,13 @@ constexpr int Ddt = Clienti * DdtPerCliente;
 QString codiceCliente(int i)
 {
     return QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
+}
+
+// The process's CPU time so far: on a loaded machine the steadier measure beside wall time, and
+// the floor's commits wait on the disk.
+double cpuMs()
+{
+    return double(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
 }
 
 // DDT n (from 1) belongs to customer (n - 1) % Clienti + 1: each customer's DDT are spread.
@@ -294,6 +303,7 @@ void BM_FattureDifferite10000Ddt(benchmark::State &state)
         const quint64 prima = IstruzioniEseguite();
         QElapsedTimer t;
         t.start();
+        const double cpu = cpuMs();
         if (!scriviPianoMese(db, cartella, clienti))
             return state.SkipWithError("the plan was not written");
         const double piano = t.nsecsElapsed() / 1e6;
@@ -302,6 +312,7 @@ void BM_FattureDifferite10000Ddt(benchmark::State &state)
         o.token = 7;
         const EsitoGenerazione e = EseguiGenerazione(db, o);
         const double totale = t.nsecsElapsed() / 1e6;
+        const double cpuTotale = cpuMs() - cpu;
         const quint64 istruzioni = IstruzioniEseguite() - prima;
         if (e.salvati != clienti) {
             fprintf(stderr, "%s\n", qPrintable(e.registro.mid(0, 10).join(u'\n')));
@@ -316,6 +327,7 @@ void BM_FattureDifferite10000Ddt(benchmark::State &state)
         if (clienti == Clienti) {
             g_misure.registra(state, "ms_piano", piano);
             g_misure.registra(state, "ms_totale", totale);
+            g_misure.registra(state, "cpu_totale", cpuTotale);
             g_misure.metti(state, "istruzioni", double(istruzioni) / clienti);
         }
     }
@@ -431,18 +443,24 @@ void scrittureGrezzeInBlocco(benchmark::State &state, DatabaseAzienda &db)
     }
 }
 
-// The same writes by hand: per invoice, in one transaction, the header, 60 rows (ten reference
-// rows and fifty item rows), ten DDT marks and ten links; a statement a row on SQLite, the rows,
-// marks and links each in one statement on PostgreSQL.
-void BM_ScrittureGrezze(benchmark::State &state)
+// SQLite: the writes by hand, a statement a row; with `letture` also the reads and the stock
+// totals an invoice needs, by hand: the ten DDT headers and their rows read in two statements,
+// and for each of the invoice's items its stock row and its purchase data read and written.
+// The invoices go into series `serie` from movement `primoMovimento` on; wall and CPU time are
+// kept under `misura` and `misuraCpu`.
+bool scrittureGrezzeSqlite(benchmark::State &state,
+                           DatabaseAzienda &db,
+                           bool letture,
+                           const QString &serie,
+                           int primoMovimento,
+                           const char *misura,
+                           const char *misuraCpu)
 {
-    AziendaBench *a = aziendaOSalta(state, prepara);
-    if (!a)
-        return;
-    DatabaseAzienda &db = *a->db;
-    if (db.motore() != MotoreDb::Sqlite)
-        return scrittureGrezzeInBlocco(state, db);
-    auto testata = preparaTestataGrezza(db);
+    auto testata = preparaGrezza(db,
+                                 QStringLiteral(
+                                     "INSERT INTO \"Fatture\" (\"Tipo documento\", \"Numero\", \"Serie\", "
+                                     "\"data\", \"Causale Magazzino\", \"Codice Cliente\", \"Totale "
+                                     "Documento\", \"Numero Movimento\") VALUES (?, ?, ?, ?, '006', ?, ?, ?)"));
     auto riga = preparaGrezza(db,
                               QStringLiteral("INSERT INTO \"Movimenti Magazzino\" (\"Numero Movimento\", \"Numero "
                                              "Riga\", \"Numero\", \"Serie\", \"Tipo documento\", \"Data Documento\", "
@@ -455,41 +473,202 @@ void BM_ScrittureGrezze(benchmark::State &state)
     auto legame = preparaGrezza(db,
                                 QStringLiteral("INSERT INTO \"Collegamenti Documenti\" (\"TipoDoc\", \"Anno\", "
                                                "\"Numero\", \"Serie\", \"TipoDocPartenza\", \"AnnoPartenza\", "
-                                               "\"NumeroPartenza\", \"SeriePartenza\") VALUES ('F', 2026, ?, 'G', "
+                                               "\"NumeroPartenza\", \"SeriePartenza\") VALUES ('F', 2026, ?, ?, "
                                                "'D', 2026, ?, '')"));
-    const QDate data(2026, 3, 31);
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        for (int c = 1; c <= Clienti; ++c) {
-            if (!db.iniziaTransazione())
-                return state.SkipWithError("no transaction");
-            const int movimento = 1000000 + c;
-            legaTestataGrezza(*testata, c, movimento, data);
-            bool ok = testata->exec();
-            for (const QVariantList &r : righeGrezze(c, movimento, data)) {
-                for (const QVariant &v : r)
-                    riga->addBindValue(v);
-                ok = ok && riga->exec();
-            }
-            for (int d = 0; ok && d < DdtPerCliente; ++d) {
-                const int ddt = c + d * Clienti;
-                marca->addBindValue(double(ddt));
-                ok = ok && marca->exec();
-                legame->addBindValue(double(c));
-                legame->addBindValue(ddt);
-                ok = ok && legame->exec();
-            }
-            if (!ok) {
-                fprintf(stderr, "%s\n", qPrintable(riga->lastError().text() + testata->lastError().text()));
-                db.annullaTransazione();
-                return state.SkipWithError("a raw write failed");
-            }
-            if (!db.confermaTransazione())
-                return state.SkipWithError("no commit");
-        }
-        g_misure.registra(state, "ms_grezzo", t.nsecsElapsed() / 1e6);
+    const QString dieci = QStringList(DdtPerCliente, QStringLiteral("?")).join(QLatin1Char(','));
+    // Read straight on the engine, as the program reads them: Qt's driver would make each of the
+    // headers' some 150 values a QVariant and raise the floor above the program's own reads.
+    IstruzioneNativa
+        testateDdt(db, QStringLiteral("SELECT * FROM \"Documenti di trasporto\" WHERE \"Numero\" IN (%1)").arg(dieci));
+    IstruzioneNativa righeDdt(db,
+                              QStringLiteral("SELECT \"Codice Articolo\", \"IMPORTO\", * FROM \"Movimenti Magazzino\" "
+                                             "WHERE \"Tipo documento\" = 'D' AND \"Numero\" IN (%1) ORDER BY "
+                                             "\"Numero\", \"Numero Riga\"")
+                                  .arg(dieci));
+    const QString totali = QStringLiteral(
+        "\"Quantità Giacenza Iniziale\", \"Valore Giacenza Iniziale\", \"Quantità Carichi\", \"Quantità altri "
+        "Carichi\", \"Valore Carichi\", \"Quantità Scarichi\", \"Quantità altri Scarichi\", \"Valore Scarichi\", "
+        "\"Quantità Impegnato\", \"Valore Impegnato\", \"Quantità Ordinato\", \"Valore Ordinato\", \"Data Ultimo "
+        "Acquisto\", \"Data Ultima Vendita\"");
+    IstruzioneNativa leggiTotali(db,
+                                 QStringLiteral("SELECT %1 FROM \"Contabile Articoli\" WHERE \"Deposito\" = ? AND "
+                                                "\"Codice Articolo\" = ? AND \"Lotto\" = ''")
+                                     .arg(totali));
+    QString assegnazioni = totali;
+    assegnazioni.replace(QStringLiteral("\","), QStringLiteral("\" = ?,")).append(QStringLiteral(" = ?"));
+    IstruzioneNativa scriviTotali(db,
+                                  QStringLiteral("UPDATE \"Contabile Articoli\" SET %1 WHERE \"Deposito\" = ? AND "
+                                                 "\"Codice Articolo\" = ? AND \"Lotto\" = ''")
+                                      .arg(assegnazioni));
+    const QString acquisti = QStringLiteral(
+        "\"Tot fiscale qta car\", \"Tot fiscale val car\", \"Data Ultimo Acquisto\", \"Ultimo Costo Acquisto\", "
+        "\"Penultimo costo acquisto\", \"Data Ultimo Acquisto 1\", \"Data Ultimo Acquisto 2\", \"Data Ultimo "
+        "Acquisto 3\", \"Data Ultimo Acquisto 4\", \"Importo Ultimo Acquisto 1\", \"Importo Ultimo Acquisto 2\", "
+        "\"Importo Ultimo Acquisto 3\", \"Importo Ultimo Acquisto 4\"");
+    IstruzioneNativa
+        leggiArticolo(db,
+                      QStringLiteral(
+                          "SELECT %1, \"Codice Fornitore 1\", \"Codice Fornitore 2\", \"Codice Fornitore 3\", \"Codice "
+                          "Fornitore 4\" FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" = ?")
+                          .arg(acquisti));
+    QString assegnaAcquisti = acquisti;
+    assegnaAcquisti.replace(QStringLiteral("\","), QStringLiteral("\" = ?,")).append(QStringLiteral(" = ?"));
+    IstruzioneNativa scriviArticolo(db,
+                                    QStringLiteral(
+                                        "UPDATE \"Anagrafica Articoli\" SET %1 WHERE \"Codice Articolo\" = ?")
+                                        .arg(assegnaAcquisti));
+    if (letture
+        && !(testateDdt.preparata() && righeDdt.preparata() && leggiTotali.preparata() && scriviTotali.preparata()
+             && leggiArticolo.preparata() && scriviArticolo.preparata())) {
+        state.SkipWithError("a raw read did not prepare");
+        return false;
     }
+    const QDate data(2026, 3, 31);
+    // Every value of every row taken from the engine as stored, none converted.
+    const auto leggiTutto = [](IstruzioneNativa &q, const std::function<void(IstruzioneNativa &)> &riga) {
+        while (q.passo()) {
+            for (int i = 0; i < q.colonne(); ++i) {
+                if (q.tipo(i) == IstruzioneNativa::TipoTesto)
+                    (void) q.utf8(i);
+                else
+                    (void) q.numero(i);
+            }
+            riga(q);
+        }
+        const bool ok = !q.fallita();
+        q.reset();
+        return ok;
+    };
+    // Values read as stored bound back: numbers as numbers, the rest as text or Null.
+    const auto rileggi = [](const IstruzioneNativa &da, int c, IstruzioneNativa &a, int i) {
+        switch (da.tipo(c)) {
+        case IstruzioneNativa::TipoNullo:
+            a.bindNullo(i);
+            break;
+        case IstruzioneNativa::TipoIntero:
+        case IstruzioneNativa::TipoDecimale:
+            a.bindNumero(i, da.numero(c));
+            break;
+        default:
+            a.bindUtf8(i, da.utf8(c));
+        }
+    };
+    QElapsedTimer t;
+    t.start();
+    const double cpu = cpuMs();
+    for (int c = 1; c <= Clienti; ++c) {
+        if (!db.iniziaTransazione()) {
+            state.SkipWithError("no transaction");
+            return false;
+        }
+        bool ok = true;
+        if (letture) {
+            for (int d = 0; d < DdtPerCliente; ++d) {
+                testateDdt.bindNumero(d, double(c + d * Clienti));
+                righeDdt.bindNumero(d, double(c + d * Clienti));
+            }
+            // The value each item of the invoice moves, by item.
+            QHash<QString, double> importi;
+            ok = leggiTutto(testateDdt, [](IstruzioneNativa &) {})
+                 && leggiTutto(righeDdt, [&importi](IstruzioneNativa &q) {
+                        importi[QString::fromUtf8(q.utf8(0))] += q.numero(1) / 10000;
+                    });
+            const QByteArray deposito("000001");
+            for (auto it = importi.cbegin(); ok && it != importi.cend(); ++it) {
+                const QByteArray articolo = it.key().toUtf8();
+                leggiTotali.bindUtf8(0, deposito);
+                leggiTotali.bindUtf8(1, articolo);
+                if (leggiTotali.passo()) {
+                    for (int i = 0; i < 14; ++i)
+                        rileggi(leggiTotali, i, scriviTotali, i);
+                    scriviTotali.bindNumero(7, leggiTotali.numero(7) + it.value());
+                }
+                ok = !leggiTotali.fallita();
+                leggiTotali.reset();
+                scriviTotali.bindUtf8(14, deposito);
+                scriviTotali.bindUtf8(15, articolo);
+                ok = ok && scriviTotali.esegui();
+                scriviTotali.reset();
+                leggiArticolo.bindUtf8(0, articolo);
+                if (ok && leggiArticolo.passo())
+                    for (int i = 0; i < 13; ++i)
+                        rileggi(leggiArticolo, i, scriviArticolo, i);
+                ok = ok && !leggiArticolo.fallita();
+                leggiArticolo.reset();
+                scriviArticolo.bindUtf8(13, articolo);
+                ok = ok && scriviArticolo.esegui();
+                scriviArticolo.reset();
+            }
+        }
+        const int movimento = primoMovimento + c;
+        testata->addBindValue(QStringLiteral("FATTURA DIFFERITA"));
+        testata->addBindValue(double(c));
+        testata->addBindValue(serie);
+        testata->addBindValue(data);
+        testata->addBindValue(codiceCliente(c));
+        testata->addBindValue(100.0);
+        testata->addBindValue(movimento);
+        ok = ok && testata->exec();
+        for (QVariantList &r : righeGrezze(c, movimento, data)) {
+            r[3] = serie;
+            for (const QVariant &v : r)
+                riga->addBindValue(v);
+            ok = ok && riga->exec();
+        }
+        for (int d = 0; ok && d < DdtPerCliente; ++d) {
+            const int ddt = c + d * Clienti;
+            marca->addBindValue(double(ddt));
+            ok = ok && marca->exec();
+            legame->addBindValue(double(c));
+            legame->addBindValue(serie);
+            legame->addBindValue(ddt);
+            ok = ok && legame->exec();
+        }
+        if (!ok) {
+            fprintf(stderr,
+                    "%s\n",
+                    qPrintable(riga->lastError().text() + testata->lastError().text() + db.ultimoErrore().descrizione));
+            db.annullaTransazione();
+            state.SkipWithError("a raw write failed");
+            return false;
+        }
+        if (!db.confermaTransazione()) {
+            state.SkipWithError("no commit");
+            return false;
+        }
+    }
+    g_misure.registra(state, misura, t.nsecsElapsed() / 1e6);
+    g_misure.registra(state, misuraCpu, cpuMs() - cpu);
+    return true;
+}
+
+// The same writes by hand: per invoice, in one transaction, the header, 60 rows (ten reference
+// rows and fifty item rows), ten DDT marks and ten links; a statement a row on SQLite, the rows,
+// marks and links each in one statement on PostgreSQL.
+void BM_ScrittureGrezze(benchmark::State &state)
+{
+    AziendaBench *a = aziendaOSalta(state, prepara);
+    if (!a)
+        return;
+    DatabaseAzienda &db = *a->db;
+    if (db.motore() != MotoreDb::Sqlite)
+        return scrittureGrezzeInBlocco(state, db);
+    for (auto _ : state)
+        if (!scrittureGrezzeSqlite(state, db, false, QStringLiteral("G"), 1000000, "ms_grezzo", "cpu_grezzo"))
+            return;
+}
+
+// SQLite: the same reads and writes as the program's run by hand (the DDT read, the stock
+// totals, the invoice written), a second floor beside the writes alone.
+void BM_LettureEScrittureGrezze(benchmark::State &state)
+{
+    AziendaBench *a = aziendaOSalta(state, prepara);
+    if (!a)
+        return;
+    for (auto _ : state)
+        if (!scrittureGrezzeSqlite(
+                state, *a->db, true, QStringLiteral("H"), 2000000, "ms_grezzo_letture", "cpu_grezzo_letture"))
+            return;
 }
 
 void stampaRapporti()
@@ -508,6 +687,26 @@ void stampaRapporti()
                g_misure.valore(m, "istruzioni"),
                grezzo,
                rapportoMisure(g_misure.valore(m, "ms_totale"), grezzo));
+        if (g_misure.misurata(m, "ms_grezzo_letture")) {
+            const double letture = g_misure.valore(m, "ms_grezzo_letture");
+            printf("%s: the same reads and writes by hand %.0f ms, ratio %.1f\n",
+                   nomeMotore(m),
+                   letture,
+                   rapportoMisure(g_misure.valore(m, "ms_totale"), letture));
+        }
+        if (g_misure.misurata(m, "cpu_totale") && g_misure.misurata(m, "cpu_grezzo")) {
+            const double cpu = g_misure.valore(m, "cpu_totale");
+            printf("%s: CPU %.0f ms, raw writes %.0f ms (ratio %.1f)",
+                   nomeMotore(m),
+                   cpu,
+                   g_misure.valore(m, "cpu_grezzo"),
+                   rapportoMisure(cpu, g_misure.valore(m, "cpu_grezzo")));
+            if (g_misure.misurata(m, "cpu_grezzo_letture"))
+                printf(", the same reads and writes %.0f ms (ratio %.1f)",
+                       g_misure.valore(m, "cpu_grezzo_letture"),
+                       rapportoMisure(cpu, g_misure.valore(m, "cpu_grezzo_letture")));
+            printf("\n");
+        }
     }
 }
 
@@ -517,6 +716,12 @@ BENCHMARK(BM_FattureDifferite10000Ddt)->Apply([](benchmark::internal::Benchmark 
     suEntrambiIMotoriATreMisure(b, Clienti);
 });
 BENCHMARK(BM_ScrittureGrezze)->Apply(suEntrambiIMotori);
+BENCHMARK(BM_LettureEScrittureGrezze)
+    ->ArgName("motore")
+    ->Arg(int(MotoreDb::Sqlite))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 int main(int argc, char **argv)
 {

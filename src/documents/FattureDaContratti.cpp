@@ -13,6 +13,8 @@
 #include "documents/ScadenzeDocumento.h"
 #include "documents/TotaliDocumento.h"
 
+#include <algorithm>
+
 namespace fatture_da_contratti {
 
 constexpr int LarghezzaRiga = 30;
@@ -118,6 +120,13 @@ EsitoCaricamentoContratto CaricaDaContratti(DatabaseAzienda &db,
     if (caricaDatiTestata)
         caricaTestata(db, fattura, cli, codPagamento);
     ContrattoFatturato fatturato{c, cli, dataPiano(dataRiferimento), {}};
+    // A contract with several instalments in the period comes once for each: its once-only rows
+    // go in with the first, and it is marked once.
+    const auto gia = std::find_if(contratti.cbegin(), contratti.cend(), [&](const ContrattoFatturato &f) {
+        return f.codice == c && f.cliente == cli;
+    });
+    const bool ripetuto = gia != contratti.cend();
+    const QList<qint64> righePrese = ripetuto ? gia->righeUnaTantum : QList<qint64>();
 
     if (conRiferimenti) {
         const QString testo = TestoADimensione(riferimenti, LarghezzaRiga);
@@ -157,6 +166,10 @@ EsitoCaricamentoContratto CaricaDaContratti(DatabaseAzienda &db,
         return EsitoCaricamentoContratto::Errore;
     QList<RigaDocumento> daAggiungere;
     while (righe.next()) {
+        const bool unaTantum = righe.intero(QStringLiteral("Stato riga")) == 0;
+        const qint64 numeroRiga = righe.intero(QStringLiteral("riga"));
+        if (unaTantum && righePrese.contains(numeroRiga))
+            continue;
         RigaDocumento r;
         r.articolo = righe.testo(QStringLiteral("Codice Articolo")).trimmed();
         r.descrizione = righe.testo(QStringLiteral("Descrizione Articolo"));
@@ -171,8 +184,8 @@ EsitoCaricamentoContratto CaricaDaContratti(DatabaseAzienda &db,
             r.prezzo = Valuta::daDouble(righe.numero(QStringLiteral("Prezzo Unitario")));
             r.moltiplicatore = 1;
         }
-        if (righe.intero(QStringLiteral("Stato riga")) == 0)
-            fatturato.righeUnaTantum.append(righe.intero(QStringLiteral("riga")));
+        if (unaTantum)
+            fatturato.righeUnaTantum.append(numeroRiga);
         daAggiungere.append(r);
     }
     righe.qt().finish();
@@ -182,7 +195,8 @@ EsitoCaricamentoContratto CaricaDaContratti(DatabaseAzienda &db,
         if (!fattura.inserisciRiga(r, -1, true))
             return EsitoCaricamentoContratto::RigaRifiutata;
     }
-    contratti.append(fatturato);
+    if (!ripetuto)
+        contratti.append(fatturato);
     return EsitoCaricamentoContratto::Caricato;
 }
 

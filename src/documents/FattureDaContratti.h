@@ -35,7 +35,8 @@ QString TestoRiferimentoContratto(const QString &codice, const QString &dataCont
 // Adds the contract of the customer to the invoice. With `caricaDatiTestata` (the invoice's first
 // contract) the customer, the payment terms (the plan's, else the customer's, else the company's
 // cash payment) and the invoice notes come first. `dataRiferimento` is the end of the invoicing
-// period as the plan writes it (dd/mm/yyyy; may be blank). The contract goes to `contratti`.
+// period as the plan writes it (dd/mm/yyyy; may be blank). The contract goes to `contratti` once:
+// met again (another instalment of the period) it adds all but its once-only rows.
 EsitoCaricamentoContratto CaricaDaContratti(DatabaseAzienda &db,
                                             DocumentoVendita &fattura,
                                             bool caricaDatiTestata,

@@ -236,6 +236,32 @@ TEST_P(FattureDaContrattiTest, UnaFatturaPerClienteConDescrizioneRigheDelContrat
     EXPECT_EQ(fattureDelContratto(QStringLiteral("C1")), 1);
 }
 
+// A monthly contract walked over a quarter gives three plan lines: three priced rows, its
+// every-time row each time, its once-only row once, and the contract marked once.
+TEST_P(FattureDaContrattiTest, TreRateDelloStessoContrattoInUnaFattura)
+{
+    contratto(QStringLiteral("M1"), QStringLiteral("000012"), QStringLiteral("Canone"), 2, 1, 95, {}, false);
+    rigaContratto(QStringLiteral("M1"), QStringLiteral("000012"), 1, QDate(2024, 1, 1), QStringLiteral("ART1"), 1, 60, 0);
+    rigaContratto(QStringLiteral("M1"), QStringLiteral("000012"), 2, QDate(2024, 1, 2), QStringLiteral("ART2"), 1, 5, 2);
+    const QStringList l = linea(1, QStringLiteral("M1"), QString(), QStringLiteral("000012"), QString());
+    ASSERT_TRUE(ScriviPiano(cartellaPiani, TipoPiano::FatturaContratto, {l, l, l}));
+
+    const EsitoGenerazione e = EseguiGenerazione(db, opzioni());
+    ASSERT_EQ(e.salvati, 1) << e.fallimenti.join(u'\n').toStdString() << e.registro.join(u'\n').toStdString();
+    auto f = documento(QStringLiteral("FATTURA"));
+    ASSERT_EQ(f->carica(1, QString()), DocumentoVendita::EsitoCaricamento::Caricato);
+    QStringList codici;
+    Valuta importo;
+    for (const RigaDocumento &r : f->righe()) {
+        codici << r.articolo.trimmed();
+        importo = importo + r.importo;
+    }
+    EXPECT_EQ(codici.join(u' '), QStringLiteral("-M ART1 ART2 -M ART2 -M ART2"));
+    EXPECT_EQ(importo, Valuta::daDouble(3 * 95 + 60 + 3 * 5));
+    EXPECT_EQ(ultimaFatturazione(QStringLiteral("M1"), QStringLiteral("000012")), QDate(2024, 3, 31));
+    EXPECT_EQ(statoRiga(QStringLiteral("M1"), QStringLiteral("000012"), 1), 1);
+}
+
 TEST_P(FattureDaContrattiTest, UnGuastoInOgniIstruzioneNonLasciaNullaAMetaELaRipetizioneCompleta)
 {
     // Set k: a contract of each customer with a once-only row, two invoices.

@@ -67,7 +67,7 @@ TEST_P(AziendaEsempioTest, ClientiEFornitoriPassanoIControlliSenzaDomande)
     {
         const char *tipo, *tabella;
         int attesi;
-    } archivi[] = {{"C", "Anagrafica Clienti", 5}, {"F", "Anagrafica Fornitori", 3}};
+    } archivi[] = {{"C", "Anagrafica Clienti", 6}, {"F", "Anagrafica Fornitori", 3}};
     for (const auto &a : archivi) {
         AnagraficaClienti motore(db, QString::fromLatin1(a.tipo));
         const auto tutte = righe(QString::fromLatin1(a.tabella), QStringLiteral("Codice Cliente"));

@@ -1,7 +1,10 @@
 // The sample company as shipped walks the road a newcomer tries, through the engines the windows
 // use: a quote, the commitment made from it, two DDTs fulfilling it, a deferred invoice of both,
 // its print and e-invoice, a received e-invoice, a credit note and a hand load, with no message on
-// the way and the stock right at each step.
+// the way and the stock right at each step; then the roads of the shipped documents: the periodic
+// contracts' invoices, the retail chain's Filconad file and the accounting export.
+#include "contracts/FattureContratti.h"
+#include "contracts/StampeContratti.h"
 #include "core/Impostazioni.h"
 #include "core/ParametriAzienda.h"
 #include "core/Sessione.h"
@@ -20,6 +23,7 @@
 #include "rules/RicercheDocumenti.h"
 #include "rules/RigheDocumenti.h"
 #include "support/DbTest.h"
+#include "support/Righe.h"
 #include "documents/FatturazioneDifferita.h"
 #include "documents/StampaFatturaStandard.h"
 #include "einvoice/GenerazioneFatturaPA.h"
@@ -27,6 +31,7 @@
 #include "einvoice/ImportFattureXML.h"
 #include "einvoice/OrdineElettronico.h"
 #include "exchange/EsportazioneFilconad.h"
+#include "exchange/EsportazioneTeamSystem.h"
 #include "exchange/clsExportOrdiniXML.h"
 #include "pos/ImpostazioniCassa.h"
 #include "printing/SuperficieStampa.h"
@@ -36,6 +41,11 @@
 
 #include <QDir>
 #include <QFile>
+
+static void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -492,6 +502,178 @@ TEST_P(StradaAziendaEsempio, VenditaAlBancoConCartaFedelta)
     EXPECT_DOUBLE_EQ(accreditato, 2.5);
     EXPECT_DOUBLE_EQ(utilizzato, 0);
     nienteDetto("vendita al banco");
+}
+
+// The sample's periodic contracts walked over the first quarter of 2026 as their invoicing window
+// does: the building firm's quarterly rental and yearly service on one invoice, the wholesaler's
+// three monthly fees on another, each contract's once-only row once. The register and due-date
+// prints list them, and a second walk of the quarter finds nothing left.
+TEST_P(StradaAziendaEsempio, FattureDaiContrattiPeriodici)
+{
+    {
+        const IstruzioneReport r = StampeContratti::IstruzioneRegistro(sdb(), {});
+        Query q(sdb());
+        ASSERT_TRUE(q.esegui(r.sql, r.valori));
+        QStringList registro;
+        while (q.next())
+            registro << QStringList{q.testo(QStringLiteral("Codice contratto")).trimmed(),
+                                    q.testo(QStringLiteral("DesScadenzaContratto")),
+                                    q.testo(QStringLiteral("DesTipoRate")),
+                                    q.testo(QStringLiteral("DesStatoRiga"))}
+                            .join(u' ')
+                            .trimmed();
+        EXPECT_EQ(registro,
+                  QStringList({QStringLiteral("C26001 Trimestrale Posticipate Da fatturare"),
+                               QStringLiteral("C26001 Trimestrale Posticipate Da fatturare sempre"),
+                               QStringLiteral("C26003 Annuale Anticipate"),
+                               QStringLiteral("C26002 Mensile Posticipate Da fatturare")}));
+    }
+
+    FattureContratti::Selezione s;
+    s.da = QDate(2026, 1, 1);
+    s.a = QDate(2026, 3, 31);
+    s.soloConImporto = true;
+    auto esito = FattureContratti::CercaScadenze(sdb(), s);
+    ASSERT_TRUE(esito);
+    EXPECT_TRUE(esito->log.isEmpty()) << esito->log.join(u'\n').toStdString();
+    QStringList scadenze;
+    for (const FattureContratti::Scadenza &d : std::as_const(esito->scadenze.date))
+        scadenze << esito->scadenze.di(d).codice + u' ' + d.scadenza().toString(QStringLiteral("dd/MM"));
+    EXPECT_EQ(scadenze.join(u','), QStringLiteral("C26001 31/03,C26003 01/02,C26002 31/01,C26002 28/02,C26002 28/03"));
+    ASSERT_TRUE(StampeContratti::RiempiScadenze(sdb(), QStringLiteral("POSTAZIONE1"), esito->scadenze));
+    {
+        const IstruzioneReport r = StampeContratti::IstruzioneScadenze(sdb(), QStringLiteral("POSTAZIONE1"));
+        Query q(sdb());
+        ASSERT_TRUE(q.esegui(r.sql, r.valori));
+        int righe = 0;
+        while (q.next())
+            ++righe;
+        EXPECT_EQ(righe, 5);
+    }
+
+    const qint64 primo = NumeroFatturaLibero(sdb(), TrovaNumeroFattura(sdb(), QString()), QString());
+    ASSERT_EQ(FattureContratti::Numera(sdb(), esito->scadenze, primo, QString()), 2);
+    FattureContratti::DatiPiano dati;
+    dati.dataDocumento = QStringLiteral("31/03/2026");
+    dati.causale = azienda("Codice causale fatture");
+    dati.fineIntervallo = QStringLiteral("31/03/2026");
+    ASSERT_TRUE(ScriviPiano(piani, TipoPiano::FatturaContratto, FattureContratti::RighePiano(esito->scadenze, dati)));
+    OpzioniGenerazione o;
+    o.docGe = ModoFatturaContratto;
+    o.docVe = QStringLiteral("FATTURA");
+    o.cartellaPiani = piani;
+    const EsitoGenerazione e = EseguiGenerazione(sdb(), o);
+    ASSERT_EQ(e.salvati, 2) << e.fallimenti.join(u'\n').toStdString() << e.registro.join(u'\n').toStdString();
+    nienteDetto("fatture da contratti");
+
+    const struct
+    {
+        qint64 numero;
+        const char *cliente, *righe, *totale;
+    } attese[] = {
+        // Reference, the rental's 450.00 over three description rows, the 180.00 assembly once,
+        // the insurance note; reference and the 240.00 yearly service: 870.00 + 22 %.
+        {primo, "000001", "-D -M -D -D -M -D -D -M -D", "1061.40"},
+        // Three instalments of 95.00 (reference and two description rows each), the 60.00 first
+        // check with the first only: 345.00 + 22 %.
+        {primo + 1, "000002", "-D -M -D -M -D -M -D -D -M -D", "420.90"},
+    };
+    for (const auto &a : attese) {
+        DocumentoVendita f(sdb(), QStringLiteral("FATTURA"), 7);
+        ASSERT_EQ(f.carica(a.numero, QString()), DocumentoVendita::EsitoCaricamento::Caricato) << a.cliente;
+        EXPECT_EQ(f.testata().controparte, QString::fromLatin1(a.cliente));
+        QStringList codici, testi;
+        for (const RigaDocumento &r : f.righe()) {
+            codici << r.articolo.trimmed();
+            testi << r.descrizione.trimmed();
+        }
+        EXPECT_EQ(codici.join(u' '), QString::fromLatin1(a.righe)) << testi.join(u'|').toStdString();
+        ASSERT_TRUE(f.calcolaTotali());
+        EXPECT_EQ(f.totali().totaleDocumento.testo(2), QString::fromLatin1(a.totale)) << a.cliente;
+    }
+    nienteDetto("fatture caricate");
+    Query q(sdb());
+    ASSERT_TRUE(q.esegui(QStringLiteral("SELECT COUNT(*) FROM \"Contratti periodici\" WHERE \"Data ultima "
+                                        "fatturazione\" = ?"),
+                         {QDateTime(QDate(2026, 3, 31), QTime(0, 0))}));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.valore(0).toInt(), 3);
+    EXPECT_EQ(contaRighe(sdb(), QStringLiteral("Contratti periodici righe"), QStringLiteral("\"Stato riga\" = 1")), 2);
+
+    // The quarter walked again: every contract was invoiced within it.
+    const auto ancora = FattureContratti::CercaScadenze(sdb(), s);
+    ASSERT_TRUE(ancora);
+    EXPECT_TRUE(ancora->scadenze.date.isEmpty());
+}
+
+// The retail chain's April invoice of two DDTs to two of its stores, as the Filconad file of the
+// chain customer for 2026: a group with its DDT and store for each, the DDT's items under it.
+TEST_P(StradaAziendaEsempio, FatturaDellaCatenaInFilconad)
+{
+    EsportazioneFilconad::Selezione s;
+    s.daData = QDate(2026, 1, 1);
+    s.aData = QDate(2026, 12, 31);
+    s.cliente = QStringLiteral("000006");
+    const QString file = cartella() + QStringLiteral("/filconad.txt");
+    const auto e = EsportazioneFilconad::ExportFattureFilConad(sdb(), file, s);
+    ASSERT_FALSE(e.errore);
+    EXPECT_EQ(e.fatture, 1);
+    EXPECT_EQ(e.righe, 3);
+    {
+        QFile f(EsportazioneFilconad::FileErrori());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(e.problemi, 0) << f.readAll().toStdString();
+    }
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList righe = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(righe.size(), 5) << righe.join(u'\n').toStdString();
+    QStringList gruppi;
+    for (const QString &r : righe)
+        gruppi << (r.startsWith(QLatin1String("01")) ? r.mid(7, 24) + u'|' + r.mid(77, 15).trimmed()
+                                                     : r.left(7) + u'|' + r.mid(7, 15).trimmed());
+    EXPECT_EQ(gruppi,
+              QStringList({QStringLiteral("    33260430    16260414|000001"),
+                           QStringLiteral("02    1|VT0850"),
+                           QStringLiteral("02    1|DA0800"),
+                           QStringLiteral("    33260430    17260422|000002"),
+                           QStringLiteral("02    2|VT1060")}));
+    nienteDetto("filconad");
+}
+
+// The 2026 invoices as the Team System file, with the settings the sample ships: every account
+// they name is the sample's, each invoice written once and marked, a second run finds none.
+TEST_P(StradaAziendaEsempio, FattureInTeamSystem)
+{
+    QString nome;
+    const EsportazioneTeamSystem::Impostazioni imp = EsportazioneTeamSystem::LeggiImpostazioni(sdb(), nome);
+    EXPECT_EQ(imp.codiceDitta, QStringLiteral("00001"));
+    QStringList conti{imp.contoCassa, imp.ricaviStandard, imp.ricaviAccessori};
+    {
+        Query q(sdb());
+        ASSERT_TRUE(
+            q.esegui(QStringLiteral("SELECT DISTINCT \"Contropartita ricavo\" FROM \"Anagrafica Articoli\""), {}));
+        while (q.next())
+            conti << q.valore(0).toString().trimmed();
+    }
+    for (const QString &c : std::as_const(conti))
+        EXPECT_TRUE(RicercaChiave::esiste(sdb(), QStringLiteral("Contropartite"), {c})) << c.toStdString();
+
+    const QString file = cartella() + QStringLiteral("/ts.txt");
+    const auto e = EsportazioneTeamSystem::Esporta(sdb(), file, QDate(2026, 1, 1), QDate(2026, 12, 31), false, imp);
+    ASSERT_FALSE(e.errore);
+    EXPECT_EQ(e.documenti, 3);
+    nienteDetto("team system");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> record = f.readAll().split('\n');
+    ASSERT_EQ(record.size(), 4);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(record.at(i).size(), 7001) << i;
+    EXPECT_EQ(contaRighe(sdb(), QStringLiteral("Fatture"), QStringLiteral("\"Elaborata\" <> 0")), 3);
+    const auto ancora = EsportazioneTeamSystem::Esporta(sdb(), file, QDate(2026, 1, 1), QDate(2026, 12, 31), false, imp);
+    EXPECT_FALSE(ancora.errore);
+    EXPECT_EQ(ancora.documenti, 0);
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(StradaAziendaEsempio);

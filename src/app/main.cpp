@@ -24,6 +24,7 @@
 #include "ProvaComandi.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QElapsedTimer>
 
 #include <dlfcn.h>
@@ -57,6 +58,13 @@ int main(int argc, char **argv)
     std::jthread fontconfig = preparaFontconfig();
     FissaFusoOrario();
     QApplication app(argc, argv);
+    // Under X the accessibility bridge connects to the session bus at the first text a widget
+    // is given, and the main thread waits for it (with no bus address set, D-Bus first tries to
+    // launch one). Asked for here on another thread, the connection is made while the main
+    // window is built.
+    std::jthread bus;
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        bus = std::jthread([] { (void) QDBusConnection::sessionBus(); });
     QApplication::setOrganizationName(QStringLiteral("Corvella"));
     QApplication::setApplicationName(QStringLiteral("Corvella"));
     (void) ImpostaAspettoProgramma(app);

@@ -226,6 +226,20 @@ std::optional<Decimale> leggiRegionale(const QString &testo)
 
 double ArrotondaMezzoSu(double valore, int decimali)
 {
+    // Away from a tie the double's own rounding gives what the decimal digits give, at a small
+    // part of the text round trip: below 1e8 scaled units neither the binary error nor the cut
+    // to fifteen digits moves a value across a tie by the margin. Near a tie, and for larger
+    // values, the digits decide.
+    if (decimali >= 0 && decimali <= 9 && std::isfinite(valore) && valore != 0) {
+        double scala = 1;
+        for (int i = 0; i < decimali; ++i)
+            scala *= 10;
+        const double scalato = valore * scala;
+        if (std::fabs(scalato) < 1e8 && std::fabs(std::fabs(scalato - std::trunc(scalato)) - 0.5) >= 1e-6) {
+            const double r = double(std::llround(scalato)) / scala;
+            return r == 0 ? std::copysign(0.0, valore) : r; // "-0" as the digits read back
+        }
+    }
     Decimale d = Decimale::daDouble(valore, decimali);
     d.arrotonda(decimali);
     return d.toDouble();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <limits>
 #include <random>
 
@@ -104,6 +105,22 @@ TEST(Arrotondamenti, LeDueRegoleSiDistinguono)
     EXPECT_DOUBLE_EQ(ArrotondaMezzoSu(1.005, 2), 1.01);
     EXPECT_DOUBLE_EQ(ArrotondaMezzoSu(10.125, 2), 10.13);
     EXPECT_DOUBLE_EQ(ArrotondaMezzoSu(0.03125, 4), 0.0313);
+    EXPECT_DOUBLE_EQ(ArrotondaMezzoSu(2.675, 2), 2.68);
+    EXPECT_DOUBLE_EQ(ArrotondaMezzoSu(10000000000.004951, 2), 10000000000.01);
+    EXPECT_TRUE(std::signbit(ArrotondaMezzoSu(-0.004, 2)));
+    EXPECT_FALSE(std::signbit(ArrotondaMezzoSu(-0.0, 2)));
+    // Every value, near a tie or not, rounds as its digits do when shown.
+    std::mt19937_64 g(20261217);
+    std::uniform_int_distribution<int> cifre(0, 4);
+    std::uniform_real_distribution<double> scala(-12, 12);
+    for (int i = 0; i < 20000; ++i) {
+        const int decimali = cifre(g);
+        double v = std::pow(10.0, scala(g)) * (i % 2 ? -1 : 1);
+        if (i % 3 == 0) // a tie of the decimal digits, give or take its last bits
+            v = (std::round(v * std::pow(10.0, decimali)) + 0.5) / std::pow(10.0, decimali)
+                * (1 + (i % 5 - 2) * std::numeric_limits<double>::epsilon());
+        EXPECT_EQ(ArrotondaMezzoSu(v, decimali), ArrotondaDecimali(v, decimali)) << v << " " << decimali;
+    }
     // Half to even for whole numbers and currency.
     EXPECT_EQ(ArrotondaIntero(2.5), 2);
     EXPECT_EQ(ArrotondaIntero(3.5), 4);

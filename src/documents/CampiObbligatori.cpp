@@ -2,6 +2,7 @@
 
 #include "core/Avvisi.h"
 #include "core/Sessione.h"
+#include "core/db/MemoriaLetture.h"
 #include "core/db/Query.h"
 #include "core/ricerche/RicercheCausaliIva.h"
 #include "documents/DocumentoVendita.h"
@@ -181,14 +182,18 @@ ContestoObbligatori LeggiContestoObbligatori(DatabaseAzienda &db, const Document
     DatabaseAzienda *d = &db;
     c.splitPayment = [d](const QString &codice) { return IsSplitPaymentIva(*d, codice); };
     if (!vuotoObbligatorio(t.codicePagamento)) {
-        Query q(db);
-        if (q.esegui(QStringLiteral(
-                         "SELECT \"Flag Inizio Scadenza\" FROM \"Pagamenti\" WHERE \"Codice Pagamento\" = ?"),
-                     {t.codicePagamento.trimmed()})
-            && q.next())
-            c.inizioScadenzaRichiesta = q.valore(0).toString().trimmed().compare(QLatin1String("DD"),
-                                                                                 Qt::CaseInsensitive)
-                                        == 0;
+        const QString pagamento = t.codicePagamento.trimmed();
+        // Once per run of documents: no run writes the payment terms.
+        c.inizioScadenzaRichiesta = MemoriaLetture::unaVolta(
+            db, MemoriaLetture::Ambito::Tutte, QStringLiteral("InizioScadenzaDD\x01") + pagamento, [&] {
+                Query q(db);
+                return q.esegui(
+                           QStringLiteral(
+                               "SELECT \"Flag Inizio Scadenza\" FROM \"Pagamenti\" WHERE \"Codice Pagamento\" = ?"),
+                           {pagamento})
+                       && q.next()
+                       && q.valore(0).toString().trimmed().compare(QLatin1String("DD"), Qt::CaseInsensitive) == 0;
+            });
     }
     return c;
 }

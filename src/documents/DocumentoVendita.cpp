@@ -18,6 +18,7 @@
 #include "documents/ColonneLette.h"
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/ArticoliCodiciUnita.h"
+#include "core/ricerche/RicercaChiave.h"
 #include "core/ricerche/RicercheCliFor.h"
 #include "core/ricerche/ScritturaMarcata.h"
 #include "documents/NotificheDocumenti.h"
@@ -593,6 +594,17 @@ bool DocumentiLetti::leggi(DatabaseAzienda &db, const QString &docVe, const QLis
     if (!righe)
         return false;
     PrecaricaPesiArticoli(db, articoli);
+    // The counterparts' registry rows, kept while a memory of reads is open: building a document
+    // from these reads its counterpart's flags and address several times.
+    QList<QVariantList> clienti, fornitori;
+    for (const auto &[chiave, l] : dati->letti)
+        if (l.testata && !l.testata->controparte.trimmed().isEmpty())
+            (l.testata->tipoCliFor.trimmed() == QLatin1String("F") ? fornitori : clienti)
+                << RicercaChiave::codice(l.testata->controparte);
+    if (!clienti.isEmpty())
+        RicercaChiave::precarica(db, QStringLiteral("Anagrafica Clienti"), clienti);
+    if (!fornitori.isEmpty())
+        RicercaChiave::precarica(db, QStringLiteral("Anagrafica Fornitori"), fornitori);
     m_dati = std::move(dati);
     return true;
 }
@@ -1393,7 +1405,11 @@ bool DocumentoVendita::scriviDopoTestata(const QList<RigaMagazzino> &precedenti,
         return false;
     if (!scriviRighe(precedenti) || !seguiRigheSpostate())
         return false;
-    if (!AggiornaEvasioneImpegni(m_db, t, m_documento.righe, m_evasioneImpegni, m_token, titolo()))
+    // No earlier rows: the movement number was just taken past the highest stored, so no
+    // fulfilment is linked to it yet and there is nothing to undo.
+    const bool movimentoNuovo = precedenti.isEmpty();
+    if ((m_evasioneImpegni || !movimentoNuovo)
+        && !AggiornaEvasioneImpegni(m_db, t, m_documento.righe, m_evasioneImpegni, m_token, titolo()))
         return false;
     if (!ScriviRiferimento(m_db,
                            QStringLiteral("Ultimo movimento magazzino docven"),

@@ -7,6 +7,7 @@
 #include "core/db/MemoriaLetture.h"
 #include "core/db/Query.h"
 #include "core/ricerche/ArticoliCodiciUnita.h"
+#include "core/ricerche/RicercheCliFor.h"
 #include "core/ricerche/RicercheContabili.h"
 #include "documents/ColonneLette.h"
 #include "documents/DocumentiDaImpegni.h"
@@ -73,15 +74,14 @@ bool codiceEscluso(const QStringList &esclusi, const QString &articolo)
 // The counterpart's "Fattura riepilogativa": its invoice names no single DDT nor destination.
 bool controparteRiepilogativa(DatabaseAzienda &db, const QString &tipoCliFor, const QString &codice)
 {
-    const QString tabella = tipoCliFor.trimmed().compare(QLatin1String("F"), Qt::CaseInsensitive) == 0
-                                ? QStringLiteral("Anagrafica Fornitori")
-                                : QStringLiteral("Anagrafica Clienti");
-    Query q(db);
-    if (!q.esegui(QStringLiteral("SELECT \"Fattura riepilogativa\" FROM \"%1\" WHERE \"Codice Cliente\" = ?")
-                      .arg(tabella),
-                  {codice}))
-        return false;
-    return q.next() && q.numero(QStringLiteral("Fattura riepilogativa")) != 0;
+    // Through the keyed reader: a run that read its counterparts together answers from them.
+    const bool fornitore = tipoCliFor.trimmed().compare(QLatin1String("F"), Qt::CaseInsensitive) == 0;
+    const auto r = RigaCliFor(db,
+                              fornitore ? QStringLiteral("F") : QStringLiteral("C"),
+                              codice,
+                              RegolaCliFor::Permissiva,
+                              {QStringLiteral("Fattura riepilogativa")});
+    return r && r->N(0) != 0;
 }
 
 // Payment terms whose instalments start from a date given on the document.

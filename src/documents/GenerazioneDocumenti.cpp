@@ -131,11 +131,38 @@ public:
         m_esclusiLetti = IstruzioniFallite() == prima;
         if (m_o.riepilogaPerQuantita && !AzzeraRiepilogoDDT(m_db, m_postazione))
             registra(QStringLiteral("Errore nell'azzeramento del riepilogo DDT della postazione."));
-        for (const DocumentoPianificato &p : raggruppaPiano(righe)) {
-            documento(p);
-            if (m_ferma) {
-                m_e.interrotta = m_fatti < m_totale;
-                break;
+        const QList<DocumentoPianificato> documenti = raggruppaPiano(righe);
+        // Several documents at a time: whether their numbers are taken, and the DDT they bill
+        // (headers and rows), each in one statement: on a server each read is a round trip. An
+        // invoice's save writes its own number and marks its own DDT only, and both are checked
+        // again under the save's lock.
+        const bool daDdt = !m_contratti && !m_preventivi && !m_o.riepilogaPerQuantita;
+        constexpr qsizetype DocumentiPerLettura = 25;
+        for (qsizetype i = 0; i < documenti.size() && !m_ferma; i += DocumentiPerLettura) {
+            const auto blocco = documenti.mid(i, DocumentiPerLettura);
+            DocumentiLetti esistenti;
+            if (!m_preventivi && m_esclusiLetti) {
+                QList<std::pair<qint64, QString>> numeri;
+                for (const DocumentoPianificato &p : blocco)
+                    if (const qint64 n = p.numero.toLongLong(); n > 0)
+                        numeri.append({n, ValoreSerie(p.serie)});
+                (void) esistenti.leggi(m_db, m_o.docVe, numeri);
+            }
+            DocumentiLetti letti;
+            if (daDdt && m_esclusiLetti) {
+                QList<std::pair<qint64, QString>> chiavi;
+                for (const DocumentoPianificato &p : blocco)
+                    for (const QStringList &r : p.righe)
+                        if (const qint64 n = r.value(3).trimmed().toLongLong(); n > 0)
+                            chiavi.append({n, ValoreSerie(r.value(4))});
+                (void) letti.leggi(m_db, QStringLiteral("DDT"), chiavi);
+            }
+            for (const DocumentoPianificato &p : blocco) {
+                documento(p, esistenti, letti);
+                if (m_ferma) {
+                    m_e.interrotta = m_fatti < m_totale;
+                    break;
+                }
             }
         }
         avvisi().barraStato(QStringLiteral("Pronto."));
@@ -213,7 +240,7 @@ private:
         registra(riga + QStringLiteral(" Non salvata."));
     }
 
-    void documento(const DocumentoPianificato &p)
+    void documento(const DocumentoPianificato &p, const DocumentiLetti &esistenti, const DocumentiLetti &letti)
     {
         const QStringList &prima = p.righe.first();
         bool valido = false;
@@ -235,7 +262,7 @@ private:
         if (!scartato && m_preventivi) {
             scartato = !apriNuovo(doc, numero, serie, perche);
         } else if (!scartato) {
-            const auto letto = doc.carica(numero, serie, false);
+            const auto letto = doc.carica(numero, serie, false, &esistenti);
             if (letto == DocumentoVendita::EsitoCaricamento::Caricato) {
                 scartato = true;
                 perche = QStringLiteral("il numero è già di una fattura in archivio");
@@ -262,15 +289,6 @@ private:
         if (!scartato && m_o.riepilogaPerQuantita && !AzzeraRiepilogoDDT(m_db, m_postazione)) {
             scartato = true;
             perche = QStringLiteral("errore nel riepilogo dei DDT");
-        }
-        // The invoice's DDT read together: headers and rows in a statement each, not per DDT.
-        DocumentiLetti letti;
-        if (!scartato && !m_contratti && !m_preventivi && !m_o.riepilogaPerQuantita) {
-            QList<std::pair<qint64, QString>> chiavi;
-            for (const QStringList &r : p.righe)
-                if (const qint64 n = r.value(3).trimmed().toLongLong(); n > 0)
-                    chiavi.append({n, ValoreSerie(r.value(4))});
-            (void) letti.leggi(m_db, QStringLiteral("DDT"), chiavi);
         }
         bool primaRiga = true;
         int trovati = 0; // quotes found

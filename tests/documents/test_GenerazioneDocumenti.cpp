@@ -145,6 +145,40 @@ TEST_P(GenerazioneTest, IstruzioniPerFatturaCheNonCresconoConIDdt)
 // DDT read and marked together come out as each read and marked alone: one named twice leaves
 // its invoice unsaved, one not stored is skipped, and a number two series share gives each
 // invoice the rows of its own series.
+// The invoices of a run are read for in groups: whether their numbers are taken, their DDT's
+// headers and rows, and their customers, each in one statement for the group, not per invoice.
+TEST_P(GenerazioneTest, NumeriDdtEClientiDiPiuFattureLettiInsieme)
+{
+    ddt(1, {}, QStringLiteral("000012"), {{"ART1", 2, 10}});
+    ddt(2, {}, QStringLiteral("000013"), {{"ART2", 1, 5}});
+    ddt(3, {}, QStringLiteral("000012"), {{"ART1", 1, 10}});
+    ddt(4, {}, QStringLiteral("000013"), {{"ART2", 3, 5}});
+    piano({{1, "", 1, ""}, {2, "", 2, ""}, {3, "", 3, ""}, {4, "", 4, ""}});
+    QMap<QString, int> letture;
+    ImpostaGuastoDiProva([&](const QString &sql) {
+        const QString s = sql.simplified().toLower();
+        for (const char *tabella : {"fatture", "documenti di trasporto", "anagrafica clienti"})
+            if (s.startsWith(QLatin1String("select")) && s.contains(QStringLiteral(" from \"%1\" ").arg(tabella))
+                && !s.contains(QLatin1String("\"numero\" >=")))
+                ++letture[QString::fromLatin1(tabella)];
+        return false;
+    });
+    const EsitoGenerazione e = EseguiGenerazione(db, opzioni());
+    ImpostaGuastoDiProva({});
+    ASSERT_EQ(e.salvati, 4) << e.registro.join(u'\n').toStdString();
+    EXPECT_EQ(letture,
+              (QMap<QString, int>{{QStringLiteral("fatture"), 1},
+                                  {QStringLiteral("documenti di trasporto"), 1},
+                                  {QStringLiteral("anagrafica clienti"), 1}}));
+    EXPECT_EQ(verificaInvarianti(db), 4);
+    for (const auto &[numero, cliente] : {std::pair{2, "000013"}, std::pair{3, "000012"}}) {
+        auto f = documento(QStringLiteral("FATTURA DIFFERITA"));
+        ASSERT_EQ(f->carica(numero, {}), DocumentoVendita::EsitoCaricamento::Caricato);
+        EXPECT_EQ(f->testata().controparte, QString::fromLatin1(cliente));
+        EXPECT_EQ(f->testata().numeroDDT, numero);
+    }
+}
+
 TEST_P(GenerazioneTest, DdtLettiEMarcatiInsiemeComeUnoAllaVolta)
 {
     ddt(1, {}, QStringLiteral("000012"), {{"ART1", 2, 10}});

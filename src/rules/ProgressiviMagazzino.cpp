@@ -1306,7 +1306,7 @@ bool ApplicaRigheAProgressivi(DatabaseAzienda &db,
             v << *dove.token << s.IdPostazione;
         valori << v;
     }
-    ok = aggiornaInBlocco(db, QStringLiteral("Contabile Articoli"), chiaviTotali(), colonneTotali, valori);
+    const QList<QVariantList> valoriTotali = valori;
 
     QStringList colonneArticolo = AcquistiArticolo::colonne();
     // The supplier codes are only read.
@@ -1334,6 +1334,19 @@ bool ApplicaRigheAProgressivi(DatabaseAzienda &db,
         valori << v;
     }
     const QStringList chiaveArticolo{QStringLiteral("Codice Articolo")};
+    // A document's few keys: both tables in one statement, one round trip (two tables, so the
+    // two updates never meet a row of each other's).
+    if (!valori.isEmpty() && size_t(valoriTotali.size()) < RighePerCopia && size_t(valori.size()) < RighePerCopia) {
+        const QString sql
+            = QStringLiteral("WITH totali AS (%1) %2")
+                  .arg(AggiornamentoInBlocco(QStringLiteral("Contabile Articoli"), chiaviTotali(), colonneTotali),
+                       AggiornamentoInBlocco(QStringLiteral("Anagrafica Articoli"), chiaveArticolo, colonneArticolo));
+        return concludi(eseguiPreparata(db,
+                                        istruzionePreparata(db, sql),
+                                        {RigheJson(db, chiaviTotali() + colonneTotali, valoriTotali),
+                                         RigheJson(db, chiaveArticolo + colonneArticolo, valori)}));
+    }
+    ok = aggiornaInBlocco(db, QStringLiteral("Contabile Articoli"), chiaviTotali(), colonneTotali, valoriTotali);
     ok = ok
          && (valori.isEmpty()
              || aggiornaInBlocco(db, QStringLiteral("Anagrafica Articoli"), chiaveArticolo, colonneArticolo, valori));

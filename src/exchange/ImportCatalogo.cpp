@@ -18,6 +18,7 @@
 #include "core/ricerche/RicercheCausaliIva.h"
 #include "core/ricerche/ScritturaChiave.h"
 #include "exchange/LettoreRighe.h"
+#include "rules/IstruzioniPreparate.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -375,6 +376,7 @@ public:
         , m_hWnd(hWnd)
         , m_postazione(Sessione::corrente().IdPostazione)
         , m_nativa(IstruzioneNativa::disponibile(db))
+        , m_postgres(db.dialetto().motore() == MotoreDb::Postgres)
     {}
 
     // Which of the codes have a row (the key's first column; the others equal to altre), each
@@ -484,6 +486,60 @@ public:
             q->reset();
             if (!riuscita)
                 return std::nullopt;
+        } else if (m_postgres) {
+            // PostgreSQL: the block's rows as one bound value, taken apart by the server in their
+            // order (as a VALUES list of thousands of values, sent inline by Qt's driver, the
+            // statement cost more to read than to run).
+            const QList<const ::Colonna *> &colonne = colonneDi(campi.first());
+            QList<QVariantList> righe;
+            righe.reserve(n);
+            const auto valore = [](const QVariant &v) {
+                // A Null text is Null on the server, as the driver binds it.
+                return v.typeId() == QMetaType::QString && v.toString().isNull() ? QVariant() : v;
+            };
+            for (qsizetype i = 0; i < n; ++i) {
+                QVariantList riga;
+                for (const QVariant &v : chiavi.at(i))
+                    riga << valore(v);
+                const QList<ScritturaChiave::Campo> &r = campi.at(i);
+                for (qsizetype k = 0; k < r.size(); ++k)
+                    riga << valore(ScritturaChiave::perColonna(colonne.at(k), r.at(k).valore));
+                riga << m_hWnd << m_postazione;
+                righe << std::move(riga);
+            }
+            if (m_sqlRighe.isEmpty()) {
+                const DialettoSql &d = m_db.dialetto();
+                m_nomiRighe = m_chiavi;
+                for (const auto &c : campi.first())
+                    m_nomiRighe << c.colonna;
+                m_nomiRighe << QStringLiteral("hWnd") << QStringLiteral("ClientName");
+                QStringList nomi, chiaviQ, dallaRiga;
+                for (const QString &k : m_chiavi)
+                    chiaviQ << d.id(k);
+                for (const QString &c : std::as_const(m_nomiRighe)) {
+                    nomi << d.id(c);
+                    dallaRiga << QStringLiteral("\"r\".") + d.id(c);
+                }
+                m_sqlRighe = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM json_populate_recordset(NULL::%1, ?) "
+                                            "WITH ORDINALITY AS \"r\" ORDER BY \"r\".\"ordinality\" ON CONFLICT "
+                                            "(%4) DO NOTHING RETURNING %4")
+                                 .arg(d.id(m_tabella),
+                                      nomi.join(QStringLiteral(", ")),
+                                      dallaRiga.join(QStringLiteral(", ")),
+                                      chiaviQ.join(QStringLiteral(", ")));
+            }
+            Query q(m_db);
+            if (!q.prepara(m_sqlRighe))
+                return std::nullopt;
+            q.aggiungi(RigheJson(m_db, m_nomiRighe, righe));
+            if (!q.esegui())
+                return std::nullopt;
+            while (q.next()) {
+                QStringList k;
+                for (int c = 0; c < m_chiavi.size(); ++c)
+                    k << q.valore(c).toString();
+                creati.insert(confrontabile(k));
+            }
         } else {
             Query q(m_db);
             if (!q.prepara(sql))
@@ -567,7 +623,10 @@ private:
     QString m_sqlAggiorna;
     QHash<qsizetype, QString> m_sqlInserisci, m_sqlEsistenti; // by the number of rows
     QList<const ::Colonna *> m_colonne;
+    QString m_sqlRighe;      // PostgreSQL: the rows' insert, from one bound value
+    QStringList m_nomiRighe; // and the names of its columns
     bool m_nativa;
+    bool m_postgres;
     std::map<qsizetype, std::unique_ptr<IstruzioneNativa>> m_nativi; // by the number of rows
 };
 

@@ -754,6 +754,11 @@ TEST_P(ImportCatalogoTest, CatalogoInteroInArchivioVuoto)
     EXPECT_EQ(leggi(QStringLiteral("SELECT COUNT(*) FROM \"Anagrafica Articoli\" WHERE \"Descrizione Articolo\" = ?"),
                     {QStringLiteral("articolo 2500")}),
               QStringList{QStringLiteral("2")});
+    // A blank option is written as an empty text, a missing date as Null, alike on both engines.
+    EXPECT_EQ(leggi(QStringLiteral("SELECT COUNT(*) FROM \"Anagrafica Articoli\" WHERE \"Contropartita costo\" = ? "
+                                   "AND \"Data Ultimo Acquisto 1\" IS NULL"),
+                    {QStringLiteral("")}),
+              QStringList{QStringLiteral("5000")});
     if (!pg)
         return;
     // The places and postings of every item, against its text's trigrams.

@@ -24,7 +24,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 using C = CausaleMagazzino;
 
@@ -183,26 +182,6 @@ QString nonNullo(const QString &s)
     return s.isNull() ? QString(QLatin1String("")) : s;
 }
 
-// Half away from zero at `decimali` places, as ArrotondaMezzoSu gives it on the value's shortest
-// decimal form. Away from a tie the double's own rounding agrees with it and costs a fraction
-// of the text round trip; near a tie the decimal form decides.
-double mezzoSu(double v, int decimali)
-{
-    if (decimali < 0 || decimali > 9 || !std::isfinite(v))
-        return ArrotondaMezzoSu(v, decimali);
-    double scala = 1;
-    for (int i = 0; i < decimali; ++i)
-        scala *= 10;
-    const double scalato = v * scala;
-    if (std::fabs(scalato) >= 1e15)
-        return ArrotondaMezzoSu(v, decimali);
-    const double parte = std::fabs(scalato - std::trunc(scalato));
-    const double margine = std::max(1e-6, std::fabs(scalato) * 8 * std::numeric_limits<double>::epsilon());
-    if (std::fabs(parte - 0.5) < margine)
-        return ArrotondaMezzoSu(v, decimali);
-    return double(std::llround(scalato)) / scala;
-}
-
 double arrotondaImporto(double v)
 {
     const int decimali = Sessione::corrente().azienda.DecimaliImporti;
@@ -311,7 +290,8 @@ void ApplicaOperatoriArticolo(const CausaleMagazzino &c, const OperandiMovimento
         if (slot >= 0)
             a.importiFornitore[slot] = 0;
     } else if (ca == QLatin1Char('=')) {
-        const double costo = mezzoSu(m.importo / m.quantita, Sessione::corrente().azienda.DecimaliPrezziValutaConto);
+        const double costo = ArrotondaMezzoSu(m.importo / m.quantita,
+                                              Sessione::corrente().azienda.DecimaliPrezziValutaConto);
         a.penultimoCosto = a.ultimoCosto;
         a.ultimoCosto = costo;
         if (slot >= 0)

@@ -53,15 +53,14 @@ bool BloccaNumerazioneDocumento(DatabaseAzienda &db, const TipoDocumento &tipo, 
     if (perAggiornamento.isEmpty())
         return true;
     const QString s = SerieDocumento(serie);
+    // One round trip: the counter's row added when missing (a second writer of the same new row
+    // waits for this transaction), else locked as FOR UPDATE would lock it. The update's WHERE
+    // is never true: the row is locked and left as it is.
     Query c(db);
-    if (!c.esegui(QStringLiteral("INSERT INTO \"Numerazione Progressiva\" (\"Tipo di Documento\", \"Serie\", "
-                                 "\"Numero Documento\") VALUES (?, ?, 0) ON CONFLICT DO NOTHING"),
-                  {tipo.chiave, s}))
-        return false;
-    Query b(db);
-    return b.esegui(QStringLiteral("SELECT \"Numero Documento\" FROM \"Numerazione Progressiva\" "
-                                   "WHERE \"Tipo di Documento\" = ? AND %1%2")
-                        .arg(CondizioneSerie(QStringLiteral("\"Serie\""), s), perAggiornamento),
+    return c.esegui(QStringLiteral("INSERT INTO \"Numerazione Progressiva\" (\"Tipo di Documento\", \"Serie\", "
+                                   "\"Numero Documento\") VALUES (?, ?, 0) ON CONFLICT (\"Tipo di Documento\", "
+                                   "\"Serie\") DO UPDATE SET \"Numero Documento\" = EXCLUDED.\"Numero Documento\" "
+                                   "WHERE FALSE"),
                     {tipo.chiave, s});
 }
 

@@ -122,8 +122,8 @@ TEST_P(GenerazioneTest, IstruzioniPerFatturaCheNonCresconoConIDdt)
         int blocchi = 0, liberi = 0;
         ImpostaGuastoDiProva([&](const QString &sql) {
             const QString s = sql.simplified().toLower();
-            blocchi += s.contains(QLatin1String("\"numerazione progressiva\""))
-                       && s.endsWith(QLatin1String("for update"));
+            blocchi += s.startsWith(QLatin1String("insert into \"numerazione progressiva\""))
+                       && s.contains(QLatin1String("on conflict"));
             liberi += s.startsWith(QLatin1String("select \"numero\" from \"fatture\" where \"numero\" >="));
             return false;
         });

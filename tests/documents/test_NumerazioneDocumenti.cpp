@@ -263,19 +263,28 @@ TEST_P(NumerazioneDocumentiTest, UnaSecondaPostazioneAttendeIlBloccoDellaNumeraz
                                                             : QStringLiteral("SET lock_timeout TO '100ms'"),
                              {}));
     {
-        TransazioneAzienda prima(db);
-        ASSERT_TRUE(BloccaNumerazioneDocumento(db, fattura, QStringLiteral("Z")));
-        {
-            TransazioneAzienda seconda(altra);
-            EXPECT_FALSE(seconda.valida() && BloccaNumerazioneDocumento(altra, nota, QStringLiteral("z")))
-                << "invoices and credit notes share one counter";
-        }
-        ASSERT_TRUE(prima.commit());
+        TransazioneAzienda tr(db);
+        ASSERT_TRUE(AggiornaNumerazioneDocumento(db, fattura, QStringLiteral("W"), 7, QDate(2025, 1, 2)));
+        ASSERT_TRUE(tr.commit());
     }
-    TransazioneAzienda seconda(altra);
-    ASSERT_TRUE(seconda.valida());
-    EXPECT_TRUE(BloccaNumerazioneDocumento(altra, nota, QStringLiteral("Z")));
-    ASSERT_TRUE(seconda.commit());
+    // A series with no counter yet, and one already counted: held alike, the counter kept.
+    for (const QString &s : {QStringLiteral("Z"), QStringLiteral("W")}) {
+        {
+            TransazioneAzienda prima(db);
+            ASSERT_TRUE(BloccaNumerazioneDocumento(db, fattura, s));
+            {
+                TransazioneAzienda seconda(altra);
+                EXPECT_FALSE(seconda.valida() && BloccaNumerazioneDocumento(altra, nota, s.toLower()))
+                    << "invoices and credit notes share one counter: " << s.toStdString();
+            }
+            ASSERT_TRUE(prima.commit());
+        }
+        TransazioneAzienda seconda(altra);
+        ASSERT_TRUE(seconda.valida());
+        EXPECT_TRUE(BloccaNumerazioneDocumento(altra, nota, s));
+        ASSERT_TRUE(seconda.commit());
+    }
+    EXPECT_EQ(ProponiNumeroDocumento(db, fattura, QStringLiteral("W")), 8);
     altra.chiudi();
 }
 

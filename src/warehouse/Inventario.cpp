@@ -5,6 +5,7 @@
 #include "core/db/ControlloIstruzioni.h"
 #include "core/db/CopiaPostgres.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/DialettoSql.h"
 #include "core/db/InserimentoNativo.h"
 #include "core/db/IstruzioneNativa.h"
 #include "core/db/IstruzionePostgres.h"
@@ -187,17 +188,22 @@ bool Inventario::MakeDatiInventario(const QString &postazione, const SelezioneIn
         return false;
 
     // One grouped read for the whole run: per item (summary), per deposit and item, with the
-    // lot when asked.
+    // lot when asked. By deposit on SQLite the stock rows' own code groups, so the groups come
+    // in the order of their key (deposit, item, lot) and nothing is sorted; the groups and their
+    // order are the same, as the join matches codes as the collation compares them and each code
+    // has one item row. A server wants the item row's code among the groups.
+    const QString codice = perDeposito && m_db.motore() == MotoreDb::Sqlite ? QStringLiteral("c.\"Codice Articolo\"")
+                                                                            : QStringLiteral("b.\"Codice Articolo\"");
     QStringList gruppo;
     if (perDeposito)
         gruppo << QStringLiteral("c.\"Deposito\"");
-    gruppo << QStringLiteral("b.\"Codice Articolo\"");
+    gruppo << codice;
     if (s.perLotti)
         gruppo << QStringLiteral("c.\"Lotto\"");
     QString ordine = perDeposito ? QStringLiteral("c.\"Deposito\", ") : QString();
-    ordine += s.ordine == 1 ? QStringLiteral("MAX(b.\"Descrizione Articolo\"), MAX(b.\"Descrizione Articolo 2\"), "
-                                             "b.\"Codice Articolo\"")
-                            : QStringLiteral("b.\"Codice Articolo\"");
+    ordine += s.ordine == 1
+                  ? QStringLiteral("MAX(b.\"Descrizione Articolo\"), MAX(b.\"Descrizione Articolo 2\"), ") + codice
+                  : codice;
     if (s.perLotti)
         ordine += QStringLiteral(", c.\"Lotto\"");
     const QString proprie = perDeposito ? QString() : QStringLiteral(" AND COALESCE(d.\"Proprietà merce\", 1) <> 0");
@@ -247,7 +253,8 @@ bool Inventario::MakeDatiInventario(const QString &postazione, const SelezioneIn
     QHash<QString, QString> descrizioni;
     for (const Deposito &d : std::as_const(depositi))
         descrizioni.insert(d.codice, d.descrizione);
-    const QVariant data(s.data);
+    // The date as the engine stores it, converted once rather than at every row.
+    const QVariant data = blocchi ? m_db.dialetto().valorePerDb(QVariant(s.data)) : QVariant(s.data);
     qint32 progressivo = 0;
     while (q.riga()) {
         const QString deposito = perDeposito ? q.testo(colonnaDeposito) : QString();

@@ -142,6 +142,55 @@ TEST_P(InventarioTest, PerDepositoConEsistenzaZero)
     EXPECT_EQ(totali(QStringLiteral("000003")).value(0), QStringLiteral("40.00"));
 }
 
+// By deposit and lot: one row per deposit, item and lot, in deposit order, then item (by code
+// or by description) and lot, whatever the order the rows were moved in.
+TEST_P(InventarioTest, PerDepositoELotto)
+{
+    Sessione::corrente().azienda.MovimentaPerLotti = true; // put back by the fixture
+    articolo(QStringLiteral("D"));
+    esegui(QStringLiteral("UPDATE \"Anagrafica Articoli\" SET \"Descrizione Articolo\" = 'Alfa' WHERE \"Codice "
+                          "Articolo\" = 'D'"));
+    const struct
+    {
+        const char *deposito, *lotto;
+        double quantita;
+    } carichi[] = {{"000002", "L2", 3}, {"000001", "L1", 4}, {"000002", "L1", 2}, {"000001", "L0", 1}};
+    for (const auto &c : carichi)
+        movimento(QStringLiteral("001"),
+                  QStringLiteral("D"),
+                  c.quantita,
+                  10 * c.quantita,
+                  QDate(2024, 5, 2),
+                  QString::fromLatin1(c.deposito),
+                  QString::fromLatin1(c.lotto));
+    const struct
+    {
+        int ordine;
+        QStringList righe;
+    } casi[] = {
+        {0, {"000001/A//7", "000001/D/L0/1", "000001/D/L1/4", "000002/A//5", "000002/D/L1/2", "000002/D/L2/3"}},
+        {1, {"000001/D/L0/1", "000001/D/L1/4", "000001/A//7", "000002/D/L1/2", "000002/D/L2/3", "000002/A//5"}},
+    };
+    Inventario inv(db);
+    for (const auto &c : casi) {
+        SelezioneInventario s;
+        s.data = QDate(2024, 6, 30);
+        s.tipo = 1;
+        s.perLotti = true;
+        s.ordine = c.ordine;
+        ASSERT_TRUE(inv.MakeDatiInventario(QStringLiteral("P1"), s));
+        EXPECT_EQ(righe(QStringLiteral("SELECT \"Deposito\", \"Codice Articolo\", \"Lotto\", \"Quantita\" FROM "
+                                       "\"Elaborazioni Inventario\" WHERE \"ClientName\" = 'P1' ORDER BY "
+                                       "\"Progressivo\""),
+                        {QStringLiteral("Deposito"),
+                         QStringLiteral("Codice Articolo"),
+                         QStringLiteral("Lotto"),
+                         QStringLiteral("Quantita")}),
+                  c.righe)
+            << c.ordine;
+    }
+}
+
 TEST_P(InventarioTest, UnGuastoNonCambiaNulla)
 {
     Inventario inv(db);

@@ -1276,8 +1276,12 @@ bool ApplicaRigheAProgressivi(DatabaseAzienda &db,
     QStringList colonneTotali = TotaliMagazzino::colonne();
     if (marca)
         colonneTotali << QStringLiteral("hWnd") << QStringLiteral("ClientName");
+    // Many stock rows (a closing's) go straight into the COPY further down, without a list of
+    // values per row: building the lists cost more on the client than the update's own work.
+    const bool copiaTotali = totali.size() >= RighePerCopia;
     QList<QVariantList> valori;
-    for (const auto &r : totali) {
+    for (size_t i = 0; !copiaTotali && i < totali.size(); ++i) {
+        const ChiaveTotali &r = totali[i];
         QVariantList v{r.deposito, r.articolo, r.lotto};
         for (const auto &x : r.totali.totali)
             v << numeroODNull(x);
@@ -1316,7 +1320,7 @@ bool ApplicaRigheAProgressivi(DatabaseAzienda &db,
     const QStringList chiaveArticolo{QStringLiteral("Codice Articolo")};
     // A document's few keys: both tables in one statement, one round trip (two tables, so the
     // two updates never meet a row of each other's).
-    if (!valori.isEmpty() && size_t(valoriTotali.size()) < RighePerCopia && size_t(valori.size()) < RighePerCopia) {
+    if (!valori.isEmpty() && !copiaTotali && size_t(valori.size()) < RighePerCopia) {
         const QString sql
             = QStringLiteral("WITH totali AS (%1) %2")
                   .arg(AggiornamentoInBlocco(QStringLiteral("Contabile Articoli"), chiaviTotali(), colonneTotali),
@@ -1326,7 +1330,41 @@ bool ApplicaRigheAProgressivi(DatabaseAzienda &db,
                                         {RigheJson(db, chiaviTotali() + colonneTotali, valoriTotali),
                                          RigheJson(db, chiaveArticolo + colonneArticolo, valori)}));
     }
-    ok = aggiornaInBlocco(db, QStringLiteral("Contabile Articoli"), chiaviTotali(), colonneTotali, valoriTotali);
+    if (copiaTotali) {
+        // The values as the lists would give them, each date converted once (a ledger spans few days).
+        AggiornamentoPostgres a(db, QStringLiteral("Contabile Articoli"), chiaviTotali(), colonneTotali);
+        CopiaPostgres &w = a.righe();
+        QHash<QDate, QVariant> date;
+        const auto data = [&](const QDate &d) {
+            if (!d.isValid()) {
+                w.nullo();
+                return;
+            }
+            auto it = date.constFind(d);
+            if (it == date.cend())
+                it = date.insert(d, db.dialetto().valorePerDb(QVariant(d)));
+            w.valore(*it);
+        };
+        const QVariant token = marca ? QVariant(*dove.token) : QVariant();
+        const QVariant postazione(s.IdPostazione);
+        for (const auto &r : totali) {
+            for (const auto &x : r.totali.totali)
+                x ? w.numero(*x) : w.nullo();
+            data(r.totali.dataUltimoAcquisto);
+            data(r.totali.dataUltimaVendita);
+            if (marca) {
+                w.valore(token);
+                w.valore(postazione);
+            }
+            w.testo(r.deposito);
+            w.testo(r.articolo);
+            w.testo(r.lotto);
+            w.fineRiga();
+        }
+        ok = a.applica();
+    } else {
+        ok = aggiornaInBlocco(db, QStringLiteral("Contabile Articoli"), chiaviTotali(), colonneTotali, valoriTotali);
+    }
     ok = ok
          && (valori.isEmpty()
              || aggiornaInBlocco(db, QStringLiteral("Anagrafica Articoli"), chiaveArticolo, colonneArticolo, valori));

@@ -55,7 +55,10 @@ int fette(DatabaseAzienda &db, qint64 righe)
 
 bool estremi(DatabaseAzienda &db, const QString &tabella, qint64 &primo, qint64 &ultimo)
 {
-    IstruzioneNativa q(db, QStringLiteral("SELECT min(rowid), max(rowid) FROM \"%1\"").arg(tabella));
+    // Each bound in a query of its own: SQLite seeks a lone min() or max() at one end of the table,
+    // but scans every row for the two together.
+    IstruzioneNativa
+        q(db, QStringLiteral("SELECT (SELECT min(rowid) FROM \"%1\"), (SELECT max(rowid) FROM \"%1\")").arg(tabella));
     if (!q.passo())
         return false;
     primo = q.nullo(0) ? 0 : q.intero(0);

@@ -257,7 +257,14 @@ bool inserisciNative(DatabaseAzienda &db, const QList<RigaMagazzino> &righe)
     while (i < righe.size()) {
         const RigaMagazzino &prima = righe.at(i);
         const QStringList altri = prima.altri.keys();
-        const QString sql = inserimentoRiga(prima.colonne());
+        // Save after save the same columns: their text is built again only when they change.
+        thread_local QStringList ultimeColonne;
+        thread_local QString ultimoTesto;
+        if (const QStringList colonne = prima.colonne(); colonne != ultimeColonne) {
+            ultimoTesto = inserimentoRiga(colonne);
+            ultimeColonne = colonne;
+        }
+        const QString sql = ultimoTesto;
         const std::shared_ptr<IstruzioneNativa> q = IstruzioneNativaConservata(db, sql);
         if (!q)
             return false;

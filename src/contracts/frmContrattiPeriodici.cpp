@@ -251,6 +251,8 @@ frmContrattiPeriodici::frmContrattiPeriodici(QWidget *parent)
                                              "x-office-spreadsheet",
                                              QStyle::SP_FileDialogListView);
         barra->insertAction(strumento(QStringLiteral("mnuRitorno")), fatture);
+        // Keys are handed out again with the new tool among them, so it gets one too.
+        ImpostaScorciatoieMenu(barra->actions());
         fatture->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(fatture);
         connect(fatture, &QAction::triggered, this, [this] { FattureContratti(); });
@@ -762,8 +764,9 @@ void frmContrattiPeriodici::ridimensiona()
     const QWidget *sfondo = area ? area->widget() : nullptr;
     if (!sfondo || sfondo->width() < area->viewport()->width())
         return;
-    ui->tabDettagli->setMaximumWidth(qMax(0, sfondo->width() - daTwips(500)));
-    ui->vsMovimenti->setMaximumWidth(qMax(0, sfondo->width() - daTwips(650)));
+    // Never narrower than their fields need: squeezed, the labels would lie over their fields.
+    ui->tabDettagli->setMaximumWidth(qMax(ui->tabDettagli->minimumSizeHint().width(), sfondo->width() - daTwips(500)));
+    ui->vsMovimenti->setMaximumWidth(qMax(ui->vsMovimenti->minimumSizeHint().width(), sfondo->width() - daTwips(650)));
 }
 
 void frmContrattiPeriodici::NoteAggiuntiveRiga()

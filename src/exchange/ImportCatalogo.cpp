@@ -636,8 +636,8 @@ private:
 // its last block. Made once over every row, the search's trigram indexes and the descriptions'
 // cost a fraction of their upkeep row by row. Taking an index away locks its table until the
 // run ends: the other workstations wait to read the items meanwhile, as fits a first load of
-// the catalogue. A smaller file, or a catalogue already holding more than a tenth as many items
-// as the file has lines, keeps the indexes.
+// the catalogue. A smaller file, a catalogue already holding more than a tenth as many items as
+// the file has lines, or tables another workstation is reading keep the indexes.
 class IndiciDopoLeRighe
 {
 public:
@@ -675,7 +675,22 @@ public:
                 definizioni << indici.valore(1).toString();
             }
         }
-        if (!db.eseguiTutti(via))
+        if (via.isEmpty())
+            return true;
+        // Both tables locked at once or not at all: a workstation still reading them keeps the
+        // run on its indexes rather than waiting for it (or failing on the wait).
+        QStringList nomi;
+        for (const QString &tabella : tabelle)
+            nomi << d.id(tabella);
+        if (!db.iniziaTransazione())
+            return false;
+        if (!db.eseguiTutti(
+                {QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE NOWAIT").arg(nomi.join(QStringLiteral(", ")))})) {
+            (void) db.annullaTransazione();
+            db.azzeraErrore();
+            return true;
+        }
+        if (!db.confermaTransazione() || !db.eseguiTutti(via))
             return false;
         m_definizioni = definizioni;
         return true;

@@ -738,6 +738,22 @@ TEST_P(ImportCatalogoTest, CatalogoInteroInArchivioVuoto)
     esegui(QStringLiteral("DROP INDEX \"prova descrizioni\""));
     EXPECT_EQ(oggetti(), oggettiPrima);
 
+    // Another workstation reading the items: the run keeps the indexes, without waiting for it.
+    if (pg) {
+        DatabaseAzienda altra;
+        ASSERT_TRUE(altra.apri(parametri()));
+        ASSERT_TRUE(altra.iniziaTransazione());
+        Query lettura(altra);
+        ASSERT_TRUE(lettura.esegui(QStringLiteral("SELECT COUNT(*) FROM \"Anagrafica Articoli\""), {}));
+        e = ImportaCatalogo(db, opzioni(FormatoCatalogo::Metel21, catalogo(QStringLiteral("ABC"), 0)));
+        ASSERT_TRUE(e.riuscito) << e.errore.toStdString();
+        EXPECT_EQ(oggetti(), oggettiPrima);
+        altra.annullaTransazione();
+        altra.chiudi();
+        esegui(QStringLiteral("DELETE FROM \"Prezzi Di Listino\""));
+        esegui(QStringLiteral("DELETE FROM \"Anagrafica Articoli\""));
+    }
+
     e = ImportaCatalogo(db, opzioni(FormatoCatalogo::Metel21, catalogo(QStringLiteral("ABC"), 0)));
     ASSERT_TRUE(e.riuscito) << e.errore.toStdString();
     EXPECT_EQ(std::tuple(e.nuoviArticoli, e.nuoviPrezzi), std::tuple(2500, 2500));

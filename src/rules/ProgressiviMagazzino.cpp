@@ -1321,10 +1321,26 @@ bool ApplicaRigheAProgressivi(DatabaseAzienda &db,
     // A document's few keys: both tables in one statement, one round trip (two tables, so the
     // two updates never meet a row of each other's).
     if (!valori.isEmpty() && !copiaTotali && size_t(valori.size()) < RighePerCopia) {
-        const QString sql
-            = QStringLiteral("WITH totali AS (%1) %2")
-                  .arg(AggiornamentoInBlocco(QStringLiteral("Contabile Articoli"), chiaviTotali(), colonneTotali),
-                       AggiornamentoInBlocco(QStringLiteral("Anagrafica Articoli"), chiaveArticolo, colonneArticolo));
+        QString articoliSql = AggiornamentoInBlocco(QStringLiteral("Anagrafica Articoli"),
+                                                    chiaveArticolo,
+                                                    colonneArticolo);
+        if (marca) {
+            // An item row that already holds these values and this save's own stamp is left as
+            // it is (still locked by the read above): a batch that sells the same items invoice
+            // after invoice would otherwise leave a dead copy of each wide row every time.
+            QStringList proprie, nuove;
+            for (const QString &c : std::as_const(colonneArticolo)) {
+                proprie << QStringLiteral("\"Anagrafica Articoli\".\"%1\"").arg(c);
+                nuove << QStringLiteral("v.\"%1\"").arg(c);
+            }
+            articoliSql += QStringLiteral(" AND (%1) IS DISTINCT FROM (%2)")
+                               .arg(proprie.join(QStringLiteral(", ")), nuove.join(QStringLiteral(", ")));
+        }
+        const QString sql = QStringLiteral("WITH totali AS (%1) %2")
+                                .arg(AggiornamentoInBlocco(QStringLiteral("Contabile Articoli"),
+                                                           chiaviTotali(),
+                                                           colonneTotali),
+                                     articoliSql);
         return concludi(eseguiPreparata(db,
                                         istruzionePreparata(db, sql),
                                         {RigheJson(db, chiaviTotali() + colonneTotali, valoriTotali),

@@ -380,6 +380,42 @@ TEST_P(Progressivi, InBloccoComeUnaRigaAllaVolta)
     EXPECT_DOUBLE_EQ(numero(Carichi, QStringLiteral("A1")), 4); // both rolled back
 }
 
+// Sale after sale of the same items by one writer: the stock rows take each sale, while an item
+// row that already holds the writer's stamp and unchanged purchase data is not written again
+// (on a server each rewrite would leave a dead copy of the row).
+TEST_P(Progressivi, VenditeRipetuteNonRiscrivonoLArticoloGiaMarcato)
+{
+    causaliAcquistoVendita();
+    articolo(QStringLiteral("A1"));
+    articolo(QStringLiteral("A2"));
+    const QList<RigaMagazzino> vendite{riga(QStringLiteral("002"), QStringLiteral("A1"), 2, 20),
+                                       riga(QStringLiteral("002"), QStringLiteral("A2"), 1, 10)};
+    DestinazioneProgressivi dove;
+    dove.token = 7;
+    // The row version a server keeps for the item (none on the embedded engine).
+    const auto versione = [&] {
+        if (GetParam() != MotoreDb::Postgres)
+            return QString();
+        Query q(db);
+        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT xmin::text FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" "
+                                            "= 'A1'"),
+                             {})
+                    && q.next());
+        return q.valore(0).toString();
+    };
+    QString dopoLaPrima;
+    for (int volta = 0; volta < 2; ++volta) {
+        TransazioneAzienda tr(db);
+        ASSERT_TRUE(ApplicaMovimentiAProgressivi(db, vendite, false, dove));
+        ASSERT_TRUE(tr.commit());
+        if (volta == 0)
+            dopoLaPrima = versione();
+    }
+    EXPECT_DOUBLE_EQ(numero(QStringLiteral("Quantità Scarichi"), QStringLiteral("A1")), 4);
+    EXPECT_EQ(versione(), dopoLaPrima);
+    EXPECT_EQ(campoArticolo(QStringLiteral("hWnd"), QStringLiteral("A1")).toLongLong(), 7);
+}
+
 // The same with lots moved apart: each lot its own stock row, the item's purchase data shared.
 TEST_P(Progressivi, InBloccoComeUnaRigaAllaVoltaPerLotti)
 {

@@ -415,6 +415,21 @@ public:
         return chiave.join(QChar(0x1f)).trimmed().toCaseFolded();
     }
 
+    // Runs a block insert readied on Qt's driver and adds to `creati` the keys it returns (the
+    // rows it created); false on a database error.
+    bool eseguiRaccogliendo(Query &q, QSet<QString> &creati) const
+    {
+        if (!q.esegui())
+            return false;
+        while (q.next()) {
+            QStringList k;
+            for (int c = 0; c < m_chiavi.size(); ++c)
+                k << q.valore(c).toString();
+            creati.insert(confrontabile(k));
+        }
+        return true;
+    }
+
     // Why the values cannot go into their columns (a text too long, an amount out of range),
     // alike on both engines; no error when they can.
     ErroreDb verifica(const QList<ScritturaChiave::Campo> &campi)
@@ -532,14 +547,8 @@ public:
             if (!q.prepara(m_sqlRighe))
                 return std::nullopt;
             q.aggiungi(RigheJson(m_db, m_nomiRighe, righe));
-            if (!q.esegui())
+            if (!eseguiRaccogliendo(q, creati))
                 return std::nullopt;
-            while (q.next()) {
-                QStringList k;
-                for (int c = 0; c < m_chiavi.size(); ++c)
-                    k << q.valore(c).toString();
-                creati.insert(confrontabile(k));
-            }
         } else {
             Query q(m_db);
             if (!q.prepara(sql))
@@ -551,14 +560,8 @@ public:
                     q.aggiungi(ScritturaChiave::perColonna(m_tabella, c.colonna, c.valore));
                 q.aggiungi(m_hWnd).aggiungi(m_postazione);
             }
-            if (!q.esegui())
+            if (!eseguiRaccogliendo(q, creati))
                 return std::nullopt;
-            while (q.next()) {
-                QStringList k;
-                for (int c = 0; c < m_chiavi.size(); ++c)
-                    k << q.valore(c).toString();
-                creati.insert(confrontabile(k));
-            }
         }
         QList<bool> esito;
         esito.reserve(n);

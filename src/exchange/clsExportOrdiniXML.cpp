@@ -27,9 +27,12 @@
 
 namespace {
 
-const QString NsOrdine = QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:OrderResponse-2");
-const QString NsCac = QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2");
-const QString NsCbc = QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2");
+// The order-response namespaces are fixed by the UBL 2.1 schemas the receiver validates against:
+// written to the letter, under their one common root.
+const QString RadiceNs = QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:");
+const QString NsOrdine = RadiceNs + QStringLiteral("OrderResponse-2");
+const QString NsCac = RadiceNs + QStringLiteral("CommonAggregateComponents-2");
+const QString NsCbc = RadiceNs + QStringLiteral("CommonBasicComponents-2");
 
 // Amounts carry two decimals, as the order-agreement profile allows no more.
 constexpr int DecimaliImporti = 2;

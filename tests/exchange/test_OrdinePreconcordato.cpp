@@ -192,9 +192,13 @@ TEST_P(OrdinePreconcordato, AlberoDelloEsempio)
     ASSERT_TRUE(MakeOrdinePreconcordato(db, *d, dati, file, errori));
     // Worked from the rows: 17.96 (2 x 10.50 less 10 % and 5 %) + 12 + 0.13 at 22 %, 30 exempt;
     // 2 % off the goods 60.09 is 1.20, VAT 22 % of 30.09 x 0.98 is 6.49.
+    // The UBL 2.1 schemas' namespaces, to the letter.
+    const std::string ns = "urn:oasis:names:specification:ubl:schema:xsd:";
     const std::string atteso
         = std::string(R"XML(<?xml version="1.0" encoding="UTF-8"?>
-<OrderResponse xmlns="urn:oasis:names:specification:ubl:schema:xsd:OrderResponse-2" xmlns:cac="urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2" xmlns:cbc="urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2">
+<OrderResponse xmlns=")XML")
+          + ns + R"XML(OrderResponse-2" xmlns:cac=")XML" + ns + R"XML(CommonAggregateComponents-2" xmlns:cbc=")XML" + ns
+          + std::string(R"XML(CommonBasicComponents-2">
   <cbc:CustomizationID>urn:fdc:peppol.eu:poacc:trns:order_agreement:3</cbc:CustomizationID>
   <cbc:ProfileID>urn:fdc:peppol.eu:poacc:bis:order_agreement:3</cbc:ProfileID>
   <cbc:ID>31</cbc:ID>

@@ -103,15 +103,15 @@ frmContrattiPeriodici::frmContrattiPeriodici(QWidget *parent)
     const auto &azienda = Sessione::corrente().azienda;
     contratti().titoloErrori = didascalia();
     dichiaraChiave(ui->txtCodiceContratto, ui->lblCod);
+    // The customer is the key's second part: Enter on the code goes there, not to "Genera".
+    QWidget::setTabOrder(ui->txtCodiceContratto, ui->txtCodiceCliente);
+    QWidget::setTabOrder(ui->txtCodiceCliente, ui->txtDataContratto);
     // The field too, not only its label, stops the customer's check while the mouse is on it.
     ui->txtCodiceContratto->installEventFilter(this);
     // F5 in the row's item is the field's own key, before any tool's.
     ui->txtCodiceArticolo->installEventFilter(this);
     if (QWidget *sfondo = findChild<QWidget *>(QStringLiteral("sfondo")))
         sfondo->installEventFilter(this);
-    for (QLayout *l : findChildren<QLayout *>())
-        for (QWidget *w : std::initializer_list<QWidget *>{ui->tabDettagli, ui->vsMovimenti})
-            l->setAlignment(w, Qt::AlignLeft);
     // The contract date is the first data field: entering it loads the contract.
     dichiaraDescrizione(ui->txtDataContratto, ui->lblDataContratto);
     comandoFinestra(QStringLiteral("mnuContrattiPeriodici"));
@@ -337,7 +337,7 @@ bool frmContrattiPeriodici::validaCliente()
     ui->txtRagioneSociale->setText(nome);
     if (!nome.isEmpty())
         return true;
-    if (StatoForm::tag(this) == QLatin1String("LOCK VALIDATION")) {
+    if (m_mouseSulCodice || StatoForm::tag(this) == QLatin1String("LOCK VALIDATION")) {
         // The user is going back to the contract code: no message, the focus goes there.
         QMetaObject::invokeMethod(
             this,
@@ -742,10 +742,14 @@ void frmContrattiPeriodici::FattureContratti()
 bool frmContrattiPeriodici::eventFilter(QObject *o, QEvent *e)
 {
     if (o == ui->txtCodiceContratto) {
-        if (e->type() == QEvent::Enter && !inStatoDati())
+        if (e->type() == QEvent::Enter && !inStatoDati()) {
             StatoForm::impostaTag(this, QStringLiteral("LOCK VALIDATION"));
-        else if (e->type() == QEvent::Leave && StatoForm::tag(this) == QLatin1String("LOCK VALIDATION"))
-            StatoForm::impostaTag(this, QString());
+            m_mouseSulCodice = true;
+        } else if (e->type() == QEvent::Leave) {
+            m_mouseSulCodice = false;
+            if (StatoForm::tag(this) == QLatin1String("LOCK VALIDATION"))
+                StatoForm::impostaTag(this, QString());
+        }
     } else if (o == ui->txtCodiceArticolo && e->type() == QEvent::ShortcutOverride) {
         const auto *k = static_cast<QKeyEvent *>(e);
         if (k->key() == Qt::Key_F5 && k->modifiers() == Qt::NoModifier)

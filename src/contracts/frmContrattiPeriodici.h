@@ -73,4 +73,7 @@ private:
     RigheGriglia<RigaContratto> m_righe;
     QList<QAbstractButton *> m_periodicita;
     QString m_articoloScelto; // the item of the row just picked from the grid: checked once less
+    // The mouse over the contract code: leaving the customer towards it is not checked. Kept
+    // apart from the form's tag, which entering the code clears before the customer's check runs.
+    bool m_mouseSulCodice = false;
 };

@@ -521,12 +521,14 @@ bool frmAnagraficaBase::tastoFinestra(QKeyEvent *e)
     }
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && mod == Qt::NoModifier) {
         // In key entry Enter leaves the code as Tab does (checked, then the record loaded),
-        // keypad Enter too; in the data state it saves and starts anew.
+        // keypad Enter too, and so does a second part of the key such as a customer code; in the
+        // data state it saves and starts anew.
         if (m_txtChiave && m_txtChiave->isEnabled()) {
-            if (campo != m_txtChiave)
+            auto *testo = qobject_cast<QLineEdit *>(campo);
+            if (!testo)
                 return false;
             QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-            QCoreApplication::sendEvent(m_txtChiave, &tab);
+            QCoreApplication::sendEvent(testo, &tab);
             return true;
         }
         if (!ValidateControls())

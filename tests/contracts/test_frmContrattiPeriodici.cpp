@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -211,6 +212,17 @@ TEST_P(frmContrattiPeriodiciTest, NavigazioneCodiceUsatoECancellazione)
     EXPECT_TRUE(campo<QLabel>(w, "lblCodiceUtilizzato")->isVisible());
     EXPECT_FALSE(w->strumento(QStringLiteral("mnuCancella"))->isEnabled());
 
+    // Enter leaves each part of the key as Tab does: the code, then the customer, loads K2.
+    w = apriFinestra<frmContrattiPeriodici>();
+    campo(w, "txtCodiceContratto")->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("K2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), campo(w, "txtCodiceCliente"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("42"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(StatoForm::tag(w), StatoForm::Dati);
+    EXPECT_EQ(campo<QTableWidget>(w, "vsMovimenti")->rowCount(), 2);
+
     // K2 of its customer deleted with its rows.
     w = apriFinestra<frmContrattiPeriodici>();
     chiave(w, QStringLiteral("K2"), QStringLiteral("42"));
@@ -276,6 +288,11 @@ TEST_P(frmContrattiPeriodiciTest, NotaAggiuntivaEClienteLasciatoVersoIlCodice)
     auto *sfondo = w->findChild<QWidget *>(QStringLiteral("sfondo"));
     EXPECT_EQ(campo<QTabWidget>(w, "tabDettagli")->maximumWidth(), sfondo->width() - 500 / 15);
     EXPECT_EQ(campo<QTableWidget>(w, "vsMovimenti")->maximumWidth(), sfondo->width() - 650 / 15);
+    // And the grid fills its page up to that width, not only its few columns' own.
+    auto *griglia = campo<QTableWidget>(w, "vsMovimenti");
+    const int posto = griglia->parentWidget()->layout()->contentsRect().width();
+    EXPECT_GT(posto, 1000);
+    EXPECT_EQ(griglia->width(), qMin(griglia->maximumWidth(), posto));
 }
 
 // The invoicing run from the contract window: the plan written for the due instalments, one

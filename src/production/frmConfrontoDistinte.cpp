@@ -25,7 +25,7 @@ frmConfrontoDistinte::frmConfrontoDistinte(QWidget *parent)
 {
     ui->setupUi(this);
     preparaStampa();
-    ui->mnuStampa->setObjectName(QStringLiteral("mnuElabora"));
+    strumentoElabora();
     // A code the items lack only beeps: the run explodes it all the same.
     for (auto [codice, descrizione, etichetta] : {std::tuple{ui->txtCodDiba_0, ui->txtDesDiba_0, ui->lblCod_0},
                                                   std::tuple{ui->txtCodDiba_1, ui->txtDesDiba_1, ui->lblCod_1}}) {

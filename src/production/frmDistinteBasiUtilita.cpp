@@ -31,7 +31,7 @@ frmDistinteBasiUtilita::frmDistinteBasiUtilita(QWidget *parent)
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmDistinteBasiUtilità"));
     preparaStampa();
-    ui->mnuStampa->setObjectName(QStringLiteral("mnuElabora"));
+    strumentoElabora();
     m_pannello = new PannelloDistinte(this, *m_campi, PannelloDistinte::Finestra::Scalare);
     m_campi->aggiungi(ui->chkIncludiObsolete, GestoreCampi::Aspetto::Proprio);
     ui->txtDaCodiceComp->setStatusTip(

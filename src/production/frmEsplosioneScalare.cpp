@@ -25,7 +25,7 @@ frmEsplosioneScalare::frmEsplosioneScalare(QWidget *parent)
 {
     ui->setupUi(this);
     preparaStampa();
-    ui->mnuStampa->setObjectName(QStringLiteral("mnuElabora"));
+    strumentoElabora();
     m_pannello = new PannelloDistinte(this, *m_campi, PannelloDistinte::Finestra::Scalare);
     m_campi->aggiungi(ui->cmbTipoScarico, GestoreCampi::Aspetto::Proprio);
     m_campi->aggiungi(ui->chkSaltoPagina, GestoreCampi::Aspetto::Proprio);

@@ -32,7 +32,7 @@ frmGenerazioneListiniDiba::frmGenerazioneListiniDiba(QWidget *parent)
 {
     ui->setupUi(this);
     preparaStampa();
-    ui->mnuStampa->setObjectName(QStringLiteral("mnuElabora"));
+    strumentoElabora();
 
     m_campi->aggiungi(ui->txtListinoGen, GestoreCampi::Aspetto::Campo);
     m_campi->validazione(ui->txtListinoGen, [this] { return validaListino(); });

@@ -18,7 +18,7 @@ frmStampaValorizzata::frmStampaValorizzata(QWidget *parent)
     ui->setupUi(this);
     preparaStampa();
     // The run's tool: it explodes and values before it prints.
-    ui->mnuStampa->setObjectName(QStringLiteral("mnuElabora"));
+    strumentoElabora();
     m_pannello = new PannelloDistinte(this, *m_campi, PannelloDistinte::Finestra::Valorizzata);
     for (QWidget *w : std::initializer_list<QWidget *>{ui->cmbTipoStampa,
                                                        ui->cmbTipoValorizzazione,

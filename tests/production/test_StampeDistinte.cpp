@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTest>
@@ -309,7 +310,8 @@ TEST_P(StampeDistinteTest, FinestraValorizzataDaTastiera)
     EXPECT_TRUE(t.contains(QStringLiteral("STAMPA VALORIZZATA DISTINTE BASI ANALITICA")));
     EXPECT_TRUE(t.contains(QStringLiteral("Telaio semplice")));
     EXPECT_FALSE(t.contains(QStringLiteral("Telaio doppio"))) << "T2 is past the last code";
-    EXPECT_TRUE(w->findChild<QAction *>(QStringLiteral("mnuElabora")));
+    // The run's tool takes the run's key, as in every other window.
+    EXPECT_EQ(w->findChild<QAction *>(QStringLiteral("mnuElabora"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+R")));
 
     // Esc closes and keeps the choices, the print kind aside.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -325,6 +327,7 @@ TEST_P(StampeDistinteTest, FinestraScalareDaTastiera)
 {
     auto *w = apriFinestra<frmEsplosioneScalare>();
     EXPECT_TRUE(campo<QRadioButton>(w, "optTutte")->isChecked());
+    EXPECT_EQ(w->findChild<QAction *>(QStringLiteral("mnuElabora"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+R")));
     campo(w, "txtDaCodiceArticolo")->setFocus(Qt::TabFocusReason);
     EXPECT_TRUE(
         campo<QLabel>(w, "pnlStato")->text().startsWith(QStringLiteral(" Digitare il Codice distinta di partenza")));

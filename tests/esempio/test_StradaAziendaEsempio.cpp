@@ -2,7 +2,8 @@
 // use: a quote, the commitment made from it, two DDTs fulfilling it, a deferred invoice of both,
 // its print and e-invoice, a received e-invoice, a credit note and a hand load, with no message on
 // the way and the stock right at each step; then the roads of the shipped documents: the periodic
-// contracts' invoices, the retail chain's Filconad file and the accounting export.
+// contracts' invoices, the retail chain's Filconad file, the accounting export, the year-end
+// inventory and journal, the bank receipts' lists and files, and the warehouse closing.
 #include "contracts/FattureContratti.h"
 #include "contracts/StampeContratti.h"
 #include "core/Impostazioni.h"
@@ -37,6 +38,13 @@
 #include "printing/SuperficieStampa.h"
 #include "printing/clsVelograf.h"
 #include "production/clsODP.h"
+#include "documents/RegistrazioneStampa.h"
+#include "receivables/EmissioneEffetti.h"
+#include "receivables/RegistroScadenze.h"
+#include "receivables/StampaBrogliaccio.h"
+#include "receivables/clsDistinteEffetti.h"
+#include "warehouse/ChiusuraMagazzino.h"
+#include "warehouse/Inventario.h"
 #include "warehouse/MovimentoMagazzino.h"
 
 #include <QDir>
@@ -674,6 +682,300 @@ TEST_P(StradaAziendaEsempio, FattureInTeamSystem)
     const auto ancora = EsportazioneTeamSystem::Esporta(sdb(), file, QDate(2026, 1, 1), QDate(2026, 12, 31), false, imp);
     EXPECT_FALSE(ancora.errore);
     EXPECT_EQ(ancora.documenti, 0);
+}
+
+// The inventory at the year's end on the shipped sample: every item in stock has a value by FIFO
+// (the opening stock taken from the 2025 layer of the history) and by standard cost, the rows
+// adding up to the totals; the journal lists the shipped DDTs and invoices.
+TEST_P(StradaAziendaEsempio, InventarioDiFineAnnoEBrogliaccio)
+{
+    const QString postazione = Sessione::corrente().IdPostazione;
+    Inventario inventario(sdb());
+    const struct
+    {
+        int metodo;
+        QStringList righe; // item/quantity/total value
+        const char *totale;
+    } attesi[] = {
+        // CV2515 and DA0800 within the year's loads; LA0005 and VT1060 below their opening
+        // stock, from the 2025 layer; VT0850 over both own deposits (3,900 + 1,000).
+        {5,
+         {"CV2515/850/510.00", "DA0800/5000/100.00", "LA0005/180/342.00", "VT0850/4900/401.80", "VT1060/300/40.50"},
+         "1394.30"},
+        {3,
+         {"CV2515/850/527.00", "DA0800/5000/105.00", "LA0005/180/333.00", "VT0850/4900/416.50", "VT1060/300/42.00"},
+         "1423.50"},
+    };
+    for (const auto &a : attesi) {
+        SelezioneInventario s;
+        s.data = QDate(2026, 12, 31);
+        s.metodo = a.metodo;
+        ASSERT_TRUE(inventario.MakeDatiInventario(postazione, s)) << a.metodo;
+        nienteDetto("inventario");
+        Query q(sdb());
+        ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"Codice Articolo\", \"Quantita\", \"ValoreTotale\" FROM "
+                                            "\"Elaborazioni Inventario\" WHERE \"ClientName\" = ? ORDER BY "
+                                            "\"Codice Articolo\""),
+                             {postazione}));
+        QStringList righe;
+        Valuta somma;
+        while (q.next()) {
+            const Valuta valore = Valuta::daDouble(q.numero(QStringLiteral("ValoreTotale")));
+            EXPECT_GT(valore, Valuta()) << q.testo(QStringLiteral("Codice Articolo")).toStdString();
+            somma += valore;
+            righe << QStringLiteral("%1/%2/%3")
+                         .arg(q.testo(QStringLiteral("Codice Articolo")).trimmed())
+                         .arg(q.numero(QStringLiteral("Quantita")))
+                         .arg(valore.testo(2));
+        }
+        EXPECT_EQ(righe, a.righe) << a.metodo;
+        ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"Valore\" FROM \"Elaborazioni Inventario Totali\" WHERE "
+                                            "\"ClientName\" = ? AND \"Deposito\" = '000000' AND \"IndiceValore\" = ?"),
+                             {postazione, a.metodo}));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.valuta(QStringLiteral("Valore")).testo(2), QString::fromLatin1(a.totale)) << a.metodo;
+        EXPECT_EQ(somma.testo(2), QString::fromLatin1(a.totale)) << a.metodo;
+    }
+
+    // The synthetic journal of the year: the four DDTs, then the invoices and the credit note.
+    for (const bool fatture : {false, true}) {
+        SelezioneBrogliaccio s;
+        s.fatture = fatture;
+        s.daData = QDate(2026, 1, 1);
+        s.aData = QDate(2026, 12, 31);
+        const IstruzioneReport r = StampaBrogliaccio::istruzione(s, false);
+        Query q(sdb());
+        ASSERT_TRUE(q.esegui(r.sql, r.valori));
+        QStringList documenti;
+        while (q.next())
+            documenti << QStringLiteral("%1 %2 %3")
+                             .arg(q.testo(QStringLiteral("Tipo documento")).trimmed(),
+                                  q.testo(QStringLiteral("Numero")).trimmed(),
+                                  QString::number(q.numero(QStringLiteral("TotaleDocumento")), 'f', 2));
+        EXPECT_EQ(documenti,
+                  fatture ? QStringList({QStringLiteral("FATTURA DIFFERITA 31 314.76"),
+                                         QStringLiteral("FATTURA DIFFERITA 33 191.78"),
+                                         QStringLiteral("NOTA CREDITO 35 -51.85")})
+                          : QStringList({QStringLiteral("DDT 12 312.32"),
+                                         QStringLiteral("DDT 16 122.24"),
+                                         QStringLiteral("DDT 17 69.54"),
+                                         QStringLiteral("DDT 20 799.10")}));
+    }
+    nienteDetto("brogliaccio");
+}
+
+// The building firm's March invoice, paying by bank receipt, printed: its instalment posted
+// with the customer's bank. It goes to the company bank in an April list, the two receipts
+// still open at the year's end in a December one (the October and November lists the sample
+// ships hold the others); the RIBA files of both new lists, one a list, hold each receipt's
+// records and the list's total, and issue them; the April receipt is paid.
+TEST_P(StradaAziendaEsempio, RicevuteBancarieInDistintaEFileRiba)
+{
+    {
+        DocumentoVendita f(sdb(), QStringLiteral("FATTURA DIFFERITA"), 7);
+        ASSERT_EQ(f.carica(31, QString()), DocumentoVendita::EsitoCaricamento::Caricato);
+        const EsitoRegistrazione r = AggiornaScadenziario(sdb(), f);
+        ASSERT_TRUE(r.riuscita) << r.avvisi.join(u'\n').toStdString();
+        EXPECT_EQ(r.scadenze, 1);
+    }
+    nienteDetto("registrazione della fattura");
+    // number/kind/due/amount/bank/in a list/issued/list/paid
+    const auto registro = [&](const QString &dove) {
+        Query q(sdb());
+        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT * FROM \"Scadenziario\" WHERE ") + dove
+                                 + QStringLiteral(" ORDER BY \"Numero Progressivo\""),
+                             {}));
+        QStringList r;
+        while (q.next())
+            r << QStringList{q.testo(QStringLiteral("Numero Progressivo")),
+                             q.testo(QStringLiteral("Tipo di Effetto")).trimmed(),
+                             q.data(QStringLiteral("Data Scadenza")).date().toString(QStringLiteral("dd-MM-yyyy")),
+                             q.valuta(QStringLiteral("Importo Scadenza")).testo(2),
+                             q.testo(QStringLiteral("Codice banca")).trimmed(),
+                             QString::number(int(q.flag(QStringLiteral("Distinta")))),
+                             QString::number(int(q.flag(QStringLiteral("Emesso")))),
+                             q.testo(QStringLiteral("Progressivo Distinta")),
+                             q.valuta(QStringLiteral("Importo Pagato")).testo(2)}
+                     .join(u'/');
+        return r;
+    };
+    const QStringList rata31 = registro(QStringLiteral("\"Numero Documento\" = 31"));
+    ASSERT_EQ(rata31.size(), 1);
+    EXPECT_EQ(rata31.at(0), QStringLiteral("11/RB/30-04-2026/314.76/00001/0/0/0/0.00"));
+
+    clsDistinteEffetti distinte(sdb());
+    const struct
+    {
+        QDate data, limite;
+        QList<qint32> effetti;
+        const char *totale;
+    } liste[] = {
+        {QDate(2026, 4, 10), QDate(2026, 4, 30), {11}, "314.76"},
+        // By due date, then customer.
+        {QDate(2026, 12, 10), QDate(2026, 12, 31), {2, 3}, "2135.00"},
+    };
+    for (const auto &l : liste) {
+        const QList<RigaDistinta> liberi = distinte.LocalizzaEffettiDaEmettere(QStringLiteral("RB"), l.limite);
+        QList<qint32> numeri;
+        for (const RigaDistinta &r : liberi)
+            numeri << r.numeroProgressivo;
+        ASSERT_EQ(numeri, l.effetti);
+        TestataDistinta t;
+        t.numero = distinte.GetMaxDiNumeroDistinta() + 1;
+        t.data = l.data;
+        t.banca = QStringLiteral("00001");
+        t.agenzia = QStringLiteral("00001");
+        t.tipoPresentazione = 2;
+        t.dataRB = l.limite;
+        ASSERT_EQ(distinte.salva(t, liberi, true, 7), clsDistinteEffetti::Esito::Salvato);
+        EXPECT_EQ(t.importo.testo(2), QString::fromLatin1(l.totale));
+    }
+    nienteDetto("distinte");
+    // With the October and November lists the sample ships.
+    EXPECT_EQ(registro(QStringLiteral("\"Distinta\" <> 0")).size(), 5);
+
+    // The files, definitive: every record 120 characters; the header, seven records a receipt
+    // and the closing record with the receipts and their total in cents.
+    EmissioneEffetti emissione(sdb());
+    SelezioneEmissione sel;
+    sel.operazione = OperazioneEmissione::Riba;
+    sel.emissione = QDate(2026, 12, 10);
+    EmissioneEffetti::OpzioniRiba o;
+    o.definitiva = true;
+    QStringList scritti;
+    ASSERT_TRUE(emissione.generaRiba(
+        sel, o, [&](const QString &, qint32) -> std::optional<QString> { return cartella(); }, &scritti));
+    nienteDetto("file RIBA");
+    ASSERT_EQ(scritti,
+              QStringList({cartella() + QStringLiteral("/RIB05428_003.TXT"),
+                           cartella() + QStringLiteral("/RIB05428_004.TXT")}));
+    for (int i = 0; i < 2; ++i) {
+        QFile f(scritti.at(i));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QList<QByteArray> record = f.readAll().split('\n');
+        ASSERT_EQ(record.takeLast(), QByteArray());
+        const qsizetype effetti = liste[i].effetti.size();
+        ASSERT_EQ(record.size(), 2 + 7 * effetti);
+        for (const QByteArray &r : std::as_const(record))
+            EXPECT_EQ(r.size(), 121) << r.toStdString();
+        Valuta somma;
+        for (qsizetype n = 0; n < effetti; ++n) {
+            const QByteArray &r14 = record.at(1 + 7 * n);
+            ASSERT_TRUE(r14.startsWith(" 14"));
+            somma += Valuta::daDouble(r14.mid(33, 13).toLongLong() / 100.0);
+        }
+        EXPECT_EQ(somma.testo(2), QString::fromLatin1(liste[i].totale));
+        const QByteArray &ef = record.last();
+        ASSERT_TRUE(ef.startsWith(" EF"));
+        EXPECT_EQ(ef.mid(45, 7).toInt(), effetti);
+        EXPECT_EQ(Valuta::daDouble(ef.mid(52, 15).toLongLong() / 100.0).testo(2), QString::fromLatin1(liste[i].totale));
+        EXPECT_EQ(ef.mid(82, 7).toInt(), record.size());
+    }
+    EXPECT_EQ(registro(QStringLiteral("\"Emesso\" <> 0")).size(), 5);
+
+    // The April receipt paid.
+    RegistroScadenze scadenze(sdb());
+    QList<RegistroScadenze::Cambio> cambi;
+    ASSERT_TRUE(scadenze.paga({11}, QDate(2026, 4, 30), cambi));
+    ASSERT_EQ(cambi.size(), 1);
+    EXPECT_EQ(cambi.at(0).dopo->importoPagato.testo(2), QStringLiteral("314.76"));
+    nienteDetto("pagamento");
+    EXPECT_EQ(registro(QStringLiteral("\"Numero Progressivo\" = 11")),
+              QStringList({QStringLiteral("11/RB/30-04-2026/314.76/00001/1/1/3/314.76")}));
+}
+
+// The warehouse closed on 31 December 2026 by FIFO: no message but its final one; the openings
+// of 2027 are the stock of every deposit, item and lot at that date, and the 2026 layer heads
+// the history, 2025's behind it.
+TEST_P(StradaAziendaEsempio, ChiusuraDiMagazzinoAFineAnno)
+{
+    // Deposit/item/lot/quantity/value rows of a statement.
+    const auto leggi = [&](const QString &sql, const QVariantList &valori) {
+        Query q(sdb());
+        EXPECT_TRUE(q.esegui(sql, valori));
+        QStringList r;
+        while (q.next())
+            r << QStringLiteral("%1/%2/%3/%4")
+                     .arg(q.testo(QStringLiteral("d")).trimmed(),
+                          q.testo(QStringLiteral("a")).trimmed(),
+                          q.testo(QStringLiteral("l")).trimmed())
+                     .arg(q.numero(QStringLiteral("q")));
+        return r;
+    };
+    const QString esistenza = QStringLiteral(
+        "\"Quantità Giacenza Iniziale\" + \"Quantità Carichi\" + \"Quantità altri Carichi\" - \"Quantità Scarichi\" - "
+        "\"Quantità altri Scarichi\"");
+    const QStringList giacenze = leggi(QStringLiteral(
+                                           "SELECT \"Deposito\" AS d, \"Codice Articolo\" AS a, \"Lotto\" AS "
+                                           "l, %1 AS q FROM \"Contabile Articoli\" WHERE %1 <> 0 ORDER BY "
+                                           "1, 2, 3")
+                                           .arg(esistenza),
+                                       {});
+    ASSERT_EQ(giacenze.size(), 6) << giacenze.join(u'|').toStdString();
+
+    ChiusuraMagazzino chiusura(sdb());
+    ParametriChiusura p;
+    p.dataChiusura = QDate(2026, 12, 31);
+    p.causale = chiusura.causaleProposta();
+    p.numero = 1;
+    p.dataDocumento = QDate(2027, 1, 1);
+    p.dataRegistrazione = QDate(2027, 1, 1);
+    p.metodo = 5;
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    ASSERT_TRUE(chiusura.MakeCambioEsercizio(Sessione::corrente().IdPostazione, p));
+    QStringList detti = avvisi.testi();
+    ASSERT_EQ(detti.size(), 2) << detti.join(u'\n').toStdString();
+    EXPECT_TRUE(detti.at(0).startsWith(QStringLiteral("Questo programma ricostruisce")));
+    EXPECT_EQ(detti.at(1), ChiusuraMagazzino::messaggioFinale(p.dataChiusura));
+    avvisi.azzera();
+
+    const QVariantList apertura{QDateTime(QDate(2027, 1, 1), QTime(0, 0))};
+    EXPECT_EQ(leggi(QStringLiteral(
+                        "SELECT \"Deposito\" AS d, \"Codice Articolo\" AS a, \"Lotto\" AS l, SUM(\"Quantità\") "
+                        "AS q FROM \"Movimenti Magazzino\" WHERE \"Data Registrazione\" = ? GROUP BY 1, 2, 3 "
+                        "ORDER BY 1, 2, 3"),
+                    apertura),
+              giacenze);
+    // Valued by FIFO: what is left of the opening stock at the 2025 layer's price.
+    QStringList valori;
+    {
+        Query q(sdb());
+        ASSERT_TRUE(
+            q.esegui(QStringLiteral("SELECT \"Codice Articolo\", \"IMPORTO\" FROM \"Movimenti Magazzino\" WHERE "
+                                    "\"Data Registrazione\" = ? ORDER BY \"Deposito\", \"Codice Articolo\""),
+                     apertura));
+        while (q.next())
+            valori << q.testo(QStringLiteral("Codice Articolo")).trimmed() + u' '
+                          + q.valuta(QStringLiteral("IMPORTO")).testo(2);
+    }
+    EXPECT_EQ(valori,
+              QStringList({QStringLiteral("CV2515 510.00"),
+                           QStringLiteral("DA0800 100.00"),
+                           QStringLiteral("LA0005 342.00"),
+                           QStringLiteral("VT0850 319.80"),
+                           QStringLiteral("VT1060 40.50"),
+                           QStringLiteral("VT0850 82.00")}));
+    // The 2026 layer first, 2025's behind it.
+    {
+        Query q(sdb());
+        ASSERT_TRUE(q.esegui(QStringLiteral("SELECT * FROM \"Storico LIFO\" WHERE \"Codice Articolo\" = 'LA0005'"), {}));
+        ASSERT_TRUE(q.next());
+        QStringList strati;
+        for (int n = 1; n <= 2; ++n) {
+            QStringList v;
+            for (const char *c : {"Quantità LIFO anno ",
+                                  "Valore LIFO anno ",
+                                  "Quantità FIFO anno ",
+                                  "Valore FIFO anno ",
+                                  "Tipo Valorizzazione "})
+                v << QString::number(q.numero(QString::fromUtf8(c) + QString::number(n)));
+            strati << v.join(u' ');
+        }
+        EXPECT_EQ(strati, QStringList({QStringLiteral("180 342 0 1.9 5"), QStringLiteral("200 380 600 1.9 0")}));
+    }
+    Query q(sdb());
+    ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"Inizio anno fiscale\" FROM \"Tabella Azienda\""), {}) && q.next());
+    EXPECT_EQ(q.data(QStringLiteral("Inizio anno fiscale")).date(), QDate(2027, 1, 1));
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(StradaAziendaEsempio);

@@ -12,6 +12,8 @@
 #include "core/PasswordDatabase.h"
 #include "core/Percorsi.h"
 #include "core/Sessione.h"
+#include "core/TestoAnsi.h"
+#include "core/db/AperturaAnticipata.h"
 #include "core/db/Schema.h"
 #include "core/frmPasswordDB.h"
 #include "core/ui/RegistroFinestre.h"
@@ -29,6 +31,7 @@
 #include <QBuffer>
 #include <QCloseEvent>
 #include <QDate>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
@@ -143,6 +146,20 @@ private:
     std::thread m_filo;
     RiservaMemoria m_memoria;
 };
+// The active company's database as LeggiAziendaAttiva will find it, read without a word to the
+// user (the start reads the files again and tells what is amiss): none when anything is.
+ParametriConnessione aziendaAttivaPrevista()
+{
+    QFile f(PercorsoAziAtti());
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QStringList righe = TestoAnsi::righe(f.readAll());
+    const QString codice = righe.value(1).trimmed().toUpper();
+    FileParametriAzienda p;
+    if (!IsCodiceAziendaValido(codice) || !LeggiFileParametri(PercorsoFileParametri(codice), &p) || p.coppieLette < 4)
+        return {};
+    return ConnessioneAzienda(codice, p.archiviAzienda, p.tipoDatabase, QString(), QString());
+}
 } // namespace
 
 frmCorvella::frmCorvella(QWidget *parent)
@@ -150,6 +167,8 @@ frmCorvella::frmCorvella(QWidget *parent)
     , ui(std::make_unique<Ui::frmCorvella>())
 {
     g_istanza = this;
+    // The company's schema is read on another core while the window is built.
+    AperturaAnticipata::avvia(aziendaAttivaPrevista());
     Preparazione::avvia();
     ui->setupUi(this);
     setAttribute(Qt::WA_QuitOnClose, true);
@@ -162,6 +181,7 @@ frmCorvella::frmCorvella(QWidget *parent)
 
 frmCorvella::~frmCorvella()
 {
+    AperturaAnticipata::rinuncia();
     Preparazione::attendi();
     RegistroFinestre::impostaEsecutoreComandi({});
     RegistroFinestre::impostaStatoStrumenti({});
@@ -343,6 +363,9 @@ bool frmCorvella::avvia()
     // While company management waits for a choice nothing is being connected.
     if (!esiste)
         messaggioBarraStato(TestoSceltaAzienda);
+    // Only the active company's own opening takes the connection made ahead.
+    if (attiva != AziendaLetta || !esiste)
+        AperturaAnticipata::rinuncia();
     switch (attiva) {
     case AziendaErrore:
         avvisi().beep();
@@ -362,6 +385,7 @@ bool frmCorvella::avvia()
             apriAziendaAttiva(Chiamante::Avvio);
         break;
     }
+    AperturaAnticipata::rinuncia();
     if (m_terminato)
         return false;
     impostaSfondo();

@@ -1,4 +1,5 @@
 #include "core/Ambiente.h"
+#include "core/db/AperturaAnticipata.h"
 #include "core/db/CancellazioneCopie.h"
 #include "core/db/CreazioneDatabase.h"
 #include "core/db/DatabaseAzienda.h"
@@ -834,6 +835,79 @@ TEST_F(AperturaSqliteTest, FingerprintThatCannotBeReadDoesNotOpen)
     EXPECT_FALSE(db.apri(p));
     EXPECT_TRUE(db.ultimoErrore().presente());
     EXPECT_NE(db.ultimoErrore().numero, ErroreDb::PasswordNonValida);
+}
+
+// The connection the start makes ahead is taken by the first opening of its file, however the
+// path spells it, and that opening still checks the password; an opening of another file leaves
+// it waiting.
+TEST_F(AperturaSqliteTest, ConnectionMadeAheadIsTakenWithItsChecks)
+{
+    ParametriConnessione p;
+    p.percorso = cartella.percorso() + QStringLiteral("/001ARCHI.MDB");
+    QString errore;
+    ASSERT_TRUE(CreazioneDatabase::creaDaTemplate(p, Ambiente::percorsoTemplate(), &errore)) << errore.toStdString();
+    {
+        DatabaseAzienda db;
+        ASSERT_TRUE(db.apri(p));
+        ASSERT_TRUE(ProtezioneDb::imposta(db, QStringLiteral("Segreta1")));
+    }
+    const qsizetype connessioni = QSqlDatabase::connectionNames().size();
+    ParametriConnessione altraGrafia = p;
+    altraGrafia.percorso = cartella.percorso() + QStringLiteral("/./001ARCHI.MDB");
+    for (const QString &password : {QStringLiteral("sbagliata"), QStringLiteral("Segreta1")}) {
+        AperturaAnticipata::avvia(p);
+        EXPECT_EQ(QSqlDatabase::connectionNames().size(), connessioni + 1);
+        ParametriConnessione modello;
+        modello.percorso = Ambiente::percorsoTemplate();
+        modello.soloLettura = true;
+        DatabaseAzienda altro;
+        ASSERT_TRUE(altro.apri(modello));
+        altro.chiudi();
+        EXPECT_EQ(QSqlDatabase::connectionNames().size(), connessioni + 1);
+
+        DatabaseAzienda db;
+        altraGrafia.password = password;
+        const bool giusta = password == QStringLiteral("Segreta1");
+        EXPECT_EQ(db.apri(altraGrafia), giusta);
+        EXPECT_EQ(QSqlDatabase::connectionNames().size(), connessioni + (giusta ? 1 : 0));
+        if (giusta)
+            EXPECT_EQ(contaRighe(db, QStringLiteral("Protezione Database")), 1);
+        else
+            EXPECT_EQ(db.ultimoErrore().numero, ErroreDb::PasswordNonValida);
+    }
+}
+
+// A file put in place of the one opened ahead (a restored copy) is read afresh, and a connection
+// never taken is closed when the start gives it up.
+TEST_F(AperturaSqliteTest, FileReplacedAfterTheConnectionMadeAheadIsReadAfresh)
+{
+    ParametriConnessione p;
+    p.percorso = cartella.percorso() + QStringLiteral("/001ARCHI.MDB");
+    ParametriConnessione copia;
+    copia.percorso = cartella.percorso() + QStringLiteral("/002ARCHI.MDB");
+    QString errore;
+    for (const ParametriConnessione &c : {p, copia})
+        ASSERT_TRUE(CreazioneDatabase::creaDaTemplate(c, Ambiente::percorsoTemplate(), &errore))
+            << errore.toStdString();
+    {
+        DatabaseAzienda db;
+        ASSERT_TRUE(db.apri(copia));
+        ASSERT_TRUE(db.esegui(QStringLiteral("CREATE TABLE \"Solo Nella Copia\" (\"n\" INTEGER)")));
+    }
+    const qsizetype connessioni = QSqlDatabase::connectionNames().size();
+    AperturaAnticipata::avvia(p);
+    ASSERT_TRUE(QFile::remove(p.percorso));
+    ASSERT_TRUE(QFile::rename(copia.percorso, p.percorso));
+    {
+        DatabaseAzienda db;
+        ASSERT_TRUE(db.apri(p));
+        EXPECT_TRUE(db.esegui(QStringLiteral("SELECT COUNT(*) FROM \"Solo Nella Copia\"")));
+    }
+    EXPECT_EQ(QSqlDatabase::connectionNames().size(), connessioni);
+
+    AperturaAnticipata::avvia(p);
+    AperturaAnticipata::rinuncia();
+    EXPECT_EQ(QSqlDatabase::connectionNames().size(), connessioni);
 }
 
 // A table whose name holds a "/" cannot name its sample file: the file's first line names it.

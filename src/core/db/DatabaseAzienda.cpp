@@ -2,6 +2,7 @@
 
 #include "core/db/ControlloIstruzioni.h"
 
+#include "core/db/AperturaAnticipata.h"
 #include "core/db/ConnessioniChiuse.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/FunzioniSqlite.h"
@@ -9,16 +10,20 @@
 #include "core/db/Query.h"
 
 #include <QAtomicInteger>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QUrl>
 #include <QtDebug>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
+#include <thread>
 #include <utility>
 
 namespace {
@@ -71,7 +76,117 @@ bool stessoDatabase(const ParametriConnessione &a, const ParametriConnessione &b
            && ca.value(QStringLiteral("port")) == cb.value(QStringLiteral("port"))
            && databasePostgres(a).compare(databasePostgres(b), Qt::CaseInsensitive) == 0;
 }
+
+// Every read-write company connection is opened so: a bounded wait on a busy database, then the
+// lock error.
+void impostaSqlite(QSqlDatabase &db, const QString &percorso)
+{
+    db.setDatabaseName(percorso);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+}
+
+// The file itself, so that one put in place of it (a restored copy) is never read through a
+// connection made to the file before it.
+bool identitaFile(const QString &percorso, dev_t *dispositivo, ino_t *nodo)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(percorso).constData(), &st) != 0)
+        return false;
+    *dispositivo = st.st_dev;
+    *nodo = st.st_ino;
+    return true;
+}
+
+// The connection made ahead of its first use (see AperturaAnticipata).
+struct Anticipata
+{
+    QString nome; // the Qt connection, empty for none
+    ParametriConnessione parametri;
+    dev_t dispositivo = 0;
+    ino_t nodo = 0;
+    QThread *filo = nullptr;
+    // Reads the schema; nothing else touches the connection until it has ended.
+    std::thread lettura;
+
+    void attendi()
+    {
+        if (lettura.joinable())
+            lettura.join();
+    }
+    void chiudi()
+    {
+        attendi();
+        if (nome.isEmpty())
+            return;
+        QSqlDatabase::database(nome, false).close();
+        QSqlDatabase::removeDatabase(nome);
+        nome.clear();
+    }
+    ~Anticipata() { attendi(); }
+};
+
+Anticipata &anticipata()
+{
+    static Anticipata a;
+    return a;
+}
+
+// The name of the connection made ahead to the same file on this thread, now this caller's;
+// empty when there is none to take.
+QString prendiAnticipata(const ParametriConnessione &p)
+{
+    Anticipata &a = anticipata();
+    if (a.nome.isEmpty() || p.motore != MotoreDb::Sqlite || p.soloLettura || a.filo != QThread::currentThread()
+        || !stessoDatabase(p, a.parametri))
+        return {};
+    dev_t dispositivo = 0;
+    ino_t nodo = 0;
+    if (!identitaFile(p.percorso, &dispositivo, &nodo) || dispositivo != a.dispositivo || nodo != a.nodo) {
+        a.chiudi();
+        return {};
+    }
+    a.attendi();
+    return std::exchange(a.nome, QString());
+}
 } // namespace
+
+namespace AperturaAnticipata {
+
+void avvia(const ParametriConnessione &p)
+{
+    rinuncia();
+    if (p.motore != MotoreDb::Sqlite || p.soloLettura || p.percorso.isEmpty())
+        return;
+    const QFileInfo fi(p.percorso);
+    if (!fi.isFile() || fi.size() < 512 || !fi.isWritable())
+        return;
+    Anticipata &a = anticipata();
+    if (!identitaFile(p.percorso, &a.dispositivo, &a.nodo))
+        return;
+    const QString nome = QStringLiteral("corvella_%1").arg(++g_connessioni);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+    impostaSqlite(db, p.percorso);
+    sqlite3 *s = db.open() && FunzioniSqlite::registra(db) ? FunzioniSqlite::connessione(db) : nullptr;
+    if (!s) {
+        db = QSqlDatabase();
+        QSqlDatabase::database(nome, false).close();
+        QSqlDatabase::removeDatabase(nome);
+        return;
+    }
+    a.nome = nome;
+    a.parametri = p;
+    a.filo = QThread::currentThread();
+    // Any statement reads the schema first; a failure is met again, and told, by apri's own.
+    a.lettura = std::thread(
+        [s] { (void) sqlite3_exec(s, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr); });
+}
+
+void rinuncia()
+{
+    anticipata().chiudi();
+}
+
+} // namespace AperturaAnticipata
 
 QHash<QString, QString> leggiTestoConnessione(const QString &testo)
 {
@@ -135,8 +250,11 @@ bool DatabaseAzienda::apri(const ParametriConnessione &p)
     m_errore = {};
     m_parametri = p;
     m_dialetto = DialettoSql::crea(p.motore);
-    m_nomeConnessione = QStringLiteral("corvella_%1").arg(++g_connessioni);
-    QSqlDatabase::addDatabase(m_dialetto->driverQt(), m_nomeConnessione);
+    m_nomeConnessione = prendiAnticipata(p);
+    if (m_nomeConnessione.isEmpty()) {
+        m_nomeConnessione = QStringLiteral("corvella_%1").arg(++g_connessioni);
+        QSqlDatabase::addDatabase(m_dialetto->driverQt(), m_nomeConnessione);
+    }
     const bool ok = p.motore == MotoreDb::Postgres ? apriPostgres() : apriSqlite();
     if (!ok) {
         const ErroreDb e = m_errore;
@@ -163,25 +281,26 @@ bool DatabaseAzienda::apriSqlite()
         return false;
     }
     QSqlDatabase db = connessione();
-    // A bounded wait on a busy database, then the lock error.
-    QString opzioni = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
-    if (m_parametri.soloLettura) {
-        // Read as a file nobody changes: no lock, no journal, not a byte written.
-        QUrl uri = QUrl::fromLocalFile(fi.absoluteFilePath());
-        uri.setQuery(QStringLiteral("mode=ro&immutable=1"));
-        db.setDatabaseName(QString::fromLatin1(uri.toEncoded()));
-        opzioni += QStringLiteral(";QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY");
-    } else {
-        db.setDatabaseName(m_parametri.percorso);
-    }
-    db.setConnectOptions(opzioni);
-    if (!db.open()) {
-        registraErrore(db.lastError(), m_parametri.percorso);
-        return false;
-    }
-    if (!FunzioniSqlite::registra(db)) {
-        fallito(ErroreDb::ErroreGenerico, QStringLiteral("Funzioni di testo non registrate: ") + m_parametri.percorso);
-        return false;
+    // One made ahead comes open, its functions registered.
+    if (!db.isOpen()) {
+        if (m_parametri.soloLettura) {
+            // Read as a file nobody changes: no lock, no journal, not a byte written.
+            QUrl uri = QUrl::fromLocalFile(fi.absoluteFilePath());
+            uri.setQuery(QStringLiteral("mode=ro&immutable=1"));
+            db.setDatabaseName(QString::fromLatin1(uri.toEncoded()));
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
+        } else {
+            impostaSqlite(db, m_parametri.percorso);
+        }
+        if (!db.open()) {
+            registraErrore(db.lastError(), m_parametri.percorso);
+            return false;
+        }
+        if (!FunzioniSqlite::registra(db)) {
+            fallito(ErroreDb::ErroreGenerico,
+                    QStringLiteral("Funzioni di testo non registrate: ") + m_parametri.percorso);
+            return false;
+        }
     }
     // The first read of the file: SQLite's own answer tells a file that is not a database.
     QSqlQuery q(db);

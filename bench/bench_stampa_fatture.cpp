@@ -253,6 +253,78 @@ bool azzeraRegistrazioni(DatabaseAzienda &db)
            && eseguiSql(db, QStringLiteral("UPDATE \"Fatture\" SET \"Stampata\" = '0'"));
 }
 
+// What is wrong with the posting of `fatture` (empty when nothing): each invoice on "RB3" has its
+// three instalments, at one, two and three months, summing to its amount to pay, under numbers
+// of their own and the register counter at the last; three commission rows of its agent summing
+// to its header's 5 % of the taxable, each on its instalment's date and number; the posted
+// invoices, and only those, marked printed.
+QString registrazioniSbagliate(DatabaseAzienda &db,
+                               const std::vector<std::unique_ptr<DocumentoVendita>> &fatture,
+                               const QList<qint64> &tutte)
+{
+    QHash<qint64, const DocumentoVendita *> perNumero;
+    for (const auto &d : fatture)
+        perNumero.insert(d->testata().numero, d.get());
+    const auto leggi = [&db](QSqlQuery &q, const char *sql) {
+        return q.exec(db.dialetto().sql(QString::fromUtf8(sql)));
+    };
+    QSqlQuery q(db.connessione());
+    if (!leggi(q,
+               "SELECT \"Numero Documento\", COUNT(*), COUNT(DISTINCT \"Numero Progressivo\"), SUM(\"Importo "
+               "Scadenza\"), MIN(\"Data Scadenza\"), MAX(\"Data Scadenza\"), COUNT(DISTINCT \"Data Scadenza\"), "
+               "MIN(\"Tipo di Effetto\"), MAX(\"Numero Progressivo\") FROM \"Scadenziario\" GROUP BY \"Numero "
+               "Documento\""))
+        return QStringLiteral("register not read");
+    int contate = 0;
+    qint64 ultimo = 0;
+    while (q.next()) {
+        const DocumentoVendita *d = perNumero.value(q.value(0).toLongLong());
+        ++contate;
+        ultimo = std::max(ultimo, q.value(8).toLongLong());
+        if (!d || q.value(1).toInt() != 3 || q.value(2).toInt() != 3
+            || Valuta::daDb(q.value(3)) != d->totali().totaleDaPagare || q.value(4).toDate() != QDate(2026, 4, 1)
+            || q.value(5).toDate() != QDate(2026, 6, 1) || q.value(6).toInt() != 3
+            || q.value(7).toString().trimmed() != QLatin1String("RB"))
+            return QStringLiteral("instalments of invoice %1 wrong").arg(q.value(0).toLongLong());
+    }
+    if (contate != int(fatture.size()))
+        return QStringLiteral("%1 invoices in the register, %2 posted").arg(contate).arg(fatture.size());
+    if (!leggi(q, "SELECT \"Progressivo\" FROM \"Progressivi Scadenze\"") || !q.next()
+        || q.value(0).toLongLong() != ultimo)
+        return QStringLiteral("register counter not at its last number %1").arg(ultimo);
+    if (!leggi(q,
+               "SELECT h.\"Numero Doc\", MIN(h.\"Totale Provvigione\"), COUNT(*), SUM(r.\"Provvigione\"), "
+               "SUM(CASE WHEN s.\"Numero Documento\" = h.\"Numero Doc\" AND s.\"Data Scadenza\" = r.\"Data "
+               "Scadenza\" THEN 1 ELSE 0 END), COUNT(DISTINCT h.\"Numero Provvigione\"), MIN(h.\"Codice Agente\") "
+               "FROM \"Provvigioni Testate\" h JOIN \"Provvigioni Righe\" r ON r.\"Numero Provvigione\" = "
+               "h.\"Numero Provvigione\" LEFT JOIN \"Scadenziario\" s ON s.\"Numero Progressivo\" = r.\"Numero "
+               "Effetto\" GROUP BY h.\"Numero Doc\""))
+        return QStringLiteral("commissions not read");
+    contate = 0;
+    while (q.next()) {
+        const DocumentoVendita *d = perNumero.value(q.value(0).toLongLong());
+        ++contate;
+        const Valuta totale = Valuta::daDb(q.value(1));
+        if (!d || totale != Valuta::daDouble(d->totali().totaleImponibile * 5 / 100) || q.value(2).toInt() != 3
+            || Valuta::daDb(q.value(3)) != totale || q.value(4).toInt() != 3 || q.value(5).toInt() != 1
+            || q.value(6).toString().trimmed() != QLatin1String("AG1"))
+            return QStringLiteral("commissions of invoice %1 wrong").arg(q.value(0).toLongLong());
+    }
+    if (contate != int(fatture.size()))
+        return QStringLiteral("%1 invoices with commissions, %2 posted").arg(contate).arg(fatture.size());
+    if (!leggi(q, "SELECT \"Numero\", COALESCE(\"Stampata\", 0) FROM \"Fatture\""))
+        return QStringLiteral("marks not read");
+    int lette = 0;
+    while (q.next()) {
+        const qint64 n = q.value(0).toLongLong();
+        ++lette;
+        if ((q.value(1).toInt() != 0) != perNumero.contains(n))
+            return QStringLiteral("invoice %1 marked %2").arg(n).arg(q.value(1).toInt());
+    }
+    return lette == tutte.size() ? QString()
+                                 : QStringLiteral("%1 invoices read, %2 saved").arg(lette).arg(tutte.size());
+}
+
 // The first `quante` saved invoices posted as their first print posts them, each in its
 // transaction: three instalments and four commission rows each.
 void BM_RegistraMilleFatture(benchmark::State &state)
@@ -285,13 +357,11 @@ void BM_RegistraMilleFatture(benchmark::State &state)
         ms = t.nsecsElapsed() / 1e6;
         istruzioni = IstruzioniEseguite() - prima;
     }
-    // Every invoice posted whole: its instalments and its commission rows.
-    QSqlQuery q(db.connessione());
-    if (!q.exec(db.dialetto().sql(QStringLiteral("SELECT (SELECT COUNT(*) FROM \"Scadenziario\"), (SELECT COUNT(*) "
-                                                 "FROM \"Provvigioni Righe\")")))
-        || !q.next() || q.value(0).toInt() != 3 * quante || q.value(1).toInt() != 3 * quante) {
-        fprintf(stderr, "%d instalments, %d commission rows\n", q.value(0).toInt(), q.value(1).toInt());
-        return state.SkipWithError("the posted rows are not three instalments and commissions an invoice");
+    // Every invoice posted whole and right: its instalments, its commission rows and its mark.
+    const QString errore = registrazioniSbagliate(db, fatture, a->numeri);
+    if (!errore.isEmpty()) {
+        fprintf(stderr, "%s\n", qPrintable(errore));
+        return state.SkipWithError("the posted rows are not the invoices' instalments, commissions and marks");
     }
     state.counters["istruzioni/fattura"] = double(istruzioni) / quante;
     state.counters["ms_per_fattura"] = ms / quante;

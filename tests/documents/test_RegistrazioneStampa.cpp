@@ -2,6 +2,8 @@
 
 #include "core/Formattazione.h"
 #include "core/db/ControlloIstruzioni.h"
+#include "core/db/CreazioneDatabase.h"
+#include "core/db/DialettoSql.h"
 #include "core/db/TransazioneAzienda.h"
 #include "documents/RegistrazioneStampa.h"
 
@@ -413,6 +415,82 @@ TEST_P(RegistrazioneStampaTest, IstruzioniCheNonCresconoConLeRate)
     EXPECT_EQ(provvigioni().size(), 2 * (1 + 1) + 2 * (1 + 3));
     EXPECT_EQ(contaRighe(db, QStringLiteral("Provvigioni Testate")), 4);
     EXPECT_EQ(istruzioni.at(1), istruzioni.at(0));
+}
+
+// A document's rows already in the register and its commission headers are found along an index
+// on the document's number, not by reading every row of the kind: each statement the posting runs
+// on them (the check and the deletes of a posting again) is planned on one. A company of an
+// older version gets the two indexes from the schema alignment.
+TEST_P(RegistrazioneStampaTest, RigheDelDocumentoCercateLungoUnIndice)
+{
+    const bool postgres = GetParam() == MotoreDb::Postgres;
+    const QString scadenze = QStringLiteral("Scadenziario"), testate = QStringLiteral("Provvigioni Testate");
+    const QString perScadenze = db.dialetto().nomeIndiceFisico(scadenze, QStringLiteral("Key Numero Documento"));
+    const QString perTestate = db.dialetto().nomeIndiceFisico(testate, QStringLiteral("Key Numero Doc"));
+    for (const QString &i : {perScadenze, perTestate}) {
+        ASSERT_TRUE(db.esegui(QStringLiteral("DROP INDEX ") + DialettoSql::id(i)));
+    }
+    QStringList aggiunte;
+    ASSERT_TRUE(CreazioneDatabase::allineaSchema(db, Schema::programma(), &aggiunte));
+    EXPECT_TRUE(aggiunte.contains(scadenze + QStringLiteral(".Key Numero Documento")))
+        << aggiunte.join(u',').toStdString();
+    EXPECT_TRUE(aggiunte.contains(testate + QStringLiteral(".Key Numero Doc"))) << aggiunte.join(u',').toStdString();
+
+    auto d = salvato();
+    ASSERT_TRUE(AggiornaScadenziario(db, *d).registrata);
+    esegui(QStringLiteral("UPDATE \"Fatture\" SET \"Stampata\" = 0"));
+    QStringList istruzioni;
+    ImpostaGuastoDiProva([&](const QString &sql) {
+        istruzioni << sql;
+        return false;
+    });
+    const auto e = AggiornaScadenziario(db, *d);
+    ImpostaGuastoDiProva({});
+    ASSERT_TRUE(e.registrata);
+
+    // The plan whatever the values: PostgreSQL's generic one, with a scan made dear.
+    const auto piano = [&](QString sql) {
+        QStringList righe;
+        Query q(db);
+        if (postgres) {
+            for (int n = 1; sql.contains(u'?'); ++n)
+                sql.replace(sql.indexOf(u'?'), 1, QLatin1Char('$') + QString::number(n));
+            EXPECT_TRUE(db.esegui(QStringLiteral("SET plan_cache_mode = force_generic_plan")));
+            EXPECT_TRUE(db.esegui(QStringLiteral("SET enable_seqscan = off")));
+            EXPECT_TRUE(db.esegui(QStringLiteral("PREPARE piano AS ") + sql)) << sql.toStdString();
+            QStringList nulli;
+            for (int n = 1; sql.contains(QLatin1Char('$') + QString::number(n)); ++n)
+                nulli << QStringLiteral("NULL");
+            EXPECT_TRUE(q.esegui(QStringLiteral("EXPLAIN EXECUTE piano(%1)").arg(nulli.join(u',')), {}));
+        } else {
+            EXPECT_TRUE(q.esegui(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, QVariantList(sql.count(u'?'))));
+        }
+        while (q.next())
+            righe << q.valore(postgres ? 0 : 3).toString();
+        for (const char *c : {"DEALLOCATE piano", "RESET plan_cache_mode", "RESET enable_seqscan"}) {
+            EXPECT_TRUE(!postgres || db.esegui(QString::fromLatin1(c)));
+        }
+        return righe.join(u'\n');
+    };
+    int cercate = 0;
+    for (const QString &sql : std::as_const(istruzioni)) {
+        // The agent's own header is sought on its key, which leads with the agent.
+        if (sql.startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive)
+            || sql.contains(QLatin1String("\"codice agente\""), Qt::CaseInsensitive))
+            continue;
+        const bool suScadenze = sql.contains(QLatin1String("\"numero documento\""), Qt::CaseInsensitive);
+        const bool suTestate = sql.contains(QLatin1String("\"numero doc\""), Qt::CaseInsensitive);
+        if (!suScadenze && !suTestate)
+            continue;
+        ++cercate;
+        const QString p = piano(sql);
+        EXPECT_TRUE(!suScadenze || p.contains(perScadenze, Qt::CaseInsensitive)) << sql.toStdString() << "\n"
+                                                                                 << p.toStdString();
+        EXPECT_TRUE(!suTestate || p.contains(perTestate, Qt::CaseInsensitive)) << sql.toStdString() << "\n"
+                                                                               << p.toStdString();
+    }
+    // The check, then the commission rows, headers and register rows deleted.
+    EXPECT_EQ(cercate, 4) << istruzioni.join(u'\n').toStdString();
 }
 
 } // namespace

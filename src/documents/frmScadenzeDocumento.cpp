@@ -671,6 +671,9 @@ bool frmScadenzeDocumento::completaChiave()
     for (QPushButton *b : {ui->cmdGeneraScadenze, ui->cmdIns, ui->cmdVar, ui->cmdCanc})
         b->setEnabled(true);
     ui->mnuPulisci->setEnabled(true);
+    // The amounts now typed are in the currency shown (none yet: the account's), with its
+    // decimals; the boxes were never told them when the window opened on an empty key.
+    (void) validaValuta();
     CaricaScadenze(testataDaiCampi().chiave(), true);
     ui->txtCodicePagamento->setFocus(Qt::OtherFocusReason);
     return true;

@@ -295,6 +295,34 @@ TEST_P(FinestraScadenzeTest, EliminazioneAggiornaIlPadre)
     m_finestra.reset();
 }
 
+// Opened empty from the due-date manager's "Genera scadenze", the document's key typed: its total
+// takes cents as typed, in the account currency, before any currency was entered.
+TEST_P(FinestraScadenzeTest, TotaleConICentesimiDopoLaChiaveDigitata)
+{
+    m_finestra = std::make_unique<frmScadenzeDocumento>();
+    frmScadenzeDocumento *w = m_finestra.get();
+    w->ApriDaGestione(nullptr);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    const auto digita = [w](const char *nome, const QString &t) {
+        QLineEdit *e = casellaDi(w->findChild<QWidget *>(QString::fromLatin1(nome)));
+        ASSERT_NE(e, nullptr) << nome;
+        e->setFocus(Qt::TabFocusReason);
+        e->selectAll();
+        QTest::keyClicks(e, t);
+        QTest::keyClick(e, Qt::Key_Tab);
+    };
+    digita("txtCodCliente", QStringLiteral("000012"));
+    digita("txtDataDocumento", QStringLiteral("15012024"));
+    digita("txtNumeroDocumento", QStringLiteral("7"));
+    // Past the series the key is complete and the focus goes on to the terms.
+    digita("txtSerie", QString());
+    ASSERT_EQ(QApplication::focusWidget(), w->findChild<QWidget *>(QStringLiteral("txtCodicePagamento")));
+    digita("txtImportoDocumento", QStringLiteral("314,76"));
+    EXPECT_EQ(testo(w, "txtDiffQuadratura"), QStringLiteral("314,76"));
+    m_finestra.reset();
+}
+
 } // namespace
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestraScadenzeTest);

@@ -534,8 +534,12 @@ bool DocumentiLetti::leggi(DatabaseAzienda &db, const QString &docVe, const QLis
     };
     const QString sqlTestate = QStringLiteral("SELECT * FROM \"%1\" WHERE \"Numero\" IN (%2)")
                                    .arg(tipo->tabella, QStringLiteral("%1"));
-    const bool testate = nativa ? LeggiPerElencoNativo(db, sqlTestate, {}, numeri, testata)
-                                : LeggiPerElenco(db, sqlTestate, {}, numeri, testata);
+    // A server's too, through libpq: Qt's driver turned each of some 150 columns into a QVariant
+    // found by its folded name, most of a deferred invoice's work on the client.
+    const bool server = !nativa && IstruzionePostgres::disponibile(db);
+    const bool testate = nativa   ? LeggiPerElencoNativo(db, sqlTestate, {}, numeri, testata)
+                         : server ? LeggiPerElencoPostgres(db, sqlTestate, {}, numeri, testata)
+                                  : LeggiPerElenco(db, sqlTestate, {}, numeri, testata);
     if (!testate)
         return false;
     // Rows: those a lone load reads by the stored header's number and series, in row order.
@@ -586,6 +590,18 @@ bool DocumentiLetti::leggi(DatabaseAzienda &db, const QString &docVe, const QLis
                                                       riga([&n](int i) { return n.valore(i); },
                                                            [&n](RigaMagazzino &m) { m = RigaMagazzino::daNativa(n); });
                                                   })
+                       : server
+                           ? LeggiPerElencoPostgres(db,
+                                                    sqlRighe,
+                                                    {tipo->lettera},
+                                                    numeriLetti,
+                                                    [&](const RigaPostgresPerNome &q) {
+                                                        const IstruzionePostgres &p = q.istruzione();
+                                                        const auto valore = [&p](int i) { return p.valore(i); };
+                                                        riga(valore, [&valore](RigaMagazzino &m) {
+                                                            m = RigaMagazzino::daValori(valore);
+                                                        });
+                                                    })
                            : LeggiPerElenco(db, sqlRighe, {tipo->lettera}, numeriLetti, [&](Query &q) {
                                  rigaCorrente(q.qt(), rec);
                                  const auto valore = [&rec](int i) { return rec.value(i); };

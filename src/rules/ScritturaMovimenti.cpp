@@ -297,9 +297,9 @@ bool inserisciNative(DatabaseAzienda &db, const QList<RigaMagazzino> &righe)
     return true;
 }
 
-// A server's rows in one COPY per run of rows with the same columns. Rows without other
-// columns are written straight from their fields: a closing writes hundreds of thousands, and
-// a list of values per row cost more than the rest of the write.
+// A server's rows in one COPY per run of rows with the same columns, written straight from
+// their fields: a closing writes hundreds of thousands, and a list of values per row cost more
+// than the rest of the write.
 bool inserisciConCopia(DatabaseAzienda &db, const QList<RigaMagazzino> &righe)
 {
     // Every text against its column first (width, NUL), before anything is written.
@@ -309,25 +309,32 @@ bool inserisciConCopia(DatabaseAzienda &db, const QList<RigaMagazzino> &righe)
             return false;
         }
     }
-    const auto stesseColonne = [](const RigaMagazzino &x, const RigaMagazzino &y) {
-        return (x.altri.isEmpty() && y.altri.isEmpty()) || x.colonne() == y.colonne();
-    };
     qsizetype i = 0;
     while (i < righe.size()) {
         const QStringList nomi = righe.at(i).colonne();
+        // The other columns in the order the stream names them; the next rows of the stream hold
+        // the same ones, whichever order their hashes keep them in.
+        const QStringList altri = nomi.mid(colonneRigaLedger().nomi.size());
+        const auto stessiAltri = [&altri](const RigaMagazzino &r) {
+            return r.altri.size() == altri.size()
+                   && std::all_of(altri.cbegin(), altri.cend(), [&r](const QString &k) { return r.altri.contains(k); });
+        };
         CopiaPostgres copia(db, QStringLiteral("Movimenti Magazzino"), nomi);
         CopiaCampiRiga campi{db, copia, {}};
         do {
+            // Straight from the fields, as valori() through CopiaPostgres::valore() would write them.
             const RigaMagazzino &r = righe.at(i);
-            if (r.altri.isEmpty()) {
-                campiRiga(r, campi);
-            } else {
-                for (const QVariant &v : r.valori())
-                    copia.valore(v);
+            campiRiga(r, campi);
+            for (const QString &c : altri) {
+                const QVariant x = r.altri.value(c);
+                if (x.typeId() == QMetaType::QString && x.toString().isEmpty())
+                    copia.testo(u"");
+                else
+                    copia.valore(x);
             }
             copia.fineRiga();
             ++i;
-        } while (i < righe.size() && stesseColonne(righe.at(i - 1), righe.at(i)));
+        } while (i < righe.size() && stessiAltri(righe.at(i)));
         // A test's fault hook sees it as the insert it stands for.
         if (GuastoDiProvaNativo(db, inserimentoRiga(nomi) + QStringLiteral(" (COPY)")) || !copia.chiudi())
             return false;

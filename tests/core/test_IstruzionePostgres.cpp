@@ -81,9 +81,12 @@ TEST_P(IstruzionePostgresTest, ValuesReadAsQueryGivesThem)
     const QString sql = QStringLiteral("SELECT * FROM \"Movimenti Magazzino\" ORDER BY \"Numero Movimento\"");
     // Qt's rows first: a read through libpq waits for the connection to be free.
     QList<QVariantList> attese;
+    QStringList nomi;
     {
         Query q(db);
         ASSERT_TRUE(q.esegui(sql, {}));
+        for (int c = 0; c < q.qt().record().count(); ++c)
+            nomi << q.qt().record().fieldName(c);
         while (q.next()) {
             QVariantList r;
             for (int c = 0; c < q.qt().record().count(); ++c)
@@ -93,11 +96,15 @@ TEST_P(IstruzionePostgresTest, ValuesReadAsQueryGivesThem)
     }
     ASSERT_EQ(attese.size(), int(n));
     IstruzionePostgres p(db, sql);
+    // By name too, as the program writes the names and as the server folds them.
+    const RigaPostgresPerNome perNome(p);
     for (int riga = 0; riga < attese.size(); ++riga) {
         ASSERT_TRUE(p.passo()) << db.ultimoErrore().descrizione.toStdString();
         ASSERT_EQ(p.colonne(), attese.at(riga).size());
         for (int c = 0; c < p.colonne(); ++c) {
             const QVariant &q = attese.at(riga).at(c);
+            EXPECT_EQ(perNome.posizione(nomi.at(c).toUpper()), c);
+            EXPECT_EQ(perNome.valore(nomi.at(c)), p.valore(c)) << riga << ' ' << c;
             EXPECT_EQ(p.nullo(c), q.isNull()) << riga << ' ' << c;
             EXPECT_EQ(p.valore(c).isNull(), q.isNull()) << riga << ' ' << c;
             EXPECT_EQ(p.valore(c).typeId(), q.typeId()) << riga << ' ' << c;
@@ -106,6 +113,11 @@ TEST_P(IstruzionePostgresTest, ValuesReadAsQueryGivesThem)
             }
         }
     }
+    EXPECT_EQ(perNome.testo(QStringLiteral("Codice Articolo")), QStringLiteral("Y"));
+    EXPECT_EQ(perNome.numero(QStringLiteral("Quantità")), -0.1);
+    EXPECT_EQ(perNome.data(QStringLiteral("Data Registrazione")), QDateTime(QDate(1999, 12, 31), QTime(13, 5, 7)));
+    EXPECT_TRUE(perNome.valuta(QStringLiteral("IMPORTO")).zero());
+    EXPECT_EQ(perNome.posizione(QStringLiteral("Nessuna colonna")), -1);
     EXPECT_FALSE(p.passo());
     EXPECT_FALSE(p.fallita());
 

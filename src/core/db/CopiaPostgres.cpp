@@ -73,7 +73,9 @@ void CopiaPostgres::nullo()
 void CopiaPostgres::intero(qint64 v)
 {
     campo();
-    m_buffer += QByteArray::number(v);
+    char testo[24];
+    const auto fine = std::to_chars(testo, testo + sizeof testo, v).ptr;
+    m_buffer.append(testo, fine - testo);
 }
 
 void CopiaPostgres::numero(double v)
@@ -103,6 +105,18 @@ void CopiaPostgres::testo(QStringView v)
         return;
     }
     campo();
+    // Most texts are plain ASCII with nothing to escape: copied as they stand.
+    if (std::all_of(v.cbegin(), v.cend(), [](QChar c) {
+            const char16_t u = c.unicode();
+            return u < 0x80 && u != u'\\' && u != u'\t' && u != u'\n' && u != u'\r' && u != 0;
+        })) {
+        const qsizetype da = m_buffer.size();
+        m_buffer.resize(da + v.size());
+        char *p = m_buffer.data() + da;
+        for (const QChar c : v)
+            *p++ = char(c.unicode());
+        return;
+    }
     const QByteArray b = v.toUtf8();
     for (const char c : b) {
         switch (c) {

@@ -6,7 +6,9 @@
 #include "core/db/DialettoSql.h"
 #include "core/db/LibreriaPq.h"
 #include "core/db/TestoConNul.h"
+#include "core/Valuta.h"
 
+#include <QDebug>
 #include <QSqlDriver>
 #include <QSqlError>
 
@@ -345,6 +347,13 @@ int IstruzionePostgres::colonne() const
     return int(m_tipi.size());
 }
 
+QString IstruzionePostgres::nomeColonna(int c) const
+{
+    if (!m_riga || c < 0 || c >= int(m_tipi.size()))
+        return {};
+    return QString::fromUtf8(pq().PQfname(m_riga, c));
+}
+
 IstruzionePostgres::Tipo IstruzionePostgres::tipo(int c) const
 {
     if (nullo(c))
@@ -503,4 +512,67 @@ QVariant IstruzionePostgres::valore(int c) const
     default:
         return QVariant(testo(c));
     }
+}
+
+RigaPostgresPerNome::RigaPostgresPerNome(const IstruzionePostgres &q)
+    : m_q(q)
+{}
+
+int RigaPostgresPerNome::posizione(const QString &colonna) const
+{
+    if (m_posizioni.isEmpty()) {
+        // Downwards, so that of two equal names the first stays, as Query finds it.
+        for (int c = m_q.colonne() - 1; c >= 0; --c)
+            m_posizioni.insert(m_q.nomeColonna(c).toCaseFolded(), c);
+    }
+    if (const auto it = m_posizioni.constFind(colonna); it != m_posizioni.constEnd())
+        return *it;
+    const int c = m_posizioni.value(colonna.toCaseFolded(), -1);
+    if (c >= 0)
+        m_posizioni.insert(colonna, c);
+    return c;
+}
+
+QVariant RigaPostgresPerNome::valore(const QString &colonna) const
+{
+    const int c = posizione(colonna);
+    if (c < 0) {
+        qWarning().noquote() << "database: no column" << colonna;
+        return {};
+    }
+    return m_q.valore(c);
+}
+
+QString RigaPostgresPerNome::testo(const QString &colonna) const
+{
+    const QVariant v = valore(colonna);
+    return v.isNull() ? QString() : v.toString();
+}
+
+qint64 RigaPostgresPerNome::intero(const QString &colonna) const
+{
+    const QVariant v = valore(colonna);
+    return v.isNull() ? 0 : v.toLongLong();
+}
+
+double RigaPostgresPerNome::numero(const QString &colonna) const
+{
+    const QVariant v = valore(colonna);
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+bool RigaPostgresPerNome::flag(const QString &colonna) const
+{
+    const QVariant v = valore(colonna);
+    return !v.isNull() && v.toLongLong() != 0;
+}
+
+Valuta RigaPostgresPerNome::valuta(const QString &colonna) const
+{
+    return Valuta::daDb(valore(colonna));
+}
+
+QDateTime RigaPostgresPerNome::data(const QString &colonna) const
+{
+    return DialettoSql::dataDaDb(valore(colonna));
 }

@@ -3,16 +3,20 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringView>
 #include <QVariant>
+
+#include <QHash>
 
 #include <vector>
 
 struct pg_conn;
 struct pg_result;
 class DatabaseAzienda;
+class Valuta;
 
 // One statement run through libpq on the PostgreSQL connection of a company database, for bulk
 // reads where Qt's driver costs more than the work (a QVariant per value). The same reading
@@ -64,6 +68,8 @@ public:
 
     // The current row, Null-safe: Null reads as 0, the empty text or an invalid date.
     int colonne() const;
+    // A column's name as the server gives it (folded to lower case unless quoted otherwise).
+    QString nomeColonna(int c) const;
     // The kind of a column's value, numbered as IstruzioneNativa::Tipo (by the column's type).
     enum Tipo { TipoIntero = 1, TipoDecimale = 2, TipoTesto = 3, TipoBlob = 4, TipoNullo = 5 };
     Tipo tipo(int c) const;
@@ -102,4 +108,28 @@ private:
     int m_segnapostoNul = -1; // the first "?" bound to a text holding a NUL
     bool m_fallita = false;
     int m_interessate = 0;
+};
+
+// The current row of an IstruzionePostgres by column name, read as Query reads it by name: for
+// reads of many columns by name where Qt's driver costs more than the read. The names are found
+// when the first row is there; a name asked is kept as asked, so a batch folds it once.
+class RigaPostgresPerNome
+{
+public:
+    explicit RigaPostgresPerNome(const IstruzionePostgres &q);
+
+    const IstruzionePostgres &istruzione() const { return m_q; }
+    // -1 when the statement has no such column.
+    int posizione(const QString &colonna) const;
+    QVariant valore(const QString &colonna) const;
+    QString testo(const QString &colonna) const;
+    qint64 intero(const QString &colonna) const;
+    double numero(const QString &colonna) const;
+    bool flag(const QString &colonna) const;
+    Valuta valuta(const QString &colonna) const;
+    QDateTime data(const QString &colonna) const;
+
+private:
+    const IstruzionePostgres &m_q;
+    mutable QHash<QString, int> m_posizioni; // folded, and as asked
 };

@@ -2,6 +2,7 @@
 
 #include "core/db/ControlloIstruzioni.h"
 #include "core/db/IstruzioneNativa.h"
+#include "core/db/IstruzionePostgres.h"
 #include "core/db/Query.h"
 
 #include <QStringList>
@@ -86,6 +87,31 @@ bool LeggiPerElencoNativo(DatabaseAzienda &db,
             riga(*r);
         const bool fallita = q->fallita();
         q->reset(); // no read left open on the connection
+        if (fallita)
+            return false;
+    }
+    return true;
+}
+
+bool LeggiPerElencoPostgres(DatabaseAzienda &db,
+                            const QString &sql,
+                            const QVariantList &prima,
+                            const QVariantList &elenco,
+                            const std::function<void(const RigaPostgresPerNome &)> &riga)
+{
+    IstruzionePostgres q(db);
+    for (qsizetype i = 0; i < elenco.size(); i += Blocco) {
+        const QVariantList valori = prima + elenco.mid(i, Blocco);
+        const QString testo = conElenco(sql, valori.size() - prima.size());
+        if (GuastoDiProvaNativo(db, testo) || !q.prepara(testo))
+            return false;
+        for (int k = 0; k < valori.size(); ++k)
+            q.bindValore(k, valori.at(k));
+        const RigaPostgresPerNome r(q);
+        while (q.passo())
+            riga(r);
+        const bool fallita = q.fallita();
+        q.reset(); // no read left open on the connection
         if (fallita)
             return false;
     }

@@ -8,6 +8,7 @@
 class DatabaseAzienda;
 class Query;
 class RigaPerNome;
+class RigaPostgresPerNome;
 
 // Runs a SELECT whose "%1" stands for an IN list over `elenco`, a few hundred values a statement
 // (well inside either engine's limit of bound values), the values of `prima` bound before each
@@ -27,3 +28,11 @@ class RigaPerNome;
                                         const QVariantList &prima,
                                         const QVariantList &elenco,
                                         const std::function<void(const RigaPerNome &)> &riga);
+
+// The same through libpq on a server (IstruzionePostgres::disponibile): `riga` sees every row by
+// column name, read as Query reads it. Nothing else may run on the connection inside `riga`.
+[[nodiscard]] bool LeggiPerElencoPostgres(DatabaseAzienda &db,
+                                          const QString &sql,
+                                          const QVariantList &prima,
+                                          const QVariantList &elenco,
+                                          const std::function<void(const RigaPostgresPerNome &)> &riga);

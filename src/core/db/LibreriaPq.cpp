@@ -26,6 +26,7 @@ bool carica(Funzioni &f)
     prendi(f.PQcmdTuples, "PQcmdTuples");
     prendi(f.PQerrorMessage, "PQerrorMessage");
     prendi(f.PQexec, "PQexec");
+    prendi(f.PQfname, "PQfname");
     prendi(f.PQfreemem, "PQfreemem");
     prendi(f.PQftype, "PQftype");
     prendi(f.PQgetResult, "PQgetResult");

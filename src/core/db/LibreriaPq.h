@@ -13,6 +13,7 @@ struct Funzioni
     decltype(&::PQcmdTuples) PQcmdTuples;
     decltype(&::PQerrorMessage) PQerrorMessage;
     decltype(&::PQexec) PQexec;
+    decltype(&::PQfname) PQfname;
     decltype(&::PQfreemem) PQfreemem;
     decltype(&::PQftype) PQftype;
     decltype(&::PQgetResult) PQgetResult;

@@ -3,7 +3,9 @@
 #include "core/Formattazione.h"
 #include "core/Impostazioni.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/ControlloIstruzioni.h"
 #include "core/db/InserimentoRighe.h"
+#include "core/db/IstruzionePostgres.h"
 #include "core/db/Query.h"
 #include "documents/Documento.h"
 #include "documents/TipiDocumento.h"
@@ -157,9 +159,20 @@ bool CancellaCollegamentiDocumento(DatabaseAzienda &db, const DocumentoDaCollega
     if (!documento.data.isValid())
         return true;
     QVariantList valori;
-    const QString dove = condizioniDocumento(documento, valori);
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2")
+                            .arg(TabellaCollegamenti, condizioniDocumento(documento, valori));
+    if (IstruzionePostgres::disponibile(db)) {
+        // Planned again at each run with its values: a plan kept from when the table was nearly
+        // empty read all of it, more each invoice of a long run, until the server next counted it.
+        IstruzionePostgres q(db);
+        if (GuastoDiProvaNativo(db, sql) || !q.prepara(sql))
+            return false;
+        for (int i = 0; i < valori.size(); ++i)
+            q.bindValore(i, valori.at(i));
+        return q.esegui();
+    }
     Query q(db);
-    return q.esegui(QStringLiteral("DELETE FROM %1 WHERE %2").arg(TabellaCollegamenti, dove), valori);
+    return q.esegui(sql, valori);
 }
 
 bool AggiungiCollegamentoDocumento(DatabaseAzienda &db,

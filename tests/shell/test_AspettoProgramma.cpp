@@ -1,7 +1,9 @@
 #include "shell/ui/AspettoProgramma.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTranslator>
 
@@ -20,7 +22,12 @@ TEST(AspettoProgramma, PulsantiInItalianoEIconaDelProgramma)
     EXPECT_EQ(testo(QMessageBox::Yes), QStringLiteral("Sì"));
     EXPECT_EQ(testo(QMessageBox::No), QStringLiteral("No"));
     EXPECT_EQ(testo(QMessageBox::Cancel), QStringLiteral("Annulla"));
-    EXPECT_FALSE(QApplication::windowIcon().pixmap(32, 32).isNull());
+    // The sizes drawn ahead for the window system and one drawn when asked for.
+    for (const int lato : {16, 32, 128, 22}) {
+        const QPixmap p = QApplication::windowIcon().pixmap(lato, lato);
+        EXPECT_EQ(p.size(), QSize(lato, lato)) << lato;
+        EXPECT_NE(p.toImage().pixel(lato / 2, lato / 2), 0u) << lato;
+    }
     // The other tests of this program run with Qt's own texts.
     for (QTranslator *t : qApp->findChildren<QTranslator *>()) {
         QApplication::removeTranslator(t);

@@ -15,6 +15,7 @@
 #include "core/db/InserimentoNativo.h"
 #include "core/db/IstruzioneNativa.h"
 #include "core/db/IstruzionePostgres.h"
+#include "core/db/RiscritturaPostgres.h"
 #include "core/db/LetturaDiretta.h"
 #include "core/db/LetturaParallela.h"
 #include "core/db/Query.h"
@@ -820,11 +821,15 @@ public:
         // PostgreSQL: every row in one COPY; SQLite: blocks of rows a statement. A Null for what
         // no operator touched.
         std::unique_ptr<CopiaPostgres> copia;
+        std::unique_ptr<RiscritturaPostgres> riscrittura;
         std::unique_ptr<InserimentoNativo> blocchi;
         QStringList nomi;
         for (const auto &c : col)
             nomi << c.mid(1, c.size() - 2);
-        if (m_postgres)
+        // A server's work copies keep the workstation's rows that come out the same.
+        if (m_postgres && m_lavoro)
+            riscrittura = std::make_unique<RiscritturaPostgres>(m_db, tab, nomi, m_postazione);
+        else if (m_postgres)
             copia = std::make_unique<CopiaPostgres>(m_db, tab, nomi);
         else if (m_nativa)
             blocchi = std::make_unique<InserimentoNativo>(m_db, tab, nomi);
@@ -845,6 +850,10 @@ public:
             if (!giaScritte.empty() && giaScritte[size_t(n)])
                 continue;
             const Riga &r = m_righe[size_t(n)];
+            if (riscrittura) {
+                scriviIn(riscrittura->righe(), r);
+                continue;
+            }
             if (copia) {
                 scriviIn(*copia, r);
                 continue;
@@ -889,7 +898,7 @@ public:
             if (!scriviRiga(*it, v))
                 return false;
         }
-        if ((copia && !copia->chiudi()) || (blocchi && !blocchi->chiudi()))
+        if ((copia && !copia->chiudi()) || (riscrittura && !riscrittura->chiudi()) || (blocchi && !blocchi->chiudi()))
             return false;
 
         const QString tabArt = m_lavoro ? QStringLiteral("Anagrafica Articoli Bak")
@@ -1721,7 +1730,8 @@ bool scriviSelezione(DatabaseAzienda &db,
                      const QDate &data,
                      const QString &condizioniLedger,
                      const QVariantList &valoriLedger,
-                     ArticoliMovimentati *movimentati)
+                     ArticoliMovimentati *movimentati,
+                     bool svuotaContabile = true)
 {
     // SQLite would walk the item index in code order and fetch every ledger row by its id,
     // which costs several times a plain scan with the grouping sorted apart.
@@ -1805,17 +1815,22 @@ bool scriviSelezione(DatabaseAzienda &db,
                   {postazione}))
         return false;
     avvisi().barraStato(QStringLiteral("Azzeramento della tabella 'Contabile Articoli Bak'."));
-    if (!q.esegui(QStringLiteral("DELETE FROM \"Contabile Articoli Bak\" WHERE \"ClientName\" = ?"), {postazione}))
+    if (svuotaContabile
+        && !q.esegui(QStringLiteral("DELETE FROM \"Contabile Articoli Bak\" WHERE \"ClientName\" = ?"), {postazione}))
         return false;
     return true;
 }
 
 } // namespace
 
-bool CaricaSelezioneArticoli(DatabaseAzienda &db,
-                             const QString &postazione,
-                             const FiltroSelezioneArticoli &filtro,
-                             const QDate &data)
+namespace {
+
+// `svuotaContabile` false: the stock copies are left to the recompute that follows at once.
+bool caricaSelezione(DatabaseAzienda &db,
+                     const QString &postazione,
+                     const FiltroSelezioneArticoli &filtro,
+                     const QDate &data,
+                     bool svuotaContabile)
 {
     TransazioneAzienda tr(db);
     const CancellazioneCopie copie(db); // only work copies are deleted here
@@ -1841,8 +1856,19 @@ bool CaricaSelezioneArticoli(DatabaseAzienda &db,
                            data,
                            condizioni.join(QStringLiteral(" AND ")),
                            valori.mid(1),
-                           nativa ? &movimentati : nullptr)
+                           nativa ? &movimentati : nullptr,
+                           svuotaContabile)
            && tr.commit();
+}
+
+} // namespace
+
+bool CaricaSelezioneArticoli(DatabaseAzienda &db,
+                             const QString &postazione,
+                             const FiltroSelezioneArticoli &filtro,
+                             const QDate &data)
+{
+    return caricaSelezione(db, postazione, filtro, data, true);
 }
 
 namespace {
@@ -1948,9 +1974,10 @@ bool SelezionaERicalcolaAData(DatabaseAzienda &db,
         if (diviso && !applicaEScrivi(r))
             return false;
     }
-    // Otherwise each in turn (nothing was written above).
+    // Otherwise each in turn (nothing was written above). A server's recompute writes its stock
+    // copies over the workstation's earlier ones, keeping the rows that come out the same.
     if (!diviso
-        && !(CaricaSelezioneArticoli(db, postazione, filtro, data)
+        && !(caricaSelezione(db, postazione, filtro, data, !IstruzionePostgres::disponibile(db))
              && RicalcolaProgressiviAData(db, postazione, data, filtro.depositoDa, filtro.depositoA)))
         return false;
     return tr.commit();

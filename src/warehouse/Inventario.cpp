@@ -3,7 +3,7 @@
 #include "core/Formattazione.h"
 #include "core/Sessione.h"
 #include "core/db/ControlloIstruzioni.h"
-#include "core/db/CopiaPostgres.h"
+#include "core/db/RiscritturaPostgres.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/InserimentoNativo.h"
@@ -153,7 +153,11 @@ bool Inventario::MakeDatiInventario(const QString &postazione, const SelezioneIn
     // First, before anything is written: the ledger is then read once, on several threads.
     if (!SelezionaERicalcolaAData(m_db, postazione, f, s.data))
         return false;
+    // A server writes the rows over the workstation's earlier ones (RiscritturaPostgres).
+    const bool riscrivi = IstruzionePostgres::disponibile(m_db);
     for (const char *t : {"Elaborazioni Inventario", "Elaborazioni Inventario Totali"}) {
+        if (riscrivi && qstrcmp(t, "Elaborazioni Inventario") == 0)
+            continue;
         Query d(m_db);
         if (!d.esegui(QStringLiteral("DELETE FROM \"%1\" WHERE \"ClientName\" = ?").arg(QString::fromUtf8(t)),
                       {postazione}))
@@ -236,14 +240,15 @@ bool Inventario::MakeDatiInventario(const QString &postazione, const SelezioneIn
                               QStringLiteral("ValoreTotale"),
                               QStringLiteral("ValoreUnitario"),
                               QStringLiteral("Note")};
-    // On a server the rows go in one COPY stream (sent once the read is over), on SQLite in
-    // blocks of rows a statement: one INSERT each is a round trip or a statement each.
+    // On a server the rows go in one COPY stream (sent once the read is over) and keep the
+    // earlier rows that come out the same, on SQLite in blocks of rows a statement: one INSERT
+    // each is a round trip or a statement each. Made before the read starts: it reads.
     const QString tabella = QStringLiteral("Elaborazioni Inventario");
-    std::unique_ptr<CopiaPostgres> copia;
+    std::unique_ptr<RiscritturaPostgres> riscrittura;
     std::unique_ptr<InserimentoNativo> blocchi;
     std::unique_ptr<InserimentoQuery> ins;
-    if (IstruzionePostgres::disponibile(m_db))
-        copia = std::make_unique<CopiaPostgres>(m_db, tabella, colonne);
+    if (riscrivi)
+        riscrittura = std::make_unique<RiscritturaPostgres>(m_db, tabella, colonne, postazione);
     else if (IstruzioneNativa::disponibile(m_db))
         blocchi = std::make_unique<InserimentoNativo>(m_db, tabella, colonne);
     else
@@ -294,8 +299,8 @@ bool Inventario::MakeDatiInventario(const QString &postazione, const SelezioneIn
             w.testo(note);
             w.fineRiga();
         };
-        if (copia)
-            scrivi(*copia);
+        if (riscrittura)
+            scrivi(riscrittura->righe());
         else if (blocchi)
             scrivi(*blocchi);
         else
@@ -310,7 +315,7 @@ bool Inventario::MakeDatiInventario(const QString &postazione, const SelezioneIn
     if (!q.riuscita())
         return false;
 
-    if ((copia && !copia->chiudi()) || (blocchi && !blocchi->chiudi()) || (ins && !ins->chiudi()))
+    if ((riscrittura && !riscrittura->chiudi()) || (blocchi && !blocchi->chiudi()) || (ins && !ins->chiudi()))
         return false;
     Query tot(m_db);
     if (!tot.prepara(

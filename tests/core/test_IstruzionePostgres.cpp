@@ -3,6 +3,7 @@
 #include "core/db/CopiaPostgres.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/Query.h"
+#include "core/db/RiscritturaPostgres.h"
 #include "core/db/TransazioneAzienda.h"
 #include "support/DbTest.h"
 #include "support/Righe.h"
@@ -347,6 +348,121 @@ TEST_P(IstruzionePostgresTest, SetBasedUpdateAndDeleteMatchOneStatementPerKey)
                            QStringLiteral("02/ALFA/1/7/"),
                            QStringLiteral("02/Beta/6/0/2024-05-01T00:00:00.000"),
                            QStringLiteral("02/gamma/1/7/")}));
+}
+
+// A workstation's rows written anew end exactly as a delete and a copy would leave them: texts
+// differing only in case, 0 against -0 and Null against the empty text are rewritten, rows no
+// longer written go, new ones come; an identical row is left as it was (not written again), as
+// are another workstation's rows. A workstation with no rows gets them all.
+TEST_P(IstruzionePostgresTest, RowsWrittenAgainEndAsIfDeletedAndCopied)
+{
+    const QStringList colonne = {QStringLiteral("ClientName"),
+                                 QStringLiteral("Progressivo"),
+                                 QStringLiteral("DataInventario"),
+                                 QStringLiteral("Deposito"),
+                                 QStringLiteral("DesDeposito"),
+                                 QStringLiteral("DesValore"),
+                                 QStringLiteral("Codice Articolo"),
+                                 QStringLiteral("Lotto"),
+                                 QStringLiteral("Descrizione Articolo"),
+                                 QStringLiteral("Descrizione Articolo 2"),
+                                 QStringLiteral("Unità di Misura"),
+                                 QStringLiteral("Quantita"),
+                                 QStringLiteral("ValoreTotale"),
+                                 QStringLiteral("ValoreUnitario"),
+                                 QStringLiteral("Note")};
+    struct Riga
+    {
+        int progressivo;
+        const char *articolo, *descrizione, *note; // nullptr: Null
+        double valore;
+    };
+    const auto scrivi = [&](const QString &postazione, const QList<Riga> &righe) {
+        TransazioneAzienda tr(db);
+        RiscritturaPostgres r(db, QStringLiteral("Elaborazioni Inventario"), colonne, postazione);
+        const auto testo = [](const char *t) { return t ? QString::fromUtf8(t) : QString(); };
+        for (const Riga &x : righe) {
+            CopiaPostgres &c = r.righe();
+            c.testo(postazione);
+            c.intero(x.progressivo);
+            c.data(QDate(2024, 12, 31));
+            c.testo(QStringLiteral("000001"));
+            c.nullo();
+            c.nullo();
+            c.testo(testo(x.articolo));
+            c.nullo();
+            c.testo(testo(x.descrizione));
+            c.nullo();
+            c.nullo();
+            c.numero(1.5);
+            c.numero(x.valore);
+            c.numero(2);
+            c.testo(testo(x.note));
+            c.fineRiga();
+        }
+        return r.chiudi() && tr.commit();
+    };
+    const auto righe = [&](const QString &postazione) {
+        return righeLette(db,
+                          QStringLiteral(
+                              "SELECT \"Progressivo\", \"Codice Articolo\", \"Descrizione Articolo\", "
+                              "CAST(\"ValoreTotale\" AS text) AS v, COALESCE(\"Note\", 'Null') AS n FROM "
+                              "\"Elaborazioni Inventario\" WHERE \"ClientName\" = ? ORDER BY \"Progressivo\""),
+                          {postazione},
+                          {QStringLiteral("Progressivo"),
+                           QStringLiteral("Codice Articolo"),
+                           QStringLiteral("Descrizione Articolo"),
+                           QStringLiteral("v"),
+                           QStringLiteral("n")});
+    };
+    // The transaction that last wrote each row of the workstation.
+    const auto scritte = [&](const QString &postazione) {
+        return righeLette(db,
+                          QStringLiteral("SELECT \"Progressivo\", CAST(xmin AS text) AS x FROM \"Elaborazioni "
+                                         "Inventario\" WHERE \"ClientName\" = ? ORDER BY \"Progressivo\""),
+                          {postazione},
+                          {QStringLiteral("Progressivo"), QStringLiteral("x")});
+    };
+
+    ASSERT_TRUE(scrivi(QStringLiteral("P2"), {{1, "Z", "Zeta", nullptr, 1}}));
+    const QList<Riga> prima = {{1, "A", "Riga", nullptr, 3},
+                               {2, "B", "Riga", nullptr, 3},
+                               {3, "C", "Riga", nullptr, 0},
+                               {4, "D", "Riga", nullptr, 3},
+                               {5, "E", "Riga", nullptr, 3}};
+    ASSERT_TRUE(scrivi(QStringLiteral("P1"), prima)) << db.ultimoErrore().descrizione.toStdString();
+    EXPECT_EQ(righe(QStringLiteral("P1")),
+              (QStringList{"1/A/Riga/3/Null",
+                           "2/B/Riga/3/Null",
+                           "3/C/Riga/0/Null",
+                           "4/D/Riga/3/Null",
+                           "5/E/Riga/3/Null"}));
+    const QStringList altra = scritte(QStringLiteral("P2"));
+    const QStringList primaScritte = scritte(QStringLiteral("P1"));
+
+    const QList<Riga> dopo = {{1, "A", "Riga", nullptr, 3}, // the same
+                              {2, "B", "RIGA", nullptr, 3}, // case only
+                              {3, "C", "Riga", nullptr, -0.0},
+                              {4, "D", "Riga", "", 3},        // Null to empty
+                              {6, "F", "Nuova", nullptr, 4}}; // 5 gone, 6 new
+    ASSERT_TRUE(scrivi(QStringLiteral("P1"), dopo)) << db.ultimoErrore().descrizione.toStdString();
+    EXPECT_EQ(righe(QStringLiteral("P1")),
+              (QStringList{"1/A/Riga/3/Null", "2/B/RIGA/3/Null", "3/C/Riga/-0/Null", "4/D/Riga/3/", "6/F/Nuova/4/Null"}));
+    const QStringList dopoScritte = scritte(QStringLiteral("P1"));
+    ASSERT_EQ(dopoScritte.size(), 5);
+    EXPECT_EQ(dopoScritte.first(), primaScritte.first());
+    for (int i = 1; i < 4; ++i)
+        EXPECT_NE(dopoScritte.at(i), primaScritte.at(i)) << i;
+    EXPECT_EQ(scritte(QStringLiteral("P2")), altra);
+    EXPECT_EQ(righe(QStringLiteral("P2")), QStringList{QStringLiteral("1/Z/Zeta/1/Null")});
+
+    // The same rows again: nothing is written.
+    ASSERT_TRUE(scrivi(QStringLiteral("P1"), dopo));
+    EXPECT_EQ(scritte(QStringLiteral("P1")), dopoScritte);
+    // None at all: the workstation's rows go.
+    ASSERT_TRUE(scrivi(QStringLiteral("P1"), {}));
+    EXPECT_TRUE(righe(QStringLiteral("P1")).isEmpty());
+    EXPECT_EQ(righe(QStringLiteral("P2")).size(), 1);
 }
 
 } // namespace

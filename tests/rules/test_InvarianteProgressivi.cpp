@@ -449,6 +449,42 @@ TEST_P(Invariante, LedgerGrandeComeIlCalcoloDiretto)
               aData);
 }
 
+// The recompute over the workstation's earlier work copies leaves them as a recompute into
+// emptied ones does, row for row and character for character: other dates and deposits (rows
+// that come, go and change) and a description that changes only in case.
+TEST_P(Invariante, RicalcoloSopraIlPrecedenteComeDaVuoto)
+{
+    ledgerCasuale(400);
+    FiltroSelezioneArticoli deposito;
+    deposito.depositoDa = deposito.depositoA = QStringLiteral("000002");
+    const struct
+    {
+        QDate data;
+        FiltroSelezioneArticoli filtro;
+        bool maiuscole; // ART3's ledger descriptions put in capitals first
+    } casi[] = {{QDate(2024, 6, 30), {}, false},
+                {QDate(2024, 6, 30), {}, false},
+                {QDate(2024, 10, 31), {}, false},
+                {QDate(2024, 10, 31), deposito, false},
+                {QDate(2024, 10, 31), deposito, true},
+                {QDate(2024, 3, 31), {}, false}};
+    for (const auto &c : casi) {
+        const std::string caso = c.data.toString(Qt::ISODate).toStdString() + " " + c.filtro.depositoDa.toStdString()
+                                 + (c.maiuscole ? " capitals" : "");
+        if (c.maiuscole)
+            esegui(QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Descrizione Articolo\" = "
+                                  "UPPER(\"Descrizione Articolo\") WHERE \"Codice Articolo\" = 'ART3'"));
+        ASSERT_TRUE(SelezionaERicalcolaAData(db, QStringLiteral("PROVA"), c.filtro, c.data)) << caso;
+        const QStringList sopra = tabellaIntera(db, QStringLiteral("Contabile Articoli Bak"));
+        ASSERT_GT(sopra.size(), 10) << caso;
+        ASSERT_TRUE(CaricaSelezioneArticoli(db, QStringLiteral("PROVA"), c.filtro, c.data)) << caso;
+        ASSERT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM \"Contabile Articoli Bak\"")), 0) << caso;
+        ASSERT_TRUE(RicalcolaProgressiviAData(db, QStringLiteral("PROVA"), c.data, c.filtro.depositoDa, c.filtro.depositoA))
+            << caso;
+        EXPECT_EQ(sopra, tabellaIntera(db, QStringLiteral("Contabile Articoli Bak"))) << caso;
+    }
+}
+
 // A large ledger read in slices on several connections gives exactly what one read gives, in
 // the rebuild and in the recompute at a date; the split is taken only where the other
 // connections read what this one reads.

@@ -1,5 +1,6 @@
 // The sample company as shipped: every record of its parties, its lists and its company record
-// opens through the engines and passes the checks a save runs, with no message and no question.
+// opens through the engines and passes the checks a save runs, with no message and no question;
+// its stock totals, history and bank lists agree with the rows they stand for.
 #include "core/ControlliCodici.h"
 #include "core/Sessione.h"
 #include "core/db/CreazioneDatabase.h"
@@ -310,6 +311,78 @@ TEST_P(AziendaEsempioTest, MagazzinoComeIlSuoRegistro)
     EXPECT_EQ(totali().join(QLatin1Char('\n')).toStdString(), spediti.join(QLatin1Char('\n')).toStdString());
     EXPECT_EQ(acquisti().join(QLatin1Char('\n')).toStdString(), acquistiSpediti.join(QLatin1Char('\n')).toStdString());
     nienteDetto(QStringLiteral("magazzino"));
+}
+
+// The history and the bank lists shipped agree with the rows they stand for: each item's last
+// closed layer is its opening stock of the year (quantity, value, unit value), and each bill in
+// a list is in that list once, marked with it, the list's amount the sum of its bills.
+TEST_P(AziendaEsempioTest, StoricoEDistinteComeIRegistri)
+{
+    QMap<QString, std::pair<double, Valuta>> aperture;
+    {
+        Query q(db);
+        ASSERT_TRUE(q.esegui(QStringLiteral("SELECT m.\"Codice Articolo\", m.\"Quantità\", m.\"IMPORTO\" FROM "
+                                            "\"Movimenti Magazzino\" m INNER JOIN \"Tabella Azienda\" a ON "
+                                            "m.\"Causale Magazzino\" = a.\"Codice causale Cambio Eserc Comag\""),
+                             {}));
+        while (q.next()) {
+            auto &[quantita, valore] = aperture[q.testo(QStringLiteral("Codice Articolo")).trimmed()];
+            quantita += q.numero(QStringLiteral("Quantità"));
+            valore += q.valuta(QStringLiteral("IMPORTO"));
+        }
+    }
+    ASSERT_FALSE(aperture.isEmpty());
+    QStringList attesi, strati;
+    for (auto i = aperture.cbegin(); i != aperture.cend(); ++i)
+        attesi << QStringLiteral("%1 %2 %3 %4")
+                      .arg(i.key())
+                      .arg(i->first)
+                      .arg(i->second.testo(2))
+                      .arg(i->second.toDouble() / i->first, 0, 'f', 4);
+    {
+        Query q(db);
+        ASSERT_TRUE(q.esegui(QStringLiteral("SELECT * FROM \"Storico LIFO\" ORDER BY \"Codice Articolo\""), {}));
+        while (q.next())
+            strati << QStringLiteral("%1 %2 %3 %4")
+                          .arg(q.testo(QStringLiteral("Codice Articolo")).trimmed())
+                          .arg(q.numero(QStringLiteral("Quantità LIFO anno 1")))
+                          .arg(Valuta::daDouble(q.numero(QStringLiteral("Valore LIFO anno 1"))).testo(2))
+                          .arg(q.numero(QStringLiteral("Valore FIFO anno 1")), 0, 'f', 4);
+    }
+    EXPECT_EQ(strati.join(QLatin1Char('\n')).toStdString(), attesi.join(QLatin1Char('\n')).toStdString());
+
+    // Every way a bill and its list could disagree, as the offending rows.
+    const struct
+    {
+        const char *cosa, *sql;
+    } disaccordi[] = {
+        {"bill marked but not in its list once",
+         "SELECT s.\"Numero Progressivo\" FROM \"Scadenziario\" s WHERE s.\"Distinta\" <> 0 AND (SELECT COUNT(*) "
+         "FROM \"Distinte Righe\" r WHERE r.\"Numero Progressivo\" = s.\"Numero Progressivo\" AND "
+         "r.\"Numero Distinta\" = s.\"Progressivo Distinta\") <> 1"},
+        {"list row whose bill is not marked with the list",
+         "SELECT r.\"Numero Progressivo\" FROM \"Distinte Righe\" r LEFT JOIN \"Scadenziario\" s ON "
+         "s.\"Numero Progressivo\" = r.\"Numero Progressivo\" WHERE s.\"Numero Progressivo\" IS NULL OR "
+         "s.\"Distinta\" = 0 OR s.\"Progressivo Distinta\" <> r.\"Numero Distinta\" OR s.\"Codice Banca "
+         "presentazione\" <> (SELECT d.\"Codice banca\" FROM \"Distinte\" d WHERE d.\"Numero Distinta\" = "
+         "r.\"Numero Distinta\")"},
+        {"list whose amount is not its bills'",
+         "SELECT d.\"Numero Distinta\" FROM \"Distinte\" d WHERE d.\"ImportoDistinta\" <> (SELECT "
+         "SUM(s.\"Importo Scadenza\") FROM \"Scadenziario\" s WHERE s.\"Progressivo Distinta\" = "
+         "d.\"Numero Distinta\")"},
+        {"issued list with a bill not issued",
+         "SELECT d.\"Numero Distinta\" FROM \"Distinte\" d INNER JOIN \"Scadenziario\" s ON "
+         "s.\"Progressivo Distinta\" = d.\"Numero Distinta\" WHERE d.\"EffettiEmessi\" <> 0 AND s.\"Emesso\" = 0"},
+    };
+    EXPECT_GE(contaRighe(db, QStringLiteral("Distinte")), 1);
+    for (const auto &d : disaccordi) {
+        Query q(db);
+        ASSERT_TRUE(q.esegui(QString::fromLatin1(d.sql), {})) << d.cosa;
+        QStringList righe;
+        while (q.next())
+            righe << q.valore(0).toString();
+        EXPECT_TRUE(righe.isEmpty()) << d.cosa << ": " << righe.join(u' ').toStdString();
+    }
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(AziendaEsempioTest);

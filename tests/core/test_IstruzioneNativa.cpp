@@ -358,6 +358,83 @@ TEST_P(IstruzioneNativaTest, IstruzioniConservateEBlocchiDiRighe)
     EXPECT_EQ(righe(), 130 + 64);
 }
 
+// Texts reach the block writer as QString, as UTF-8 bytes it copies, or as an array shared with
+// the caller; each comes back as written over several blocks, Null apart from the empty text.
+TEST_P(IstruzioneNativaTest, TestiDelloScrittoreABlocchi)
+{
+    if (GetParam() != MotoreDb::Sqlite)
+        GTEST_SKIP() << "SQLite only";
+    const QString nonAscii = QStringLiteral("Però 5€ \u00e8");
+    const QByteArray condiviso = QStringLiteral("Sempre uguale àè").toUtf8();
+    enum Via { DaTesto, DaByte, Condiviso };
+    struct Caso
+    {
+        QString testo; // the Null QString for Null
+        Via via;
+    };
+    const QList<Caso> casi = {
+        {QStringLiteral("A1"), DaTesto},
+        {nonAscii, DaTesto},
+        {QLatin1String(""), DaTesto},
+        {QString(), DaTesto},
+        {nonAscii, DaByte},
+        {QLatin1String(""), DaByte},
+        {QString(), DaByte},
+        {QString::fromUtf8(condiviso), Condiviso},
+        {QLatin1String(""), Condiviso},
+        {QString(), Condiviso},
+    };
+    const int quante = 150; // three blocks of three columns, the last one short
+    {
+        TransazioneAzienda tr(db);
+        InserimentoNativo ins(db,
+                              QStringLiteral("Movimenti Magazzino"),
+                              {QStringLiteral("Numero Movimento"),
+                               QStringLiteral("Numero Riga"),
+                               QStringLiteral("Descrizione Articolo")});
+        for (int i = 0; i < quante; ++i) {
+            const Caso &c = casi.at(i % casi.size());
+            ins.intero(7);
+            ins.intero(i);
+            // A text of the row's own that changes between rows: the writer holds what it needs.
+            QByteArray proprio = c.testo.toUtf8();
+            if (c.testo.isNull())
+                proprio = QByteArray();
+            else if (c.testo.isEmpty())
+                proprio = QByteArray("");
+            switch (c.via) {
+            case DaTesto:
+                ins.testo(c.testo);
+                break;
+            case DaByte:
+                ins.utf8(proprio.isNull() ? QByteArrayView() : QByteArrayView(proprio));
+                proprio.fill('x');
+                break;
+            case Condiviso:
+                ins.utf8Condiviso(c.testo.isNull() ? QByteArray() : c.testo.isEmpty() ? QByteArray("") : condiviso);
+                break;
+            }
+            ins.fineRiga();
+        }
+        ASSERT_TRUE(ins.chiudi());
+        ASSERT_TRUE(tr.commit());
+    }
+    Query q(db);
+    ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"Numero Riga\", \"Descrizione Articolo\" FROM \"Movimenti "
+                                        "Magazzino\" WHERE \"Numero Movimento\" = 7 ORDER BY 1"),
+                         {}));
+    int n = 0;
+    while (q.next()) {
+        const Caso &c = casi.at(n % casi.size());
+        EXPECT_EQ(q.valore(0).toInt(), n);
+        const QVariant v = q.valore(1);
+        EXPECT_EQ(v.isNull(), c.testo.isNull()) << n;
+        EXPECT_EQ(v.toString(), c.testo) << n;
+        ++n;
+    }
+    EXPECT_EQ(n, quante);
+}
+
 // A read by list finds its columns by name on every run of the same text, also once the table
 // has been made again with its columns in another order.
 TEST_P(IstruzioneNativaTest, LetturaPerElencoTrovaLeColonneDopoUnCambioDiSchema)

@@ -6,6 +6,7 @@
 #include "core/db/IstruzioneNativa.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -66,7 +67,42 @@ void InserimentoNativo::testo(QStringView v)
     }
     Valore &x = prossimo();
     x.tipo = Valore::Testo;
-    x.testo = v.toUtf8();
+    // Mostly short ASCII texts: written into the array the slot already holds, not allocated.
+    const qsizetype n = v.size();
+    x.testo.resize(n);
+    char *d = x.testo.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = v[i].unicode();
+        if (c >= 0x80) {
+            x.testo = v.toUtf8();
+            return;
+        }
+        d[i] = char(c);
+    }
+}
+
+void InserimentoNativo::utf8(QByteArrayView v)
+{
+    if (v.isNull()) {
+        nullo();
+        return;
+    }
+    Valore &x = prossimo();
+    x.tipo = Valore::Testo;
+    x.testo.resize(v.size());
+    if (!v.isEmpty())
+        std::memcpy(x.testo.data(), v.data(), size_t(v.size()));
+}
+
+void InserimentoNativo::utf8Condiviso(const QByteArray &v)
+{
+    if (v.isNull()) {
+        nullo();
+        return;
+    }
+    Valore &x = prossimo();
+    x.tipo = Valore::Testo;
+    x.testo = v;
 }
 
 void InserimentoNativo::valore(const QVariant &v)
@@ -116,16 +152,23 @@ bool InserimentoNativo::scrivi()
     if (righe == 0 || m_fallita)
         return !m_fallita;
     // Kept with the connection: the next writer of the same rows (the next save) parses nothing.
-    const QString sql = TestoInserimentoRighe(m_tabella, m_colonne, righe);
+    const bool pieno = righe == m_righePerBlocco;
+    if (pieno && m_testoPieno.isEmpty())
+        m_testoPieno = TestoInserimentoRighe(m_tabella, m_colonne, righe);
+    const QString sql = pieno ? m_testoPieno : TestoInserimentoRighe(m_tabella, m_colonne, righe);
     if (GuastoDiProvaNativo(m_db, sql)) {
         m_fallita = true;
         return false;
     }
-    const std::shared_ptr<IstruzioneNativa> q = IstruzioneNativaConservata(m_db, sql);
+    std::shared_ptr<IstruzioneNativa> q = pieno ? m_pieno : nullptr;
+    if (!q)
+        q = IstruzioneNativaConservata(m_db, sql);
     if (!q) {
         m_fallita = true;
         return false;
     }
+    if (pieno)
+        m_pieno = q;
     const size_t n = size_t(righe) * size_t(m_colonne.size());
     for (size_t i = 0; i < n; ++i) {
         const Valore &v = m_valori[i];
@@ -139,8 +182,8 @@ bool InserimentoNativo::scrivi()
         case Valore::Numero:
             q->bindNumero(int(i), v.numero);
             break;
-        case Valore::Testo:
-            q->bindUtf8(int(i), v.testo);
+        case Valore::Testo: // the block's values stay as they are until the reset below
+            q->bindUtf8SenzaCopia(int(i), v.testo);
             break;
         case Valore::Altro:
             q->bindValore(int(i), v.altro);

@@ -33,6 +33,10 @@ public:
     void intero(qint64 v);
     void numero(double v);
     void testo(QStringView v); // a Null QString writes Null
+    // A text already in UTF-8: copied (a Null view writes Null), or, for the same text on many
+    // rows, shared with the caller's array without a copy (a Null array writes Null).
+    void utf8(QByteArrayView v);
+    void utf8Condiviso(const QByteArray &v);
     // Any value as Query binds it: dates, booleans and Valuta converted for the engine.
     void valore(const QVariant &v);
     void fineRiga();
@@ -58,6 +62,9 @@ private:
     QStringList m_colonne;
     int m_righePerBlocco = 1;
     std::vector<Valore> m_valori; // the block being filled, row after row
+    // A full block's statement: its text made and the kept statement found once per writer.
+    QString m_testoPieno;
+    std::shared_ptr<IstruzioneNativa> m_pieno;
     size_t m_usati = 0;
     int m_campo = 0;
     qint64 m_righe = 0;

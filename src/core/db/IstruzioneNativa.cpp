@@ -145,16 +145,30 @@ void IstruzioneNativa::bindTesto(int i, QStringView v)
     bindUtf8(i, v.toUtf8());
 }
 
-void IstruzioneNativa::bindUtf8(int i, QByteArrayView v)
+namespace {
+
+void bindUtf8Con(sqlite3_stmt *stmt, int i, QByteArrayView v, bool &nul, int &segnaposto, void (*durata)(void *))
 {
-    if (!m_stmt)
+    if (!stmt)
         return;
     // SQLite would store a NUL and PostgreSQL cannot: refused on both alike.
-    if (!m_nul && v.contains('\0')) {
-        m_nul = true;
-        m_segnapostoNul = i;
+    if (!nul && v.contains('\0')) {
+        nul = true;
+        segnaposto = i;
     }
-    sqlite3_bind_text64(m_stmt, i + 1, v.data() ? v.data() : "", sqlite3_uint64(v.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+    sqlite3_bind_text64(stmt, i + 1, v.data() ? v.data() : "", sqlite3_uint64(v.size()), durata, SQLITE_UTF8);
+}
+
+} // namespace
+
+void IstruzioneNativa::bindUtf8(int i, QByteArrayView v)
+{
+    bindUtf8Con(m_stmt, i, v, m_nul, m_segnapostoNul, SQLITE_TRANSIENT);
+}
+
+void IstruzioneNativa::bindUtf8SenzaCopia(int i, QByteArrayView v)
+{
+    bindUtf8Con(m_stmt, i, v, m_nul, m_segnapostoNul, SQLITE_STATIC);
 }
 
 void IstruzioneNativa::bindValore(int i, const QVariant &valore)

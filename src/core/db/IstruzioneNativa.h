@@ -49,6 +49,8 @@ public:
     void bindNumero(int i, double v);
     void bindTesto(int i, QStringView v); // a Null QString binds Null
     void bindUtf8(int i, QByteArrayView v);
+    // The same without the engine's copy: the bytes must stay as they are until reset().
+    void bindUtf8SenzaCopia(int i, QByteArrayView v);
     // Any value as Query binds it: dates, booleans and Valuta converted for the engine.
     void bindValore(int i, const QVariant &v);
 

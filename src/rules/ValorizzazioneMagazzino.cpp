@@ -297,19 +297,23 @@ QList<ValorizzazioneArticolo> ValorizzaArticoliRicalcolati(DatabaseAzienda &db, 
     return risultato;
 }
 
-QString SelezioneDatiValorizzazione()
+QString SelezioneDatiValorizzazione(bool unArticolo)
 {
+    // Aggregates cost the engine an allocation per text and group.
+    const QString max = unArticolo ? QString() : QStringLiteral("MAX");
     return QStringLiteral(
-        "b.\"Codice Articolo\" AS art, MAX(b.\"Descrizione Articolo\") AS des, "
-        "MAX(b.\"Descrizione Articolo 2\") AS des2, MAX(b.\"Unità di Misura\") AS um, "
-        "MAX(b.\"Costo Standard\") AS cs, MAX(b.\"Ultimo Costo Acquisto\") AS uc, "
-        "MAX(b.\"Penultimo costo acquisto\") AS pc, MAX(b.\"Qta car ultimo mese\") AS qm, "
-        "MAX(b.\"Val car ultimo mese\") AS vm, MAX(b.\"Obsoleto\") AS obs, "
-        "SUM(COALESCE(c.\"Quantità Giacenza Iniziale\", 0)) AS qgi, SUM(COALESCE(c.\"Valore Giacenza Iniziale\", 0)) "
-        "AS vgi, "
-        "SUM(COALESCE(c.\"Quantità Carichi\", 0)) AS qc, SUM(COALESCE(c.\"Quantità altri Carichi\", 0)) AS qac, "
-        "SUM(COALESCE(c.\"Valore Carichi\", 0)) AS vc, SUM(COALESCE(c.\"Quantità Scarichi\", 0)) AS qs, "
-        "SUM(COALESCE(c.\"Quantità altri Scarichi\", 0)) AS qas");
+               "b.\"Codice Articolo\" AS art, %1(b.\"Descrizione Articolo\") AS des, "
+               "%1(b.\"Descrizione Articolo 2\") AS des2, %1(b.\"Unità di Misura\") AS um, "
+               "%1(b.\"Costo Standard\") AS cs, %1(b.\"Ultimo Costo Acquisto\") AS uc, "
+               "%1(b.\"Penultimo costo acquisto\") AS pc, %1(b.\"Qta car ultimo mese\") AS qm, "
+               "%1(b.\"Val car ultimo mese\") AS vm, %1(b.\"Obsoleto\") AS obs, "
+               "SUM(COALESCE(c.\"Quantità Giacenza Iniziale\", 0)) AS qgi, SUM(COALESCE(c.\"Valore Giacenza "
+               "Iniziale\", 0)) "
+               "AS vgi, "
+               "SUM(COALESCE(c.\"Quantità Carichi\", 0)) AS qc, SUM(COALESCE(c.\"Quantità altri Carichi\", 0)) AS qac, "
+               "SUM(COALESCE(c.\"Valore Carichi\", 0)) AS vc, SUM(COALESCE(c.\"Quantità Scarichi\", 0)) AS qs, "
+               "SUM(COALESCE(c.\"Quantità altri Scarichi\", 0)) AS qas")
+        .arg(max);
 }
 
 LetturaValorizzazione::LetturaValorizzazione(DatabaseAzienda &db, const QString &sql, const QVariantList &valori)
@@ -375,6 +379,13 @@ QString LetturaValorizzazione::testo(int c) const
         return testoDiretto(*m_postgres, c);
     const QVariant v = m_query->valore(c);
     return v.isNull() ? QString() : v.toString();
+}
+
+QByteArrayView LetturaValorizzazione::utf8(int c) const
+{
+    if (m_nativa && m_nativa->tipo(c) == IstruzioneNativa::TipoTesto)
+        return m_nativa->utf8(c);
+    return {};
 }
 
 bool LetturaValorizzazione::flag(int c) const

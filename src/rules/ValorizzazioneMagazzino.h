@@ -87,7 +87,9 @@ QList<ValorizzazioneArticolo> ValorizzaArticoliRicalcolati(DatabaseAzienda &db,
 
 // The item fields and summed progressives of a valued row, as a SELECT list over the work
 // copies "Anagrafica Articoli Bak" b and "Contabile Articoli Bak" c (the caller groups).
-QString SelezioneDatiValorizzazione();
+// `unArticolo`: every group joins one item row, whose fields are then taken as they are rather
+// than through MAX (SQLite only: PostgreSQL refuses a column neither grouped nor aggregated).
+QString SelezioneDatiValorizzazione(bool unArticolo = false);
 
 // A read whose first columns are SelezioneDatiValorizzazione() and then the caller's own,
 // straight from the engine where it can (SQLite's own calls, libpq; a QVariant and a name
@@ -111,6 +113,9 @@ public:
 
     DatiValorizzazione dati() const;
     QString testo(int c) const; // Null gives a Null QString
+    // A text as SQLite's own read holds it, valid until the next riga(); a Null view for
+    // anything else (Null, a number, another engine's read), whose text testo() gives.
+    QByteArrayView utf8(int c) const;
     bool flag(int c) const;     // non-zero is true
     double numero(int c) const; // Null gives 0
 

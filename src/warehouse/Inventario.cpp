@@ -2,6 +2,7 @@
 
 #include "core/Formattazione.h"
 #include "core/Sessione.h"
+#include "core/db/CancellazioneCopie.h"
 #include "core/db/ControlloIstruzioni.h"
 #include "core/db/RiscritturaPostgres.h"
 #include "core/db/DatabaseAzienda.h"
@@ -72,6 +73,48 @@ private:
     Query m_q;
     bool m_ok = false;
 };
+
+// A text written on every row: converted to UTF-8 once, where SQLite's own writer takes it.
+struct TestoRipetuto
+{
+    QString testo;
+    QByteArray utf8;
+
+    TestoRipetuto() = default;
+    explicit TestoRipetuto(const QString &t)
+        : testo(t)
+        , utf8(t.isNull()    ? QByteArray()
+               : t.isEmpty() ? QByteArray("")
+                             : t.toUtf8())
+    {}
+};
+
+void scriviRipetuto(InserimentoNativo &w, const TestoRipetuto &t)
+{
+    w.utf8Condiviso(t.utf8);
+}
+
+template<class Scrittore>
+void scriviRipetuto(Scrittore &w, const TestoRipetuto &t)
+{
+    w.testo(t.testo);
+}
+
+// A text of the read written as it was read: on SQLite without passing through a QString.
+void scriviLetto(InserimentoNativo &w, const LetturaValorizzazione &q, int c)
+{
+    const QByteArrayView b = q.utf8(c);
+    if (b.isNull())
+        w.testo(q.testo(c));
+    else
+        w.utf8(b);
+}
+
+template<class Scrittore>
+void scriviLetto(Scrittore &w, const LetturaValorizzazione &q, int c)
+{
+    w.testo(q.testo(c));
+}
 
 } // namespace
 
@@ -155,6 +198,8 @@ bool Inventario::MakeDatiInventario(const QString &postazione, const SelezioneIn
         return false;
     // A server writes the rows over the workstation's earlier ones (RiscritturaPostgres).
     const bool riscrivi = IstruzionePostgres::disponibile(m_db);
+    // The last run's rows: copies of figures, freed without zeroing their pages.
+    const CancellazioneCopie copie(m_db);
     for (const char *t : {"Elaborazioni Inventario", "Elaborazioni Inventario Totali"}) {
         if (riscrivi && qstrcmp(t, "Elaborazioni Inventario") == 0)
             continue;
@@ -204,27 +249,37 @@ bool Inventario::MakeDatiInventario(const QString &postazione, const SelezioneIn
     gruppo << codice;
     if (s.perLotti)
         gruppo << QStringLiteral("c.\"Lotto\"");
+    // Every group joins one item row: SQLite takes its fields as they are, with no aggregate.
+    const bool unArticolo = m_db.motore() == MotoreDb::Sqlite;
+    const QString max = unArticolo ? QString() : QStringLiteral("MAX");
     QString ordine = perDeposito ? QStringLiteral("c.\"Deposito\", ") : QString();
     ordine += s.ordine == 1
-                  ? QStringLiteral("MAX(b.\"Descrizione Articolo\"), MAX(b.\"Descrizione Articolo 2\"), ") + codice
+                  ? QStringLiteral("%1(b.\"Descrizione Articolo\"), %1(b.\"Descrizione Articolo 2\"), ").arg(max)
+                        + codice
                   : codice;
     if (s.perLotti)
         ordine += QStringLiteral(", c.\"Lotto\"");
+    // The deposits' ownership only for the summary: by deposit the join would be a lookup per row.
     const QString proprie = perDeposito ? QString() : QStringLiteral(" AND COALESCE(d.\"Proprietà merce\", 1) <> 0");
+    const QString perProprie = perDeposito ? QString()
+                                           : QStringLiteral(" LEFT JOIN \"Depositi\" d ON d.\"Deposito\" = "
+                                                            "c.\"Deposito\"");
     LetturaValorizzazione
         q(m_db,
           QStringLiteral("SELECT %4, %1 "
                          "FROM \"Anagrafica Articoli Bak\" b INNER JOIN \"Contabile Articoli Bak\" c ON "
-                         "c.\"ClientName\" = b.\"ClientName\" AND c.\"Codice Articolo\" = b.\"Codice Articolo\" "
-                         "LEFT JOIN \"Depositi\" d ON d.\"Deposito\" = c.\"Deposito\" "
+                         "c.\"ClientName\" = b.\"ClientName\" AND c.\"Codice Articolo\" = b.\"Codice Articolo\"%5 "
                          "WHERE b.\"ClientName\" = ? AND b.\"Flag su inventario\" = '1'%2 GROUP BY %1 ORDER BY %3")
-              .arg(gruppo.join(QStringLiteral(", ")), proprie, ordine, SelezioneDatiValorizzazione()),
+              .arg(gruppo.join(QStringLiteral(", ")),
+                   proprie,
+                   ordine,
+                   SelezioneDatiValorizzazione(unArticolo),
+                   perProprie),
           {postazione});
     // The grouping columns follow the selection: the deposit first, the lot last.
     const int colonnaDeposito = LetturaValorizzazione::Altre;
     const int colonnaLotto = LetturaValorizzazione::Altre + int(gruppo.size()) - 1;
 
-    const QString desValore = testoMetodo(s.metodo);
     const QStringList colonne{QStringLiteral("ClientName"),
                               QStringLiteral("Progressivo"),
                               QStringLiteral("DataInventario"),
@@ -258,12 +313,43 @@ bool Inventario::MakeDatiInventario(const QString &postazione, const SelezioneIn
     QHash<QString, QString> descrizioni;
     for (const Deposito &d : std::as_const(depositi))
         descrizioni.insert(d.codice, d.descrizione);
+    const TestoRipetuto testoPostazione(postazione);
+    const TestoRipetuto testoValore(testoMetodo(s.metodo));
+    // The deposit of the rows before: rows come deposit after deposit.
+    QByteArray depositoLetto;
+    bool primaRiga = true, depositoStampato = !perDeposito;
+    TestoRipetuto deposito, descrizioneDeposito;
+    Totali *totaliDeposito = nullptr;
     // The date as the engine stores it, converted once rather than at every row.
     const QVariant data = blocchi ? m_db.dialetto().valorePerDb(QVariant(s.data)) : QVariant(s.data);
     qint32 progressivo = 0;
     while (q.riga()) {
-        const QString deposito = perDeposito ? q.testo(colonnaDeposito) : QString();
-        if (perDeposito && !descrizioni.contains(deposito))
+        bool cambiato = primaRiga;
+        QString codice;
+        if (perDeposito) {
+            // SQLite's own read compares the bytes it holds; any other the text.
+            const QByteArrayView letto = q.utf8(colonnaDeposito);
+            if (letto.isNull()) {
+                codice = q.testo(colonnaDeposito);
+                cambiato = cambiato || codice.isNull() != deposito.testo.isNull() || codice != deposito.testo;
+            } else {
+                cambiato = cambiato || depositoLetto.isNull() || letto != depositoLetto;
+            }
+            if (cambiato) {
+                depositoLetto = letto.toByteArray();
+                if (!letto.isNull())
+                    codice = q.testo(colonnaDeposito);
+            }
+        }
+        if (cambiato) {
+            primaRiga = false;
+            if (perDeposito)
+                depositoStampato = descrizioni.contains(codice);
+            deposito = TestoRipetuto(codice);
+            descrizioneDeposito = TestoRipetuto(descrizioni.value(codice));
+            totaliDeposito = depositoStampato ? &perDep[codice] : nullptr;
+        }
+        if (!depositoStampato)
             continue;
         const DatiValorizzazione v = q.dati();
         const ValoriArticolo r = ValorizzaArticolo(v, storici.value(v.articolo));
@@ -282,17 +368,20 @@ bool Inventario::MakeDatiInventario(const QString &postazione, const SelezioneIn
         }
         ++progressivo;
         const auto scrivi = [&](auto &w) {
-            w.testo(postazione);
+            scriviRipetuto(w, testoPostazione);
             w.intero(progressivo);
             w.valore(data);
-            w.testo(deposito);
-            w.testo(descrizioni.value(deposito));
-            w.testo(desValore);
+            scriviRipetuto(w, deposito);
+            scriviRipetuto(w, descrizioneDeposito);
+            scriviRipetuto(w, testoValore);
             w.testo(v.articolo.trimmed());
-            w.testo(s.perLotti ? q.testo(colonnaLotto) : QString());
-            w.testo(q.testo(LetturaValorizzazione::Descrizione));
-            w.testo(q.testo(LetturaValorizzazione::Descrizione2));
-            w.testo(q.testo(LetturaValorizzazione::UnitaMisura));
+            if (s.perLotti)
+                scriviLetto(w, q, colonnaLotto);
+            else
+                w.testo(QString());
+            scriviLetto(w, q, LetturaValorizzazione::Descrizione);
+            scriviLetto(w, q, LetturaValorizzazione::Descrizione2);
+            scriviLetto(w, q, LetturaValorizzazione::UnitaMisura);
             w.numero(ArrotondaMezzoSu(e, az.DecimaliQuantita));
             w.numero(e * u);
             w.numero(ArrotondaMezzoSu(u, az.DecimaliPrezziValutaConto));
@@ -305,7 +394,7 @@ bool Inventario::MakeDatiInventario(const QString &postazione, const SelezioneIn
             scrivi(*blocchi);
         else
             scrivi(*ins);
-        Totali &t = perDep[deposito];
+        Totali &t = *totaliDeposito;
         for (std::size_t k = 0; k < 8; ++k) {
             const long double x = static_cast<long double>(r.valori[k]) * e;
             t[k] += x;

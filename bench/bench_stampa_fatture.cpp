@@ -3,7 +3,7 @@
 // all of them at once, as the print run reads them), beside the print engine's raw rate for the
 // same pages drawn again operation by operation and the same pages sent to a printer that writes
 // a file; 1,000 saved invoices
-// posted as their first print posts them (instalments and commissions; a quarter, half and all of
+// posted as the print run posts them (instalments and commissions; a quarter, half and all of
 // them, statements per invoice counted), beside the raw inserts of the same rows: prepared
 // statements on SQLite, one statement per table and invoice on PostgreSQL.
 // SQLite always; PostgreSQL when CORVELLA_TEST_PG names a server.
@@ -325,8 +325,8 @@ QString registrazioniSbagliate(DatabaseAzienda &db,
                                  : QStringLiteral("%1 invoices read, %2 saved").arg(lette).arg(tutte.size());
 }
 
-// The first `quante` saved invoices posted as their first print posts them, each in its
-// transaction: three instalments and four commission rows each.
+// The first `quante` saved invoices posted as the print run posts them once delivered, each in
+// its transaction: three instalments and three commission rows each.
 void BM_RegistraMilleFatture(benchmark::State &state)
 {
     Azienda *a = aziendaOSalta(state, prepara);
@@ -345,14 +345,17 @@ void BM_RegistraMilleFatture(benchmark::State &state)
             return state.SkipWithError("invoice not loaded");
         fatture.push_back(std::move(d));
     }
+    QList<const DocumentoVendita *> corsa;
+    for (const auto &d : fatture)
+        corsa << d.get();
     double ms = 0;
     quint64 istruzioni = 0;
     for (auto _ : state) {
         const quint64 prima = IstruzioniEseguite();
         QElapsedTimer t;
         t.start();
-        for (const auto &d : fatture)
-            if (!AggiornaScadenziario(db, *d).registrata)
+        for (const EsitoRegistrazione &e : AggiornaScadenziario(db, corsa))
+            if (!e.registrata)
                 return state.SkipWithError("invoice not posted");
         ms = t.nsecsElapsed() / 1e6;
         istruzioni = IstruzioniEseguite() - prima;

@@ -5,8 +5,11 @@
 #include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/InserimentoRighe.h"
+#include "core/db/IstruzionePostgres.h"
 #include "core/db/LetturaPerElenco.h"
+#include "core/db/MemoriaLetture.h"
 #include "core/db/Query.h"
+#include "core/RecordCondivisi.h"
 #include "core/Sessione.h"
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/RicercaChiave.h"
@@ -22,6 +25,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -44,6 +48,7 @@ public:
         , m_doc(doc)
         , t(doc.documento().testata)
         , m_nota(t.tipoDocumento == QLatin1String("NOTA CREDITO"))
+        , m_server(IstruzionePostgres::disponibile(db) && db.livelloTransazione() == 1)
     {}
 
     bool esegui(EsitoRegistrazione &e)
@@ -56,7 +61,25 @@ public:
 
 private:
     bool corpo(EsitoRegistrazione &e);
+    // The mark claimed: false on failure, `segnata` false when it was already set.
+    bool segna(bool daRegistrare, bool &segnata);
+    // The two statements that count the document's register and commission rows (as n, the
+    // locked ones as b), and their values in that order.
+    struct Controllo
+    {
+        QString scadenze, provvigioni;
+        QVariantList valori;
+    };
+    Controllo controllo() const;
     bool scadenzeBloccate(bool &bloccate, bool &presenti);
+    // On a server, once the numbering locks are held: the check above, the next numbers and the
+    // agents' headers of the document, in one statement.
+    bool leggiSulServer(bool &bloccate, bool &presenti);
+    // A statement run through libpq as Query would run it (values bound, a test's failure
+    // honoured); `riga` is called for each row.
+    bool sulServer(const QString &sql,
+                   const QVariantList &valori,
+                   const std::function<void(IstruzionePostgres &)> &riga);
     bool eliminaPrecedenti();
     QVariantList chiave(const QString &tipo, const QString &serie) const;
     bool riga(const QDate &scadenza,
@@ -79,8 +102,9 @@ private:
     bool provvigioni(const QDate &data, Valuta imponibile, const QString &tipoPagamento, qint32 effetto);
     void totaliProvvigioni();
     // The register and commission rows gathered, each table in a few multi-row statements, and
-    // the register counter at the last number given.
+    // the register counter at the last number given; on a server all of it in one statement.
     bool scriviRighe();
+    bool scriviRigheSulServer();
     QString tipoProvvigione() const { return m_nota ? QStringLiteral("N") : QStringLiteral("F"); }
     Valuta segno(Valuta v) const { return m_nota ? -v : v; }
 
@@ -100,7 +124,76 @@ private:
     QList<QVariantList> m_righeScadenze, m_righeProvvigioni;
     // Each agent's commission header (by the code as the database compares it) and its next row.
     QHash<QString, std::pair<qint64, qint64>> m_testateProvvigioni;
+
+    // On a server every round trip counts: the numbering locks go with the mark, the numbers
+    // and the document's headers are read with the check, and the headers written with the rows.
+    // Only in a transaction of its own: what it sets for the transaction ends with it.
+    bool m_server = false;
+    struct LettiSulServer
+    {
+        qint32 prossimaScadenza = 1;
+        qint64 prossimaTestata = 1;
+        QHash<QString, std::pair<qint64, qint64>> testate; // found, by the agent's folded code
+    };
+    std::optional<LettiSulServer> m_letti;
+    QList<QVariantList> m_testateNuove;
 };
+
+const QStringList ColonneScadenze{QStringLiteral("Numero Progressivo"),
+                                  QStringLiteral("Data Scadenza"),
+                                  QStringLiteral("tipo"),
+                                  QStringLiteral("Tipo di Effetto"),
+                                  QStringLiteral("Nostra Banca"),
+                                  QStringLiteral("Codice Cliente"),
+                                  QStringLiteral("Ragione Sociale"),
+                                  QStringLiteral("Indirizzo"),
+                                  QStringLiteral("Cap"),
+                                  QStringLiteral("Località"),
+                                  QStringLiteral("Provincia"),
+                                  QStringLiteral("Codice recap"),
+                                  QStringLiteral("Codice banca"),
+                                  QStringLiteral("Descrizione Banca"),
+                                  QStringLiteral("Codice Agenzia"),
+                                  QStringLiteral("Descrizione Agenzia"),
+                                  QStringLiteral("Numero Documento"),
+                                  QStringLiteral("Serie"),
+                                  QStringLiteral("Data Documento"),
+                                  QStringLiteral("Importo Documento"),
+                                  QStringLiteral("Importo Scadenza"),
+                                  QStringLiteral("Importo Pagato"),
+                                  QStringLiteral("Importo Bollo"),
+                                  QStringLiteral("Codice Valuta"),
+                                  QStringLiteral("Cambio"),
+                                  QStringLiteral("descrizione"),
+                                  QStringLiteral("Conto corrente"),
+                                  QStringLiteral("IBAN"),
+                                  QStringLiteral("BBAN"),
+                                  QStringLiteral("NOTE"),
+                                  QStringLiteral("PA codice contratto 1"),
+                                  QStringLiteral("Distinta"),
+                                  QStringLiteral("Emesso"),
+                                  QStringLiteral("Sospeso"),
+                                  QStringLiteral("Insoluto")};
+const QStringList ColonneProvvigioni{QStringLiteral("Numero Provvigione"),
+                                     QStringLiteral("Numero Riga"),
+                                     QStringLiteral("Data Scadenza"),
+                                     QStringLiteral("Imponibile"),
+                                     QStringLiteral("Provvigione"),
+                                     QStringLiteral("Tipo di Pagamento"),
+                                     QStringLiteral("Numero Effetto"),
+                                     QStringLiteral("Maturata"),
+                                     QStringLiteral("Stampata"),
+                                     QStringLiteral("descrizione")};
+const QStringList ColonneTestate{QStringLiteral("Numero Provvigione"),
+                                 QStringLiteral("Codice Agente"),
+                                 QStringLiteral("Tipo documento"),
+                                 QStringLiteral("Numero Doc"),
+                                 QStringLiteral("Serie Doc"),
+                                 QStringLiteral("Data Documento"),
+                                 QStringLiteral("Codice Cliente"),
+                                 QStringLiteral("Totale Documento"),
+                                 QStringLiteral("Totale Imponibile"),
+                                 QStringLiteral("Totale Provvigione")};
 
 QString tabellaCliFor(const QString &tipo)
 {
@@ -147,7 +240,7 @@ QVariantList Registrazione::chiave(const QString &tipo, const QString &serie) co
     return {tipo, double(t.numero), QDate(anno, 1, 1), QDate(anno + 1, 1, 1), serie};
 }
 
-bool Registrazione::scadenzeBloccate(bool &bloccate, bool &presenti)
+Registrazione::Controllo Registrazione::controllo() const
 {
     const QString serie = ValoreSerie(t.serie);
     const QString tipo = t.tipoCliFor == QLatin1String("F") ? QStringLiteral("FO") : QStringLiteral("CL");
@@ -169,13 +262,80 @@ bool Registrazione::scadenzeBloccate(bool &bloccate, bool &presenti)
                 .replace(QStringLiteral("\"Tipo documento\""), QStringLiteral("h.\"Tipo documento\""))
                 .replace(QStringLiteral("\"Data Documento\""), QStringLiteral("h.\"Data Documento\""))
                 .replace(QStringLiteral("\"Numero Doc\""), QStringLiteral("h.\"Numero Doc\""));
+    return {scadenze, provvigioni, chiave(tipo, serie) + chiave(tipoProvvigione(), serie)};
+}
+
+bool Registrazione::scadenzeBloccate(bool &bloccate, bool &presenti)
+{
+    const Controllo c = controllo();
     Query q(m_db);
-    if (!q.esegui(QStringLiteral("SELECT s.n, s.b, p.n, p.b FROM (%1) s CROSS JOIN (%2) p").arg(scadenze, provvigioni),
-                  chiave(tipo, serie) + chiave(tipoProvvigione(), serie))
+    if (!q.esegui(QStringLiteral("SELECT s.n, s.b, p.n, p.b FROM (%1) s CROSS JOIN (%2) p")
+                      .arg(c.scadenze, c.provvigioni),
+                  c.valori)
         || !q.next())
         return false;
     presenti = q.valore(0).toLongLong() > 0 || q.valore(2).toLongLong() > 0;
     bloccate = NumNullToZero(q.valore(1)) > 0 || NumNullToZero(q.valore(3)) > 0;
+    return true;
+}
+
+bool Registrazione::sulServer(const QString &sql,
+                              const QVariantList &valori,
+                              const std::function<void(IstruzionePostgres &)> &riga)
+{
+    if (GuastoDiProvaNativo(m_db, sql))
+        return false;
+    IstruzionePostgres q(m_db);
+    if (!q.prepara(sql))
+        return false;
+    for (int i = 0; i < valori.size(); ++i)
+        q.bindValore(i, valori.at(i));
+    while (q.passo())
+        if (riga)
+            riga(q);
+    return !q.fallita();
+}
+
+bool Registrazione::leggiSulServer(bool &bloccate, bool &presenti)
+{
+    // Kept prepared, and planned with scans off (see segna): a plan made while the register was
+    // empty would otherwise go on reading it whole as it grows.
+    const QString serie = ValoreSerie(t.serie);
+    const Controllo c = controllo();
+    QVariantList valori = c.valori;
+    const QString testata = QStringLiteral(
+                                "(SELECT \"Numero Provvigione\" AS n FROM \"Provvigioni Testate\" WHERE \"Codice "
+                                "Agente\" = ? AND \"Tipo documento\" = ? AND \"Numero Doc\" = ? AND \"Data "
+                                "Documento\" = ? AND ")
+                            + CondizioneSerie(QStringLiteral("\"Serie Doc\""), serie) + QStringLiteral(" LIMIT 1)");
+    const QString righe = QStringLiteral(
+        "(SELECT MAX(\"Numero Riga\") FROM \"Provvigioni Righe\" WHERE \"Numero Provvigione\" = %1.n)");
+    const QString sql
+        = QStringLiteral("SELECT s.n, s.b, p.n, p.b, (SELECT \"Progressivo\" FROM \"Progressivi Scadenze\" WHERE "
+                         "\"IndicatoreFisso\" = 'SCA' FOR UPDATE), (SELECT MAX(\"Numero Progressivo\") FROM "
+                         "\"Scadenziario\"), (SELECT MAX(\"Numero Provvigione\") FROM \"Provvigioni Testate\"), "
+                         "a.n, %1, u.n, %2 FROM (%3) s CROSS JOIN (%4) p LEFT JOIN %5 a ON TRUE LEFT JOIN %5 u ON TRUE")
+              .arg(righe.arg(QLatin1Char('a')), righe.arg(QLatin1Char('u')), c.scadenze, c.provvigioni, testata);
+    const QString agente = t.agente.trimmed(), subagente = t.subagente.trimmed();
+    for (const QString &codice : {agente, subagente})
+        valori << codice << tipoProvvigione() << double(t.numero) << t.data << serie;
+    LettiSulServer l;
+    Query q(m_db);
+    if (!q.esegui(sql, valori) || !q.next())
+        return false;
+    {
+        const auto intero = [&q](int i) { return qint64(NumNullToZero(q.valore(i))); };
+        presenti = intero(0) > 0 || intero(2) > 0;
+        bloccate = intero(1) > 0 || intero(3) > 0;
+        const qint32 contatore = q.valore(4).isNull() ? 1 : qint32(intero(4)) + 1;
+        l.prossimaScadenza = std::max(contatore, qint32(intero(5)) + 1);
+        l.prossimaTestata = intero(6) + 1;
+        if (!q.valore(7).isNull() && !agente.isEmpty())
+            l.testate.insert(agente.toCaseFolded(), {intero(7), intero(8) + 1});
+        if (!q.valore(9).isNull() && !subagente.isEmpty() && !l.testate.contains(subagente.toCaseFolded()))
+            l.testate.insert(subagente.toCaseFolded(), {intero(9), intero(10) + 1});
+    }
+    m_letti = std::move(l);
     return true;
 }
 
@@ -205,7 +365,9 @@ bool Registrazione::riga(const QDate &scadenza,
                          const QString &nota,
                          qint32 &numero)
 {
-    if (m_prossimo == 0) {
+    if (m_prossimo == 0 && m_letti) {
+        m_prossimo = m_letti->prossimaScadenza;
+    } else if (m_prossimo == 0) {
         m_db.azzeraErrore();
         m_prossimo = GetNuovoProgressivoScadenze(m_db);
         if (m_db.ultimoErrore() || m_prossimo == 0) {
@@ -256,66 +418,57 @@ bool Registrazione::riga(const QDate &scadenza,
 
 bool Registrazione::scriviRighe()
 {
+    if (m_letti)
+        return scriviRigheSulServer();
     if (m_prossimo != 0 && !SalvaProgressivoScadenze(m_db, m_prossimo - 1, m_doc.token()))
         return false;
-    InserimentoRighe scadenze(m_db,
-                              QStringLiteral("Scadenziario"),
-                              {QStringLiteral("Numero Progressivo"),
-                               QStringLiteral("Data Scadenza"),
-                               QStringLiteral("tipo"),
-                               QStringLiteral("Tipo di Effetto"),
-                               QStringLiteral("Nostra Banca"),
-                               QStringLiteral("Codice Cliente"),
-                               QStringLiteral("Ragione Sociale"),
-                               QStringLiteral("Indirizzo"),
-                               QStringLiteral("Cap"),
-                               QStringLiteral("Località"),
-                               QStringLiteral("Provincia"),
-                               QStringLiteral("Codice recap"),
-                               QStringLiteral("Codice banca"),
-                               QStringLiteral("Descrizione Banca"),
-                               QStringLiteral("Codice Agenzia"),
-                               QStringLiteral("Descrizione Agenzia"),
-                               QStringLiteral("Numero Documento"),
-                               QStringLiteral("Serie"),
-                               QStringLiteral("Data Documento"),
-                               QStringLiteral("Importo Documento"),
-                               QStringLiteral("Importo Scadenza"),
-                               QStringLiteral("Importo Pagato"),
-                               QStringLiteral("Importo Bollo"),
-                               QStringLiteral("Codice Valuta"),
-                               QStringLiteral("Cambio"),
-                               QStringLiteral("descrizione"),
-                               QStringLiteral("Conto corrente"),
-                               QStringLiteral("IBAN"),
-                               QStringLiteral("BBAN"),
-                               QStringLiteral("NOTE"),
-                               QStringLiteral("PA codice contratto 1"),
-                               QStringLiteral("Distinta"),
-                               QStringLiteral("Emesso"),
-                               QStringLiteral("Sospeso"),
-                               QStringLiteral("Insoluto")});
+    InserimentoRighe scadenze(m_db, QStringLiteral("Scadenziario"), ColonneScadenze);
     for (const QVariantList &r : std::as_const(m_righeScadenze))
         if (!scadenze.aggiungi(r))
             return false;
     if (!scadenze.concludi())
         return false;
-    InserimentoRighe provvigioni(m_db,
-                                 QStringLiteral("Provvigioni Righe"),
-                                 {QStringLiteral("Numero Provvigione"),
-                                  QStringLiteral("Numero Riga"),
-                                  QStringLiteral("Data Scadenza"),
-                                  QStringLiteral("Imponibile"),
-                                  QStringLiteral("Provvigione"),
-                                  QStringLiteral("Tipo di Pagamento"),
-                                  QStringLiteral("Numero Effetto"),
-                                  QStringLiteral("Maturata"),
-                                  QStringLiteral("Stampata"),
-                                  QStringLiteral("descrizione")});
+    InserimentoRighe provvigioni(m_db, QStringLiteral("Provvigioni Righe"), ColonneProvvigioni);
     for (const QVariantList &r : std::as_const(m_righeProvvigioni))
         if (!provvigioni.aggiungi(r))
             return false;
     return provvigioni.concludi();
+}
+
+bool Registrazione::scriviRigheSulServer()
+{
+    // The new headers, the counter, the register rows and the commission rows as the parts of
+    // one statement: none of them reads what another writes.
+    QStringList parti;
+    QVariantList valori;
+    const auto inserisci = [&](const QString &tabella, const QStringList &colonne, const QList<QVariantList> &righe) {
+        if (righe.isEmpty())
+            return;
+        parti << TestoInserimentoRighe(tabella, colonne, int(righe.size()));
+        for (const QVariantList &r : righe)
+            valori += r;
+    };
+    inserisci(QStringLiteral("Provvigioni Testate"), ColonneTestate, m_testateNuove);
+    if (m_prossimo != 0) {
+        parti << m_db.dialetto().upsert(QStringLiteral("Progressivi Scadenze"),
+                                        {QStringLiteral("IndicatoreFisso"),
+                                         QStringLiteral("Progressivo"),
+                                         QStringLiteral("hWnd"),
+                                         QStringLiteral("ClientName")},
+                                        {QStringLiteral("IndicatoreFisso")});
+        valori << QStringLiteral("SCA") << m_prossimo - 1 << ValoriMarca(m_doc.token());
+    }
+    inserisci(QStringLiteral("Scadenziario"), ColonneScadenze, m_righeScadenze);
+    inserisci(QStringLiteral("Provvigioni Righe"), ColonneProvvigioni, m_righeProvvigioni);
+    if (parti.isEmpty())
+        return true;
+    QString sql;
+    for (int i = 0; i + 1 < parti.size(); ++i)
+        sql += (i == 0 ? QStringLiteral("WITH ") : QStringLiteral(", ")) + QStringLiteral("p%1 AS (").arg(i)
+               + parti.at(i) + QLatin1Char(')');
+    // Kept prepared with the connection: a run's invoices come in a few shapes.
+    Query q(m_db);
+    return q.esegui(sql + QLatin1Char(' ') + parti.last(), valori);
 }
 
 // Gift rows (VAT codes of the 8 and 9 series) earn no commission.
@@ -413,6 +566,22 @@ bool Registrazione::provvigione(const QString &agente,
 std::optional<std::pair<qint64, qint64>> Registrazione::testataProvvigione(const QString &codice, Valuta totaleAgente)
 {
     const QString serie = ValoreSerie(t.serie);
+    if (m_letti) {
+        if (const auto trovata = m_letti->testate.constFind(codice.toCaseFolded()); trovata != m_letti->testate.cend())
+            return *trovata;
+        const qint64 numero = m_letti->prossimaTestata++;
+        m_testateNuove.append(QVariantList{numero,
+                                           codice,
+                                           tipoProvvigione(),
+                                           double(t.numero),
+                                           serie,
+                                           t.data,
+                                           t.controparte.trimmed(),
+                                           m_totDocProvvigioni.perDb(),
+                                           m_impProvvigioni.perDb(),
+                                           totaleAgente.perDb()});
+        return std::pair<qint64, qint64>{numero, 0};
+    }
     Query h(m_db);
     if (!h.esegui(QStringLiteral(
                       "SELECT \"Numero Provvigione\" FROM \"Provvigioni Testate\" WHERE \"Codice Agente\" "
@@ -480,29 +649,59 @@ bool Registrazione::provvigioni(const QDate &data, Valuta imponibile, const QStr
                           scritta);
 }
 
+bool Registrazione::segna(bool daRegistrare, bool &segnata)
+{
+    const QString sql = QStringLiteral("UPDATE \"%1\" SET \"Stampata\" = 1 WHERE %2\"Numero\" = ? AND %3 AND "
+                                       "COALESCE(\"Stampata\", 0) = 0%4");
+    const QString tabella = m_doc.tipo().tabella;
+    const QString serie = CondizioneSerie(QStringLiteral("\"Serie\""), SerieDocumento(t.serie));
+    const QVariantList valori{double(t.numero), SerieDocumento(t.serie)};
+    if (m_server && daRegistrare) {
+        // In one round trip: the document's stamp declared as this posting's own before its row
+        // is changed; once it is marked, the numbering locks of the register and the commissions
+        // in the order of every writer (its row, then the numberings); and the document's rows
+        // sought along their indexes for the rest of the transaction, whatever the tables held
+        // when the kept statements were planned.
+        const QString marca = QString::number(m_doc.token()) + QLatin1Char('|') + Sessione::corrente().IdPostazione;
+        int righe = 0;
+        if (!sulServer(sql.arg(tabella,
+                               QStringLiteral("set_config('corvella.marca_propria', ?, true) IS NOT NULL AND "),
+                               serie,
+                               QStringLiteral(" RETURNING pg_advisory_xact_lock(?), pg_advisory_xact_lock(?), "
+                                              "set_config('enable_seqscan', 'off', true)")),
+                       QVariantList{marca} + valori + QVariantList{BloccoProgressivoScadenze, BloccoNumeroProvvigione},
+                       [&righe](IstruzionePostgres &) { ++righe; }))
+            return false;
+        segnata = righe > 0;
+        return true;
+    }
+    if (!m_db.dichiaraMarcaPropria(m_doc.token(), Sessione::corrente().IdPostazione))
+        return false;
+    Query marca(m_db);
+    if (!marca.esegui(sql.arg(tabella, QString(), serie, QString()), valori))
+        return false;
+    segnata = marca.righeInteressate() > 0;
+    return true;
+}
+
 bool Registrazione::corpo(EsitoRegistrazione &e)
 {
     const TotaliDocumento &tot = m_doc.totali();
     // The mark is claimed first: a document marked meanwhile, here or elsewhere, posts nothing.
     // Printed from the window that holds it, the document keeps that window's stamp.
-    if (!m_db.dichiaraMarcaPropria(m_doc.token(), Sessione::corrente().IdPostazione))
+    const bool daRegistrare = IsDocumentoDaRegistrare(t.tipoDocumento, t.tipoFattura);
+    bool segnata = false;
+    if (!segna(daRegistrare, segnata))
         return false;
-    Query marca(m_db);
-    if (!marca.esegui(QStringLiteral("UPDATE \"%1\" SET \"Stampata\" = 1 WHERE \"Numero\" = ? AND %2 AND "
-                                     "COALESCE(\"Stampata\", 0) = 0")
-                          .arg(m_doc.tipo().tabella,
-                               CondizioneSerie(QStringLiteral("\"Serie\""), SerieDocumento(t.serie))),
-                      {double(t.numero), SerieDocumento(t.serie)}))
-        return false;
-    if (marca.righeInteressate() == 0) {
+    if (!segnata) {
         e.giaStampata = true;
         return true;
     }
-    if (!IsDocumentoDaRegistrare(t.tipoDocumento, t.tipoFattura))
+    if (!daRegistrare)
         return true;
 
     bool bloccate = false, presenti = false;
-    if (!scadenzeBloccate(bloccate, presenti))
+    if (!(m_server ? leggiSulServer(bloccate, presenti) : scadenzeBloccate(bloccate, presenti)))
         return false;
     if (bloccate) {
         e.avvisi << QStringLiteral("Le scadenze e le provvigioni di questo documento sono già registrate e in parte "
@@ -512,6 +711,9 @@ bool Registrazione::corpo(EsitoRegistrazione &e)
     }
     if (presenti && !eliminaPrecedenti())
         return false;
+    // The document's own headers went with its rows.
+    if (presenti && m_letti)
+        m_letti->testate.clear();
     m_cf = leggiAnagrafica(m_db, t);
 
     struct Saldato
@@ -668,4 +870,29 @@ EsitoRegistrazione AggiornaScadenziario(DatabaseAzienda &db, const DocumentoVend
     }
     avvisi().cursoreAttesa(false);
     return e;
+}
+
+QList<EsitoRegistrazione> AggiornaScadenziario(DatabaseAzienda &db, const QList<const DocumentoVendita *> &documenti)
+{
+    // The posting writes none of these tables.
+    MemoriaLetture corsa(db, MemoriaLetture::Ambito::Tutte);
+    QList<QVariantList> clienti, fornitori, pagamenti, valute;
+    for (const DocumentoVendita *d : documenti) {
+        const TestataDocumento &t = d->documento().testata;
+        (t.tipoCliFor == QLatin1String("F") ? fornitori : clienti) << RicercaChiave::codice(t.controparte);
+        pagamenti << RicercaChiave::codice(t.codicePagamento);
+        valute << RicercaChiave::codice(t.valuta);
+    }
+    if (!clienti.isEmpty())
+        RicercaChiave::precarica(db, tabellaCliFor(QStringLiteral("C")), clienti);
+    if (!fornitori.isEmpty())
+        RicercaChiave::precarica(db, tabellaCliFor(QStringLiteral("F")), fornitori);
+    RicercaChiave::precarica(db, QStringLiteral("Pagamenti"), pagamenti);
+    RicercaChiave::precarica(db, QStringLiteral("Valute"), valute);
+    RicercaChiave::precaricaPrimoRecord(db, QStringLiteral("Importi Fissi"));
+    QList<EsitoRegistrazione> esiti;
+    esiti.reserve(documenti.size());
+    for (const DocumentoVendita *d : documenti)
+        esiti << AggiornaScadenziario(db, *d);
+    return esiti;
 }

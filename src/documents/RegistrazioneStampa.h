@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -29,3 +30,8 @@ bool IsDocumentoDaRegistrare(const QString &docVe, int tipoFattura);
 // regenerated only when none is paid, in a bank list, issued or exported; otherwise they stay
 // and the user is told. The messages are returned for the window (or the batch log) to show.
 EsitoRegistrazione AggiornaScadenziario(DatabaseAzienda &db, const DocumentoVendita &doc);
+
+// The same for the documents of a run (the print run's), in their order, each in its own
+// transaction as above; what the postings read of the registries (counterparts, payment terms,
+// stamp amounts, currencies) is read once for the run, in a few set statements.
+QList<EsitoRegistrazione> AggiornaScadenziario(DatabaseAzienda &db, const QList<const DocumentoVendita *> &documenti);

@@ -361,14 +361,14 @@ bool frmDocumentiGenerati::Stampa_Automatica(bool soloSelezionate)
                  + QDir::toNativeSeparators(nome));
     };
     // Posted and marked only once the document has been delivered.
-    const auto registraStampa = [&](const DocumentoVendita &d) {
-        const EsitoRegistrazione e = AggiornaScadenziario(db, d);
+    const auto esitoRegistrazione = [&](const EsitoRegistrazione &e) {
         for (const QString &a : e.avvisi)
             registra(a);
         ScadenzeAgg += e.scadenze;
         if (e.righeProvvigione > 0)
             ++ProvvigioniAgg;
     };
+    const auto registraStampa = [&](const DocumentoVendita &d) { esitoRegistrazione(AggiornaScadenziario(db, d)); };
 
     struct Stampato
     {
@@ -448,13 +448,19 @@ bool frmDocumentiGenerati::Stampa_Automatica(bool soloSelezionate)
                     avvisaArchivio(*nome);
             }
         }
-        // Only invoices and credit notes post, get their mark and their e-invoice.
-        if (fatture) {
+        // Only invoices and credit notes post, get their mark and their e-invoice; with no
+        // e-invoice to write between them, the documents delivered post as one run.
+        if (fatture && xml) {
             for (const Stampato &s : inAttesa) {
                 registraStampa(*s.doc);
-                if (xml)
-                    scriviXml(s);
+                scriviXml(s);
             }
+        } else if (fatture) {
+            QList<const DocumentoVendita *> consegnati;
+            for (const Stampato &s : inAttesa)
+                consegnati << s.doc.get();
+            for (const EsitoRegistrazione &e : AggiornaScadenziario(db, consegnati))
+                esitoRegistrazione(e);
         }
         inAttesa.clear();
     };

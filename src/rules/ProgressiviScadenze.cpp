@@ -40,10 +40,6 @@ const QHash<QString, Etichette> &etichette()
     return t;
 }
 
-// The name of the numbering lock of due dates (any constant shared by every workstation,
-// distinct from the other numbering locks).
-constexpr qint64 BloccoProgressivoScadenze = 0x534341; // "SCA"
-
 qint32 massimo(DatabaseAzienda &db, const QString &sql)
 {
     Query q(db);

@@ -9,6 +9,10 @@ class DatabaseAzienda;
 
 // Numbering of [Scadenziario] rows and the small receivables services around it.
 
+// The name of the numbering lock of due dates on a server (any constant shared by every
+// workstation, distinct from the other numbering locks), for a writer that takes it itself.
+inline constexpr qint64 BloccoProgressivoScadenze = 0x534341; // "SCA"
+
 // The highest "Numero Progressivo" of the register; 0 when empty.
 qint32 GetMaxProgressivoScadenziario(DatabaseAzienda &db);
 // The number for the next register row: one past the counter 'SCA', or past the register's

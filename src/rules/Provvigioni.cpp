@@ -30,14 +30,6 @@ double PercProvv(DatabaseAzienda &db, const QString &agente, const QString &scag
     return r ? std::round(r->N(0) * 10000) / 10000 : 0;
 }
 
-namespace {
-
-// The name of the numbering lock of commission headers (any constant shared by every
-// workstation, distinct from the other numbering locks).
-constexpr qint64 BloccoNumeroProvvigione = 0x505256; // "PRV"
-
-} // namespace
-
 qint32 GetNuovoNumeroProvvigione(DatabaseAzienda &db)
 {
     avvisi().cursoreAttesa(true);

@@ -474,11 +474,12 @@ TEST_P(RegistrazioneStampaTest, RigheDelDocumentoCercateLungoUnIndice)
     };
     int cercate = 0;
     for (const QString &sql : std::as_const(istruzioni)) {
-        // The agent's own header is sought on its key, which leads with the agent.
-        if (sql.startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive)
-            || sql.contains(QLatin1String("\"codice agente\""), Qt::CaseInsensitive))
-            continue;
+        // An agent's own header alone is sought on its key, which leads with the agent.
         const bool suScadenze = sql.contains(QLatin1String("\"numero documento\""), Qt::CaseInsensitive);
+        const bool lettura = sql.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)
+                             || sql.startsWith(QLatin1String("DELETE"), Qt::CaseInsensitive);
+        if (!lettura || (!suScadenze && sql.contains(QLatin1String("\"codice agente\""), Qt::CaseInsensitive)))
+            continue;
         const bool suTestate = sql.contains(QLatin1String("\"numero doc\""), Qt::CaseInsensitive);
         if (!suScadenze && !suTestate)
             continue;
@@ -491,6 +492,58 @@ TEST_P(RegistrazioneStampaTest, RigheDelDocumentoCercateLungoUnIndice)
     }
     // The check, then the commission rows, headers and register rows deleted.
     EXPECT_EQ(cercate, 4) << istruzioni.join(u'\n').toStdString();
+}
+
+// A run posts each of its documents as a posting of its own would (the same rows under the same
+// numbers, a document already printed left alone), and reads the registries the postings need
+// (counterpart, payment terms, stamp amounts, currency) once for the run, not once a document.
+TEST_P(RegistrazioneStampaTest, CorsaComeUnaAllaVoltaConLeAnagraficheLetteUnaVolta)
+{
+    std::vector<std::unique_ptr<DocumentoVendita>> documenti;
+    QList<const DocumentoVendita *> corsa;
+    for (int i = 0; i < 4; ++i) {
+        documenti.push_back(salvato());
+        corsa << documenti.back().get();
+    }
+    const auto azzera = [&] {
+        for (const char *t : {"Scadenziario", "Progressivi Scadenze", "Provvigioni Testate", "Provvigioni Righe"})
+            esegui(QStringLiteral("DELETE FROM \"%1\"").arg(QString::fromUtf8(t)));
+        esegui(QStringLiteral("UPDATE \"Fatture\" SET \"Stampata\" = CASE WHEN \"Numero\" = ? THEN 1 ELSE 0 END"),
+               {double(documenti[1]->testata().numero)});
+    };
+    azzera();
+    for (const DocumentoVendita *d : std::as_const(corsa))
+        EXPECT_TRUE(AggiornaScadenziario(db, *d).riuscita);
+    const QStringList soleScadenze = scadenze(), soleProvvigioni = provvigioni();
+    ASSERT_EQ(soleScadenze.size(), 3 * 4);
+    ASSERT_EQ(soleProvvigioni.size(), 3 * 4);
+
+    azzera();
+    QStringList istruzioni;
+    ImpostaGuastoDiProva([&](const QString &sql) {
+        istruzioni << sql;
+        return false;
+    });
+    const QList<EsitoRegistrazione> esiti = AggiornaScadenziario(db, corsa);
+    ImpostaGuastoDiProva({});
+    ASSERT_EQ(esiti.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(esiti[i].riuscita) << i;
+        EXPECT_EQ(esiti[i].registrata, i != 1) << i;
+        EXPECT_EQ(esiti[i].giaStampata, i == 1) << i;
+        EXPECT_EQ(stampata(*documenti[size_t(i)]), 1) << i;
+    }
+    EXPECT_EQ(scadenze(), soleScadenze);
+    EXPECT_EQ(provvigioni(), soleProvvigioni);
+    const auto lette = [&](const char *tabella) {
+        return istruzioni.filter(QStringLiteral("FROM \"%1\"").arg(QString::fromUtf8(tabella)), Qt::CaseInsensitive)
+            .size();
+    };
+    EXPECT_LE(lette("Anagrafica Clienti"), 1) << istruzioni.join(u'\n').toStdString();
+    EXPECT_LE(lette("Importi Fissi"), 1);
+    EXPECT_LE(lette("Valute"), 1);
+    // The rows of the run's terms, then the terms as the instalments read them.
+    EXPECT_LE(lette("Pagamenti"), 2);
 }
 
 } // namespace

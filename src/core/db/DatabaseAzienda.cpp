@@ -6,6 +6,7 @@
 #include "core/db/ConnessioniChiuse.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/FunzioniSqlite.h"
+#include "core/db/IndiciTrigrammi.h"
 #include "core/db/ProtezioneDb.h"
 #include "core/db/Query.h"
 
@@ -530,6 +531,16 @@ QStringList DatabaseAzienda::tabelle() const
 
 bool DatabaseAzienda::esisteTabella(const QString &nome) const
 {
+    // On SQLite a table kept under this very spelling answers at once: the list of every table,
+    // each named as declared, costs far more (the start asks for one table).
+    if (motore() == MotoreDb::Sqlite && !nome.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)
+        && !IndiciTrigrammi::eOggettoTrigrammi(nome)) {
+        QSqlQuery q(connessione());
+        q.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
+        q.addBindValue(nome);
+        if (q.exec() && q.next())
+            return true;
+    }
     return tabelle().contains(nome, Qt::CaseInsensitive);
 }
 

@@ -84,6 +84,19 @@ bool RiscritturaPostgres::chiudi()
         return false;
     if (m_lavoro.isEmpty())
         return true;
+    // Both sides are matched through hash tables: with the default working memory the server
+    // sorts them on their case-blind keys instead, or spills the tables to disk. Put back after.
+    QString memoria;
+    {
+        IstruzionePostgres q(m_db,
+                             QStringLiteral("SELECT current_setting('work_mem'), set_config('work_mem', ?, true)"));
+        q.bindTesto(0, QStringLiteral("64MB"));
+        if (!q.passo())
+            return false;
+        memoria = q.testo(0);
+        while (q.passo()) {
+        }
+    }
     QStringList chiave;
     for (const auto &k : m_chiavi)
         chiave << colonna(QStringLiteral("w"), k) + QStringLiteral(" = ") + colonna(QStringLiteral("d"), k);
@@ -104,6 +117,10 @@ bool RiscritturaPostgres::chiudi()
                                  .arg(m_tabella, nomi.join(QStringLiteral(", ")), m_lavoro, stessaChiave));
     nuove.bindTesto(0, m_postazione);
     if (!nuove.esegui())
+        return false;
+    IstruzionePostgres com(m_db, QStringLiteral("SELECT set_config('work_mem', ?, true)"));
+    com.bindTesto(0, memoria);
+    if (!com.esegui())
         return false;
     IstruzionePostgres fine(m_db, QStringLiteral("DROP TABLE ") + m_lavoro);
     return fine.esegui();

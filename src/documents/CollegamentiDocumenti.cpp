@@ -3,7 +3,6 @@
 #include "core/Formattazione.h"
 #include "core/Impostazioni.h"
 #include "core/db/DatabaseAzienda.h"
-#include "core/db/ControlloIstruzioni.h"
 #include "core/db/InserimentoRighe.h"
 #include "core/db/IstruzionePostgres.h"
 #include "core/db/Query.h"
@@ -161,15 +160,12 @@ bool CancellaCollegamentiDocumento(DatabaseAzienda &db, const DocumentoDaCollega
     QVariantList valori;
     const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2")
                             .arg(TabellaCollegamenti, condizioniDocumento(documento, valori));
-    if (IstruzionePostgres::disponibile(db)) {
+    if (FilaPostgres::disponibile(db)) {
         // Planned again at each run with its values: a plan kept from when the table was nearly
         // empty read all of it, more each invoice of a long run, until the server next counted it.
-        IstruzionePostgres q(db);
-        if (GuastoDiProvaNativo(db, sql) || !q.prepara(sql))
-            return false;
-        for (int i = 0; i < valori.size(); ++i)
-            q.bindValore(i, valori.at(i));
-        return q.esegui();
+        FilaPostgres f(db);
+        f.aggiungi(sql, valori);
+        return f.esegui();
     }
     Query q(db);
     return q.esegui(sql, valori);
@@ -213,12 +209,18 @@ bool AggiungiCollegamentoDocumento(DatabaseAzienda &db,
 
 bool Update_Collegamenti_Documenti(DatabaseAzienda &db,
                                    const DocumentoDaCollegare &documento,
-                                   const QList<RigaDocumento> &righe)
+                                   const QList<RigaDocumento> &righe,
+                                   FilaPostgres *fila)
 {
     if (LeggiRiferimentoMemo(db, QStringLiteral("Archiviazione ottica - Enabled"), QString()) != QLatin1String("1"))
         return true;
-    if (!CancellaCollegamentiDocumento(db, documento))
+    if (fila && documento.data.isValid()) {
+        QVariantList valori;
+        const QString dove = condizioniDocumento(documento, valori);
+        fila->aggiungi(QStringLiteral("DELETE FROM %1 WHERE %2").arg(TabellaCollegamenti, dove), valori);
+    } else if (!CancellaCollegamentiDocumento(db, documento)) {
         return false;
+    }
     const QString tipo = documento.tipoDocumento.trimmed().toUpper();
     const bool fattura = tipo == QLatin1String("FATTURA") || tipo == QLatin1String("NOTA CREDITO")
                          || tipo == QLatin1String("FATTURA ACCOMPAGNATORIA")
@@ -252,7 +254,8 @@ bool Update_Collegamenti_Documenti(DatabaseAzienda &db,
                                 QStringLiteral("TipoDocPartenza"),
                                 QStringLiteral("AnnoPartenza"),
                                 QStringLiteral("NumeroPartenza"),
-                                QStringLiteral("SeriePartenza")});
+                                QStringLiteral("SeriePartenza")},
+                               fila);
     for (const Collegamento &c : collegamenti.elenco())
         if (!scrittura.aggiungi({letteraDocumento(documento),
                                  documento.data.year(),

@@ -5,6 +5,7 @@
 #include <QString>
 
 class DatabaseAzienda;
+class FilaPostgres;
 struct RigaDocumento;
 
 // The links of a saved invoice, credit note or DDT to the documents it came from, in
@@ -42,7 +43,8 @@ void SeparaNumeroSerie(const QString &token, qint32 &numero, QString &serie);
                                                  const QString &seriePartenza);
 // Replaces the document's links with those its rows imply, while "Archiviazione ottica -
 // Enabled" is "1"; runs inside the caller's save transaction, whose failure it reports with
-// false.
+// false. With `fila` (a server), the delete and the inserts are queued there, run with it.
 [[nodiscard]] bool Update_Collegamenti_Documenti(DatabaseAzienda &db,
                                                  const DocumentoDaCollegare &documento,
-                                                 const QList<RigaDocumento> &righe);
+                                                 const QList<RigaDocumento> &righe,
+                                                 FilaPostgres *fila = nullptr);

@@ -11,6 +11,7 @@
 #include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
 #include "core/db/IstruzioneNativa.h"
+#include "core/db/IstruzionePostgres.h"
 #include "core/db/LetturaPerElenco.h"
 #include "documents/AltriDatiTestata.h"
 #include "documents/CollegamentiDocumenti.h"
@@ -1356,25 +1357,41 @@ bool DocumentoVendita::scriviRighe(const QList<RigaMagazzino> &precedenti)
                                 m_token);
 }
 
-bool DocumentoVendita::scriviAllegati()
+namespace {
+
+// The movement's attachment rows written again: run through `esegui(sql, valori)`.
+bool scriviAllegatiMovimento(qint32 movimento,
+                             const QStringList &allegati,
+                             qint32 token,
+                             const std::function<bool(const QString &, const QVariantList &)> &esegui)
 {
-    const qint32 movimento = m_documento.testata.numeroMovimento;
     if (movimento == 0)
         return true;
     const QString codice = QString::number(movimento);
-    Query d(m_db);
-    if (!d.esegui(QStringLiteral("DELETE FROM \"Documenti Collegati\" WHERE \"Archivio\" = ? AND \"Codice\" = ?"),
-                  {ArchivioMovimenti, codice}))
+    if (!esegui(QStringLiteral("DELETE FROM \"Documenti Collegati\" WHERE \"Archivio\" = ? AND \"Codice\" = ?"),
+                {ArchivioMovimenti, codice}))
         return false;
-    const QVariantList marca = ValoriMarca(m_token);
-    for (int i = 0; i < m_documento.allegati.size(); ++i) {
-        Query q(m_db);
-        if (!q.esegui(QStringLiteral("INSERT INTO \"Documenti Collegati\" (\"Archivio\", \"Codice\", \"Progressivo\", "
-                                     "\"Percorso\", \"hWnd\", \"ClientName\") VALUES (?, ?, ?, ?, ?, ?)"),
-                      {ArchivioMovimenti, codice, i + 1, m_documento.allegati.at(i), marca.at(0), marca.at(1)}))
+    const QVariantList marca = ValoriMarca(token);
+    for (int i = 0; i < allegati.size(); ++i) {
+        if (!esegui(QStringLiteral("INSERT INTO \"Documenti Collegati\" (\"Archivio\", \"Codice\", \"Progressivo\", "
+                                   "\"Percorso\", \"hWnd\", \"ClientName\") VALUES (?, ?, ?, ?, ?, ?)"),
+                    {ArchivioMovimenti, codice, i + 1, allegati.at(i), marca.at(0), marca.at(1)}))
             return false;
     }
     return true;
+}
+
+} // namespace
+
+bool DocumentoVendita::scriviAllegati()
+{
+    return scriviAllegatiMovimento(m_documento.testata.numeroMovimento,
+                                   m_documento.allegati,
+                                   m_token,
+                                   [this](const QString &sql, const QVariantList &valori) {
+                                       Query q(m_db);
+                                       return q.esegui(sql, valori);
+                                   });
 }
 
 void DocumentoVendita::preparaTestata()
@@ -1431,6 +1448,23 @@ bool DocumentoVendita::scriviDopoTestata(const QList<RigaMagazzino> &precedenti,
                            QStringLiteral("Ultimo movimento magazzino docven"),
                            QString::number(t.numeroMovimento)))
         return false;
+    if (FilaPostgres::disponibile(m_db)) {
+        // A server takes the counter, the links and the attachments in one round trip: none of
+        // them needs another's answer.
+        FilaPostgres fila(m_db);
+        std::optional<AggiornamentoNumerazioneInFila> numerazione;
+        if (aggiunta)
+            numerazione.emplace(fila, *m_tipo, t.serie, t.numero, t.data);
+        return Update_Collegamenti_Documenti(m_db, {m_tipo->parola, t.data, t.numero, t.serie}, m_documento.righe, &fila)
+               && scriviAllegatiMovimento(t.numeroMovimento,
+                                          m_documento.allegati,
+                                          m_token,
+                                          [&fila](const QString &sql, const QVariantList &valori) {
+                                              fila.aggiungi(sql, valori);
+                                              return true;
+                                          })
+               && fila.esegui() && (!numerazione || numerazione->completa(m_db));
+    }
     if (aggiunta && !AggiornaNumerazioneDocumento(m_db, *m_tipo, t.serie, t.numero, t.data))
         return false;
     return Update_Collegamenti_Documenti(m_db, {m_tipo->parola, t.data, t.numero, t.serie}, m_documento.righe)

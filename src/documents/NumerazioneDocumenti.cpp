@@ -3,6 +3,7 @@
 #include "core/Avvisi.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
+#include "core/db/IstruzionePostgres.h"
 #include "core/db/Query.h"
 #include "documents/TipiDocumento.h"
 #include "rules/NumerazioneMovimenti.h"
@@ -64,23 +65,63 @@ bool BloccaNumerazioneDocumento(DatabaseAzienda &db, const TipoDocumento &tipo, 
                     {tipo.chiave, s});
 }
 
+namespace {
+
+// The counter's update for the key and series.
+std::pair<QString, QVariantList> aggiornamentoNumerazione(const TipoDocumento &tipo,
+                                                          const QString &s,
+                                                          qint64 numero,
+                                                          const QVariant &d)
+{
+    return {QStringLiteral("UPDATE \"Numerazione Progressiva\" SET \"Serie\" = ?, \"Numero Documento\" = ?, "
+                           "\"Data Documento\" = ? WHERE \"Tipo di Documento\" = ? AND %1")
+                .arg(CondizioneSerie(QStringLiteral("\"Serie\""), s)),
+            {s, double(numero), d, tipo.chiave, s}};
+}
+
+bool aggiungiNumerazione(DatabaseAzienda &db, const QVariantList &riga)
+{
+    Query i(db);
+    return i.esegui(QStringLiteral("INSERT INTO \"Numerazione Progressiva\" (\"Tipo di Documento\", \"Serie\", "
+                                   "\"Numero Documento\", \"Data Documento\") VALUES (?, ?, ?, ?)"),
+                    riga);
+}
+
+QVariant dataNumerazione(const QDate &data)
+{
+    return data.isValid() ? QVariant(data) : QVariant(QMetaType::fromType<QDate>());
+}
+
+} // namespace
+
 bool AggiornaNumerazioneDocumento(
     DatabaseAzienda &db, const TipoDocumento &tipo, const QString &serie, qint64 numero, const QDate &data)
 {
     const QString s = SerieDocumento(serie);
-    const QVariant d = data.isValid() ? QVariant(data) : QVariant(QMetaType::fromType<QDate>());
+    const QVariant d = dataNumerazione(data);
+    const auto [sql, valori] = aggiornamentoNumerazione(tipo, s, numero, d);
     Query u(db);
-    if (!u.esegui(QStringLiteral("UPDATE \"Numerazione Progressiva\" SET \"Serie\" = ?, \"Numero Documento\" = ?, "
-                                 "\"Data Documento\" = ? WHERE \"Tipo di Documento\" = ? AND %1")
-                      .arg(CondizioneSerie(QStringLiteral("\"Serie\""), s)),
-                  {s, double(numero), d, tipo.chiave, s}))
+    if (!u.esegui(sql, valori))
         return false;
     if (u.righeInteressate() > 0)
         return true;
-    Query i(db);
-    return i.esegui(QStringLiteral("INSERT INTO \"Numerazione Progressiva\" (\"Tipo di Documento\", \"Serie\", "
-                                   "\"Numero Documento\", \"Data Documento\") VALUES (?, ?, ?, ?)"),
-                    {tipo.chiave, s, double(numero), d});
+    return aggiungiNumerazione(db, {tipo.chiave, s, double(numero), d});
+}
+
+AggiornamentoNumerazioneInFila::AggiornamentoNumerazioneInFila(
+    FilaPostgres &fila, const TipoDocumento &tipo, const QString &serie, qint64 numero, const QDate &data)
+    : m_fila(fila)
+{
+    const QString s = SerieDocumento(serie);
+    const QVariant d = dataNumerazione(data);
+    const auto [sql, valori] = aggiornamentoNumerazione(tipo, s, numero, d);
+    m_voce = fila.aggiungi(sql, valori);
+    m_riga = {tipo.chiave, s, double(numero), d};
+}
+
+bool AggiornamentoNumerazioneInFila::completa(DatabaseAzienda &db) const
+{
+    return m_fila.righeInteressate(m_voce) > 0 || aggiungiNumerazione(db, m_riga);
 }
 
 QString VerificaSequenzaNumerazione(DatabaseAzienda &db,

@@ -4,10 +4,12 @@
 #include "rules/SerieDocumenti.h"
 
 #include <QString>
+#include <QVariantList>
 
 #include <optional>
 
 class DatabaseAzienda;
+class FilaPostgres;
 struct TipoDocumento;
 
 // Numbers of documents: the proposal from the counter of the numbering key and series, the free
@@ -29,6 +31,20 @@ std::optional<qint64> NumeroDocumentoLibero(DatabaseAzienda &db,
 // Records the number and date (invalid: Null) as the last document of the key and series.
 [[nodiscard]] bool AggiornaNumerazioneDocumento(
     DatabaseAzienda &db, const TipoDocumento &tipo, const QString &serie, qint64 numero, const QDate &data);
+// The same on a server with the update queued on `fila`; once the fila ran, completa() adds the
+// key's row when the update found none.
+class AggiornamentoNumerazioneInFila
+{
+public:
+    AggiornamentoNumerazioneInFila(
+        FilaPostgres &fila, const TipoDocumento &tipo, const QString &serie, qint64 numero, const QDate &data);
+    [[nodiscard]] bool completa(DatabaseAzienda &db) const;
+
+private:
+    const FilaPostgres &m_fila;
+    int m_voce = -1;
+    QVariantList m_riga;
+};
 // "Numeraz. fuori sequenza" with the highest number and the previous document's date as they
 // apply; empty for a stored document or while rows are being loaded automatically.
 QString VerificaSequenzaNumerazione(DatabaseAzienda &db,

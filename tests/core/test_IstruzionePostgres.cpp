@@ -1,5 +1,6 @@
 #include "core/db/IstruzionePostgres.h"
 #include "core/db/AggiornamentoPostgres.h"
+#include "core/db/ControlloIstruzioni.h"
 #include "core/db/CopiaPostgres.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/Query.h"
@@ -288,6 +289,88 @@ TEST_P(IstruzionePostgresTest, CopyWritesWhatQueryWrites)
         ASSERT_TRUE(c.chiudi());
     }
     EXPECT_EQ(contaRighe(db, QStringLiteral("Movimenti Magazzino")), int(n));
+}
+
+// Statements sent together run in order inside the caller's transaction and give their counts.
+// When the n-th fails (on the server, refused before it is sent, or by a test's fault) those
+// before it ran and none after it; the failure is the one Query records for that statement; the
+// transaction rolls back whole and the connection serves Qt's driver and libpq again.
+TEST_P(IstruzionePostgresTest, QueuedStatementsRunInOrderUntilTheFirstFailure)
+{
+    ASSERT_TRUE(riga(1, QStringLiteral("A"), QStringLiteral("uno"), 1, QVariant(), QVariant()));
+    const QString inserisci = QStringLiteral(
+        "INSERT INTO \"Movimenti Magazzino\" (\"Numero Movimento\", \"Numero Riga\", \"Codice Articolo\") "
+        "VALUES (?, 0, ?)");
+    const QString aggiorna = QStringLiteral(
+        "UPDATE \"Movimenti Magazzino\" SET \"Descrizione Articolo\" = ? WHERE \"Numero Movimento\" >= ?");
+    {
+        TransazioneAzienda tr(db);
+        FilaPostgres f(db);
+        const quint64 prima = IstruzioniEseguite();
+        EXPECT_EQ(f.aggiungi(inserisci, {2, QStringLiteral("B")}), 0);
+        f.aggiungi(aggiorna, {QStringLiteral("due"), 1});
+        f.aggiungi(QStringLiteral("DELETE FROM \"Movimenti Magazzino\" WHERE \"Numero Movimento\" = ?"), {99});
+        ASSERT_TRUE(f.esegui()) << db.ultimoErrore().descrizione.toStdString();
+        EXPECT_EQ(IstruzioniEseguite() - prima, 3u);
+        EXPECT_EQ(f.righeInteressate(0), 1);
+        EXPECT_EQ(f.righeInteressate(1), 2);
+        EXPECT_EQ(f.righeInteressate(2), 0);
+        EXPECT_EQ(f.quante(), 0);
+        ASSERT_TRUE(tr.commit());
+    }
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Movimenti Magazzino"), QStringLiteral("\"Descrizione Articolo\" = 'due'")),
+              2);
+
+    enum Guasto { SulServer, TestoConNul, DiProva };
+    for (const Guasto g : {SulServer, TestoConNul, DiProva}) {
+        for (int n = 0; n < 4; ++n) {
+            SCOPED_TRACE(testing::Message() << int(g) << ' ' << n);
+            // Statement k adds movement 10 + k; the n-th fails instead.
+            const auto valori = [&](int k) -> QVariantList {
+                if (k != n || g == DiProva)
+                    return {10 + k, QStringLiteral("N")};
+                if (g == SulServer)
+                    return {2, QStringLiteral("doppio")}; // movement 2 is stored already
+                return {10 + k, QStringLiteral("a") + QChar(0)};
+            };
+            // What Query records for the same statement alone.
+            ErroreDb atteso;
+            if (g != DiProva) {
+                TransazioneAzienda tr(db);
+                Query q(db);
+                EXPECT_FALSE(q.esegui(inserisci, valori(n)));
+                atteso = db.ultimoErrore();
+            }
+            db.azzeraErrore();
+            int contate = 0;
+            {
+                TransazioneAzienda tr(db);
+                FilaPostgres f(db);
+                for (int k = 0; k < 4; ++k)
+                    f.aggiungi(inserisci, valori(k));
+                if (g == DiProva)
+                    ImpostaGuastoDiProva([&](const QString &) { return contate++ == n; });
+                EXPECT_FALSE(f.esegui());
+                ImpostaGuastoDiProva({});
+                if (g == DiProva) {
+                    // Nothing failed on the server: the statements before the n-th are there.
+                    EXPECT_EQ(contaRighe(db,
+                                         QStringLiteral("Movimenti Magazzino"),
+                                         QStringLiteral("\"Codice Articolo\" = 'N'")),
+                              n);
+                    EXPECT_TRUE(db.ultimoErrore().descrizione.startsWith(QStringLiteral("Guasto di prova")));
+                } else {
+                    EXPECT_EQ(db.ultimoErrore().numero, atteso.numero);
+                    EXPECT_EQ(db.ultimoErrore().descrizione, atteso.descrizione);
+                }
+            }
+            EXPECT_EQ(contaRighe(db, QStringLiteral("Movimenti Magazzino")), 2);
+            IstruzionePostgres p(db, QStringLiteral("SELECT COUNT(*) FROM \"Movimenti Magazzino\""));
+            ASSERT_TRUE(p.passo());
+            EXPECT_EQ(p.intero(0), 2);
+            p.reset();
+        }
+    }
 }
 
 // A set-based update or delete touches the rows one statement per key would: keys compared

@@ -2,6 +2,7 @@
 
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
+#include "core/db/IstruzionePostgres.h"
 
 #include <algorithm>
 
@@ -30,11 +31,15 @@ QString TestoInserimentoRighe(const QString &tabella, const QStringList &colonne
            + QStringList(righe, riga).join(QLatin1Char(','));
 }
 
-InserimentoRighe::InserimentoRighe(DatabaseAzienda &db, const QString &tabella, const QStringList &colonne)
+InserimentoRighe::InserimentoRighe(DatabaseAzienda &db,
+                                   const QString &tabella,
+                                   const QStringList &colonne,
+                                   FilaPostgres *fila)
     : m_db(db)
     , m_tabella(tabella)
     , m_colonne(colonne)
     , m_righePerBlocco(RighePerBlocco(colonne.size(), ValoriPerBlocco, MassimoRighe))
+    , m_fila(fila)
 {
     m_valori.reserve(m_righePerBlocco * colonne.size());
 }
@@ -61,6 +66,11 @@ bool InserimentoRighe::concludi()
 bool InserimentoRighe::scrivi()
 {
     const int righe = int(m_valori.size() / std::max<qsizetype>(1, m_colonne.size()));
+    if (m_fila) {
+        m_fila->aggiungi(TestoInserimentoRighe(m_tabella, m_colonne, righe), m_valori);
+        m_valori.clear();
+        return true;
+    }
     std::unique_ptr<Query> resto;
     Query *q = nullptr;
     if (righe == m_righePerBlocco) {

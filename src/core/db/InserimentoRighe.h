@@ -9,6 +9,7 @@
 #include <memory>
 
 class DatabaseAzienda;
+class FilaPostgres;
 
 // The multi-row INSERT of both writers below: how many rows a block takes (as many as
 // `valoriPerBlocco` bound values allow, from 1 to `massimoRighe`) and its text for `righe` rows.
@@ -21,7 +22,11 @@ QString TestoInserimentoRighe(const QString &tabella, const QStringList &colonne
 class InserimentoRighe
 {
 public:
-    InserimentoRighe(DatabaseAzienda &db, const QString &tabella, const QStringList &colonne);
+    // With `fila`, each block is queued there instead of run: written when the fila runs.
+    InserimentoRighe(DatabaseAzienda &db,
+                     const QString &tabella,
+                     const QStringList &colonne,
+                     FilaPostgres *fila = nullptr);
     ~InserimentoRighe();
 
     // One row, its values in the order of the columns; written when its block is full.
@@ -40,4 +45,5 @@ private:
     int m_righePerBlocco = 1;
     QVariantList m_valori;
     std::unique_ptr<Query> m_blocco; // prepared once for full blocks
+    FilaPostgres *m_fila = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "core/db/TestoConNul.h"
 #include "core/Valuta.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -575,4 +576,149 @@ Valuta RigaPostgresPerNome::valuta(const QString &colonna) const
 QDateTime RigaPostgresPerNome::data(const QString &colonna) const
 {
     return DialettoSql::dataDaDb(valore(colonna));
+}
+
+FilaPostgres::FilaPostgres(DatabaseAzienda &db)
+    : m_db(db)
+{}
+
+FilaPostgres::~FilaPostgres() = default;
+
+int FilaPostgres::aggiungi(const QString &sql, const QVariantList &valori)
+{
+    auto q = std::make_unique<IstruzionePostgres>(m_db, sql);
+    for (int i = 0; i < valori.size(); ++i)
+        q->bindValore(i, valori.at(i));
+    m_voci.push_back(std::move(q));
+    return int(m_voci.size()) - 1;
+}
+
+int FilaPostgres::righeInteressate(int voce) const
+{
+    return voce >= 0 && voce < int(m_righe.size()) ? m_righe[size_t(voce)] : 0;
+}
+
+bool FilaPostgres::esegui()
+{
+    m_righe.assign(m_voci.size(), 0);
+    // A statement refused before it is sent (a text holding a NUL, a test's fault) fails where
+    // it stands: those before it still run, none after it.
+    size_t n = 0;
+    for (; n < m_voci.size(); ++n) {
+        const IstruzionePostgres &q = *m_voci[n];
+        if (!q.m_preparata || q.m_nul || GuastoDiProvaNativo(m_db, q.m_sql))
+            break;
+    }
+    bool ok = inFila(n);
+    if (n < m_voci.size()) {
+        // Recorded unless an earlier statement's failure already is.
+        IstruzionePostgres &q = *m_voci[n];
+        if (ok && q.m_nul)
+            m_db.impostaErrore(ErroreTestoConNul(q.m_sql, q.m_segnapostoNul));
+        else if (ok && !q.m_preparata)
+            q.errore(QStringLiteral("nessuna connessione PostgreSQL"), {});
+        ok = false;
+    }
+    m_voci.clear();
+    return ok;
+}
+
+void FilaPostgres::erroreServer(IstruzionePostgres &q, const pg_result *r)
+{
+    if (!r) {
+        q.erroreRisultato(nullptr);
+        return;
+    }
+    // Recorded as Qt's driver records a failed statement, so that the message shown is the one
+    // the statement run alone through Query gives.
+    const char *stato = pq().PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    const QString codice = stato ? QString::fromLatin1(stato) : QString();
+    QString testo = QString::fromUtf8(pq().PQresultErrorMessage(r));
+    if (stato)
+        testo += QStringLiteral("(%1)").arg(codice);
+    q.m_fallita = true;
+    m_db.registraErrore(QSqlError(QStringLiteral("QPSQL: ")
+                                      + QCoreApplication::translate("QPSQLResult", "Unable to create query"),
+                                  testo,
+                                  QSqlError::StatementError,
+                                  codice),
+                        q.m_sql);
+}
+
+bool FilaPostgres::inFila(size_t n)
+{
+    if (n == 0)
+        return true;
+    PGconn *conn = IstruzionePostgres::connessione(m_db);
+    const auto unaAllaVolta = [&] {
+        for (size_t i = 0; i < n; ++i) {
+            if (!m_voci[i]->esegui())
+                return false;
+            m_righe[i] = m_voci[i]->righeInteressate();
+        }
+        return true;
+    };
+    if (!conn || !pq().PQenterPipelineMode)
+        return unaAllaVolta();
+    // What is left of a read through Qt's driver is dropped first, as the driver itself drops
+    // it when it runs the next statement.
+    while (PGresult *r = pq().PQgetResult(conn))
+        pq().PQclear(r);
+    if (!pq().PQenterPipelineMode(conn))
+        return unaAllaVolta();
+    bool ok = true;
+    size_t inviate = 0;
+    for (; inviate < n; ++inviate) {
+        IstruzionePostgres &q = *m_voci[inviate];
+        ContaIstruzione();
+        std::vector<const char *> valori(size_t(q.m_parametri), nullptr);
+        for (size_t i = 0; i < valori.size(); ++i)
+            valori[i] = q.m_nulli[i] ? nullptr : q.m_valori[i].constData();
+        if (!pq().PQsendQueryParams(
+                conn, q.m_testo.constData(), q.m_parametri, nullptr, valori.data(), nullptr, nullptr, 0)) {
+            q.erroreRisultato(nullptr);
+            ok = false;
+            break;
+        }
+    }
+    if (inviate > 0 && !pq().PQpipelineSync(conn) && ok) {
+        m_voci[inviate - 1]->erroreRisultato(nullptr);
+        ok = false;
+    }
+    // The results in order, each closed by a null one; a statement after a failure comes back
+    // as not run.
+    for (size_t i = 0; i < inviate; ++i) {
+        PGresult *r = pq().PQgetResult(conn);
+        switch (r ? pq().PQresultStatus(r) : PGRES_FATAL_ERROR) {
+        case PGRES_COMMAND_OK:
+        case PGRES_TUPLES_OK: {
+            const char *righe = pq().PQcmdTuples(r);
+            m_righe[i] = righe && *righe ? std::atoi(righe) : 0;
+            break;
+        }
+        case PGRES_PIPELINE_ABORTED:
+            ok = false;
+            break;
+        default:
+            if (ok)
+                erroreServer(*m_voci[i], r);
+            ok = false;
+            break;
+        }
+        if (!r)
+            break;
+        pq().PQclear(r);
+        while (PGresult *resto = pq().PQgetResult(conn))
+            pq().PQclear(resto);
+    }
+    // The sync's own result, then the usual mode again: whatever is still unread is dropped.
+    for (int tentativi = 0; tentativi < 3 && !pq().PQexitPipelineMode(conn); ++tentativi) {
+        while (PGresult *r = pq().PQgetResult(conn)) {
+            const bool sincronia = pq().PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+            pq().PQclear(r);
+            if (sincronia)
+                break;
+        }
+    }
+    return ok;
 }

@@ -11,6 +11,7 @@
 
 #include <QHash>
 
+#include <memory>
 #include <vector>
 
 struct pg_conn;
@@ -87,6 +88,7 @@ public:
     int righeInteressate() const { return m_interessate; }
 
 private:
+    friend class FilaPostgres;
     bool invia();
     void chiudiRisultato();
     void errore(const QString &testo, const QString &stato);
@@ -132,4 +134,40 @@ public:
 private:
     const IstruzionePostgres &m_q;
     mutable QHash<QString, int> m_posizioni; // folded, and as asked
+};
+
+// Statements of one transaction that need nothing from each other's results, sent to the server
+// together and answered together (libpq's pipeline mode, one sync): one round trip for all of
+// them instead of one each. They run in the order queued, inside the caller's transaction, after
+// anything run on the connection before esegui(); nothing is sent before it. The first that
+// fails is recorded on the database as a statement of IstruzionePostgres is, and the server runs
+// none after it: the transaction is then failed, and the caller rolls it back as after any failed
+// statement. The connection is back in its usual mode when esegui() returns, failed or not.
+class FilaPostgres
+{
+public:
+    explicit FilaPostgres(DatabaseAzienda &db);
+    ~FilaPostgres();
+    FilaPostgres(const FilaPostgres &) = delete;
+    FilaPostgres &operator=(const FilaPostgres &) = delete;
+
+    // Whether the database is an open PostgreSQL company (with an older libpq the statements
+    // still run, one round trip each).
+    static bool disponibile(const DatabaseAzienda &db) { return IstruzionePostgres::disponibile(db); }
+
+    // Queues a statement, Query's text and values; gives its place in the queue.
+    int aggiungi(const QString &sql, const QVariantList &valori);
+    int quante() const { return int(m_voci.size()); }
+    // Runs everything queued; false at the first statement that failed. The queue is emptied.
+    [[nodiscard]] bool esegui();
+    // The rows the statement at `voce` changed in the last esegui() (0 when it did not run).
+    int righeInteressate(int voce) const;
+
+private:
+    [[nodiscard]] bool inFila(size_t n);
+    void erroreServer(IstruzionePostgres &q, const pg_result *r);
+
+    DatabaseAzienda &m_db;
+    std::vector<std::unique_ptr<IstruzionePostgres>> m_voci;
+    std::vector<int> m_righe;
 };

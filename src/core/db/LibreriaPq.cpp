@@ -43,7 +43,13 @@ bool carica(Funzioni &f)
     prendi(f.PQsetSingleRowMode, "PQsetSingleRowMode");
     prendi(f.PQtransactionStatus, "PQtransactionStatus");
     prendi(f.PQunescapeBytea, "PQunescapeBytea");
-    return ok;
+    const bool essenziali = ok;
+    prendi(f.PQenterPipelineMode, "PQenterPipelineMode");
+    prendi(f.PQexitPipelineMode, "PQexitPipelineMode");
+    prendi(f.PQpipelineSync, "PQpipelineSync");
+    if (!f.PQenterPipelineMode || !f.PQexitPipelineMode || !f.PQpipelineSync)
+        f.PQenterPipelineMode = nullptr;
+    return essenziali;
 }
 
 } // namespace

@@ -30,6 +30,11 @@ struct Funzioni
     decltype(&::PQsetSingleRowMode) PQsetSingleRowMode;
     decltype(&::PQtransactionStatus) PQtransactionStatus;
     decltype(&::PQunescapeBytea) PQunescapeBytea;
+    // Pipeline mode (libpq 14 on): nullptr with an older library, whose statements then go one
+    // at a time.
+    decltype(&::PQenterPipelineMode) PQenterPipelineMode;
+    decltype(&::PQexitPipelineMode) PQexitPipelineMode;
+    decltype(&::PQpipelineSync) PQpipelineSync;
 };
 
 // The functions, or nullptr when libpq cannot be loaded (no PostgreSQL connection is then made

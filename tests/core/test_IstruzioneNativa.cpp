@@ -356,6 +356,30 @@ TEST_P(IstruzioneNativaTest, IstruzioniConservateEBlocchiDiRighe)
     EXPECT_EQ(blocchi, 2);
     EXPECT_TRUE(db.ultimoErrore().presente());
     EXPECT_EQ(righe(), 130 + 64);
+
+    // A block the engine refuses (a key twice, in the second block) fails the writer, and the
+    // caller's rollback leaves nothing of it.
+    const int primaDelRifiuto = contaRighe(db, QStringLiteral("Contabile Articoli Bak"));
+    {
+        TransazioneAzienda tr(db);
+        db.azzeraErrore();
+        InserimentoNativo ins(db,
+                              QStringLiteral("Contabile Articoli Bak"),
+                              {QStringLiteral("ClientName"),
+                               QStringLiteral("Deposito"),
+                               QStringLiteral("Codice Articolo"),
+                               QStringLiteral("Lotto")});
+        for (int i = 0; i < 150; ++i) {
+            ins.testo(QStringLiteral("P1"));
+            ins.testo(QStringLiteral("000001"));
+            ins.testo(QStringLiteral("A%1").arg(i == 100 ? 99 : i));
+            ins.testo(QStringLiteral(""));
+            ins.fineRiga();
+        }
+        EXPECT_FALSE(ins.chiudi());
+        EXPECT_TRUE(db.ultimoErrore().presente());
+    }
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Contabile Articoli Bak")), primaDelRifiuto);
 }
 
 // Texts reach the block writer as QString, as UTF-8 bytes it copies, or as an array shared with

@@ -15,6 +15,17 @@ namespace {
 constexpr int ValoriPerBlocco = 1200;
 constexpr int MassimoRighe = 64;
 
+// A failed block fails the writer, and its caller drops the transaction: the block need not
+// undo its own rows, so the engine keeps no copy of each page it changes to undo them (OR FAIL
+// in place of the default ABORT, which copies every page a statement of many rows touches).
+QString senzaAnnullamento(QString sql)
+{
+    static const QString Inserisci = QStringLiteral("INSERT INTO ");
+    if (sql.startsWith(Inserisci))
+        sql.replace(0, Inserisci.size(), QStringLiteral("INSERT OR FAIL INTO "));
+    return sql;
+}
+
 } // namespace
 
 InserimentoNativo::InserimentoNativo(DatabaseAzienda &db, const QString &tabella, const QStringList &colonne)
@@ -162,7 +173,7 @@ bool InserimentoNativo::scrivi()
     }
     std::shared_ptr<IstruzioneNativa> q = pieno ? m_pieno : nullptr;
     if (!q)
-        q = IstruzioneNativaConservata(m_db, sql);
+        q = IstruzioneNativaConservata(m_db, senzaAnnullamento(sql));
     if (!q) {
         m_fallita = true;
         return false;

@@ -15,8 +15,9 @@ class IstruzioneNativa;
 // Rows appended to one SQLite table through multi-row INSERTs run straight on the engine, with
 // the same calls as CopiaPostgres: a block of rows costs one statement where single INSERTs
 // cost one each; the statements are kept with the connection for the next writer of the same
-// rows. Inside the caller's transaction; a value left out of a row is bound as Null,
-// which is what an INSERT naming fewer columns leaves where the column has no default.
+// rows. Inside the caller's transaction, which a failure must end: a block refused by the
+// engine may leave its first rows until the rollback. A value left out of a row is bound as
+// Null, which is what an INSERT naming fewer columns leaves where the column has no default.
 //
 //   InserimentoNativo ins(db, "Contabile Articoli Bak", {"ClientName", "Deposito", ...});
 //   ins.testo(postazione); ins.numero(q); ...; ins.fineRiga();  // per row

@@ -656,20 +656,25 @@ bool Registrazione::segna(bool daRegistrare, bool &segnata)
     const QString tabella = m_doc.tipo().tabella;
     const QString serie = CondizioneSerie(QStringLiteral("\"Serie\""), SerieDocumento(t.serie));
     const QVariantList valori{double(t.numero), SerieDocumento(t.serie)};
-    if (m_server && daRegistrare) {
+    if (m_server) {
         // In one round trip: the document's stamp declared as this posting's own before its row
         // is changed; once it is marked, the numbering locks of the register and the commissions
         // in the order of every writer (its row, then the numberings); and the document's rows
         // sought along their indexes for the rest of the transaction, whatever the tables held
         // when the kept statements were planned.
         const QString marca = QString::number(m_doc.token()) + QLatin1Char('|') + Sessione::corrente().IdPostazione;
+        QVariantList v = QVariantList{marca} + valori;
+        if (daRegistrare)
+            v << BloccoProgressivoScadenze << BloccoNumeroProvvigione;
         int righe = 0;
         if (!sulServer(sql.arg(tabella,
                                QStringLiteral("set_config('corvella.marca_propria', ?, true) IS NOT NULL AND "),
                                serie,
-                               QStringLiteral(" RETURNING pg_advisory_xact_lock(?), pg_advisory_xact_lock(?), "
-                                              "set_config('enable_seqscan', 'off', true)")),
-                       QVariantList{marca} + valori + QVariantList{BloccoProgressivoScadenze, BloccoNumeroProvvigione},
+                               daRegistrare ? QStringLiteral(" RETURNING pg_advisory_xact_lock(?), "
+                                                             "pg_advisory_xact_lock(?), set_config('enable_seqscan', "
+                                                             "'off', true)")
+                                            : QStringLiteral(" RETURNING 1")),
+                       v,
                        [&righe](IstruzionePostgres &) { ++righe; }))
             return false;
         segnata = righe > 0;
@@ -872,6 +877,35 @@ EsitoRegistrazione AggiornaScadenziario(DatabaseAzienda &db, const DocumentoVend
     return e;
 }
 
+namespace {
+
+// The documents posted in one transaction, each as AggiornaScadenziario posts it; nothing when any
+// of them fails (the transaction undone).
+std::optional<QList<EsitoRegistrazione>> inGruppo(DatabaseAzienda &db, const QList<const DocumentoVendita *> &gruppo)
+{
+    avvisi().cursoreAttesa(true);
+    const quint64 fallite = IstruzioniFallite();
+    std::optional<QList<EsitoRegistrazione>> esiti;
+    {
+        TransazioneAzienda tr(db);
+        QList<EsitoRegistrazione> registrati;
+        bool ok = tr.valida();
+        for (qsizetype i = 0; ok && i < gruppo.size(); ++i) {
+            Registrazione r(db, *gruppo.at(i));
+            EsitoRegistrazione e;
+            ok = r.esegui(e) && IstruzioniFallite() == fallite;
+            e.riuscita = true;
+            registrati << e;
+        }
+        if (ok && tr.commit())
+            esiti = std::move(registrati);
+    }
+    avvisi().cursoreAttesa(false);
+    return esiti;
+}
+
+} // namespace
+
 QList<EsitoRegistrazione> AggiornaScadenziario(DatabaseAzienda &db, const QList<const DocumentoVendita *> &documenti)
 {
     // The posting writes none of these tables.
@@ -892,7 +926,21 @@ QList<EsitoRegistrazione> AggiornaScadenziario(DatabaseAzienda &db, const QList<
     RicercaChiave::precaricaPrimoRecord(db, QStringLiteral("Importi Fissi"));
     QList<EsitoRegistrazione> esiti;
     esiti.reserve(documenti.size());
-    for (const DocumentoVendita *d : documenti)
-        esiti << AggiornaScadenziario(db, *d);
+    // On a server a few documents share a transaction, their round trips of its begin and end:
+    // should any of them fail, the group is undone and each posts alone again, so a failure
+    // still leaves only its own document unposted, with its message.
+    const bool inGruppi = IstruzionePostgres::disponibile(db) && db.livelloTransazione() == 0;
+    constexpr qsizetype Gruppo = 50;
+    for (qsizetype i = 0; i < documenti.size(); i += inGruppi ? Gruppo : 1) {
+        const QList<const DocumentoVendita *> gruppo = documenti.mid(i, inGruppi ? Gruppo : 1);
+        if (inGruppi) {
+            if (const auto registrati = inGruppo(db, gruppo)) {
+                esiti += *registrati;
+                continue;
+            }
+        }
+        for (const DocumentoVendita *d : gruppo)
+            esiti << AggiornaScadenziario(db, *d);
+    }
     return esiti;
 }

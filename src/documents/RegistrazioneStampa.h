@@ -31,7 +31,9 @@ bool IsDocumentoDaRegistrare(const QString &docVe, int tipoFattura);
 // and the user is told. The messages are returned for the window (or the batch log) to show.
 EsitoRegistrazione AggiornaScadenziario(DatabaseAzienda &db, const DocumentoVendita &doc);
 
-// The same for the documents of a run (the print run's), in their order, each in its own
-// transaction as above; what the postings read of the registries (counterparts, payment terms,
-// stamp amounts, currencies) is read once for the run, in a few set statements.
+// The same for the documents of a run (the print run's), in their order, each with the outcome
+// a posting of its own gives; what the postings read of the registries (counterparts, payment
+// terms, stamp amounts, currencies) is read once for the run, in a few set statements. On a
+// server up to 50 documents share a transaction; when any of them fails, that transaction is
+// undone and each of its documents posts alone again.
 QList<EsitoRegistrazione> AggiornaScadenziario(DatabaseAzienda &db, const QList<const DocumentoVendita *> &documenti);

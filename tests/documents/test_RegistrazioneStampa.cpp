@@ -546,6 +546,36 @@ TEST_P(RegistrazioneStampaTest, CorsaComeUnaAllaVoltaConLeAnagraficheLetteUnaVol
     EXPECT_LE(lette("Pagamenti"), 2);
 }
 
+// A document of a run that cannot be posted (a name the database refuses) is left as it was,
+// unmarked and with no rows, with its message; the documents before and after it are posted.
+TEST_P(RegistrazioneStampaTest, CorsaConUnDocumentoCheNonSiRegistraRegistraGliAltri)
+{
+    std::vector<std::unique_ptr<DocumentoVendita>> documenti;
+    QList<const DocumentoVendita *> corsa;
+    for (int i = 0; i < 3; ++i) {
+        documenti.push_back(salvato());
+        corsa << documenti.back().get();
+    }
+    documenti[1]->testata().ragioneSociale = QStringLiteral("Rossi") + QChar(0) + QStringLiteral(" Srl");
+    const QList<EsitoRegistrazione> esiti = AggiornaScadenziario(db, corsa);
+    ASSERT_EQ(esiti.size(), 3);
+    for (const int i : {0, 2}) {
+        EXPECT_TRUE(esiti[i].riuscita && esiti[i].registrata) << i;
+        EXPECT_EQ(esiti[i].scadenze, 4) << i;
+        EXPECT_EQ(stampata(*documenti[size_t(i)]), 1) << i;
+    }
+    EXPECT_FALSE(esiti[1].riuscita);
+    EXPECT_FALSE(esiti[1].avvisi.isEmpty());
+    EXPECT_EQ(stampata(*documenti[1]), 0);
+    EXPECT_EQ(scadenze().size(), 2 * 4);
+    EXPECT_EQ(provvigioni().size(), 2 * 4);
+    EXPECT_EQ(contaRighe(db,
+                         QStringLiteral("Scadenziario"),
+                         QStringLiteral("\"Numero Documento\" = ?"),
+                         {double(documenti[1]->testata().numero)}),
+              0);
+}
+
 } // namespace
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(RegistrazioneStampaTest);

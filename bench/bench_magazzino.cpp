@@ -518,6 +518,30 @@ void BM_RicostruisciProgressiviGrezzo(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * RigheLedger);
 }
 
+// The workstation's work copies emptied, untimed, before a valuation or an inventory: each starts
+// as a user's run at a new date does, with no rows of an identical earlier run to keep (a server
+// keeps those instead of writing them again), so that the two are timed alike.
+bool svuotaCopie(benchmark::State &state, DatabaseAzienda &db)
+{
+    state.PauseTiming();
+    bool ok = true;
+    for (const char *t : {"Contabile Articoli Bak",
+                          "Anagrafica Articoli Bak",
+                          "Elaborazioni Articoli Movimentati",
+                          "Elaborazioni selezione articoli",
+                          "Elaborazioni Inventario",
+                          "Elaborazioni Inventario Totali"}) {
+        Query q(db);
+        ok = ok
+             && q.esegui(QStringLiteral("DELETE FROM \"%1\" WHERE \"ClientName\" = ?").arg(QString::fromUtf8(t)),
+                         {QStringLiteral("BENCH")});
+    }
+    state.ResumeTiming();
+    if (!ok)
+        state.SkipWithError("work copies not emptied");
+    return ok;
+}
+
 // Every item valued at the year's end: selection and recompute at the date (one read of the
 // ledger) and the eight unit values (FIFO and LIFO among them) of each item.
 void BM_ValorizzazioneFifoLifo(benchmark::State &state)
@@ -530,6 +554,8 @@ void BM_ValorizzazioneFifoLifo(benchmark::State &state)
     double ricalcolo = 0, valutazione = 0;
     quint64 istruzioni = 0;
     for (auto _ : state) {
+        if (!svuotaCopie(state, db))
+            return;
         const quint64 prima = IstruzioniEseguite();
         QElapsedTimer t;
         t.start();
@@ -797,6 +823,8 @@ void BM_Inventario(benchmark::State &state)
     Inventario inventario(db);
     quint64 istruzioni = 0;
     for (auto _ : state) {
+        if (!svuotaCopie(state, db))
+            return;
         const quint64 prima = IstruzioniEseguite();
         if (!inventario.MakeDatiInventario(QStringLiteral("BENCH"), s)) {
             state.SkipWithError("inventory failed");

@@ -1,6 +1,7 @@
-# Core: OpenSSL for the password fingerprints; the schema declarations of every folder as
-# resources under :/schema/<folder>/tabelle/.
-target_link_libraries(corvella_core PUBLIC OpenSSL::Crypto)
+# Core: the schema declarations of every folder as resources under :/schema/<folder>/tabelle/.
+# OpenSSL's headers for its loader (core/LibreriaCrypto.h: the password fingerprints, the mail's
+# encryption, signed e-invoices); libcrypto itself is loaded at its first use, not with the program.
+target_include_directories(corvella_core PUBLIC ${OPENSSL_INCLUDE_DIR})
 # SQLite itself (the library Qt's driver uses) for the text collation and like().
 find_package(SQLite3 REQUIRED)
 target_link_libraries(corvella_core PRIVATE SQLite::SQLite3)
@@ -48,7 +49,7 @@ set_source_files_properties(${CMAKE_SOURCE_DIR}/src/core/db/InserimentoRighe.cpp
 pkg_check_modules(CORVELLA_XML REQUIRED libxml-2.0)
 target_include_directories(corvella_core PUBLIC ${CORVELLA_XML_INCLUDE_DIRS})
 set_source_files_properties(${CMAKE_SOURCE_DIR}/src/core/LibreriaDinamica.cpp ${CMAKE_SOURCE_DIR}/src/core/LibreriaXml.cpp
-                            PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+                            ${CMAKE_SOURCE_DIR}/src/core/LibreriaCrypto.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 # The network module: the only code on QtNetwork (downloads, the mailer's connections), opened
 # beside the program at the first network call (core/Rete.h), so that a start does not load
 # QtNetwork. Its sources are compiled into it alone, not into core.

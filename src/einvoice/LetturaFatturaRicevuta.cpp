@@ -1,6 +1,7 @@
 #include "einvoice/LetturaFatturaRicevuta.h"
 #include "core/Ambiente.h"
 #include "core/Impostazioni.h"
+#include "core/LibreriaCrypto.h"
 #include "core/LibreriaXml.h"
 #include <QDir>
 #include <QFile>
@@ -12,11 +13,6 @@
 #include <QSet>
 #include <QStringDecoder>
 #include <QTemporaryDir>
-#include <openssl/bio.h>
-#include <openssl/cms.h>
-#include <openssl/err.h>
-#include <openssl/objects.h>
-#include <openssl/pem.h>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -83,11 +79,11 @@ bool isBase64(const QByteArray &b)
 
 struct LiberaCms
 {
-    void operator()(CMS_ContentInfo *c) const { CMS_ContentInfo_free(c); }
+    void operator()(CMS_ContentInfo *c) const { Crypto::funzioni()->CMS_ContentInfo_free(c); }
 };
 struct LiberaBio
 {
-    void operator()(BIO *b) const { BIO_free(b); }
+    void operator()(BIO *b) const { Crypto::funzioni()->BIO_free(b); }
 };
 
 enum class BustaCms {
@@ -101,29 +97,30 @@ enum class BustaCms {
 // signature is.
 BustaCms contenutoCms(const QByteArray &busta, QByteArray &contenuto)
 {
-    if (busta.size() > std::numeric_limits<int>::max())
+    const Crypto::Funzioni *c = Crypto::funzioni();
+    if (!c || busta.size() > std::numeric_limits<int>::max())
         return BustaCms::NonCms;
-    std::unique_ptr<BIO, LiberaBio> bio(BIO_new_mem_buf(busta.constData(), int(busta.size())));
+    std::unique_ptr<BIO, LiberaBio> bio(c->BIO_new_mem_buf(busta.constData(), int(busta.size())));
     if (!bio)
         return BustaCms::NonCms;
-    std::unique_ptr<CMS_ContentInfo, LiberaCms> cms(d2i_CMS_bio(bio.get(), nullptr));
-    ERR_clear_error();
+    std::unique_ptr<CMS_ContentInfo, LiberaCms> cms(c->d2i_CMS_bio(bio.get(), nullptr));
+    c->ERR_clear_error();
     if (!cms)
         return BustaCms::NonCms;
-    ASN1_OCTET_STRING **pos = CMS_get0_content(cms.get());
+    ASN1_OCTET_STRING **pos = c->CMS_get0_content(cms.get());
     if (!pos || !*pos)
         return BustaCms::NonCms;
-    if (OBJ_obj2nid(CMS_get0_type(cms.get())) != NID_pkcs7_signed)
+    if (c->OBJ_obj2nid(c->CMS_get0_type(cms.get())) != NID_pkcs7_signed)
         return BustaCms::Alterata;
-    std::unique_ptr<BIO, LiberaBio> out(BIO_new(BIO_s_mem()));
+    std::unique_ptr<BIO, LiberaBio> out(c->BIO_new(c->BIO_s_mem()));
     if (!out)
         return BustaCms::Alterata;
-    const int ok = CMS_verify(cms.get(), nullptr, nullptr, nullptr, out.get(), CMS_NO_SIGNER_CERT_VERIFY | CMS_BINARY);
-    ERR_clear_error();
+    const int ok = c->CMS_verify(cms.get(), nullptr, nullptr, nullptr, out.get(), CMS_NO_SIGNER_CERT_VERIFY | CMS_BINARY);
+    c->ERR_clear_error();
     if (ok != 1)
         return BustaCms::Alterata;
     char *dati = nullptr;
-    const long n = BIO_get_mem_data(out.get(), &dati);
+    const long n = c->datiMemoria(out.get(), &dati);
     contenuto = QByteArray(dati, int(n));
     return BustaCms::Firmata;
 }

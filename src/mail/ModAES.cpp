@@ -1,8 +1,6 @@
 #include "mail/ModAES.h"
 
-#include <openssl/err.h>
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
+#include "core/LibreriaCrypto.h"
 
 #include <QRegularExpression>
 
@@ -17,15 +15,19 @@ constexpr int Iterazioni = 1000;
 
 QString erroreOpenSsl()
 {
-    const unsigned long e = ERR_get_error();
+    const Crypto::Funzioni *cr = Crypto::funzioni();
+    const unsigned long e = cr->ERR_get_error();
     char testo[256] = {};
-    ERR_error_string_n(e, testo, sizeof testo);
+    cr->ERR_error_string_n(e, testo, sizeof testo);
     return QStringLiteral("[%1] ").arg(e) + QString::fromLatin1(testo);
 }
 
 struct Contesto
 {
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> aes{EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free};
+    explicit Contesto(const Crypto::Funzioni &cr)
+        : aes(cr.EVP_CIPHER_CTX_new(), cr.EVP_CIPHER_CTX_free)
+    {}
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(Crypto::Funzioni::EVP_CIPHER_CTX_free)> aes;
     quint64 contatore = 0;
     QByteArray flusso;
     qsizetype posizione = 0;
@@ -45,30 +47,35 @@ bool TrasformaAESCtr(QByteArray &dati,
     const bool hashDopo = autenticazione && !autenticazione->isEmpty() && !hashPrima;
     const QByteArray s = sale.isEmpty() ? QByteArray(SaleInterno) : sale.toUtf8();
     const int k = lunghezzaChiave <= 0 ? 32 : lunghezzaChiave;
-    const EVP_CIPHER *cifrario = k == 16   ? EVP_aes_128_ecb()
-                                 : k == 24 ? EVP_aes_192_ecb()
-                                 : k == 32 ? EVP_aes_256_ecb()
+    const Crypto::Funzioni *cr = Crypto::funzioni();
+    if (!cr) {
+        errore = Crypto::messaggioMancante();
+        return false;
+    }
+    const EVP_CIPHER *cifrario = k == 16   ? cr->EVP_aes_128_ecb()
+                                 : k == 24 ? cr->EVP_aes_192_ecb()
+                                 : k == 32 ? cr->EVP_aes_256_ecb()
                                            : nullptr;
     if (!cifrario) {
         errore = QStringLiteral("Unsupported encryption");
         return false;
     }
     QByteArray derivati(2 * k + 2, '\0');
-    if (PKCS5_PBKDF2_HMAC_SHA1(password.constData(),
-                               static_cast<int>(password.size()),
-                               reinterpret_cast<const unsigned char *>(s.constData()),
-                               static_cast<int>(s.size()),
-                               Iterazioni,
-                               static_cast<int>(derivati.size()),
-                               reinterpret_cast<unsigned char *>(derivati.data()))
+    if (cr->PKCS5_PBKDF2_HMAC_SHA1(password.constData(),
+                                   static_cast<int>(password.size()),
+                                   reinterpret_cast<const unsigned char *>(s.constData()),
+                                   static_cast<int>(s.size()),
+                                   Iterazioni,
+                                   static_cast<int>(derivati.size()),
+                                   reinterpret_cast<unsigned char *>(derivati.data()))
         != 1) {
         errore = erroreOpenSsl();
         return false;
     }
-    Contesto c;
+    Contesto c(*cr);
     const auto *chiave = reinterpret_cast<const unsigned char *>(derivati.constData());
-    if (!c.aes || EVP_EncryptInit_ex(c.aes.get(), cifrario, nullptr, chiave, nullptr) != 1
-        || EVP_CIPHER_CTX_set_padding(c.aes.get(), 0) != 1) {
+    if (!c.aes || cr->EVP_EncryptInit_ex(c.aes.get(), cifrario, nullptr, chiave, nullptr) != 1
+        || cr->EVP_CIPHER_CTX_set_padding(c.aes.get(), 0) != 1) {
         errore = erroreOpenSsl();
         return false;
     }
@@ -76,13 +83,13 @@ bool TrasformaAESCtr(QByteArray &dati,
     unsigned char mac[EVP_MAX_MD_SIZE];
     unsigned int lunghezzaMac = 0;
     auto firma = [&] {
-        return HMAC(EVP_sha1(),
-                    chiave + k,
-                    k,
-                    reinterpret_cast<const unsigned char *>(dati.constData()),
-                    static_cast<size_t>(dati.size()),
-                    mac,
-                    &lunghezzaMac)
+        return cr->HMAC(cr->EVP_sha1(),
+                        chiave + k,
+                        k,
+                        reinterpret_cast<const unsigned char *>(dati.constData()),
+                        static_cast<size_t>(dati.size()),
+                        mac,
+                        &lunghezzaMac)
                != nullptr;
     };
     if (hashPrima && !firma()) {
@@ -102,7 +109,7 @@ bool TrasformaAESCtr(QByteArray &dati,
             }
             int scritti = 0;
             auto *f = reinterpret_cast<unsigned char *>(c.flusso.data());
-            if (EVP_EncryptUpdate(c.aes.get(), f, &scritti, f, static_cast<int>(resto)) != 1) {
+            if (cr->EVP_EncryptUpdate(c.aes.get(), f, &scritti, f, static_cast<int>(resto)) != 1) {
                 errore = erroreOpenSsl();
                 return false;
             }

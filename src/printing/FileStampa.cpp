@@ -1,6 +1,7 @@
 #include "printing/FileStampa.h"
 
 #include "core/Ambiente.h"
+#include "core/LibreriaCrypto.h"
 #include "core/Percorsi.h"
 #include "printing/LibreriaQpdf.h"
 #include "printing/LibreriaZip.h"
@@ -14,11 +15,6 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QUrl>
-
-#include <openssl/bio.h>
-#include <openssl/cms.h>
-#include <openssl/err.h>
-#include <openssl/pem.h>
 
 #include <cstdio>
 
@@ -158,38 +154,39 @@ bool comprimiFileZip(const QString &file, const QString &zipPercorso)
 bool estraiFileFirmato(const QString &origine, const QString &destinazione)
 {
     QFile::remove(destinazione);
+    const Crypto::Funzioni *c = Crypto::funzioni();
     QFile f(origine);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!c || !f.open(QIODevice::ReadOnly))
         return false;
     QByteArray dati = f.readAll();
     // Signed invoices arrive in DER or as Base64 of it.
-    auto leggi = [](const QByteArray &der) -> CMS_ContentInfo * {
-        BIO *in = BIO_new_mem_buf(der.constData(), static_cast<int>(der.size()));
-        CMS_ContentInfo *cms = d2i_CMS_bio(in, nullptr);
-        BIO_free(in);
+    auto leggi = [c](const QByteArray &der) -> CMS_ContentInfo * {
+        BIO *in = c->BIO_new_mem_buf(der.constData(), static_cast<int>(der.size()));
+        CMS_ContentInfo *cms = c->d2i_CMS_bio(in, nullptr);
+        c->BIO_free(in);
         return cms;
     };
     CMS_ContentInfo *cms = leggi(dati);
     if (!cms)
         cms = leggi(QByteArray::fromBase64(dati.simplified()));
     if (!cms) {
-        ERR_clear_error();
+        c->ERR_clear_error();
         return false;
     }
-    BIO *out = BIO_new(BIO_s_mem());
+    BIO *out = c->BIO_new(c->BIO_s_mem());
     // The signer's certificate is not checked (real certificates expire), the signature over the
     // content is: an envelope altered after signing is not unwrapped.
-    const int ok = CMS_verify(cms, nullptr, nullptr, nullptr, out, CMS_NO_SIGNER_CERT_VERIFY | CMS_BINARY);
+    const int ok = c->CMS_verify(cms, nullptr, nullptr, nullptr, out, CMS_NO_SIGNER_CERT_VERIFY | CMS_BINARY);
     bool riuscito = false;
     if (ok == 1) {
         char *p = nullptr;
-        const long n = BIO_get_mem_data(out, &p);
+        const long n = c->datiMemoria(out, &p);
         QFile o(destinazione);
         riuscito = o.open(QIODevice::WriteOnly) && o.write(p, n) == n;
     }
-    BIO_free(out);
-    CMS_ContentInfo_free(cms);
-    ERR_clear_error();
+    c->BIO_free(out);
+    c->CMS_ContentInfo_free(cms);
+    c->ERR_clear_error();
     return riuscito && EsisteFileApribile(destinazione);
 }
 

@@ -4,7 +4,7 @@
 # use (printing/Libreria*.h) so that starting the program does not load them and all they bring.
 pkg_check_modules(CORVELLA_STAMPA REQUIRED libqpdf xlsxwriter libzip)
 target_include_directories(corvella_printing PUBLIC ${CORVELLA_STAMPA_INCLUDE_DIRS})
-target_link_libraries(corvella_printing PUBLIC Qt6::Gui OpenSSL::Crypto PRIVATE ${CMAKE_DL_LIBS})
+target_link_libraries(corvella_printing PUBLIC Qt6::Gui PRIVATE ${CMAKE_DL_LIBS})
 # The tests open the zip files written.
 pkg_check_modules(CORVELLA_STAMPA_ZIP REQUIRED IMPORTED_TARGET libzip)
 set(CORVELLA_LIBRERIE_PROVE PkgConfig::CORVELLA_STAMPA_ZIP)

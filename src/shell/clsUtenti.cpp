@@ -1,11 +1,10 @@
 #include "shell/clsUtenti.h"
 
+#include "core/LibreriaCrypto.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/ProtezioneDb.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
-
-#include <openssl/crypto.h>
 
 clsUtenti::clsUtenti(DatabaseAzienda &db)
     : m_db(db)
@@ -220,7 +219,8 @@ bool clsUtenti::passwordCorrisponde(const QString &memorizzata, const QString &d
         return ProtezioneDb::improntaCorrisponde(memorizzata, digitata);
     const QByteArray a = memorizzata.toUtf8();
     const QByteArray c = digitata.toUtf8();
-    return a.size() == c.size() && CRYPTO_memcmp(a.constData(), c.constData(), size_t(a.size())) == 0;
+    const Crypto::Funzioni *f = Crypto::funzioni();
+    return f && a.size() == c.size() && f->CRYPTO_memcmp(a.constData(), c.constData(), size_t(a.size())) == 0;
 }
 
 bool IsAnagraficaArticoliAbilitata(DatabaseAzienda &db, const QString &utente)

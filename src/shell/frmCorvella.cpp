@@ -7,6 +7,7 @@
 #include "core/AziendaAttiva.h"
 #include "core/BarraStato.h"
 #include "core/Impostazioni.h"
+#include "core/LibreriaCrypto.h"
 #include "core/Avvisi.h"
 #include "core/ParametriAzienda.h"
 #include "core/PasswordDatabase.h"
@@ -106,9 +107,9 @@ private:
 };
 
 // Work the start needs a little later, done on another core while the window is built: the
-// memory above, Qt's picture plugins, which Qt loads all at the first picture it reads (the tool
-// bars' extension buttons), the SQLite driver (the company's opening) and the program's table
-// declarations (read with the company's parameters).
+// memory above, libcrypto (the login's password check), Qt's picture plugins, which Qt loads all
+// at the first picture it reads (the tool bars' extension buttons), the SQLite driver (the
+// company's opening) and the program's table declarations (read with the company's parameters).
 class Preparazione
 {
 public:
@@ -118,6 +119,7 @@ public:
         std::call_once(una, [] {
             istanza().m_memoria.avvia();
             istanza().m_filo = std::thread([] {
+                (void) Crypto::funzioni();
                 QByteArray firma("\x89PNG\r\n\x1a\n", 8);
                 QBuffer dati(&firma);
                 dati.open(QIODevice::ReadOnly);

@@ -1,4 +1,5 @@
 #include "core/db/DialettoSql.h"
+#include "core/LibreriaCrypto.h"
 
 #include "core/Valuta.h"
 
@@ -10,7 +11,6 @@
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
 
-#include <openssl/evp.h>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -1813,18 +1813,21 @@ QString DialettoPostgres::sqlCambioPassword(const QString &password)
 {
     // The verifier libpq's PQencryptPasswordConn would make: PBKDF2-SHA-256 over the password
     // (NFKC, as SASLprep leaves ordinary text), 4096 iterations, a random salt.
+    const Crypto::Funzioni *c = Crypto::funzioni();
+    if (!c)
+        return {};
     const QByteArray pw = password.normalized(QString::NormalizationForm_KC).toUtf8();
     const QByteArray sale = ProtezioneDb::nuovoSale();
     constexpr int Iterazioni = 4096;
     QByteArray salata(32, '\0');
-    PKCS5_PBKDF2_HMAC(pw.constData(),
-                      int(pw.size()),
-                      reinterpret_cast<const unsigned char *>(sale.constData()),
-                      int(sale.size()),
-                      Iterazioni,
-                      EVP_sha256(),
-                      int(salata.size()),
-                      reinterpret_cast<unsigned char *>(salata.data()));
+    c->PKCS5_PBKDF2_HMAC(pw.constData(),
+                         int(pw.size()),
+                         reinterpret_cast<const unsigned char *>(sale.constData()),
+                         int(sale.size()),
+                         Iterazioni,
+                         c->EVP_sha256(),
+                         int(salata.size()),
+                         reinterpret_cast<unsigned char *>(salata.data()));
     const QByteArray chiaveClient = QMessageAuthenticationCode::hash("Client Key", salata, QCryptographicHash::Sha256);
     const QByteArray chiaveServer = QMessageAuthenticationCode::hash("Server Key", salata, QCryptographicHash::Sha256);
     const QByteArray memorizzata = QCryptographicHash::hash(chiaveClient, QCryptographicHash::Sha256);

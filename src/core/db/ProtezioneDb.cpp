@@ -1,5 +1,7 @@
 #include "core/db/ProtezioneDb.h"
 
+#include "core/LibreriaCrypto.h"
+
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
@@ -8,10 +10,6 @@
 #include <QSqlError>
 
 #include <atomic>
-
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
 
 namespace {
 // OWASP's current advice for PBKDF2-HMAC-SHA256.
@@ -34,7 +32,8 @@ bool tabellaPresente(DatabaseAzienda &db)
 
 bool uguali(const QByteArray &a, const QByteArray &b)
 {
-    return a.size() == b.size() && CRYPTO_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
+    const Crypto::Funzioni *c = Crypto::funzioni();
+    return c && a.size() == b.size() && c->CRYPTO_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
 }
 
 // The count of a stored fingerprint, 0 when the text is not one.
@@ -58,24 +57,29 @@ namespace ProtezioneDb {
 QByteArray nuovoSale()
 {
     QByteArray s(16, '\0');
-    RAND_bytes(reinterpret_cast<unsigned char *>(s.data()), int(s.size()));
+    if (const Crypto::Funzioni *c = Crypto::funzioni())
+        c->RAND_bytes(reinterpret_cast<unsigned char *>(s.data()), int(s.size()));
     return s;
 }
 
 QString impronta(const QString &password, const QByteArray &sale, int iterazioni)
 {
+    // Loaded before the clock starts: loading the library is no part of the check's time.
+    const Crypto::Funzioni *c = Crypto::funzioni();
+    if (!c)
+        return {};
     const QByteArray p = password.toUtf8();
     QByteArray out(32, '\0');
     QElapsedTimer orologio;
     orologio.start();
-    PKCS5_PBKDF2_HMAC(p.constData(),
-                      int(p.size()),
-                      reinterpret_cast<const unsigned char *>(sale.constData()),
-                      int(sale.size()),
-                      iterazioni,
-                      EVP_sha256(),
-                      int(out.size()),
-                      reinterpret_cast<unsigned char *>(out.data()));
+    c->PKCS5_PBKDF2_HMAC(p.constData(),
+                         int(p.size()),
+                         reinterpret_cast<const unsigned char *>(sale.constData()),
+                         int(sale.size()),
+                         iterazioni,
+                         c->EVP_sha256(),
+                         int(out.size()),
+                         reinterpret_cast<unsigned char *>(out.data()));
     g_tempoImpronte += orologio.nsecsElapsed();
     return QString::fromLatin1(out.toHex());
 }
@@ -160,6 +164,11 @@ bool imposta(DatabaseAzienda &db, const QString &password)
     const QByteArray sale = nuovoSale();
     const int iterazioni = iterazioniCorrenti();
     const QString calcolata = password.isEmpty() ? QString() : impronta(password, sale, iterazioni);
+    // Without the library no fingerprint is made: the password is not taken away instead.
+    if (!password.isEmpty() && calcolata.isEmpty()) {
+        db.impostaErrore({ErroreDb::ErroreGenerico, Crypto::messaggioMancante()});
+        return false;
+    }
     // The old fingerprint goes only together with the new one coming in.
     TransazioneAzienda tr(db);
     if (!tr.valida() || !db.esegui(QStringLiteral("DELETE FROM \"Protezione Database\"")))

@@ -26,11 +26,9 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QElapsedTimer>
-#include <QFontDatabase>
 
 #include <dlfcn.h>
 
-#include <latch>
 #include <memory>
 #include <thread>
 
@@ -38,17 +36,16 @@ namespace {
 
 // fontconfig reads its configuration and the font caches at the first text the program measures
 // (about a fifth of the start's own work). Qt's GUI library already maps it: its initialisation,
-// which is thread-safe, runs on another core while QApplication connects to the display, and
-// `pronto` is counted down once it is over.
-std::jthread preparaFontconfig(std::latch &pronto)
+// which is thread-safe, runs on another core while QApplication connects to the display.
+std::jthread preparaFontconfig()
 {
-    return std::jthread([&pronto] {
-        if (void *fc = dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_NOLOAD)) {
-            if (auto inizializza = reinterpret_cast<int (*)()>(dlsym(fc, "FcInit")))
-                (void) inizializza();
-            dlclose(fc);
-        }
-        pronto.count_down();
+    return std::jthread([] {
+        void *fc = dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_NOLOAD);
+        if (!fc)
+            return;
+        if (auto inizializza = reinterpret_cast<int (*)()>(dlsym(fc, "FcInit")))
+            (void) inizializza();
+        dlclose(fc);
     });
 }
 
@@ -58,16 +55,9 @@ int main(int argc, char **argv)
 {
     QElapsedTimer daMain;
     daMain.start();
-    std::latch fontconfigPronto(1);
-    std::jthread fontconfig = preparaFontconfig(fontconfigPronto);
+    std::jthread fontconfig = preparaFontconfig();
     FissaFusoOrario();
     QApplication app(argc, argv);
-    // Qt then fills its font database from fontconfig's lists at the first text, about as much
-    // work again: QFontDatabase is thread-safe, and that is done here on another core too.
-    std::jthread caratteri([&fontconfigPronto] {
-        fontconfigPronto.wait();
-        (void) QFontDatabase::families();
-    });
     // Under X the accessibility bridge connects to the session bus at the first text a widget
     // is given, and the main thread waits for it (with no bus address set, D-Bus first tries to
     // launch one). Asked for here on another thread, the connection is made while the main
@@ -105,9 +95,8 @@ int main(int argc, char **argv)
     RegistraFinestrePos();
     RegistraFinestreExchange();
 
-    // The main window's first text waits for fontconfig, so that Qt does not read the
-    // configuration again; for the font database Qt's own lock makes it wait.
-    fontconfigPronto.wait();
+    // The main window's first text waits for it, so that Qt does not read the configuration again.
+    fontconfig.join();
     frmCorvella finestra;
     avvisiQt.alCambioBarraStato = [&finestra](const QString &testo) { finestra.messaggioBarraStato(testo); };
     if (!finestra.avvia())

@@ -51,6 +51,11 @@ public:
         , m_server(IstruzionePostgres::disponibile(db) && db.livelloTransazione() == 1)
     {}
 
+    // In a transaction of several postings: whether this one took the numbering locks (held then
+    // until the transaction ends), and whether an earlier one did.
+    bool bloccoPreso() const { return m_bloccoPreso; }
+    void bloccoGiaPreso() { m_bloccoPreso = true; }
+
     bool esegui(EsitoRegistrazione &e)
     {
         const bool ok = corpo(e) && scriviRighe();
@@ -75,6 +80,9 @@ private:
     // On a server, once the numbering locks are held: the check above, the next numbers and the
     // agents' headers of the document, in one statement.
     bool leggiSulServer(bool &bloccate, bool &presenti);
+    std::pair<QString, QVariantList> letturaSulServer() const;
+    // What that statement's row (the current one of `q`) says, kept for the posting.
+    void letti(const Query &q, bool &bloccate, bool &presenti);
     // A statement run through libpq as Query would run it (values bound, a test's failure
     // honoured); `riga` is called for each row.
     bool sulServer(const QString &sql,
@@ -136,6 +144,8 @@ private:
         QHash<QString, std::pair<qint64, qint64>> testate; // found, by the agent's folded code
     };
     std::optional<LettiSulServer> m_letti;
+    bool m_lettiBloccate = false, m_lettiPresenti = false;
+    bool m_bloccoPreso = false;
     QList<QVariantList> m_testateNuove;
 };
 
@@ -296,7 +306,7 @@ bool Registrazione::sulServer(const QString &sql,
     return !q.fallita();
 }
 
-bool Registrazione::leggiSulServer(bool &bloccate, bool &presenti)
+std::pair<QString, QVariantList> Registrazione::letturaSulServer() const
 {
     // Kept prepared, and planned with scans off (see segna): a plan made while the register was
     // empty would otherwise go on reading it whole as it grows.
@@ -311,18 +321,38 @@ bool Registrazione::leggiSulServer(bool &bloccate, bool &presenti)
     const QString righe = QStringLiteral(
         "(SELECT MAX(\"Numero Riga\") FROM \"Provvigioni Righe\" WHERE \"Numero Provvigione\" = %1.n)");
     const QString sql
-        = QStringLiteral("SELECT s.n, s.b, p.n, p.b, (SELECT \"Progressivo\" FROM \"Progressivi Scadenze\" WHERE "
-                         "\"IndicatoreFisso\" = 'SCA' FOR UPDATE), (SELECT MAX(\"Numero Progressivo\") FROM "
-                         "\"Scadenziario\"), (SELECT MAX(\"Numero Provvigione\") FROM \"Provvigioni Testate\"), "
-                         "a.n, %1, u.n, %2 FROM (%3) s CROSS JOIN (%4) p LEFT JOIN %5 a ON TRUE LEFT JOIN %5 u ON TRUE")
+        = QStringLiteral("SELECT s.n AS c0, s.b AS c1, p.n AS c2, p.b AS c3, (SELECT \"Progressivo\" FROM "
+                         "\"Progressivi Scadenze\" WHERE \"IndicatoreFisso\" = 'SCA' FOR UPDATE) AS c4, (SELECT "
+                         "MAX(\"Numero Progressivo\") FROM \"Scadenziario\") AS c5, (SELECT MAX(\"Numero "
+                         "Provvigione\") FROM \"Provvigioni Testate\") AS c6, a.n AS c7, %1 AS c8, u.n AS c9, %2 AS "
+                         "c10 FROM (%3) s CROSS JOIN (%4) p LEFT JOIN %5 a ON TRUE LEFT JOIN %5 u ON TRUE")
               .arg(righe.arg(QLatin1Char('a')), righe.arg(QLatin1Char('u')), c.scadenze, c.provvigioni, testata);
     const QString agente = t.agente.trimmed(), subagente = t.subagente.trimmed();
     for (const QString &codice : {agente, subagente})
         valori << codice << tipoProvvigione() << double(t.numero) << t.data << serie;
-    LettiSulServer l;
+    return {sql, valori};
+}
+
+bool Registrazione::leggiSulServer(bool &bloccate, bool &presenti)
+{
+    if (m_letti) {
+        // Read with the mark.
+        bloccate = m_lettiBloccate;
+        presenti = m_lettiPresenti;
+        return true;
+    }
+    const auto [sql, valori] = letturaSulServer();
     Query q(m_db);
     if (!q.esegui(sql, valori) || !q.next())
         return false;
+    letti(q, bloccate, presenti);
+    return true;
+}
+
+void Registrazione::letti(const Query &q, bool &bloccate, bool &presenti)
+{
+    const QString agente = t.agente.trimmed(), subagente = t.subagente.trimmed();
+    LettiSulServer l;
     {
         const auto intero = [&q](int i) { return qint64(NumNullToZero(q.valore(i))); };
         presenti = intero(0) > 0 || intero(2) > 0;
@@ -336,7 +366,6 @@ bool Registrazione::leggiSulServer(bool &bloccate, bool &presenti)
             l.testate.insert(subagente.toCaseFolded(), {intero(9), intero(10) + 1});
     }
     m_letti = std::move(l);
-    return true;
 }
 
 bool Registrazione::eliminaPrecedenti()
@@ -656,6 +685,25 @@ bool Registrazione::segna(bool daRegistrare, bool &segnata)
     const QString tabella = m_doc.tipo().tabella;
     const QString serie = CondizioneSerie(QStringLiteral("\"Serie\""), SerieDocumento(t.serie));
     const QVariantList valori{double(t.numero), SerieDocumento(t.serie)};
+    if (m_server && daRegistrare && m_bloccoPreso) {
+        // The locks already held by the transaction, and scans already off: the document's read
+        // goes with its mark, its snapshot taken under the locks.
+        const auto [lettura, letturaValori] = letturaSulServer();
+        const QString marca = QString::number(m_doc.token()) + QLatin1Char('|') + Sessione::corrente().IdPostazione;
+        Query q(m_db);
+        if (!q.esegui(sql.arg(tabella,
+                              QStringLiteral("set_config('corvella.marca_propria', ?, true) IS NOT NULL AND "),
+                              serie,
+                              QStringLiteral(" RETURNING x.*"))
+                          .replace(QStringLiteral(" = 1 WHERE "),
+                                   QStringLiteral(" = 1 FROM (%1) x WHERE ").arg(lettura)),
+                      letturaValori + QVariantList{marca} + valori))
+            return false;
+        segnata = q.next();
+        if (segnata)
+            letti(q, m_lettiBloccate, m_lettiPresenti);
+        return true;
+    }
     if (m_server) {
         // In one round trip: the document's stamp declared as this posting's own before its row
         // is changed; once it is marked, the numbering locks of the register and the commissions
@@ -678,6 +726,7 @@ bool Registrazione::segna(bool daRegistrare, bool &segnata)
                        [&righe](IstruzionePostgres &) { ++righe; }))
             return false;
         segnata = righe > 0;
+        m_bloccoPreso = daRegistrare && segnata;
         return true;
     }
     if (!m_db.dichiaraMarcaPropria(m_doc.token(), Sessione::corrente().IdPostazione))
@@ -890,10 +939,14 @@ std::optional<QList<EsitoRegistrazione>> inGruppo(DatabaseAzienda &db, const QLi
         TransazioneAzienda tr(db);
         QList<EsitoRegistrazione> registrati;
         bool ok = tr.valida();
+        bool bloccoPreso = false;
         for (qsizetype i = 0; ok && i < gruppo.size(); ++i) {
             Registrazione r(db, *gruppo.at(i));
+            if (bloccoPreso)
+                r.bloccoGiaPreso();
             EsitoRegistrazione e;
             ok = r.esegui(e) && IstruzioniFallite() == fallite;
+            bloccoPreso = bloccoPreso || r.bloccoPreso();
             e.riuscita = true;
             registrati << e;
         }

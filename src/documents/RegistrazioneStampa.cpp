@@ -82,7 +82,7 @@ private:
     bool leggiSulServer(bool &bloccate, bool &presenti);
     std::pair<QString, QVariantList> letturaSulServer() const;
     // What that statement's row (the current one of `q`) says, kept for the posting.
-    void letti(const Query &q, bool &bloccate, bool &presenti);
+    void letti(const IstruzionePostgres &q, bool &bloccate, bool &presenti);
     // A statement run through libpq as Query would run it (values bound, a test's failure
     // honoured); `riga` is called for each row.
     bool sulServer(const QString &sql,
@@ -308,8 +308,8 @@ bool Registrazione::sulServer(const QString &sql,
 
 std::pair<QString, QVariantList> Registrazione::letturaSulServer() const
 {
-    // Kept prepared, and planned with scans off (see segna): a plan made while the register was
-    // empty would otherwise go on reading it whole as it grows.
+    // Planned at every run, with the tables as they are: a plan kept from when the register was
+    // empty would go on reading it whole as it grows.
     const QString serie = ValoreSerie(t.serie);
     const Controllo c = controllo();
     QVariantList valori = c.valori;
@@ -342,14 +342,17 @@ bool Registrazione::leggiSulServer(bool &bloccate, bool &presenti)
         return true;
     }
     const auto [sql, valori] = letturaSulServer();
-    Query q(m_db);
-    if (!q.esegui(sql, valori) || !q.next())
-        return false;
-    letti(q, bloccate, presenti);
-    return true;
+    bool letta = false;
+    return sulServer(sql,
+                     valori,
+                     [&](IstruzionePostgres &q) {
+                         letta = true;
+                         letti(q, bloccate, presenti);
+                     })
+           && letta;
 }
 
-void Registrazione::letti(const Query &q, bool &bloccate, bool &presenti)
+void Registrazione::letti(const IstruzionePostgres &q, bool &bloccate, bool &presenti)
 {
     const QString agente = t.agente.trimmed(), subagente = t.subagente.trimmed();
     LettiSulServer l;
@@ -686,30 +689,27 @@ bool Registrazione::segna(bool daRegistrare, bool &segnata)
     const QString serie = CondizioneSerie(QStringLiteral("\"Serie\""), SerieDocumento(t.serie));
     const QVariantList valori{double(t.numero), SerieDocumento(t.serie)};
     if (m_server && daRegistrare && m_bloccoPreso) {
-        // The locks already held by the transaction, and scans already off: the document's read
-        // goes with its mark, its snapshot taken under the locks.
+        // The locks already held by the transaction: the document's read goes with its mark, its
+        // snapshot taken under the locks.
         const auto [lettura, letturaValori] = letturaSulServer();
         const QString marca = QString::number(m_doc.token()) + QLatin1Char('|') + Sessione::corrente().IdPostazione;
-        Query q(m_db);
-        if (!q.esegui(sql.arg(tabella,
-                              QStringLiteral("set_config('corvella.marca_propria', ?, true) IS NOT NULL AND "),
-                              serie,
-                              QStringLiteral(" RETURNING x.*"))
-                          .replace(QStringLiteral(" = 1 WHERE "),
-                                   QStringLiteral(" = 1 FROM (%1) x WHERE ").arg(lettura)),
-                      letturaValori + QVariantList{marca} + valori))
-            return false;
-        segnata = q.next();
-        if (segnata)
-            letti(q, m_lettiBloccate, m_lettiPresenti);
-        return true;
+        segnata = false;
+        return sulServer(sql.arg(tabella,
+                                 QStringLiteral("set_config('corvella.marca_propria', ?, true) IS NOT NULL AND "),
+                                 serie,
+                                 QStringLiteral(" RETURNING x.*"))
+                             .replace(QStringLiteral(" = 1 WHERE "),
+                                      QStringLiteral(" = 1 FROM (%1) x WHERE ").arg(lettura)),
+                         letturaValori + QVariantList{marca} + valori,
+                         [&](IstruzionePostgres &q) {
+                             segnata = true;
+                             letti(q, m_lettiBloccate, m_lettiPresenti);
+                         });
     }
     if (m_server) {
         // In one round trip: the document's stamp declared as this posting's own before its row
         // is changed; once it is marked, the numbering locks of the register and the commissions
-        // in the order of every writer (its row, then the numberings); and the document's rows
-        // sought along their indexes for the rest of the transaction, whatever the tables held
-        // when the kept statements were planned.
+        // in the order of every writer (its row, then the numberings).
         const QString marca = QString::number(m_doc.token()) + QLatin1Char('|') + Sessione::corrente().IdPostazione;
         QVariantList v = QVariantList{marca} + valori;
         if (daRegistrare)
@@ -719,8 +719,7 @@ bool Registrazione::segna(bool daRegistrare, bool &segnata)
                                QStringLiteral("set_config('corvella.marca_propria', ?, true) IS NOT NULL AND "),
                                serie,
                                daRegistrare ? QStringLiteral(" RETURNING pg_advisory_xact_lock(?), "
-                                                             "pg_advisory_xact_lock(?), set_config('enable_seqscan', "
-                                                             "'off', true)")
+                                                             "pg_advisory_xact_lock(?)")
                                             : QStringLiteral(" RETURNING 1")),
                        v,
                        [&righe](IstruzionePostgres &) { ++righe; }))

@@ -82,7 +82,7 @@ private:
     bool leggiSulServer(bool &bloccate, bool &presenti);
     std::pair<QString, QVariantList> letturaSulServer() const;
     // What that statement's row (the current one of `q`) says, kept for the posting.
-    void letti(const IstruzionePostgres &q, bool &bloccate, bool &presenti);
+    void letti(const std::function<QVariant(int)> &valore, bool &bloccate, bool &presenti);
     // A statement run through libpq as Query would run it (values bound, a test's failure
     // honoured); `riga` is called for each row.
     bool sulServer(const QString &sql,
@@ -308,8 +308,9 @@ bool Registrazione::sulServer(const QString &sql,
 
 std::pair<QString, QVariantList> Registrazione::letturaSulServer() const
 {
-    // Planned at every run, with the tables as they are: a plan kept from when the register was
-    // empty would go on reading it whole as it grows.
+    // Kept prepared and planned with sequential scans off, for this statement alone: a plan made
+    // while the register was empty would otherwise go on reading it whole as it grows. The
+    // statement before it turns them off, and it turns them on again.
     const QString serie = ValoreSerie(t.serie);
     const Controllo c = controllo();
     QVariantList valori = c.valori;
@@ -341,31 +342,31 @@ bool Registrazione::leggiSulServer(bool &bloccate, bool &presenti)
         presenti = m_lettiPresenti;
         return true;
     }
+    // Planned with scans off (set by the mark), which its run turns on again.
     const auto [sql, valori] = letturaSulServer();
-    bool letta = false;
-    return sulServer(sql,
-                     valori,
-                     [&](IstruzionePostgres &q) {
-                         letta = true;
-                         letti(q, bloccate, presenti);
-                     })
-           && letta;
+    Query q(m_db);
+    if (!q.esegui(sql.left(7) + QStringLiteral("set_config('enable_seqscan', 'on', true) AS riattiva, ") + sql.mid(7),
+                  valori)
+        || !q.next())
+        return false;
+    letti([&q](int i) { return q.valore(i + 1); }, bloccate, presenti);
+    return true;
 }
 
-void Registrazione::letti(const IstruzionePostgres &q, bool &bloccate, bool &presenti)
+void Registrazione::letti(const std::function<QVariant(int)> &valore, bool &bloccate, bool &presenti)
 {
     const QString agente = t.agente.trimmed(), subagente = t.subagente.trimmed();
     LettiSulServer l;
     {
-        const auto intero = [&q](int i) { return qint64(NumNullToZero(q.valore(i))); };
+        const auto intero = [&valore](int i) { return qint64(NumNullToZero(valore(i))); };
         presenti = intero(0) > 0 || intero(2) > 0;
         bloccate = intero(1) > 0 || intero(3) > 0;
-        const qint32 contatore = q.valore(4).isNull() ? 1 : qint32(intero(4)) + 1;
+        const qint32 contatore = valore(4).isNull() ? 1 : qint32(intero(4)) + 1;
         l.prossimaScadenza = std::max(contatore, qint32(intero(5)) + 1);
         l.prossimaTestata = intero(6) + 1;
-        if (!q.valore(7).isNull() && !agente.isEmpty())
+        if (!valore(7).isNull() && !agente.isEmpty())
             l.testate.insert(agente.toCaseFolded(), {intero(7), intero(8) + 1});
-        if (!q.valore(9).isNull() && !subagente.isEmpty() && !l.testate.contains(subagente.toCaseFolded()))
+        if (!valore(9).isNull() && !subagente.isEmpty() && !l.testate.contains(subagente.toCaseFolded()))
             l.testate.insert(subagente.toCaseFolded(), {intero(9), intero(10) + 1});
     }
     m_letti = std::move(l);
@@ -498,9 +499,12 @@ bool Registrazione::scriviRigheSulServer()
     for (int i = 0; i + 1 < parti.size(); ++i)
         sql += (i == 0 ? QStringLiteral("WITH ") : QStringLiteral(", ")) + QStringLiteral("p%1 AS (").arg(i)
                + parti.at(i) + QLatin1Char(')');
-    // Kept prepared with the connection: a run's invoices come in a few shapes.
+    // Kept prepared with the connection: a run's invoices come in a few shapes. Sequential scans
+    // are left off for the next posting's mark and read of a run, which turn them on again.
     Query q(m_db);
-    return q.esegui(sql + QLatin1Char(' ') + parti.last(), valori);
+    return q.esegui(sql + QLatin1Char(' ') + parti.last()
+                        + QStringLiteral(" RETURNING set_config('enable_seqscan', 'off', true)"),
+                    valori);
 }
 
 // Gift rows (VAT codes of the 8 and 9 series) earn no commission.
@@ -693,18 +697,20 @@ bool Registrazione::segna(bool daRegistrare, bool &segnata)
         // snapshot taken under the locks.
         const auto [lettura, letturaValori] = letturaSulServer();
         const QString marca = QString::number(m_doc.token()) + QLatin1Char('|') + Sessione::corrente().IdPostazione;
-        segnata = false;
-        return sulServer(sql.arg(tabella,
-                                 QStringLiteral("set_config('corvella.marca_propria', ?, true) IS NOT NULL AND "),
-                                 serie,
-                                 QStringLiteral(" RETURNING x.*"))
-                             .replace(QStringLiteral(" = 1 WHERE "),
-                                      QStringLiteral(" = 1 FROM (%1) x WHERE ").arg(lettura)),
-                         letturaValori + QVariantList{marca} + valori,
-                         [&](IstruzionePostgres &q) {
-                             segnata = true;
-                             letti(q, m_lettiBloccate, m_lettiPresenti);
-                         });
+        // Planned with scans off, left so by the write before it, and turned on again.
+        Query q(m_db);
+        if (!q.esegui(sql.arg(tabella,
+                              QStringLiteral("set_config('corvella.marca_propria', ?, true) IS NOT NULL AND "),
+                              serie,
+                              QStringLiteral(" RETURNING set_config('enable_seqscan', 'on', true), x.*"))
+                          .replace(QStringLiteral(" = 1 WHERE "),
+                                   QStringLiteral(" = 1 FROM (%1) x WHERE ").arg(lettura)),
+                      letturaValori + QVariantList{marca} + valori))
+            return false;
+        segnata = q.next();
+        if (segnata)
+            letti([&q](int i) { return q.valore(i + 1); }, m_lettiBloccate, m_lettiPresenti);
+        return true;
     }
     if (m_server) {
         // In one round trip: the document's stamp declared as this posting's own before its row
@@ -719,7 +725,8 @@ bool Registrazione::segna(bool daRegistrare, bool &segnata)
                                QStringLiteral("set_config('corvella.marca_propria', ?, true) IS NOT NULL AND "),
                                serie,
                                daRegistrare ? QStringLiteral(" RETURNING pg_advisory_xact_lock(?), "
-                                                             "pg_advisory_xact_lock(?)")
+                                                             "pg_advisory_xact_lock(?), set_config('enable_seqscan', "
+                                                             "'off', true)")
                                             : QStringLiteral(" RETURNING 1")),
                        v,
                        [&righe](IstruzionePostgres &) { ++righe; }))

@@ -82,6 +82,18 @@ ParametriConnessione ConnessioneAzienda(const QString &codice,
     return p;
 }
 
+ParametriConnessione ConnessioneAziendaAttivaPrevista()
+{
+    QStringList righe;
+    if (!leggiRighe(PercorsoAziAtti(), &righe))
+        return {};
+    const QString codice = righe.value(1).trimmed().toUpper();
+    FileParametriAzienda p;
+    if (!IsCodiceAziendaValido(codice) || !LeggiFileParametri(PercorsoFileParametri(codice), &p) || p.coppieLette < 4)
+        return {};
+    return ConnessioneAzienda(codice, p.archiviAzienda, p.tipoDatabase, QString(), QString());
+}
+
 ParametriConnessione ConnessioneAziendaAttiva()
 {
     const Sessione &s = Sessione::corrente();

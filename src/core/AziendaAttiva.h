@@ -72,6 +72,9 @@ ParametriConnessione ConnessioneAzienda(const QString &codice,
                                         const QString &password);
 // The session's company database, with the session's password.
 ParametriConnessione ConnessioneAziendaAttiva();
+// The active company's database as LeggiAziendaAttiva will find it, read from the same files
+// without a word to the user and without touching the session: none when anything is amiss.
+ParametriConnessione ConnessioneAziendaAttivaPrevista();
 // Opens the session's database on the active company's connection (closing the current one
 // first when asked); on failure tells the user and returns false.
 [[nodiscard]] bool ApriDatabaseAzienda(bool chiudiPrima = false);

@@ -13,7 +13,6 @@
 #include "core/PasswordDatabase.h"
 #include "core/Percorsi.h"
 #include "core/Sessione.h"
-#include "core/TestoAnsi.h"
 #include "core/db/AperturaAnticipata.h"
 #include "core/db/Schema.h"
 #include "core/frmPasswordDB.h"
@@ -32,7 +31,6 @@
 #include <QBuffer>
 #include <QCloseEvent>
 #include <QDate>
-#include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
@@ -148,20 +146,6 @@ private:
     std::thread m_filo;
     RiservaMemoria m_memoria;
 };
-// The active company's database as LeggiAziendaAttiva will find it, read without a word to the
-// user (the start reads the files again and tells what is amiss): none when anything is.
-ParametriConnessione aziendaAttivaPrevista()
-{
-    QFile f(PercorsoAziAtti());
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QStringList righe = TestoAnsi::righe(f.readAll());
-    const QString codice = righe.value(1).trimmed().toUpper();
-    FileParametriAzienda p;
-    if (!IsCodiceAziendaValido(codice) || !LeggiFileParametri(PercorsoFileParametri(codice), &p) || p.coppieLette < 4)
-        return {};
-    return ConnessioneAzienda(codice, p.archiviAzienda, p.tipoDatabase, QString(), QString());
-}
 } // namespace
 
 frmCorvella::frmCorvella(QWidget *parent)
@@ -170,7 +154,7 @@ frmCorvella::frmCorvella(QWidget *parent)
 {
     g_istanza = this;
     // The company's schema is read on another core while the window is built.
-    AperturaAnticipata::avvia(aziendaAttivaPrevista());
+    AperturaAnticipata::avvia(ConnessioneAziendaAttivaPrevista());
     Preparazione::avvia();
     ui->setupUi(this);
     setAttribute(Qt::WA_QuitOnClose, true);

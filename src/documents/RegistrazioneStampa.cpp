@@ -602,20 +602,24 @@ bool Registrazione::provvigione(const QString &agente,
 std::optional<std::pair<qint64, qint64>> Registrazione::testataProvvigione(const QString &codice, Valuta totaleAgente)
 {
     const QString serie = ValoreSerie(t.serie);
+    // A new header's values, in the order of ColonneTestate.
+    const auto nuovaTestata = [&](qint64 numero) {
+        return QVariantList{numero,
+                            codice,
+                            tipoProvvigione(),
+                            double(t.numero),
+                            serie,
+                            t.data,
+                            t.controparte.trimmed(),
+                            m_totDocProvvigioni.perDb(),
+                            m_impProvvigioni.perDb(),
+                            totaleAgente.perDb()};
+    };
     if (m_letti) {
         if (const auto trovata = m_letti->testate.constFind(codice.toCaseFolded()); trovata != m_letti->testate.cend())
             return *trovata;
         const qint64 numero = m_letti->prossimaTestata++;
-        m_testateNuove.append(QVariantList{numero,
-                                           codice,
-                                           tipoProvvigione(),
-                                           double(t.numero),
-                                           serie,
-                                           t.data,
-                                           t.controparte.trimmed(),
-                                           m_totDocProvvigioni.perDb(),
-                                           m_impProvvigioni.perDb(),
-                                           totaleAgente.perDb()});
+        m_testateNuove.append(nuovaTestata(numero));
         return std::pair<qint64, qint64>{numero, 0};
     }
     Query h(m_db);
@@ -639,20 +643,8 @@ std::optional<std::pair<qint64, qint64>> Registrazione::testataProvvigione(const
     } else {
         numero = GetNuovoNumeroProvvigione(m_db);
         Query n(m_db);
-        if (!n.esegui(QStringLiteral("INSERT INTO \"Provvigioni Testate\" (\"Numero Provvigione\", \"Codice Agente\", "
-                                     "\"Tipo documento\", \"Numero Doc\", \"Serie Doc\", \"Data Documento\", "
-                                     "\"Codice Cliente\", \"Totale Documento\", \"Totale Imponibile\", "
-                                     "\"Totale Provvigione\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                      {numero,
-                       codice,
-                       tipoProvvigione(),
-                       double(t.numero),
-                       serie,
-                       t.data,
-                       t.controparte.trimmed(),
-                       m_totDocProvvigioni.perDb(),
-                       m_impProvvigioni.perDb(),
-                       totaleAgente.perDb()}))
+        if (!n.esegui(TestoInserimentoRighe(QStringLiteral("Provvigioni Testate"), ColonneTestate, 1),
+                      nuovaTestata(numero)))
             return std::nullopt;
     }
     return std::pair{numero, numeroRiga};

@@ -3,7 +3,8 @@
 // its print and e-invoice, a received e-invoice, a credit note and a hand load, with no message on
 // the way and the stock right at each step; then the roads of the shipped documents: the periodic
 // contracts' invoices, the retail chain's Filconad file, the accounting export, the year-end
-// inventory and journal, the bank receipts' lists and files, and the warehouse closing.
+// inventory and journal, the receivables and their invoices, the bank receipts' lists and files,
+// and the warehouse closing.
 #include "contracts/FattureContratti.h"
 #include "contracts/StampeContratti.h"
 #include "core/Impostazioni.h"
@@ -489,7 +490,8 @@ TEST_P(StradaAziendaEsempio, FatturaDifferitaInEuritmo)
 
 // The workstation that loads the sample sells at the counter: its defaults name a causal, a
 // deposit, a customer and a price list of the archive, its departments a rate each, and the
-// customer's loyalty card holds the credit of the card's sale of 14/11/2026 (5% of 50.00).
+// customer's loyalty card holds the credit of the card's sale of 14/11/2026 and of the invoice of
+// 01/12/2026 (5% of 50.00 + 146.40).
 TEST_P(StradaAziendaEsempio, VenditaAlBancoConCartaFedelta)
 {
     const ParametriVenditaBanco p = ParametriVenditaBanco::leggi(sdb());
@@ -506,8 +508,8 @@ TEST_P(StradaAziendaEsempio, VenditaAlBancoConCartaFedelta)
     EXPECT_TRUE(RicercaChiave::esiste(sdb(), QStringLiteral("Anagrafica Articoli"), {storno}));
     double accreditato = 0, utilizzato = 0;
     EXPECT_DOUBLE_EQ(CalcolaCreditoFidelityCard(sdb(), p.cliente, QStringLiteral("16/12/2026"), accreditato, utilizzato),
-                     2.5);
-    EXPECT_DOUBLE_EQ(accreditato, 2.5);
+                     9.82);
+    EXPECT_DOUBLE_EQ(accreditato, 9.82);
     EXPECT_DOUBLE_EQ(utilizzato, 0);
     nienteDetto("vendita al banco");
 }
@@ -649,8 +651,9 @@ TEST_P(StradaAziendaEsempio, FatturaDellaCatenaInFilconad)
     nienteDetto("filconad");
 }
 
-// The 2026 invoices as the Team System file, with the settings the sample ships: every account
-// they name is the sample's, each invoice written once and marked, a second run finds none.
+// The invoices of 2026 to November as the Team System file, with the settings the sample ships:
+// every account they name is the sample's, each invoice written once and marked, a second run
+// finds none. (December's export invoice is in dollars, which the file does not carry.)
 TEST_P(StradaAziendaEsempio, FattureInTeamSystem)
 {
     QString nome;
@@ -668,18 +671,18 @@ TEST_P(StradaAziendaEsempio, FattureInTeamSystem)
         EXPECT_TRUE(RicercaChiave::esiste(sdb(), QStringLiteral("Contropartite"), {c})) << c.toStdString();
 
     const QString file = cartella() + QStringLiteral("/ts.txt");
-    const auto e = EsportazioneTeamSystem::Esporta(sdb(), file, QDate(2026, 1, 1), QDate(2026, 12, 31), false, imp);
+    const auto e = EsportazioneTeamSystem::Esporta(sdb(), file, QDate(2026, 1, 1), QDate(2026, 11, 30), false, imp);
     ASSERT_FALSE(e.errore);
-    EXPECT_EQ(e.documenti, 3);
+    EXPECT_EQ(e.documenti, 7);
     nienteDetto("team system");
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QList<QByteArray> record = f.readAll().split('\n');
-    ASSERT_EQ(record.size(), 4);
-    for (int i = 0; i < 3; ++i)
+    ASSERT_EQ(record.size(), 8);
+    for (int i = 0; i < 7; ++i)
         EXPECT_EQ(record.at(i).size(), 7001) << i;
-    EXPECT_EQ(contaRighe(sdb(), QStringLiteral("Fatture"), QStringLiteral("\"Elaborata\" <> 0")), 3);
-    const auto ancora = EsportazioneTeamSystem::Esporta(sdb(), file, QDate(2026, 1, 1), QDate(2026, 12, 31), false, imp);
+    EXPECT_EQ(contaRighe(sdb(), QStringLiteral("Fatture"), QStringLiteral("\"Elaborata\" <> 0")), 7);
+    const auto ancora = EsportazioneTeamSystem::Esporta(sdb(), file, QDate(2026, 1, 1), QDate(2026, 11, 30), false, imp);
     EXPECT_FALSE(ancora.errore);
     EXPECT_EQ(ancora.documenti, 0);
 }
@@ -755,13 +758,111 @@ TEST_P(StradaAziendaEsempio, InventarioDiFineAnnoEBrogliaccio)
         EXPECT_EQ(documenti,
                   fatture ? QStringList({QStringLiteral("FATTURA DIFFERITA 31 314.76"),
                                          QStringLiteral("FATTURA DIFFERITA 33 191.78"),
-                                         QStringLiteral("NOTA CREDITO 35 -51.85")})
+                                         QStringLiteral("NOTA CREDITO 35 -51.85"),
+                                         QStringLiteral("FATTURA 88 610.00"),
+                                         QStringLiteral("FATTURA 101 1220.00"),
+                                         QStringLiteral("FATTURA 102 1830.00"),
+                                         QStringLiteral("FATTURA 103 1220.00"),
+                                         QStringLiteral("FATTURA 104 146.40"),
+                                         QStringLiteral("FATTURA 105 3500.00")})
                           : QStringList({QStringLiteral("DDT 12 312.32"),
                                          QStringLiteral("DDT 16 122.24"),
                                          QStringLiteral("DDT 17 69.54"),
                                          QStringLiteral("DDT 20 799.10")}));
     }
     nienteDetto("brogliaccio");
+}
+
+// A newcomer opens the invoice of each customer receivable: it is shipped, of the receivable's
+// customer and date, for the amount the receivable names; its stored totals are those its rows
+// give, and its instalments those its payment terms give (kind, due date, amount to the cent),
+// adding up to the amount to pay. An unpaid instalment replaced by another is closed, and the
+// replacement carries its amount.
+TEST_P(StradaAziendaEsempio, DaOgniScadenzaLaSuaFattura)
+{
+    struct Rata
+    {
+        qint32 numero, sostituita;
+        QString testo, cliente;
+        QDate data;
+        Valuta importo, pagato, documento;
+    };
+    QMap<std::pair<qint64, QString>, QList<Rata>> perFattura;
+    {
+        Query q(sdb());
+        ASSERT_TRUE(q.esegui(QStringLiteral("SELECT * FROM \"Scadenziario\" WHERE \"tipo\" = 'CL' ORDER BY "
+                                            "\"Data Scadenza\", \"Numero Progressivo\""),
+                             {}));
+        while (q.next()) {
+            Rata r;
+            r.numero = qint32(q.intero(QStringLiteral("Numero Progressivo")));
+            r.sostituita = q.flag(QStringLiteral("Insoluto"))
+                               ? qint32(q.intero(QStringLiteral("Numero effetto insoluto")))
+                               : 0;
+            r.importo = q.valuta(QStringLiteral("Importo Scadenza"));
+            r.pagato = q.valuta(QStringLiteral("Importo Pagato"));
+            r.documento = q.valuta(QStringLiteral("Importo Documento"));
+            r.testo = QStringLiteral("%1 %2 %3")
+                          .arg(q.testo(QStringLiteral("Tipo di Effetto")).trimmed(),
+                               q.data(QStringLiteral("Data Scadenza")).date().toString(QStringLiteral("dd/MM/yyyy")),
+                               r.importo.testo(2));
+            r.cliente = q.testo(QStringLiteral("Codice Cliente")).trimmed();
+            r.data = q.data(QStringLiteral("Data Documento")).date();
+            perFattura[{qint64(q.numero(QStringLiteral("Numero Documento"))), q.testo(QStringLiteral("Serie")).trimmed()}]
+                << r;
+        }
+    }
+    ASSERT_GE(perFattura.size(), 5);
+    for (auto i = perFattura.cbegin(); i != perFattura.cend(); ++i) {
+        const auto &[numero, serie] = i.key();
+        const std::string cosa = "fattura " + std::to_string(numero);
+        Query f(sdb());
+        ASSERT_TRUE(f.esegui(QStringLiteral("SELECT \"Tipo documento\", \"Codice Cliente\", \"data\", \"Totale "
+                                            "Documento\", \"Totale da Pagare\", \"Scadenze\", \"Stampata\" FROM "
+                                            "\"Fatture\" WHERE \"Numero\" = ? AND \"Serie\" = ?"),
+                             {double(numero), serie}));
+        ASSERT_TRUE(f.next()) << cosa << " non spedita";
+        DocumentoVendita d(sdb(), f.testo(QStringLiteral("Tipo documento")).trimmed(), 7);
+        ASSERT_EQ(d.carica(numero, serie), DocumentoVendita::EsitoCaricamento::Caricato) << cosa;
+        ASSERT_TRUE(d.calcolaTotali()) << cosa;
+        const Valuta daPagare = d.totali().totaleDaPagare;
+        EXPECT_EQ(Valuta::daDouble(f.numero(QStringLiteral("Totale Documento"))).testo(2),
+                  d.totali().totaleDocumento.testo(2))
+            << cosa;
+        EXPECT_EQ(Valuta::daDouble(f.numero(QStringLiteral("Totale da Pagare"))).testo(2), daPagare.testo(2)) << cosa;
+        const QString testo = GeneraTestoScadenze(sdb(), d.testata(), d.totali(), d.titolo());
+        // Posted with the terms it still names.
+        EXPECT_TRUE(f.flag(QStringLiteral("Stampata"))) << cosa;
+        EXPECT_EQ(f.testo(QStringLiteral("Scadenze")), testo) << cosa;
+        QStringList attese;
+        Valuta somma;
+        for (const BloccoScadenza &b : LeggiTestoScadenze(testo, d.testata().data)) {
+            attese << QStringLiteral("%1 %2 %3")
+                          .arg(b.tipo, b.data.toString(QStringLiteral("dd/MM/yyyy")), b.importo.testo(2));
+            somma += b.importo;
+        }
+        EXPECT_EQ(somma.testo(2), daPagare.testo(2)) << cosa;
+        QStringList spedite;
+        QMap<qint32, Rata> rate;
+        for (const Rata &r : i.value()) {
+            rate.insert(r.numero, r);
+            EXPECT_EQ(r.cliente, f.testo(QStringLiteral("Codice Cliente")).trimmed()) << cosa;
+            EXPECT_EQ(r.data, f.data(QStringLiteral("data")).date()) << cosa;
+            EXPECT_EQ(r.documento.testo(2), daPagare.testo(2)) << cosa;
+            if (r.sostituita == 0)
+                spedite << r.testo;
+        }
+        EXPECT_EQ(spedite, attese) << cosa;
+        for (const Rata &r : i.value()) {
+            if (r.sostituita == 0)
+                continue;
+            ASSERT_TRUE(rate.contains(r.sostituita)) << cosa << ": " << r.sostituita;
+            const Rata &insoluta = rate.value(r.sostituita);
+            EXPECT_EQ(r.importo.testo(2), insoluta.importo.testo(2)) << cosa;
+            EXPECT_EQ(insoluta.pagato.testo(2), insoluta.importo.testo(2)) << cosa << ": not closed";
+        }
+    }
+    nienteDetto("scadenze e fatture");
 }
 
 // The building firm's March invoice, paying by bank receipt, printed: its instalment posted
@@ -801,7 +902,7 @@ TEST_P(StradaAziendaEsempio, RicevuteBancarieInDistintaEFileRiba)
     };
     const QStringList rata31 = registro(QStringLiteral("\"Numero Documento\" = 31"));
     ASSERT_EQ(rata31.size(), 1);
-    EXPECT_EQ(rata31.at(0), QStringLiteral("11/RB/30-04-2026/314.76/00001/0/0/0/0.00"));
+    EXPECT_EQ(rata31.at(0), QStringLiteral("12/RB/30-04-2026/314.76/00001/0/0/0/0.00"));
 
     clsDistinteEffetti distinte(sdb());
     const struct
@@ -810,7 +911,7 @@ TEST_P(StradaAziendaEsempio, RicevuteBancarieInDistintaEFileRiba)
         QList<qint32> effetti;
         const char *totale;
     } liste[] = {
-        {QDate(2026, 4, 10), QDate(2026, 4, 30), {11}, "314.76"},
+        {QDate(2026, 4, 10), QDate(2026, 4, 30), {12}, "314.76"},
         // By due date, then customer.
         {QDate(2026, 12, 10), QDate(2026, 12, 31), {2, 3}, "2135.00"},
     };
@@ -832,7 +933,7 @@ TEST_P(StradaAziendaEsempio, RicevuteBancarieInDistintaEFileRiba)
     }
     nienteDetto("distinte");
     // With the October and November lists the sample ships.
-    EXPECT_EQ(registro(QStringLiteral("\"Distinta\" <> 0")).size(), 5);
+    EXPECT_EQ(registro(QStringLiteral("\"Distinta\" <> 0")).size(), 6);
 
     // The files, definitive: every record 120 characters; the header, seven records a receipt
     // and the closing record with the receipts and their total in cents.
@@ -871,17 +972,17 @@ TEST_P(StradaAziendaEsempio, RicevuteBancarieInDistintaEFileRiba)
         EXPECT_EQ(Valuta::daDouble(ef.mid(52, 15).toLongLong() / 100.0).testo(2), QString::fromLatin1(liste[i].totale));
         EXPECT_EQ(ef.mid(82, 7).toInt(), record.size());
     }
-    EXPECT_EQ(registro(QStringLiteral("\"Emesso\" <> 0")).size(), 5);
+    EXPECT_EQ(registro(QStringLiteral("\"Emesso\" <> 0")).size(), 6);
 
     // The April receipt paid.
     RegistroScadenze scadenze(sdb());
     QList<RegistroScadenze::Cambio> cambi;
-    ASSERT_TRUE(scadenze.paga({11}, QDate(2026, 4, 30), cambi));
+    ASSERT_TRUE(scadenze.paga({12}, QDate(2026, 4, 30), cambi));
     ASSERT_EQ(cambi.size(), 1);
     EXPECT_EQ(cambi.at(0).dopo->importoPagato.testo(2), QStringLiteral("314.76"));
     nienteDetto("pagamento");
-    EXPECT_EQ(registro(QStringLiteral("\"Numero Progressivo\" = 11")),
-              QStringList({QStringLiteral("11/RB/30-04-2026/314.76/00001/1/1/3/314.76")}));
+    EXPECT_EQ(registro(QStringLiteral("\"Numero Progressivo\" = 12")),
+              QStringList({QStringLiteral("12/RB/30-04-2026/314.76/00001/1/1/3/314.76")}));
 }
 
 // The warehouse closed on 31 December 2026 by FIFO: no message but its final one; the openings

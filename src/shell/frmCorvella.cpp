@@ -28,6 +28,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBackingStore>
 #include <QBuffer>
 #include <QCloseEvent>
 #include <QDate>
@@ -47,7 +48,10 @@
 #include <QStatusBar>
 #include <QThread>
 #include <QToolBar>
+#include <QWindow>
 
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -146,6 +150,89 @@ private:
     std::thread m_filo;
     RiservaMemoria m_memoria;
 };
+// The main window's picture (a full screen: some four megabytes) is memory the program shares
+// with the display server, mapped when the window is first painted; on a virtual machine the
+// first touch of each of its thousand pages costs far more than the painting itself, and it
+// falls on the main thread. The picture is therefore made as soon as the window is shown, and
+// its pages are read on another core while the start opens the company and builds the login.
+// The reading stops at the window's first paint, or at anything that could remake the picture,
+// so that the two threads never use it together.
+class PreparazioneImmagine final : public QObject
+{
+public:
+    static PreparazioneImmagine &istanza()
+    {
+        static PreparazioneImmagine p;
+        return p;
+    }
+    void avvia(QWidget *finestra)
+    {
+        QWindow *window = finestra->windowHandle();
+        QBackingStore *immagine = finestra->backingStore();
+        if (m_filo.joinable() || !window || !immagine)
+            return;
+        if (immagine->size() != finestra->size())
+            immagine->resize(finestra->size());
+        QPaintDevice *superficie = immagine->paintDevice();
+        if (!superficie || superficie->devType() != QInternal::Image)
+            return;
+        const auto *pixel = static_cast<const QImage *>(superficie);
+        const auto inizio = reinterpret_cast<std::uintptr_t>(pixel->constBits());
+        const auto fine = inizio + std::uintptr_t(pixel->sizeInBytes());
+        m_finestra = finestra;
+        m_window = window;
+        finestra->installEventFilter(this);
+        window->installEventFilter(this);
+        m_ferma.store(false);
+        m_filo = std::thread([this, inizio, fine] {
+            constexpr std::uintptr_t Pagina = 4096;
+            for (std::uintptr_t p = (inizio + Pagina - 1) & ~(Pagina - 1); p < fine; p += Pagina) {
+                if (m_ferma.load(std::memory_order_relaxed))
+                    break;
+                (void) *reinterpret_cast<const volatile unsigned char *>(p);
+            }
+        });
+    }
+    void ferma()
+    {
+        if (!m_filo.joinable())
+            return;
+        m_ferma.store(true);
+        m_filo.join();
+        if (m_finestra)
+            m_finestra->removeEventFilter(this);
+        if (m_window)
+            m_window->removeEventFilter(this);
+    }
+    ~PreparazioneImmagine() override { ferma(); }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::Expose:
+        case QEvent::UpdateRequest:
+        case QEvent::Paint:
+        case QEvent::Resize:
+        case QEvent::PlatformSurface:
+        case QEvent::Hide:
+        case QEvent::Close:
+        case QEvent::WinIdChange:
+        case QEvent::ParentChange:
+            ferma();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    QPointer<QWidget> m_finestra;
+    QPointer<QWindow> m_window;
+    std::atomic<bool> m_ferma{false};
+    std::thread m_filo;
+};
 } // namespace
 
 frmCorvella::frmCorvella(QWidget *parent)
@@ -167,6 +254,7 @@ frmCorvella::frmCorvella(QWidget *parent)
 
 frmCorvella::~frmCorvella()
 {
+    PreparazioneImmagine::istanza().ferma();
     AperturaAnticipata::rinuncia();
     Preparazione::attendi();
     RegistroFinestre::impostaEsecutoreComandi({});
@@ -341,6 +429,7 @@ bool frmCorvella::avvia()
         setGeometry(schermo->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
     show();
+    PreparazioneImmagine::istanza().avvia(this);
     messaggioBarraStato(QStringLiteral("Attendere prego, connessione al database in corso ..."));
 
     const int attiva = LeggiAziendaAttiva();

@@ -307,6 +307,14 @@ Azienda *prepara(MotoreDb motore)
                              QStringLiteral("")};
                  },
                  0);
+        // A settled archive, as the server's own vacuum leaves it after a large load: otherwise the
+        // first run to read the fresh rows marks them all, and autovacuum reads the ledger during
+        // one timed run or another. Bounded, never waited on for ever.
+        if (ok && db.motore() == MotoreDb::Postgres)
+            ok = db.eseguiTutti({QStringLiteral("SET statement_timeout = '600s'"),
+                                 QStringLiteral("VACUUM \"Movimenti Magazzino\", \"Anagrafica Articoli\", \"Storico "
+                                                "LIFO\", \"Causali di Magazzino\", \"Depositi\""),
+                                 QStringLiteral("RESET statement_timeout")});
         return ok;
     });
 }
@@ -518,23 +526,39 @@ void BM_RicostruisciProgressiviGrezzo(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * RigheLedger);
 }
 
-// The workstation's work copies emptied, untimed, before a valuation or an inventory: each starts
-// as a user's run at a new date does, with no rows of an identical earlier run to keep (a server
-// keeps those instead of writing them again), so that the two are timed alike.
+// The workstation's work copies emptied, untimed, before a valuation or an inventory, so that
+// every timed run starts from the same state: as a user's run at a new date does, with no rows of
+// an identical earlier run to keep (a server keeps those instead of writing them again). A server's
+// DELETE leaves the rows dead and their keys in the indexes until a vacuum: the next run's COPY
+// then checks each key against its deleted twin (about twice a COPY into a free range), or not,
+// as autovacuum has cleared them meanwhile or not. There the tables are truncated instead and
+// start as new; the database is the bench's own, where no other workstation has rows.
 bool svuotaCopie(benchmark::State &state, DatabaseAzienda &db)
 {
     state.PauseTiming();
+    static const char *const tabelle[] = {"Contabile Articoli Bak",
+                                          "Anagrafica Articoli Bak",
+                                          "Elaborazioni Articoli Movimentati",
+                                          "Elaborazioni selezione articoli",
+                                          "Elaborazioni Inventario",
+                                          "Elaborazioni Inventario Totali"};
     bool ok = true;
-    for (const char *t : {"Contabile Articoli Bak",
-                          "Anagrafica Articoli Bak",
-                          "Elaborazioni Articoli Movimentati",
-                          "Elaborazioni selezione articoli",
-                          "Elaborazioni Inventario",
-                          "Elaborazioni Inventario Totali"}) {
-        Query q(db);
-        ok = ok
-             && q.esegui(QStringLiteral("DELETE FROM \"%1\" WHERE \"ClientName\" = ?").arg(QString::fromUtf8(t)),
-                         {QStringLiteral("BENCH")});
+    if (db.motore() == MotoreDb::Postgres) {
+        QStringList nomi;
+        for (const char *t : tabelle)
+            nomi << QLatin1Char('"') + QString::fromUtf8(t) + QLatin1Char('"');
+        // A lock held elsewhere (autovacuum is cancelled for it) fails the run rather than waits.
+        TransazioneAzienda tr(db);
+        IstruzionePostgres attesa(db, QStringLiteral("SELECT set_config('lock_timeout', '60s', true)"));
+        IstruzionePostgres vuote(db, QStringLiteral("TRUNCATE ") + nomi.join(QStringLiteral(", ")));
+        ok = tr.valida() && attesa.esegui() && vuote.esegui() && tr.commit();
+    } else {
+        for (const char *t : tabelle) {
+            Query q(db);
+            ok = ok
+                 && q.esegui(QStringLiteral("DELETE FROM \"%1\" WHERE \"ClientName\" = ?").arg(QString::fromUtf8(t)),
+                             {QStringLiteral("BENCH")});
+        }
     }
     state.ResumeTiming();
     if (!ok)

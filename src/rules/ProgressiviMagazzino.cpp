@@ -604,18 +604,19 @@ bool scriviTotali(DatabaseAzienda &db,
     return eseguiPreparata(db, istruzionePreparata(db, testoScriviTotali(tabelle(dove.lavoro), marca)), v);
 }
 
-AcquistiArticolo acquistiDaQuery(const Query &q)
+// The columns of AcquistiArticolo::colonne() from column `da` on.
+AcquistiArticolo acquistiDaQuery(const Query &q, int da = 0)
 {
     AcquistiArticolo a;
-    a.fiscaleQta = numeroOpzionale(q.valore(0));
-    a.fiscaleValore = numeroOpzionale(q.valore(1));
-    a.dataUltimoAcquisto = GiornoDaDb(q.valore(2));
-    a.ultimoCosto = q.valore(3).toDouble();
-    a.penultimoCosto = q.valore(4).toDouble();
+    a.fiscaleQta = numeroOpzionale(q.valore(da));
+    a.fiscaleValore = numeroOpzionale(q.valore(da + 1));
+    a.dataUltimoAcquisto = GiornoDaDb(q.valore(da + 2));
+    a.ultimoCosto = q.valore(da + 3).toDouble();
+    a.penultimoCosto = q.valore(da + 4).toDouble();
     for (int i = 0; i < 4; ++i) {
-        a.fornitori[i] = q.valore(5 + i).toString();
-        a.dateFornitore[i] = GiornoDaDb(q.valore(9 + i));
-        a.importiFornitore[i] = q.valore(13 + i).toDouble();
+        a.fornitori[i] = q.valore(da + 5 + i).toString();
+        a.dateFornitore[i] = GiornoDaDb(q.valore(da + 9 + i));
+        a.importiFornitore[i] = q.valore(da + 13 + i).toDouble();
     }
     return a;
 }
@@ -875,6 +876,7 @@ struct ChiaveTotali
     QString deposito, articolo, lotto, descrizione;
     TotaliMagazzino totali;
     bool letta = false;
+    QString posto = {}; // the row's ctid once read under a lock by leggiRigheEArticoli()
 };
 
 struct ChiaveArticolo
@@ -1039,6 +1041,84 @@ bool leggiArticoliInBlocco(DatabaseAzienda &db, std::vector<ChiaveArticolo> &art
         articoli[*it].letto = true;
     }
     q.qt().finish();
+    return true;
+}
+
+// A document's few keys in one statement, one round trip: the stock rows `quali` read under a
+// lock in key order with their place (ctid), then, only when every one of them was there, the
+// items read under a lock in key order; the locks come in the order of leggiTotaliInBlocco()
+// then leggiArticoliInBlocco(). The keys travel as JSON, whose row estimate does not change with
+// their number, so the kept plan stays generic (typed arrays would be planned at every run).
+// `articoliLetti` says whether the items' part ran.
+bool leggiRigheEArticoli(DatabaseAzienda &db,
+                         std::vector<ChiaveTotali> &righe,
+                         const std::vector<int> &quali,
+                         std::vector<ChiaveArticolo> &articoli,
+                         bool &articoliLetti)
+{
+    static const QString sql = [] {
+        const QStringList totali = TotaliMagazzino::colonne();
+        const QStringList acquisti = AcquistiArticolo::colonne();
+        const auto nulli = [](qsizetype n) { return QStringList(n, QStringLiteral("NULL")).join(QStringLiteral(", ")); };
+        return QStringLiteral(
+                   "WITH \"t\" AS (SELECT CAST(\"ctid\" AS text) AS \"posto\", %1, \"Deposito\", \"Codice Articolo\", "
+                   "\"Lotto\" FROM \"Contabile Articoli\" WHERE (\"Deposito\", \"Codice Articolo\", \"Lotto\") IN "
+                   "(SELECT "
+                   "\"Deposito\", \"Codice Articolo\", \"Lotto\" FROM json_populate_recordset(NULL::\"Contabile "
+                   "Articoli\", ?)) ORDER BY \"Deposito\", \"Codice Articolo\", \"Lotto\" FOR UPDATE) "
+                   "SELECT 0, \"posto\", \"Deposito\", \"Codice Articolo\", \"Lotto\", %1, %2 FROM \"t\" UNION ALL "
+                   "SELECT 1, NULL, NULL, \"Codice Articolo\", NULL, %3, %4 FROM (SELECT \"Codice Articolo\", %4 FROM "
+                   "\"Anagrafica Articoli\" WHERE \"Codice Articolo\" IN (SELECT \"Codice Articolo\" FROM "
+                   "json_populate_recordset(NULL::\"Anagrafica Articoli\", ?)) AND (SELECT COUNT(*) FROM \"t\") = ? "
+                   "ORDER BY \"Codice Articolo\" FOR UPDATE) AS \"a\"")
+            .arg(elenco(totali), nulli(acquisti.size()), nulli(totali.size()), elenco(acquisti));
+    }();
+    QHash<QString, int> indice;
+    QList<QVariantList> chiavi;
+    for (int k : quali) {
+        indice.insert(piegata(righe[k].deposito, righe[k].articolo, righe[k].lotto), k);
+        chiavi << QVariantList{righe[k].deposito, righe[k].articolo, righe[k].lotto};
+    }
+    QHash<QString, int> indiceArticoli;
+    QList<QVariantList> codici;
+    for (size_t k = 0; k < articoli.size(); ++k) {
+        indiceArticoli.insert(articoli[k].articolo.toCaseFolded(), int(k));
+        codici << QVariantList{articoli[k].articolo};
+    }
+    Query &q = istruzionePreparata(db, sql);
+    if (!eseguiPreparata(db,
+                         q,
+                         {RigheJson(db, chiaviTotali(), chiavi),
+                          RigheJson(db, {QStringLiteral("Codice Articolo")}, codici),
+                          qint64(quali.size())}))
+        return false;
+    int trovate = 0;
+    constexpr int Totali = 5;
+    const int acquisti = Totali + TotaliMagazzino::NumeroTotali + 2;
+    while (q.next()) {
+        if (q.valore(0).toInt() == 1) {
+            const auto it = indiceArticoli.constFind(q.valore(3).toString().toCaseFolded());
+            if (it == indiceArticoli.cend())
+                continue;
+            articoli[*it].acquisti = acquistiDaQuery(q, acquisti);
+            articoli[*it].letto = true;
+            continue;
+        }
+        ++trovate;
+        const auto it = indice.constFind(
+            piegata(q.valore(2).toString(), q.valore(3).toString(), q.valore(4).toString()));
+        if (it == indice.cend())
+            continue;
+        ChiaveTotali &r = righe[*it];
+        for (int i = 0; i < TotaliMagazzino::NumeroTotali; ++i)
+            r.totali.totali[i] = numeroOpzionale(q.valore(Totali + i));
+        r.totali.dataUltimoAcquisto = GiornoDaDb(q.valore(Totali + TotaliMagazzino::NumeroTotali));
+        r.totali.dataUltimaVendita = GiornoDaDb(q.valore(Totali + TotaliMagazzino::NumeroTotali + 1));
+        r.posto = q.valore(1).toString();
+        r.letta = true;
+    }
+    q.qt().finish();
+    articoliLetti = size_t(trovate) == quali.size();
     return true;
 }
 
@@ -1226,7 +1306,15 @@ bool ApplicaRigheAProgressivi(DatabaseAzienda &db,
     std::vector<int> quali(totali.size());
     for (size_t i = 0; i < quali.size(); ++i)
         quali[i] = int(i);
-    bool ok = leggiTotaliInBlocco(db, totali, quali);
+    // A document's few keys: the items come with the stock rows' read (or re-read), and the
+    // stock rows are written back by their place.
+    const bool pochi = totali.size() < RighePerCopia && articoli.size() < RighePerCopia;
+    bool articoliLetti = false;
+    const auto leggiRighe = [&](const std::vector<int> &chiavi) {
+        return pochi ? leggiRigheEArticoli(db, totali, chiavi, articoli, articoliLetti)
+                     : leggiTotaliInBlocco(db, totali, chiavi);
+    };
+    bool ok = leggiRighe(quali);
     std::vector<int> mancanti;
     for (size_t i = 0; ok && i < totali.size(); ++i)
         if (!totali[i].letta)
@@ -1247,7 +1335,7 @@ bool ApplicaRigheAProgressivi(DatabaseAzienda &db,
         Query propria(db);
         ok = !sorgente.da.isEmpty()
              && eseguiDaSorgente(db, sql, sorgente, sorgente.preparata ? istruzionePreparata(db, sql) : propria)
-             && leggiTotaliInBlocco(db, totali, mancanti);
+             && leggiRighe(mancanti);
         for (int k : mancanti)
             if (ok && !totali[k].letta) {
                 db.impostaErrore({ErroreDb::ErroreGenerico, QStringLiteral("stock row not found after adding it")});
@@ -1256,7 +1344,7 @@ bool ApplicaRigheAProgressivi(DatabaseAzienda &db,
     }
     // Items: read under a lock; a missing one is announced and added with minimal data, in the
     // order the rows name them.
-    ok = ok && leggiArticoliInBlocco(db, articoli);
+    ok = ok && (articoliLetti || leggiArticoliInBlocco(db, articoli));
     for (size_t i = 0; ok && i < articoli.size(); ++i) {
         if (articoli[i].letto)
             continue;
@@ -1318,9 +1406,32 @@ bool ApplicaRigheAProgressivi(DatabaseAzienda &db,
         valori << v;
     }
     const QStringList chiaveArticolo{QStringLiteral("Codice Articolo")};
+    // A document's few stock rows are found by the place the locked read gave (it cannot change
+    // while this transaction holds the lock), their keys checked as well: no scan of the table.
+    QString totaliSql;
+    QVariantList valoriSql;
+    if (pochi) {
+        QStringList insieme, chiavi, posti;
+        for (const auto &c : std::as_const(colonneTotali))
+            insieme << QStringLiteral("\"%1\" = v.\"%1\"").arg(c);
+        for (const auto &c : chiaviTotali())
+            chiavi << QStringLiteral("\"Contabile Articoli\".\"%1\" = v.\"%1\"").arg(c);
+        for (const auto &r : totali)
+            posti << QLatin1Char('"') + r.posto + QLatin1Char('"');
+        // The places go through a sub-select: their number, unknown to the planner, then weighs
+        // the same at every run and the kept plan stays generic.
+        totaliSql = QStringLiteral(
+                        "UPDATE \"Contabile Articoli\" SET %1 FROM json_populate_recordset(NULL::\"Contabile "
+                        "Articoli\", ?) WITH ORDINALITY AS v WHERE \"Contabile Articoli\".\"ctid\" = ANY "
+                        "(ARRAY(SELECT unnest(CAST(? AS tid[])))) AND \"Contabile Articoli\".\"ctid\" = (CAST(? AS "
+                        "tid[]))[v.\"ordinality\"] AND %2")
+                        .arg(insieme.join(QStringLiteral(", ")), chiavi.join(QStringLiteral(" AND ")));
+        const QString elencoPosti = QLatin1Char('{') + posti.join(QLatin1Char(',')) + QLatin1Char('}');
+        valoriSql = {RigheJson(db, chiaviTotali() + colonneTotali, valoriTotali), elencoPosti, elencoPosti};
+    }
     // A document's few keys: both tables in one statement, one round trip (two tables, so the
     // two updates never meet a row of each other's).
-    if (!valori.isEmpty() && !copiaTotali && size_t(valori.size()) < RighePerCopia) {
+    if (!valori.isEmpty() && pochi) {
         QString articoliSql = AggiornamentoInBlocco(QStringLiteral("Anagrafica Articoli"),
                                                     chiaveArticolo,
                                                     colonneArticolo);
@@ -1336,15 +1447,9 @@ bool ApplicaRigheAProgressivi(DatabaseAzienda &db,
             articoliSql += QStringLiteral(" AND (%1) IS DISTINCT FROM (%2)")
                                .arg(proprie.join(QStringLiteral(", ")), nuove.join(QStringLiteral(", ")));
         }
-        const QString sql = QStringLiteral("WITH totali AS (%1) %2")
-                                .arg(AggiornamentoInBlocco(QStringLiteral("Contabile Articoli"),
-                                                           chiaviTotali(),
-                                                           colonneTotali),
-                                     articoliSql);
-        return concludi(eseguiPreparata(db,
-                                        istruzionePreparata(db, sql),
-                                        {RigheJson(db, chiaviTotali() + colonneTotali, valoriTotali),
-                                         RigheJson(db, chiaveArticolo + colonneArticolo, valori)}));
+        const QString sql = QStringLiteral("WITH totali AS (%1) %2").arg(totaliSql, articoliSql);
+        valoriSql << RigheJson(db, chiaveArticolo + colonneArticolo, valori);
+        return concludi(eseguiPreparata(db, istruzionePreparata(db, sql), valoriSql));
     }
     if (copiaTotali) {
         // The values as the lists would give them, each date converted once (a ledger spans few days).
@@ -1378,6 +1483,8 @@ bool ApplicaRigheAProgressivi(DatabaseAzienda &db,
             w.fineRiga();
         }
         ok = a.applica();
+    } else if (pochi) {
+        ok = eseguiPreparata(db, istruzionePreparata(db, totaliSql), valoriSql);
     } else {
         ok = aggiornaInBlocco(db, QStringLiteral("Contabile Articoli"), chiaviTotali(), colonneTotali, valoriTotali);
     }

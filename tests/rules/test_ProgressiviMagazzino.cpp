@@ -449,6 +449,67 @@ TEST_P(Progressivi, InBloccoComeUnaRigaAllaVoltaPerLotti)
     EXPECT_EQ(inBlocco.first.size(), 7); // five stock rows, two items
 }
 
+// Another workstation sees a block take its locks in the order every writer takes them: the
+// stock rows first (a missing one added while no item is held yet), then the items. (The added
+// row stays out of its sight until the commit.)
+TEST_P(Progressivi, InBloccoLeRigheDiMagazzinoPrimaDegliArticoli)
+{
+    if (GetParam() != MotoreDb::Postgres)
+        GTEST_SKIP() << "row locks are a server's";
+    causaliAcquistoVendita();
+    articolo(QStringLiteral("A1"));
+    articolo(QStringLiteral("A2"));
+    esegui(QStringLiteral("INSERT INTO \"Contabile Articoli\" (\"Deposito\", \"Codice Articolo\", \"Lotto\") VALUES "
+                          "('000001', 'A1', '')"));
+    DatabaseAzienda altra;
+    ASSERT_TRUE(altra.apri(parametri()));
+    // The rows of a table another transaction holds, as the other workstation finds them.
+    const auto tenute = [&](const QString &tabella) {
+        Query q(altra);
+        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(tabella), {}) && q.next());
+        const int tutte = q.valore(0).toInt();
+        Query libere(altra);
+        EXPECT_TRUE(libere.esegui(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM \"%1\" FOR UPDATE SKIP LOCKED) "
+                                                 "AS l")
+                                      .arg(tabella),
+                                  {})
+                    && libere.next());
+        return tutte - libere.valore(0).toInt();
+    };
+    QStringList visti; // each statement of the block, with the stock rows and items held before it
+    bool dentro = false;
+    ImpostaGuastoDiProva([&](const QString &sql) {
+        if (dentro)
+            return false;
+        dentro = true;
+        visti << QStringLiteral("%1 %2 %3")
+                     .arg(tenute(QStringLiteral("Contabile Articoli")))
+                     .arg(tenute(QStringLiteral("Anagrafica Articoli")))
+                     .arg(sql.simplified().left(40));
+        dentro = false;
+        return false;
+    });
+    DestinazioneProgressivi dove;
+    dove.token = 7;
+    {
+        TransazioneAzienda tr(db);
+        const bool riuscito = ApplicaMovimentiAProgressivi(db,
+                                                           {riga(QStringLiteral("002"), QStringLiteral("A2"), 1, 10),
+                                                            riga(QStringLiteral("002"), QStringLiteral("A1"), 2, 20)},
+                                                           false,
+                                                           dove);
+        ImpostaGuastoDiProva({});
+        ASSERT_TRUE(riuscito);
+        EXPECT_EQ(tenute(QStringLiteral("Anagrafica Articoli")), 2);
+        ASSERT_TRUE(tr.commit());
+    }
+    const QStringList aggiunta = visti.filter(QStringLiteral("INSERT INTO \"Contabile Articoli\""), Qt::CaseInsensitive);
+    ASSERT_EQ(aggiunta.size(), 1) << visti.join(u'\n').toStdString();
+    EXPECT_TRUE(aggiunta.first().startsWith(QStringLiteral("1 0 "))) << visti.join(u'\n').toStdString();
+    EXPECT_TRUE(visti.last().startsWith(QStringLiteral("1 2 "))) << visti.join(u'\n').toStdString();
+    EXPECT_DOUBLE_EQ(numero(QStringLiteral("Quantità Scarichi"), QStringLiteral("A2")), 1);
+}
+
 // A statement that fails anywhere in a block: false, the error shown once, and the caller's
 // rollback leaves every table as it was.
 TEST_P(Progressivi, UnGuastoInBloccoNonLasciaNullaEDiceLErroreUnaVolta)

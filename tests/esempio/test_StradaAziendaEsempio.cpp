@@ -4,7 +4,8 @@
 // the way and the stock right at each step; then the roads of the shipped documents: the periodic
 // contracts' invoices, the retail chain's Filconad file, the accounting export, the year-end
 // inventory and journal, the receivables and their invoices, the bank receipts' lists and files,
-// and the warehouse closing.
+// the warehouse closing, the stock inquiries, the staff's bill, the planning from commitments and
+// the sales statistics.
 #include "contracts/FattureContratti.h"
 #include "contracts/StampeContratti.h"
 #include "core/Impostazioni.h"
@@ -44,6 +45,13 @@
 #include "receivables/RegistroScadenze.h"
 #include "receivables/StampaBrogliaccio.h"
 #include "receivables/clsDistinteEffetti.h"
+#include "reports/Statistiche.h"
+#include "production/AnalisiFabbisogni.h"
+#include "production/FabbisognoDaImpegni.h"
+#include "production/GenerazioneODP.h"
+#include "production/clsDistinteBasi.h"
+#include "warehouse/MovimentiArticolo.h"
+#include "warehouse/SchedeArticoli.h"
 #include "warehouse/ChiusuraMagazzino.h"
 #include "warehouse/Inventario.h"
 #include "warehouse/MovimentoMagazzino.h"
@@ -1077,6 +1085,300 @@ TEST_P(StradaAziendaEsempio, ChiusuraDiMagazzinoAFineAnno)
     Query q(sdb());
     ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"Inizio anno fiscale\" FROM \"Tabella Azienda\""), {}) && q.next());
     EXPECT_EQ(q.data(QStringLiteral("Inizio anno fiscale")).date(), QDate(2027, 1, 1));
+}
+
+// Every item the sample moved, in each deposit, inquired as the movement inquiry lists it and
+// carded as the stock cards of the year print it: the inquiry's loads less its unloads, in
+// quantity and value, and the card's last balance are what the item's progressives hold. (A
+// customer's return is a load to the inquiry and fewer unloads to the progressives.)
+TEST_P(StradaAziendaEsempio, MovimentiESchedeDegliArticoliComeIProgressivi)
+{
+    const QString postazione = Sessione::corrente().IdPostazione;
+    SelezioneSchede anno;
+    anno.da = QDate(2026, 1, 1);
+    anno.a = QDate(2026, 12, 31);
+    SchedeArticoli schede(sdb());
+    ASSERT_TRUE(schede.MakeSchede(postazione, anno));
+    // The card's balance after its last line, by deposit and item.
+    QMap<QString, double> saldi;
+    {
+        Query q(sdb());
+        ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"Deposito\", \"Codice Articolo\", \"SaldoQuantità\" FROM "
+                                            "\"Elaborazione schede articoli\" WHERE \"ClientName\" = ? ORDER BY "
+                                            "\"Progressivo\""),
+                             {postazione}));
+        while (q.next())
+            saldi[q.testo(QStringLiteral("Deposito")).trimmed() + u'/'
+                  + q.testo(QStringLiteral("Codice Articolo")).trimmed()]
+                = q.numero(QStringLiteral("SaldoQuantità"));
+    }
+    // deposit/item/quantity/value, from the progressives and from the inquiry.
+    QStringList progressivi, inchieste;
+    Query q(sdb());
+    ASSERT_TRUE(q.esegui(QStringLiteral("SELECT * FROM \"Contabile Articoli\" WHERE \"Quantità Giacenza Iniziale\" "
+                                        "<> 0 OR \"Quantità Carichi\" <> 0 OR \"Quantità Scarichi\" <> 0 ORDER BY "
+                                        "\"Deposito\", \"Codice Articolo\""),
+                         {}));
+    MovimentiArticolo inchiesta(sdb());
+    while (q.next()) {
+        const QString chiave = q.testo(QStringLiteral("Deposito")).trimmed() + u'/'
+                               + q.testo(QStringLiteral("Codice Articolo")).trimmed();
+        const double esistenza = q.numero(QStringLiteral("Quantità Giacenza Iniziale"))
+                                 + q.numero(QStringLiteral("Quantità Carichi"))
+                                 + q.numero(QStringLiteral("Quantità altri Carichi"))
+                                 - q.numero(QStringLiteral("Quantità Scarichi"))
+                                 - q.numero(QStringLiteral("Quantità altri Scarichi"));
+        const Valuta valore = Valuta::daDouble(q.numero(QStringLiteral("Valore Giacenza Iniziale"))
+                                               + q.numero(QStringLiteral("Valore Carichi"))
+                                               - q.numero(QStringLiteral("Valore Scarichi")));
+        progressivi << QStringLiteral("%1/%2/%3").arg(chiave).arg(esistenza).arg(valore.testo(2));
+        FiltroMovimentiArticolo f;
+        f.articolo = q.testo(QStringLiteral("Codice Articolo")).trimmed();
+        f.daDeposito = f.aDeposito = q.testo(QStringLiteral("Deposito")).trimmed();
+        TotaliMovimentiArticolo t;
+        ASSERT_TRUE(inchiesta.leggi(
+            f, [](const RigaMovimentoArticolo &) { return true; }, t))
+            << chiave.toStdString();
+        inchieste << QStringLiteral("%1/%2/%3")
+                         .arg(chiave)
+                         .arg(t.qtaCarichi - t.qtaScarichi)
+                         .arg((t.valCarichi - t.valScarichi).testo(2));
+        EXPECT_EQ(saldi.value(chiave, -1), esistenza) << chiave.toStdString() << ": card";
+    }
+    // The six stocks of the year's end, at the documents' prices.
+    EXPECT_EQ(progressivi,
+              QStringList({QStringLiteral("000001/CV2515/850/347.50"),
+                           QStringLiteral("000001/DA0800/5000/70.00"),
+                           QStringLiteral("000001/LA0005/180/330.00"),
+                           QStringLiteral("000001/VT0850/3900/241.80"),
+                           QStringLiteral("000001/VT1060/300/2.00"),
+                           QStringLiteral("000002/VT0850/1000/82.00")}));
+    EXPECT_EQ(inchieste, progressivi);
+    nienteDetto("movimenti e schede");
+}
+
+// The sales statistics of March and April 2026, by customer and by item, are the invoices of
+// those months: the building firm's 31 (256.00) and the chain's 33 (157.20), whose DDTs the
+// statistics count.
+TEST_P(StradaAziendaEsempio, StatisticheDiVenditaComeLeFatture)
+{
+    // customer or item -> quantity/value, from the invoices' rows.
+    QMap<QString, std::pair<double, Valuta>> perCliente, perArticolo;
+    {
+        Query q(sdb());
+        ASSERT_TRUE(q.esegui(QStringLiteral("SELECT m.\"Codice Cliente\", m.\"Codice Articolo\", m.\"Quantità\", "
+                                            "m.\"IMPORTO\" FROM \"Movimenti Magazzino\" m INNER JOIN \"Fatture\" f "
+                                            "ON f.\"Numero Movimento\" = m.\"Numero Movimento\" WHERE f.\"data\" >= ? "
+                                            "AND f.\"data\" < ? AND m.\"Codice Articolo\" <> '-D'"),
+                             {QDateTime(QDate(2026, 3, 1), QTime(0, 0)), QDateTime(QDate(2026, 5, 1), QTime(0, 0))}));
+        while (q.next()) {
+            for (const auto &[mappa, colonna] :
+                 {std::pair{&perCliente, "Codice Cliente"}, std::pair{&perArticolo, "Codice Articolo"}}) {
+                auto &[quantita, valore] = (*mappa)[q.testo(QString::fromLatin1(colonna)).trimmed()];
+                quantita += q.numero(QStringLiteral("Quantità"));
+                valore += q.valuta(QStringLiteral("IMPORTO"));
+            }
+        }
+    }
+    const auto testo = [](const QMap<QString, std::pair<double, Valuta>> &m) {
+        QStringList r;
+        for (auto i = m.cbegin(); i != m.cend(); ++i)
+            r << QStringLiteral("%1 %2 %3").arg(i.key()).arg(i->first).arg(i->second.testo(2));
+        return r;
+    };
+    EXPECT_EQ(testo(perCliente),
+              QStringList({QStringLiteral("000001 1900 256.00"), QStringLiteral("000006 1900 157.20")}));
+    EXPECT_EQ(testo(perArticolo),
+              QStringList({QStringLiteral("DA0800 1000 30.00"),
+                           QStringLiteral("VT0850 2100 250.20"),
+                           QStringLiteral("VT1060 700 133.00")}));
+
+    const QString postazione = Sessione::corrente().IdPostazione;
+    Statistiche statistiche(sdb());
+    SelezioneStatistiche s;
+    s.daData = QStringLiteral("01/03/2026");
+    s.aData = QStringLiteral("30/04/2026");
+    ASSERT_TRUE(statistiche.CreaArchivioStatistico(postazione, s));
+    for (const auto &[raggruppamento, chiave, attese] :
+         {std::tuple{"C", "Codice Cliente", &perCliente}, std::tuple{"A", "Codice Articolo", &perArticolo}}) {
+        const IstruzioneReport r = Statistiche::istruzione(postazione,
+                                                           QStringLiteral("S"),
+                                                           QString::fromLatin1(raggruppamento));
+        Query q(sdb());
+        ASSERT_TRUE(q.esegui(r.sql, r.valori));
+        QMap<QString, std::pair<double, Valuta>> lette;
+        while (q.next()) {
+            auto &[quantita, valore] = lette[q.testo(QString::fromLatin1(chiave)).trimmed()];
+            quantita += q.numero(QStringLiteral("Quantità"));
+            valore += Valuta::daDouble(q.numero(QStringLiteral("Valore")));
+        }
+        EXPECT_EQ(testo(lette), testo(*attese)) << raggruppamento;
+    }
+    nienteDetto("statistiche");
+}
+
+// The sample's staff bill, exploded for the 10 pieces of its production order and valued: the
+// plate from its own bill (0.4 kg of sheet a piece and 0.05 of scrap at the last cost 1.90),
+// four screws at the last cost 0.08 and four nuts at the average cost 0.02. The plate's work
+// sheet adds 3.35 a piece (0.05 h of laser at 45.00, 0.02 h of drilling at 30.00, 0.50 fixed),
+// the mark-ups 10% on the plate and 30% on the staff; the cut list sums each component over the
+// levels, valued as the explosion.
+TEST_P(StradaAziendaEsempio, DistintaDellaStaffaEsplosaValorizzataETaglio)
+{
+    clsDistinteBasi d(sdb());
+    const auto righe = [](const QList<RigaEsplosa> &esplosa) {
+        QStringList r;
+        for (const RigaEsplosa &e : esplosa)
+            r << QStringLiteral("%1 %2 %3 %4")
+                     .arg(e.stringaLivello, e.tipoComponente)
+                     .arg(e.quantita)
+                     .arg(e.valore.value_or(-1), 0, 'f', 4);
+        return r;
+    };
+    const struct
+    {
+        bool lavorazioni, ricarichi;
+        const char *piastra, *staffa;
+    } casi[] = {
+        // 4.5 kg x 1.90; 8.55 + 40 x 0.08 + 40 x 0.02.
+        {false, false, "8.5500", "12.5500"},
+        // 8.55 + 10 x 3.35; 42.05 + 4.00.
+        {true, false, "42.0500", "46.0500"},
+        // 8.55 x 1.1; (9.405 + 4.00) x 1.3.
+        {false, true, "9.4050", "17.4265"},
+        {true, true, "46.2550", "65.3315"},
+    };
+    for (const auto &c : casi) {
+        const auto v = d.EsplosioneValorizzataInMemoria(QStringLiteral("ST0100"),
+                                                        10,
+                                                        {},
+                                                        {},
+                                                        1,
+                                                        true,
+                                                        false,
+                                                        c.lavorazioni,
+                                                        c.ricarichi);
+        ASSERT_TRUE(v.fatto()) << v.esito.motivo.toStdString();
+        EXPECT_EQ(righe(v.valore),
+                  QStringList({QStringLiteral("ST0100 P 10 ") + QString::fromLatin1(c.staffa),
+                               QStringLiteral(".PI0100 S 10 ") + QString::fromLatin1(c.piastra),
+                               QStringLiteral("..LA0005 C 4 7.6000"),
+                               QStringLiteral("..LA0005 C 0.5 0.9500"),
+                               QStringLiteral(".VT0850 C 40 3.2000"),
+                               QStringLiteral(".DA0800 C 40 0.8000")}))
+            << c.lavorazioni << c.ricarichi;
+    }
+
+    const QString postazione = Sessione::corrente().IdPostazione;
+    ASSERT_TRUE(d.EsplosioneDistinta(postazione, QStringLiteral("ST0100"), 10, {}, {}, 2, false, false).fatto());
+    ASSERT_TRUE(d.ValorizzazioneDistinta(postazione, 2, true, false, false, false).fatto());
+    const auto t = d.GetDistintaTaglio(postazione, 2);
+    ASSERT_TRUE(t.fatto()) << t.esito.motivo.toStdString();
+    QStringList taglio;
+    for (const RigaTaglio &r : t.valore)
+        taglio << QStringLiteral("%1 %2 %3 %4")
+                      .arg(r.componente, r.tipoComponente)
+                      .arg(r.qta)
+                      .arg(r.mediaDiValore, 0, 'f', 2);
+    EXPECT_EQ(taglio,
+              QStringList({QStringLiteral("DA0800 C 40 0.80"),
+                           QStringLiteral("LA0005 C 4.5 8.55"),
+                           QStringLiteral("PI0100 S 10 8.55"),
+                           QStringLiteral("VT0850 C 40 3.20")}));
+    nienteDetto("distinta");
+}
+
+// Planning from the sample's two open commitments: their three rows become three production
+// orders, each with its bill's cut list as materials and its commitment row marked, so a second
+// load offers none; the requirements of the same commitments, summarised as the analysis window
+// proposes, list the staffs and plates to make and find the components in stock.
+TEST_P(StradaAziendaEsempio, OrdiniDagliImpegniEFabbisogni)
+{
+    const QString postazione = Sessione::corrente().IdPostazione;
+    GenerazioneODP g(sdb());
+    const auto righe = g.CaricaDaImpegni(postazione, {});
+    ASSERT_TRUE(righe.has_value());
+    QStringList offerte;
+    for (const RigaGenerazione &r : *righe)
+        offerte << QStringLiteral("%1/%2 %3 %4 %5")
+                       .arg(r.numDoc)
+                       .arg(r.serDoc)
+                       .arg(r.rigaDoc)
+                       .arg(r.articolo)
+                       .arg(r.quantita);
+    EXPECT_EQ(offerte,
+              QStringList({QStringLiteral("1/B 0 ST0100 10"),
+                           QStringLiteral("1/B 1 PI0100 5"),
+                           QStringLiteral("2/B 0 ST0100 4")}));
+    OpzioniGenerazioneODP o;
+    o.depositoProdottiFiniti = o.depositoComponenti = QStringLiteral("000001");
+    o.data = QDate(2026, 11, 2);
+    const EsitoGenerazioneODP e = g.Genera(*righe, o, 7);
+    ASSERT_EQ(e.numeri, QList<qint32>({3, 4, 5})) << e.messaggio().toStdString();
+    EXPECT_TRUE(e.scartati.isEmpty());
+    nienteDetto("ordini di produzione");
+    clsODP odp(sdb());
+    QStringList ordini;
+    for (qint32 n : e.numeri) {
+        const auto l = odp.Carica(n, 77);
+        ASSERT_TRUE(l.has_value()) << n;
+        QStringList materiali;
+        for (const auto &m : l->materiali)
+            materiali << QStringLiteral("%1 %2").arg(m.componente).arg(m.quantitaRichiesta);
+        ordini << QStringLiteral("%1 %2 %3: %4")
+                      .arg(n)
+                      .arg(l->testata.codicePadre)
+                      .arg(l->testata.quantita)
+                      .arg(materiali.join(QStringLiteral(", ")));
+    }
+    EXPECT_EQ(ordini,
+              QStringList({QStringLiteral("3 ST0100 10: DA0800 40, LA0005 4.5, PI0100 10, VT0850 40"),
+                           QStringLiteral("4 PI0100 5: LA0005 2.25"),
+                           QStringLiteral("5 ST0100 4: DA0800 16, LA0005 1.8, PI0100 4, VT0850 16")}));
+    const auto ancora = g.CaricaDaImpegni(postazione, {});
+    ASSERT_TRUE(ancora.has_value());
+    EXPECT_TRUE(ancora->isEmpty());
+
+    // The open commitments' rows as the analysis window loads them, summarised as it proposes.
+    FabbisognoDaImpegni f(sdb());
+    const auto impegni = f.Ricerca({}, false);
+    ASSERT_TRUE(impegni.has_value());
+    QList<DistintaDaAnalizzare> elenco;
+    for (const ImpegnoFabbisogno &i : *impegni) {
+        const auto r = f.CaricaRigheImpegno(i.numero, i.serie);
+        ASSERT_TRUE(r.has_value());
+        for (const RigaDaImpegno &x : *r)
+            elenco.append({x.articolo, x.quantita, {}, {}});
+    }
+    ASSERT_EQ(elenco.size(), 3);
+    AnalisiFabbisogni a(sdb());
+    OpzioniAnalisiFabbisogni oa;
+    oa.depositoProdottiFiniti = oa.depositoComponenti = QStringLiteral("000001");
+    oa.riepilogata = true;
+    ASSERT_TRUE(a.MakeDatiFabbisogno(postazione, elenco, oa).fatto());
+    Query q(sdb());
+    ASSERT_TRUE(q.esegui(AnalisiFabbisogni::Istruzione(false, false, sdb().motore()), {postazione, a.idEsecuzione()}));
+    QStringList fabbisogni;
+    while (q.next())
+        fabbisogni << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                          .arg(q.testo(QStringLiteral("Tipo articolo")).trimmed(),
+                               q.testo(QStringLiteral("Codice articolo")).trimmed())
+                          .arg(q.numero(QStringLiteral("Utilizzo")))
+                          .arg(q.numero(QStringLiteral("Esistenza")))
+                          .arg(q.numero(QStringLiteral("Disponibilità")))
+                          .arg(q.numero(QStringLiteral("NuovaDisponibilità")));
+    // kind/item/use/stock/available/available after: 14 staffs and 5 plates to make, 14 more
+    // plates for the staffs; 56 screws, 56 nuts and 8.55 kg of sheet (0.45 a plate) found in
+    // stock. Availability is the stock less what the commitments (14 staffs, 5 plates) and the
+    // released order 1 (10 plates, 40 nuts, 40 screws, 4.5 kg) hold.
+    EXPECT_EQ(fabbisogni,
+              QStringList({QStringLiteral("P PI0100 5 0 -15 -20"),
+                           QStringLiteral("P ST0100 14 0 -14 -28"),
+                           QStringLiteral("S PI0100 14 0 -15 -29"),
+                           QStringLiteral("C DA0800 56 5000 4960 4904"),
+                           QStringLiteral("C LA0005 8.55 180 175.5 166.95"),
+                           QStringLiteral("C VT0850 56 3900 3860 3804")}));
+    nienteDetto("fabbisogni");
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(StradaAziendaEsempio);

@@ -24,8 +24,11 @@
 #include "ProvaComandi.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDBusConnection>
 #include <QElapsedTimer>
+#include <QImageReader>
+#include <QSqlDatabase>
 
 #include <dlfcn.h>
 
@@ -49,6 +52,19 @@ std::jthread preparaFontconfig()
     });
 }
 
+std::jthread caricaEstensioni()
+{
+    return std::jthread([] {
+        QByteArray firma("\x89PNG\r\n\x1a\n", 8);
+        QBuffer dati(&firma);
+        dati.open(QIODevice::ReadOnly);
+        (void) QImageReader(&dati, "png").canRead();
+        const QString nome = QStringLiteral("corvella_estensioni");
+        (void) QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+        QSqlDatabase::removeDatabase(nome);
+    });
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -65,6 +81,10 @@ int main(int argc, char **argv)
     std::jthread bus;
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         bus = std::jthread([] { (void) QDBusConnection::sessionBus(); });
+    // The main window's construction opens the active company's file ahead (which loads the
+    // SQLite driver) and its tool bars read the first pictures (which loads Qt's picture plugins):
+    // both plugin sets are loaded here on another core, while the windows are registered.
+    std::jthread estensioni = caricaEstensioni();
     QApplication::setOrganizationName(QStringLiteral("Corvella"));
     QApplication::setApplicationName(QStringLiteral("Corvella"));
     (void) ImpostaAspettoProgramma(app);

@@ -885,6 +885,7 @@ struct ChiaveArticolo
     AcquistiArticolo acquisti; // as stored (the last write of the movement)
     bool letto = false;
     bool scritto = false;
+    QString posto = {}; // the row's ctid once read under a lock by leggiRigheEArticoli()
 };
 
 QString piegata(const QString &deposito, const QString &articolo, const QString &lotto)
@@ -1061,16 +1062,16 @@ bool leggiRigheEArticoli(DatabaseAzienda &db,
         const QStringList acquisti = AcquistiArticolo::colonne();
         const auto nulli = [](qsizetype n) { return QStringList(n, QStringLiteral("NULL")).join(QStringLiteral(", ")); };
         return QStringLiteral(
-                   "WITH \"t\" AS (SELECT CAST(\"ctid\" AS text) AS \"posto\", %1, \"Deposito\", \"Codice Articolo\", "
-                   "\"Lotto\" FROM \"Contabile Articoli\" WHERE (\"Deposito\", \"Codice Articolo\", \"Lotto\") IN "
-                   "(SELECT "
-                   "\"Deposito\", \"Codice Articolo\", \"Lotto\" FROM json_populate_recordset(NULL::\"Contabile "
-                   "Articoli\", ?)) ORDER BY \"Deposito\", \"Codice Articolo\", \"Lotto\" FOR UPDATE) "
-                   "SELECT 0, \"posto\", \"Deposito\", \"Codice Articolo\", \"Lotto\", %1, %2 FROM \"t\" UNION ALL "
-                   "SELECT 1, NULL, NULL, \"Codice Articolo\", NULL, %3, %4 FROM (SELECT \"Codice Articolo\", %4 FROM "
+                   "WITH \"t\" AS (SELECT CAST(\"ctid\" AS text) AS \"posto\", %1, \"Deposito\", \"Codice "
+                   "Articolo\", \"Lotto\" FROM \"Contabile Articoli\" WHERE (\"Deposito\", \"Codice Articolo\", "
+                   "\"Lotto\") IN (SELECT \"Deposito\", \"Codice Articolo\", \"Lotto\" FROM "
+                   "json_populate_recordset(NULL::\"Contabile Articoli\", ?)) ORDER BY \"Deposito\", \"Codice "
+                   "Articolo\", \"Lotto\" FOR UPDATE) SELECT 0, \"posto\", \"Deposito\", \"Codice Articolo\", "
+                   "\"Lotto\", %1, %2 FROM \"t\" UNION ALL SELECT 1, \"posto\", NULL, \"Codice Articolo\", NULL, "
+                   "%3, %4 FROM (SELECT CAST(\"ctid\" AS text) AS \"posto\", \"Codice Articolo\", %4 FROM "
                    "\"Anagrafica Articoli\" WHERE \"Codice Articolo\" IN (SELECT \"Codice Articolo\" FROM "
-                   "json_populate_recordset(NULL::\"Anagrafica Articoli\", ?)) AND (SELECT COUNT(*) FROM \"t\") = ? "
-                   "ORDER BY \"Codice Articolo\" FOR UPDATE) AS \"a\"")
+                   "json_populate_recordset(NULL::\"Anagrafica Articoli\", ?)) AND (SELECT COUNT(*) FROM \"t\") "
+                   "= ? ORDER BY \"Codice Articolo\" FOR UPDATE) AS \"a\"")
             .arg(elenco(totali), nulli(acquisti.size()), nulli(totali.size()), elenco(acquisti));
     }();
     QHash<QString, int> indice;
@@ -1101,6 +1102,7 @@ bool leggiRigheEArticoli(DatabaseAzienda &db,
             if (it == indiceArticoli.cend())
                 continue;
             articoli[*it].acquisti = acquistiDaQuery(q, acquisti);
+            articoli[*it].posto = q.valore(1).toString();
             articoli[*it].letto = true;
             continue;
         }
@@ -1447,8 +1449,18 @@ bool ApplicaRigheAProgressivi(DatabaseAzienda &db,
             articoliSql += QStringLiteral(" AND (%1) IS DISTINCT FROM (%2)")
                                .arg(proprie.join(QStringLiteral(", ")), nuove.join(QStringLiteral(", ")));
         }
-        const QString sql = QStringLiteral("WITH totali AS (%1) %2").arg(totaliSql, articoliSql);
         valoriSql << RigheJson(db, chiaveArticolo + colonneArticolo, valori);
+        // Items too by their place when the locked read gave every one (not an item added above).
+        QStringList postiArticoli;
+        for (const auto &r : articoli)
+            if (r.scritto)
+                postiArticoli << QLatin1Char('"') + r.posto + QLatin1Char('"');
+        if (!postiArticoli.contains(QStringLiteral("\"\""))) {
+            articoliSql += QStringLiteral(" AND \"Anagrafica Articoli\".\"ctid\" = ANY (ARRAY(SELECT unnest(CAST(? AS "
+                                          "tid[]))))");
+            valoriSql << QLatin1Char('{') + postiArticoli.join(QLatin1Char(',')) + QLatin1Char('}');
+        }
+        const QString sql = QStringLiteral("WITH totali AS (%1) %2").arg(totaliSql, articoliSql);
         return concludi(eseguiPreparata(db, istruzionePreparata(db, sql), valoriSql));
     }
     if (copiaTotali) {

@@ -499,7 +499,7 @@ TEST_P(StradaAziendaEsempio, FatturaDifferitaInEuritmo)
 // The workstation that loads the sample sells at the counter: its defaults name a causal, a
 // deposit, a customer and a price list of the archive, its departments a rate each, and the
 // customer's loyalty card holds the credit of the card's sale of 14/11/2026 and of the invoice of
-// 01/12/2026 (5% of 50.00 + 146.40).
+// 01/12/2026 (5% of 50.00 + 120.00).
 TEST_P(StradaAziendaEsempio, VenditaAlBancoConCartaFedelta)
 {
     const ParametriVenditaBanco p = ParametriVenditaBanco::leggi(sdb());
@@ -516,8 +516,8 @@ TEST_P(StradaAziendaEsempio, VenditaAlBancoConCartaFedelta)
     EXPECT_TRUE(RicercaChiave::esiste(sdb(), QStringLiteral("Anagrafica Articoli"), {storno}));
     double accreditato = 0, utilizzato = 0;
     EXPECT_DOUBLE_EQ(CalcolaCreditoFidelityCard(sdb(), p.cliente, QStringLiteral("16/12/2026"), accreditato, utilizzato),
-                     9.82);
-    EXPECT_DOUBLE_EQ(accreditato, 9.82);
+                     8.5);
+    EXPECT_DOUBLE_EQ(accreditato, 8.5);
     EXPECT_DOUBLE_EQ(utilizzato, 0);
     nienteDetto("vendita al banco");
 }
@@ -842,6 +842,13 @@ TEST_P(StradaAziendaEsempio, DaOgniScadenzaLaSuaFattura)
         // Posted with the terms it still names.
         EXPECT_TRUE(f.flag(QStringLiteral("Stampata"))) << cosa;
         EXPECT_EQ(f.testo(QStringLiteral("Scadenze")), testo) << cosa;
+        // Its e-invoice is written, unless it is in a foreign currency, which e-invoices do not carry.
+        if (d.testata().valuta.trimmed().isEmpty()) {
+            const EsitoFileXml xml = GeneraFatturaPA(sdb(), d, {});
+            EXPECT_TRUE(xml.scritto) << cosa << ": " << xml.segnalazioni.join(u'\n').toStdString();
+            EXPECT_EQ(xml.errori, 0) << cosa << ": " << xml.segnalazioni.join(u'\n').toStdString();
+            avvisi.azzera();
+        }
         QStringList attese;
         Valuta somma;
         for (const BloccoScadenza &b : LeggiTestoScadenze(testo, d.testata().data)) {

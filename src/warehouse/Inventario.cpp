@@ -249,14 +249,14 @@ bool Inventario::MakeDatiInventario(const QString &postazione, const SelezioneIn
     gruppo << codice;
     if (s.perLotti)
         gruppo << QStringLiteral("c.\"Lotto\"");
-    // Every group joins one item row: SQLite takes its fields as they are, with no aggregate.
-    const bool unArticolo = m_db.motore() == MotoreDb::Sqlite;
-    const QString max = unArticolo ? QString() : QStringLiteral("MAX");
+    // Every group joins one item row, whose fields are taken as they are, with no aggregate:
+    // SQLite allows it as it is, a server once the item copy's whole key is among the groups (the
+    // workstation is the same in every row: no group changes). Aggregates cost a server a
+    // comparison of each text without case at every row, twice over in a parallel plan.
+    const QString chiaveArticolo = m_db.motore() == MotoreDb::Sqlite ? QString() : QStringLiteral(", b.\"ClientName\"");
     QString ordine = perDeposito ? QStringLiteral("c.\"Deposito\", ") : QString();
-    ordine += s.ordine == 1
-                  ? QStringLiteral("%1(b.\"Descrizione Articolo\"), %1(b.\"Descrizione Articolo 2\"), ").arg(max)
-                        + codice
-                  : codice;
+    ordine += s.ordine == 1 ? QStringLiteral("b.\"Descrizione Articolo\", b.\"Descrizione Articolo 2\", ") + codice
+                            : codice;
     if (s.perLotti)
         ordine += QStringLiteral(", c.\"Lotto\"");
     // The deposits' ownership only for the summary: by deposit the join would be a lookup per row.
@@ -269,12 +269,13 @@ bool Inventario::MakeDatiInventario(const QString &postazione, const SelezioneIn
           QStringLiteral("SELECT %4, %1 "
                          "FROM \"Anagrafica Articoli Bak\" b INNER JOIN \"Contabile Articoli Bak\" c ON "
                          "c.\"ClientName\" = b.\"ClientName\" AND c.\"Codice Articolo\" = b.\"Codice Articolo\"%5 "
-                         "WHERE b.\"ClientName\" = ? AND b.\"Flag su inventario\" = '1'%2 GROUP BY %1 ORDER BY %3")
+                         "WHERE b.\"ClientName\" = ? AND b.\"Flag su inventario\" = '1'%2 GROUP BY %1%6 ORDER BY %3")
               .arg(gruppo.join(QStringLiteral(", ")),
                    proprie,
                    ordine,
-                   SelezioneDatiValorizzazione(unArticolo),
-                   perProprie),
+                   SelezioneDatiValorizzazione(true),
+                   perProprie,
+                   chiaveArticolo),
           {postazione});
     // The grouping columns follow the selection: the deposit first, the lot last.
     const int colonnaDeposito = LetturaValorizzazione::Altre;

@@ -50,6 +50,7 @@
 #include <QToolBar>
 #include <QWindow>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -169,7 +170,7 @@ public:
     {
         QWindow *window = finestra->windowHandle();
         QBackingStore *immagine = finestra->backingStore();
-        if (m_filo.joinable() || !window || !immagine)
+        if (!m_fili.empty() || !window || !immagine)
             return;
         if (immagine->size() != finestra->size())
             immagine->resize(finestra->size());
@@ -184,21 +185,27 @@ public:
         finestra->installEventFilter(this);
         window->installEventFilter(this);
         m_ferma.store(false);
-        m_filo = std::thread([this, inizio, fine] {
-            constexpr std::uintptr_t Pagina = 4096;
-            for (std::uintptr_t p = (inizio + Pagina - 1) & ~(Pagina - 1); p < fine; p += Pagina) {
-                if (m_ferma.load(std::memory_order_relaxed))
-                    break;
-                (void) *reinterpret_cast<const volatile unsigned char *>(p);
-            }
-        });
+        // A few threads, each on a band of the picture: the first paint comes soon after.
+        constexpr std::uintptr_t Pagina = 4096;
+        const std::uintptr_t primo = (inizio + Pagina - 1) & ~(Pagina - 1);
+        const std::uintptr_t banda = ((fine - primo) / Fili + Pagina - 1) & ~(Pagina - 1);
+        for (std::uintptr_t da = primo; da < fine; da += banda)
+            m_fili.emplace_back([this, da, a = std::min(da + banda, fine)] {
+                for (std::uintptr_t p = da; p < a; p += Pagina) {
+                    if (m_ferma.load(std::memory_order_relaxed))
+                        break;
+                    (void) *reinterpret_cast<const volatile unsigned char *>(p);
+                }
+            });
     }
     void ferma()
     {
-        if (!m_filo.joinable())
+        if (m_fili.empty())
             return;
         m_ferma.store(true);
-        m_filo.join();
+        for (std::thread &f : m_fili)
+            f.join();
+        m_fili.clear();
         if (m_finestra)
             m_finestra->removeEventFilter(this);
         if (m_window)
@@ -230,8 +237,9 @@ protected:
 private:
     QPointer<QWidget> m_finestra;
     QPointer<QWindow> m_window;
+    static constexpr std::uintptr_t Fili = 4;
     std::atomic<bool> m_ferma{false};
-    std::thread m_filo;
+    std::vector<std::thread> m_fili;
 };
 } // namespace
 

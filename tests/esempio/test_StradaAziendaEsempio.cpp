@@ -1296,9 +1296,10 @@ TEST_P(StradaAziendaEsempio, DistintaDellaStaffaEsplosaValorizzataETaglio)
 }
 
 // Planning from the sample's two open commitments: their three rows become three production
-// orders, each with its bill's cut list as materials and its commitment row marked, so a second
-// load offers none; the requirements of the same commitments, summarised as the analysis window
-// proposes, list the staffs and plates to make and find the components in stock.
+// orders, each due when its row is and with its bill's cut list as materials, and each row is
+// marked, so a second load offers none; the requirements of the same commitments, summarised as
+// the analysis window proposes, list the staffs and plates to make and find the components in
+// stock.
 TEST_P(StradaAziendaEsempio, OrdiniDagliImpegniEFabbisogni)
 {
     const QString postazione = Sessione::corrente().IdPostazione;
@@ -1332,16 +1333,17 @@ TEST_P(StradaAziendaEsempio, OrdiniDagliImpegniEFabbisogni)
         QStringList materiali;
         for (const auto &m : l->materiali)
             materiali << QStringLiteral("%1 %2").arg(m.componente).arg(m.quantitaRichiesta);
-        ordini << QStringLiteral("%1 %2 %3: %4")
+        ordini << QStringLiteral("%1 %2 %3 %4: %5")
                       .arg(n)
                       .arg(l->testata.codicePadre)
                       .arg(l->testata.quantita)
-                      .arg(materiali.join(QStringLiteral(", ")));
+                      .arg(l->testata.dataConsegna.toString(QStringLiteral("dd/MM/yyyy")),
+                           materiali.join(QStringLiteral(", ")));
     }
     EXPECT_EQ(ordini,
-              QStringList({QStringLiteral("3 ST0100 10: DA0800 40, LA0005 4.5, PI0100 10, VT0850 40"),
-                           QStringLiteral("4 PI0100 5: LA0005 2.25"),
-                           QStringLiteral("5 ST0100 4: DA0800 16, LA0005 1.8, PI0100 4, VT0850 16")}));
+              QStringList({QStringLiteral("3 ST0100 10 16/11/2026: DA0800 40, LA0005 4.5, PI0100 10, VT0850 40"),
+                           QStringLiteral("4 PI0100 5 16/11/2026: LA0005 2.25"),
+                           QStringLiteral("5 ST0100 4 30/11/2026: DA0800 16, LA0005 1.8, PI0100 4, VT0850 16")}));
     const auto ancora = g.CaricaDaImpegni(postazione, {});
     ASSERT_TRUE(ancora.has_value());
     EXPECT_TRUE(ancora->isEmpty());

@@ -418,17 +418,24 @@ void rigaCorrente(const QSqlQuery &q, QSqlRecord &rec)
         rec.setValue(i, q.value(i));
 }
 
+// The read of a document's rows.
+std::pair<QString, QVariantList> letturaRighe(const TipoDocumento &tipo, qint64 numero, const QString &serie)
+{
+    const QString s = SerieDocumento(serie);
+    return {QStringLiteral("SELECT %1 FROM \"Movimenti Magazzino\" WHERE \"Numero\" = ? AND %2 AND "
+                           "\"Tipo documento\" = ? ORDER BY \"Numero Riga\"")
+                .arg(elencoRighe(), CondizioneSerie(QStringLiteral("\"Serie\""), s)),
+            {numero, s, tipo.lettera}};
+}
+
 std::optional<QList<RigaDocumentoLetta>> leggiRighe(DatabaseAzienda &db,
                                                     const TipoDocumento &tipo,
                                                     qint64 numero,
                                                     const QString &serie)
 {
-    const QString s = SerieDocumento(serie);
+    const auto [sql, valori] = letturaRighe(tipo, numero, serie);
     Query q(db);
-    if (!q.esegui(QStringLiteral("SELECT %1 FROM \"Movimenti Magazzino\" WHERE \"Numero\" = ? AND %2 AND "
-                                 "\"Tipo documento\" = ? ORDER BY \"Numero Riga\"")
-                      .arg(elencoRighe(), CondizioneSerie(QStringLiteral("\"Serie\""), s)),
-                  {numero, s, tipo.lettera}))
+    if (!q.esegui(sql, valori))
         return std::nullopt;
     QList<RigaDocumentoLetta> righe;
     QList<int> posti; // of the document's own columns, found by name once
@@ -598,10 +605,10 @@ bool DocumentiLetti::leggi(DatabaseAzienda &db, const QString &docVe, const QLis
                                                     numeriLetti,
                                                     [&](const RigaPostgresPerNome &q) {
                                                         const IstruzionePostgres &p = q.istruzione();
-                                                        const auto valore = [&p](int i) { return p.valore(i); };
-                                                        riga(valore, [&valore](RigaMagazzino &m) {
-                                                            m = RigaMagazzino::daValori(valore);
-                                                        });
+                                                        riga([&p](int i) { return p.valore(i); },
+                                                             [&p](RigaMagazzino &m) {
+                                                                 m = RigaMagazzino::daPostgres(p);
+                                                             });
                                                     })
                            : LeggiPerElenco(db, sqlRighe, {tipo->lettera}, numeriLetti, [&](Query &q) {
                                  rigaCorrente(q.qt(), rec);
@@ -1412,6 +1419,33 @@ void DocumentoVendita::preparaTestata()
 std::optional<QList<RigaMagazzino>> DocumentoVendita::assegnaMovimento()
 {
     auto &t = m_documento.testata;
+    if (m_nuovo && m_db.livelloTransazione() > 0 && FilaPostgres::disponibile(m_db)) {
+        // A new document on a server: its stored rows (none, but for rows left behind) and a new
+        // movement number in one round trip. The number is taken under its lock as when asked
+        // alone; with earlier rows it goes unused, as their movement's number is kept.
+        FilaPostgres fila(m_db);
+        const auto [sql, valori] = letturaRighe(*m_tipo, t.numero, t.serie);
+        const int righe = fila.aggiungi(sql, valori);
+        const int numero = AccodaNuovoNumeroMovimento(m_db, fila);
+        if (!fila.esegui() && fila.fallita() <= righe)
+            return std::nullopt;
+        QList<RigaMagazzino> vecchie;
+        IstruzionePostgres &q = fila.risultato(righe);
+        while (q.passo())
+            vecchie << RigaMagazzino::daPostgres(q);
+        if (vecchie.isEmpty()) {
+            const auto movimento = NuovoNumeroMovimentoInFila(fila, numero);
+            if (!movimento)
+                return std::nullopt;
+            t.numeroMovimento = *movimento;
+        } else {
+            // A failed lock or read fails the transaction all the same.
+            if (fila.fallita() >= 0)
+                return std::nullopt;
+            t.numeroMovimento = vecchie.first().numeroMovimento;
+        }
+        return vecchie;
+    }
     auto vecchie = righeMagazzino(leggiRighe(m_db, *m_tipo, t.numero, t.serie));
     if (!vecchie)
         return std::nullopt;

@@ -5,6 +5,7 @@
 #include "core/Sessione.h"
 #include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/IstruzionePostgres.h"
 #include "core/Impostazioni.h"
 #include "core/db/MemoriaLetture.h"
 #include "core/db/Query.h"
@@ -20,6 +21,8 @@
 #include "rules/SerieDocumenti.h"
 
 #include <QHash>
+
+#include <optional>
 
 namespace {
 
@@ -95,6 +98,56 @@ QString nomeDocumentoGenerato(const QString &docGe, qint64 numero, const QString
                                                           : QStringLiteral("Fattura n. ");
     return nome + QString::number(numero) + FormattaSerieConBarra(serie);
 }
+
+// A few hundred DDT a statement; the rows each statement marks tell which DDT were found still
+// to invoice.
+QList<std::pair<QString, QVariantList>> marcheDdt(const QList<SorgenteDocumento> &sorgenti)
+{
+    constexpr qsizetype Blocco = 200;
+    QList<std::pair<QString, QVariantList>> istruzioni;
+    for (qsizetype i = 0; i < sorgenti.size(); i += Blocco) {
+        QStringList condizioni;
+        QVariantList valori;
+        for (const SorgenteDocumento &s : sorgenti.mid(i, Blocco)) {
+            condizioni << QStringLiteral("(\"Numero\" = ? AND %1)")
+                              .arg(CondizioneSerie(QStringLiteral("\"Serie\""), s.serie));
+            valori << double(s.numero) << s.serie;
+        }
+        istruzioni.append(
+            {QStringLiteral("UPDATE \"Documenti di trasporto\" SET \"Emessa fattura\" = 1 WHERE "
+                            "COALESCE(\"Emessa fattura\", 0) = 0 AND (%1) RETURNING \"Numero\", \"Serie\"")
+                 .arg(condizioni.join(QStringLiteral(" OR "))),
+             valori});
+    }
+    return istruzioni;
+}
+
+// Each DDT takes the rows it marked (number and stored series); one named twice finds none left
+// the second time, as if it had been invoiced meanwhile.
+bool ddtMarcati(const QList<SorgenteDocumento> &sorgenti,
+                const QList<std::pair<double, QVariant>> &marcati,
+                QString &perche)
+{
+    QList<bool> presi(marcati.size(), false);
+    for (const SorgenteDocumento &s : sorgenti) {
+        bool trovato = false;
+        for (qsizetype j = 0; j < marcati.size(); ++j) {
+            if (presi.at(j) || marcati.at(j).first != double(s.numero)
+                || !SerieCorrisponde(marcati.at(j).second, s.serie))
+                continue;
+            presi[j] = true;
+            trovato = true;
+        }
+        if (!trovato) {
+            perche = QStringLiteral("il D.d.T. n. ") + QString::number(s.numero) + FormattaSerieConBarra(s.serie)
+                     + QStringLiteral(" è già stato fatturato");
+            return false;
+        }
+    }
+    return true;
+}
+
+const QString ErroreMarcaDdt = QStringLiteral("errore nella marcatura dei D.d.T.");
 
 class Esecuzione
 {
@@ -469,10 +522,22 @@ private:
             perche = QStringLiteral("errore nell'apertura della transazione");
             return false;
         }
-        bool ok = BloccaNumerazioneDocumento(m_db, doc.tipo(), serie);
+        // A server takes the lock, the number's check and the DDT marks in one round trip, in
+        // that order: a failed check rolls the marks back with the rest.
+        std::optional<FilaPostgres> fila;
+        std::optional<NumeroLiberoInFila> liberoInFila;
+        QList<int> marche;
+        if (FilaPostgres::disponibile(m_db)) {
+            fila.emplace(m_db);
+            liberoInFila.emplace(*fila, doc.tipo(), numero, serie);
+            for (const auto &[sql, valori] : marcheDdt(sorgenti))
+                marche << fila->aggiungi(sql, valori);
+            (void) fila->esegui();
+        }
+        bool ok = fila ? !liberoInFila->bloccoFallito() : BloccaNumerazioneDocumento(m_db, doc.tipo(), serie);
         bool riservato = false;
         if (ok) {
-            const auto libero = NumeroDocumentoLibero(m_db, doc.tipo(), numero, serie);
+            const auto libero = fila ? liberoInFila->libero() : NumeroDocumentoLibero(m_db, doc.tipo(), numero, serie);
             riservato = libero && *libero == numero && doc.testata().numero == numero
                         && SerieDocumento(doc.testata().serie) == SerieDocumento(serie);
             if (!libero) {
@@ -485,8 +550,22 @@ private:
         } else {
             perche = QStringLiteral("errore nel blocco della numerazione");
         }
-        if (ok && !MarcaDdtFatturati(m_db, sorgenti, perche))
+        if (ok && fila) {
+            QList<std::pair<double, QVariant>> marcati;
+            for (const int voce : std::as_const(marche)) {
+                if (fila->fallita() >= 0 && fila->fallita() <= voce) {
+                    ok = false;
+                    perche = ErroreMarcaDdt;
+                    break;
+                }
+                IstruzionePostgres &q = fila->risultato(voce);
+                while (q.passo())
+                    marcati.append({q.valore(0).toDouble(), q.valore(1)});
+            }
+            ok = ok && ddtMarcati(sorgenti, marcati, perche);
+        } else if (ok && !MarcaDdtFatturati(m_db, sorgenti, perche)) {
             ok = false;
+        }
         if (ok && !MarcaContrattiFatturati(m_db, m_o.token, contratti, perche))
             ok = false;
         if (ok && !MarcaRigheElaborate(m_db, righeSorgenti, perche))
@@ -531,48 +610,17 @@ private:
 
 bool MarcaDdtFatturati(DatabaseAzienda &db, const QList<SorgenteDocumento> &sorgenti, QString &perche)
 {
-    // A few hundred DDT a statement; the rows each statement marked tell which DDT were found
-    // still to invoice.
-    constexpr qsizetype Blocco = 200;
-    QList<std::pair<double, QVariant>> marcati; // number and stored series of each marked row
-    for (qsizetype i = 0; i < sorgenti.size(); i += Blocco) {
-        QStringList condizioni;
-        QVariantList valori;
-        for (const SorgenteDocumento &s : sorgenti.mid(i, Blocco)) {
-            condizioni << QStringLiteral("(\"Numero\" = ? AND %1)")
-                              .arg(CondizioneSerie(QStringLiteral("\"Serie\""), s.serie));
-            valori << double(s.numero) << s.serie;
-        }
+    QList<std::pair<double, QVariant>> marcati;
+    for (const auto &[sql, valori] : marcheDdt(sorgenti)) {
         Query q(db);
-        if (!q.esegui(QStringLiteral("UPDATE \"Documenti di trasporto\" SET \"Emessa fattura\" = 1 WHERE "
-                                     "COALESCE(\"Emessa fattura\", 0) = 0 AND (%1) RETURNING \"Numero\", \"Serie\"")
-                          .arg(condizioni.join(QStringLiteral(" OR "))),
-                      valori)) {
-            perche = QStringLiteral("errore nella marcatura dei D.d.T.");
+        if (!q.esegui(sql, valori)) {
+            perche = ErroreMarcaDdt;
             return false;
         }
         while (q.next())
             marcati.append({q.valore(0).toDouble(), q.valore(1)});
     }
-    // Each DDT takes the rows it marked; one named twice finds none left the second time, as
-    // if it had been invoiced meanwhile.
-    QList<bool> presi(marcati.size(), false);
-    for (const SorgenteDocumento &s : sorgenti) {
-        bool trovato = false;
-        for (qsizetype j = 0; j < marcati.size(); ++j) {
-            if (presi.at(j) || marcati.at(j).first != double(s.numero)
-                || !SerieCorrisponde(marcati.at(j).second, s.serie))
-                continue;
-            presi[j] = true;
-            trovato = true;
-        }
-        if (!trovato) {
-            perche = QStringLiteral("il D.d.T. n. ") + QString::number(s.numero) + FormattaSerieConBarra(s.serie)
-                     + QStringLiteral(" è già stato fatturato");
-            return false;
-        }
-    }
-    return true;
+    return ddtMarcati(sorgenti, marcati, perche);
 }
 
 bool MarcaRigheElaborate(DatabaseAzienda &db, const QList<RigaSorgente> &righe, QString &perche)

@@ -26,20 +26,24 @@ std::optional<qint64> ProponiNumeroDocumento(DatabaseAzienda &db, const TipoDocu
     return qint64(q.valore(0).toDouble()) + 1;
 }
 
-std::optional<qint64> NumeroDocumentoLibero(DatabaseAzienda &db,
-                                            const TipoDocumento &tipo,
-                                            qint64 da,
-                                            const QString &serie)
+namespace {
+
+// The numbers at or above `da` in the series, in order.
+std::pair<QString, QVariantList> numeriDa(const TipoDocumento &tipo, qint64 da, const QString &s)
 {
-    const QString s = SerieDocumento(serie);
+    return {QStringLiteral("SELECT \"Numero\" FROM \"%1\" WHERE \"Numero\" >= ? AND %2 ORDER BY \"Numero\"")
+                .arg(tipo.tabella, CondizioneSerie(QStringLiteral("\"Serie\""), s)),
+            {double(da), s}};
+}
+
+// The first number at or above `da` that the rows of numeriDa() leave free.
+template<typename Prossimo>
+qint64 primoLibero(qint64 da, Prossimo &&prossimo)
+{
     qint64 candidato = da;
-    Query q(db);
-    if (!q.esegui(QStringLiteral("SELECT \"Numero\" FROM \"%1\" WHERE \"Numero\" >= ? AND %2 ORDER BY \"Numero\"")
-                      .arg(tipo.tabella, CondizioneSerie(QStringLiteral("\"Serie\""), s)),
-                  {double(da), s}))
-        return std::nullopt;
-    while (q.next()) {
-        const qint64 n = qint64(q.valore(0).toDouble());
+    double letto = 0;
+    while (prossimo(letto)) {
+        const qint64 n = qint64(letto);
         if (n > candidato)
             break;
         if (n == candidato)
@@ -48,21 +52,78 @@ std::optional<qint64> NumeroDocumentoLibero(DatabaseAzienda &db,
     return candidato == 0 ? 1 : candidato;
 }
 
+// One round trip: the counter's row added when missing (a second writer of the same new row
+// waits for this transaction), else locked as FOR UPDATE would lock it. The update's WHERE is
+// never true: the row is locked and left as it is.
+std::pair<QString, QVariantList> bloccoNumerazione(const TipoDocumento &tipo, const QString &serie)
+{
+    return {QStringLiteral("INSERT INTO \"Numerazione Progressiva\" (\"Tipo di Documento\", \"Serie\", "
+                           "\"Numero Documento\") VALUES (?, ?, 0) ON CONFLICT (\"Tipo di Documento\", "
+                           "\"Serie\") DO UPDATE SET \"Numero Documento\" = EXCLUDED.\"Numero Documento\" "
+                           "WHERE FALSE"),
+            {tipo.chiave, SerieDocumento(serie)}};
+}
+
+} // namespace
+
+std::optional<qint64> NumeroDocumentoLibero(DatabaseAzienda &db,
+                                            const TipoDocumento &tipo,
+                                            qint64 da,
+                                            const QString &serie)
+{
+    const auto [sql, valori] = numeriDa(tipo, da, SerieDocumento(serie));
+    Query q(db);
+    if (!q.esegui(sql, valori))
+        return std::nullopt;
+    return primoLibero(da, [&q](double &n) {
+        if (!q.next())
+            return false;
+        n = q.valore(0).toDouble();
+        return true;
+    });
+}
+
 bool BloccaNumerazioneDocumento(DatabaseAzienda &db, const TipoDocumento &tipo, const QString &serie)
 {
     const QString perAggiornamento = db.dialetto().perAggiornamento();
     if (perAggiornamento.isEmpty())
         return true;
-    const QString s = SerieDocumento(serie);
-    // One round trip: the counter's row added when missing (a second writer of the same new row
-    // waits for this transaction), else locked as FOR UPDATE would lock it. The update's WHERE
-    // is never true: the row is locked and left as it is.
+    const auto [sql, valori] = bloccoNumerazione(tipo, serie);
     Query c(db);
-    return c.esegui(QStringLiteral("INSERT INTO \"Numerazione Progressiva\" (\"Tipo di Documento\", \"Serie\", "
-                                   "\"Numero Documento\") VALUES (?, ?, 0) ON CONFLICT (\"Tipo di Documento\", "
-                                   "\"Serie\") DO UPDATE SET \"Numero Documento\" = EXCLUDED.\"Numero Documento\" "
-                                   "WHERE FALSE"),
-                    {tipo.chiave, s});
+    return c.esegui(sql, valori);
+}
+
+NumeroLiberoInFila::NumeroLiberoInFila(FilaPostgres &fila, const TipoDocumento &tipo, qint64 da, const QString &serie)
+    : m_fila(fila)
+    , m_da(da)
+{
+    const auto [blocco, chiave] = bloccoNumerazione(tipo, serie);
+    m_blocco = fila.aggiungi(blocco, chiave);
+    const auto [sql, valori] = numeriDa(tipo, da, SerieDocumento(serie));
+    m_lettura = fila.aggiungi(sql, valori);
+}
+
+bool NumeroLiberoInFila::bloccoFallito() const
+{
+    return m_fila.fallita() == m_blocco;
+}
+
+bool NumeroLiberoInFila::letturaFallita() const
+{
+    return m_fila.fallita() == m_lettura;
+}
+
+std::optional<qint64> NumeroLiberoInFila::libero()
+{
+    if (m_fila.fallita() >= 0 && m_fila.fallita() <= m_lettura)
+        return std::nullopt;
+    IstruzionePostgres &q = m_fila.risultato(m_lettura);
+    return primoLibero(m_da, [&q](double &n) {
+        if (!q.passo())
+            return false;
+        n = q.valore(0).toDouble();
+        return true;
+    });
 }
 
 namespace {

@@ -28,6 +28,24 @@ std::optional<qint64> NumeroDocumentoLibero(DatabaseAzienda &db,
 // key and series (made when missing) until the transaction ends, so two workstations never take
 // one number. SQLite's write transaction already excludes every other writer.
 [[nodiscard]] bool BloccaNumerazioneDocumento(DatabaseAzienda &db, const TipoDocumento &tipo, const QString &serie);
+// The same two on a server, queued on `fila` in that order (one round trip with what else it
+// holds): once the fila ran, libero() gives what NumeroDocumentoLibero gives under the lock.
+class NumeroLiberoInFila
+{
+public:
+    NumeroLiberoInFila(FilaPostgres &fila, const TipoDocumento &tipo, qint64 da, const QString &serie);
+    // Whether the failure of the fila's run was the lock's, or the number's read.
+    bool bloccoFallito() const;
+    bool letturaFallita() const;
+    // Read once, after the fila ran; nullopt when the read did not run or failed.
+    std::optional<qint64> libero();
+
+private:
+    FilaPostgres &m_fila;
+    int m_blocco = -1;
+    int m_lettura = -1;
+    qint64 m_da = 0;
+};
 // Records the number and date (invalid: Null) as the last document of the key and series.
 [[nodiscard]] bool AggiornaNumerazioneDocumento(
     DatabaseAzienda &db, const TipoDocumento &tipo, const QString &serie, qint64 numero, const QDate &data);

@@ -4,6 +4,7 @@
 #include "core/ImportiControllati.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
+#include "core/db/IstruzionePostgres.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/RicercheCausaliIva.h"
@@ -31,30 +32,68 @@ bool primoNumero(DatabaseAzienda &db, const QString &sql, const QVariantList &va
 
 } // namespace
 
-std::optional<qint32> GetNuovoNumeroMovimento(DatabaseAzienda &db)
+namespace {
+
+const QString MassimoNumeroMovimento = QStringLiteral("SELECT MAX(\"Numero Movimento\") FROM \"Movimenti Magazzino\"");
+
+// The highest stored number plus one, with the warning near the end of the numbers.
+qint32 numeroDopo(qint64 massimo)
 {
-    avvisi().cursoreAttesa(true);
-    const QString blocco = db.dialetto().bloccoTransazione();
-    if (db.livelloTransazione() > 0 && !blocco.isEmpty()) {
-        Query l(db);
-        if (!l.esegui(blocco, {BloccoNumeroMovimento})) {
-            avvisi().cursoreAttesa(false);
-            return std::nullopt;
-        }
-    }
-    Query q(db);
-    if (!q.esegui(QStringLiteral("SELECT MAX(\"Numero Movimento\") FROM \"Movimenti Magazzino\""), {}) || !q.next()) {
-        avvisi().cursoreAttesa(false);
-        return std::nullopt;
-    }
-    const qint64 numero = q.valore(0).toLongLong() + 1;
-    avvisi().cursoreAttesa(false);
+    const qint64 numero = massimo + 1;
     if (numero > 999999998) {
         avvisi().beep();
         mostraAvviso(QStringLiteral("Attenzione raggiunto il numero di movimento di magazzino 999.999.999"),
                      QStringLiteral("Corvella - Eseguire revisione archivi"));
     }
     return qint32(numero);
+}
+
+} // namespace
+
+int AccodaNuovoNumeroMovimento(DatabaseAzienda &db, FilaPostgres &fila)
+{
+    fila.aggiungi(db.dialetto().bloccoTransazione(), {BloccoNumeroMovimento});
+    return fila.aggiungi(MassimoNumeroMovimento, {});
+}
+
+std::optional<qint32> NuovoNumeroMovimentoInFila(FilaPostgres &fila, int voce)
+{
+    if (fila.fallita() >= 0 && fila.fallita() <= voce)
+        return std::nullopt;
+    IstruzionePostgres &q = fila.risultato(voce);
+    if (!q.passo())
+        return std::nullopt;
+    return numeroDopo(q.valore(0).toLongLong());
+}
+
+std::optional<qint32> GetNuovoNumeroMovimento(DatabaseAzienda &db)
+{
+    const bool inTransazione = db.livelloTransazione() > 0 && !db.dialetto().bloccoTransazione().isEmpty();
+    if (inTransazione && FilaPostgres::disponibile(db)) {
+        // The lock and the read after it in one round trip: the read runs once the lock is held.
+        avvisi().cursoreAttesa(true);
+        FilaPostgres f(db);
+        const int voce = AccodaNuovoNumeroMovimento(db, f);
+        const bool eseguita = f.esegui();
+        avvisi().cursoreAttesa(false);
+        return eseguita ? NuovoNumeroMovimentoInFila(f, voce) : std::nullopt;
+    }
+    avvisi().cursoreAttesa(true);
+    if (inTransazione) {
+        Query l(db);
+        if (!l.esegui(db.dialetto().bloccoTransazione(), {BloccoNumeroMovimento})) {
+            avvisi().cursoreAttesa(false);
+            return std::nullopt;
+        }
+    }
+    Query q(db);
+    if (!q.esegui(MassimoNumeroMovimento, {}) || !q.next()) {
+        avvisi().cursoreAttesa(false);
+        return std::nullopt;
+    }
+    const qint64 massimo = q.valore(0).toLongLong();
+    avvisi().cursoreAttesa(false);
+    return numeroDopo(massimo);
 }
 
 bool GetPrimoNumeroMovimento(DatabaseAzienda &db, qint32 &numero)

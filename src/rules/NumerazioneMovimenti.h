@@ -9,6 +9,7 @@
 #include <optional>
 
 class DatabaseAzienda;
+class FilaPostgres;
 
 // Movement numbers ("Numero Movimento" of [Movimenti Magazzino]).
 
@@ -18,6 +19,10 @@ class DatabaseAzienda;
 // proposal. From 999,999,999 on it warns and still returns the number. nullopt on a database
 // error.
 std::optional<qint32> GetNuovoNumeroMovimento(DatabaseAzienda &db);
+// The same on a server inside a transaction, queued on `fila` after what it holds (the lock,
+// then the read under it): once the fila ran, NuovoNumeroMovimentoInFila() gives the number.
+int AccodaNuovoNumeroMovimento(DatabaseAzienda &db, FilaPostgres &fila);
+std::optional<qint32> NuovoNumeroMovimentoInFila(FilaPostgres &fila, int voce);
 bool GetPrimoNumeroMovimento(DatabaseAzienda &db, qint32 &numero);
 bool GetUltimoNumeroMovimento(DatabaseAzienda &db, qint32 &numero);
 bool GetNumeroMovimentoSuccessivo(DatabaseAzienda &db, qint32 &numero);

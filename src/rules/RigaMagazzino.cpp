@@ -2,6 +2,7 @@
 
 #include "core/db/DialettoSql.h"
 #include "core/db/IstruzioneNativa.h"
+#include "core/db/IstruzionePostgres.h"
 #include "rules/ProgressiviMagazzino.h"
 
 #include <QSqlRecord>
@@ -169,19 +170,20 @@ struct PerValore
     double numero(int i, double predefinito = 0) const { return num(f(i), predefinito); }
 };
 
-// A native row's values: a stored number or text read as it is, anything else as a record
-// would give it, so that both readers answer alike.
+// A native row's values (SQLite's, or a server's through libpq): a stored number or text read
+// as it is, anything else as a record would give it, so that every reader answers alike.
+template<typename Istruzione>
 struct PerNativa
 {
-    const IstruzioneNativa &q;
+    const Istruzione &q;
     int primo;
     QVariant valore(int i) const { return q.valore(primo + i); }
     QString testo(int i) const
     {
         switch (q.tipo(primo + i)) {
-        case IstruzioneNativa::TipoNullo:
+        case Istruzione::TipoNullo:
             return {};
-        case IstruzioneNativa::TipoTesto: {
+        case Istruzione::TipoTesto: {
             const QString s = q.testo(primo + i);
             return s.isEmpty() ? QString() : s;
         }
@@ -192,11 +194,11 @@ struct PerNativa
     double numero(int i, double predefinito = 0) const
     {
         switch (q.tipo(primo + i)) {
-        case IstruzioneNativa::TipoNullo:
+        case Istruzione::TipoNullo:
             return predefinito;
-        case IstruzioneNativa::TipoIntero:
+        case Istruzione::TipoIntero:
             return double(q.intero(primo + i));
-        case IstruzioneNativa::TipoDecimale:
+        case Istruzione::TipoDecimale:
             return q.numero(primo + i);
         default:
             return num(valore(i), predefinito);
@@ -265,5 +267,10 @@ RigaMagazzino RigaMagazzino::daValori(const std::function<QVariant(int)> &valore
 
 RigaMagazzino RigaMagazzino::daNativa(const IstruzioneNativa &q, int primo)
 {
-    return leggiRiga(PerNativa{q, primo});
+    return leggiRiga(PerNativa<IstruzioneNativa>{q, primo});
+}
+
+RigaMagazzino RigaMagazzino::daPostgres(const IstruzionePostgres &q, int primo)
+{
+    return leggiRiga(PerNativa<IstruzionePostgres>{q, primo});
 }

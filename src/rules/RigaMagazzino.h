@@ -11,6 +11,7 @@
 #include <functional>
 
 class IstruzioneNativa;
+class IstruzionePostgres;
 class QSqlRecord;
 
 // One row of the stock ledger [Movimenti Magazzino] as the engines hand it around: the
@@ -74,4 +75,6 @@ struct RigaMagazzino
     // The same from the current row of a native read, from column `primo` on: numbers and texts
     // read as stored, without a QVariant each.
     static RigaMagazzino daNativa(const IstruzioneNativa &q, int primo = 0);
+    // The same from the current row of a server's read through libpq.
+    static RigaMagazzino daPostgres(const IstruzionePostgres &q, int primo = 0);
 };

@@ -82,11 +82,20 @@ const ColonneRigaLedger &colonneRigaLedger()
     return c;
 }
 
+// A text against its column. A text that fits a text column, the usual case, is passed without
+// making a value of it; anything else goes through the general check, which words the refusal.
+ErroreDb verificaTestoColonna(const Colonna *c, const QString &testo)
+{
+    if (c && c->tipo == TipoColonna::Testo && (c->dimensione <= 0 || testo.size() <= c->dimensione)
+        && !testo.contains(QChar(0)))
+        return {};
+    return ScritturaChiave::verificaValore(c, testo.isEmpty() ? QVariant(QString(QLatin1String(""))) : QVariant(testo));
+}
+
 // A text of the row's field `i` against its column, its column found once for all rows.
 ErroreDb verificaTestoRiga(int i, const QString &testo)
 {
-    return ScritturaChiave::verificaValore(colonneRigaLedger().colonne.at(i),
-                                           testo.isEmpty() ? QVariant(QString(QLatin1String(""))) : QVariant(testo));
+    return verificaTestoColonna(colonneRigaLedger().colonne.at(i), testo);
 }
 
 // What RigaMagazzino::valori() gives, field by field, to `scrivi(i, testo)` for each text
@@ -233,13 +242,19 @@ ErroreDb verificaTesti(const RigaMagazzino &r)
     campiRiga(r, v);
     if (v.errore)
         return v.errore;
+    // The other columns found once by name.
+    thread_local QHash<QString, const Colonna *> altre;
+    const Tabella *t = nullptr;
     for (auto it = r.altri.cbegin(); it != r.altri.cend(); ++it) {
         if (it->typeId() != QMetaType::QString)
             continue;
-        const QString x = it->toString();
-        if (ErroreDb e = ScritturaChiave::verificaValore(QStringLiteral("Movimenti Magazzino"),
-                                                         it.key(),
-                                                         x.isEmpty() ? QVariant(QString(QLatin1String(""))) : *it))
+        auto c = altre.constFind(it.key());
+        if (c == altre.constEnd()) {
+            if (!t)
+                t = Schema::programma().tabella(QStringLiteral("Movimenti Magazzino"));
+            c = altre.insert(it.key(), t ? t->colonna(it.key()) : nullptr);
+        }
+        if (ErroreDb e = verificaTestoColonna(*c, *static_cast<const QString *>(it->constData())))
             return e;
     }
     return {};

@@ -97,6 +97,26 @@ TEST_P(IstruzionePostgresTest, ValuesReadAsQueryGivesThem)
         }
     }
     ASSERT_EQ(attese.size(), int(n));
+    // The same from a queue's answer, held whole.
+    {
+        FilaPostgres f(db);
+        const int voce = f.aggiungi(sql, {});
+        ASSERT_TRUE(f.esegui());
+        IstruzionePostgres &h = f.risultato(voce);
+        for (int riga = 0; riga < attese.size(); ++riga) {
+            ASSERT_TRUE(h.passo());
+            ASSERT_EQ(h.colonne(), attese.at(riga).size());
+            for (int c = 0; c < h.colonne(); ++c) {
+                const QVariant &q = attese.at(riga).at(c);
+                EXPECT_EQ(h.valore(c).typeId(), q.typeId()) << riga << ' ' << c;
+                EXPECT_EQ(h.nullo(c), q.isNull()) << riga << ' ' << c;
+                if (!q.isNull()) {
+                    EXPECT_EQ(h.valore(c), q) << riga << ' ' << c;
+                }
+            }
+        }
+        EXPECT_FALSE(h.passo());
+    }
     IstruzionePostgres p(db, sql);
     // By name too, as the program writes the names and as the server folds them.
     const RigaPostgresPerNome perNome(p);
@@ -309,17 +329,55 @@ TEST_P(IstruzionePostgresTest, QueuedStatementsRunInOrderUntilTheFirstFailure)
         const quint64 prima = IstruzioniEseguite();
         EXPECT_EQ(f.aggiungi(inserisci, {2, QStringLiteral("B")}), 0);
         f.aggiungi(aggiorna, {QStringLiteral("due"), 1});
+        // A read sees what the statements before it wrote.
+        const int letti = f.aggiungi(QStringLiteral("SELECT \"Numero Movimento\", \"Descrizione Articolo\", "
+                                                    "\"Data Registrazione\" FROM \"Movimenti Magazzino\" WHERE "
+                                                    "\"Numero Movimento\" >= ? ORDER BY \"Numero Movimento\""),
+                                     {1});
         f.aggiungi(QStringLiteral("DELETE FROM \"Movimenti Magazzino\" WHERE \"Numero Movimento\" = ?"), {99});
         ASSERT_TRUE(f.esegui()) << db.ultimoErrore().descrizione.toStdString();
-        EXPECT_EQ(IstruzioniEseguite() - prima, 3u);
+        EXPECT_EQ(IstruzioniEseguite() - prima, 4u);
+        EXPECT_EQ(f.fallita(), -1);
         EXPECT_EQ(f.righeInteressate(0), 1);
         EXPECT_EQ(f.righeInteressate(1), 2);
-        EXPECT_EQ(f.righeInteressate(2), 0);
+        EXPECT_EQ(f.righeInteressate(letti), 2);
+        EXPECT_EQ(f.righeInteressate(3), 0);
         EXPECT_EQ(f.quante(), 0);
+        // Its rows are read from what came back, as a statement of its own reads them.
+        IstruzionePostgres &r = f.risultato(letti);
+        QStringList lette;
+        while (r.passo()) {
+            lette << QStringLiteral("%1 %2 %3").arg(r.intero(0)).arg(r.testo(1)).arg(r.nullo(2) ? 1 : 0);
+            EXPECT_EQ(r.nomeColonna(1), QStringLiteral("descrizione articolo"));
+        }
+        EXPECT_EQ(lette, QStringList({QStringLiteral("1 due 1"), QStringLiteral("2 due 1")}));
+        EXPECT_FALSE(r.passo());
+        EXPECT_FALSE(f.risultato(0).passo());
+        EXPECT_EQ(IstruzioniEseguite() - prima, 4u);
         ASSERT_TRUE(tr.commit());
     }
     EXPECT_EQ(contaRighe(db, QStringLiteral("Movimenti Magazzino"), QStringLiteral("\"Descrizione Articolo\" = 'due'")),
               2);
+    {
+        // A read streamed just before leaves libpq in single-row mode for the queue's first
+        // statement: its rows come all the same.
+        IstruzionePostgres p(db, QStringLiteral("SELECT COUNT(*) FROM \"Movimenti Magazzino\""));
+        ASSERT_TRUE(p.passo());
+        EXPECT_FALSE(p.passo());
+        FilaPostgres f(db);
+        const int numeri
+            = f.aggiungi(QStringLiteral(
+                             "SELECT \"Numero Movimento\" FROM \"Movimenti Magazzino\" ORDER BY \"Numero Movimento\""),
+                         {});
+        const int conta = f.aggiungi(QStringLiteral("SELECT COUNT(*) FROM \"Movimenti Magazzino\""), {});
+        ASSERT_TRUE(f.esegui()) << db.ultimoErrore().descrizione.toStdString();
+        QList<qint64> letti;
+        while (f.risultato(numeri).passo())
+            letti << f.risultato(numeri).intero(0);
+        EXPECT_EQ(letti, QList<qint64>({1, 2}));
+        ASSERT_TRUE(f.risultato(conta).passo());
+        EXPECT_EQ(f.risultato(conta).intero(0), 2);
+    }
 
     enum Guasto { SulServer, TestoConNul, DiProva };
     for (const Guasto g : {SulServer, TestoConNul, DiProva}) {
@@ -348,10 +406,17 @@ TEST_P(IstruzionePostgresTest, QueuedStatementsRunInOrderUntilTheFirstFailure)
                 FilaPostgres f(db);
                 for (int k = 0; k < 4; ++k)
                     f.aggiungi(inserisci, valori(k));
+                const int conta = f.aggiungi(QStringLiteral("SELECT COUNT(*) FROM \"Movimenti Magazzino\""), {});
                 if (g == DiProva)
                     ImpostaGuastoDiProva([&](const QString &) { return contate++ == n; });
                 EXPECT_FALSE(f.esegui());
                 ImpostaGuastoDiProva({});
+                EXPECT_EQ(f.fallita(), n);
+                // What did not run has no rows, and is never sent afterwards.
+                const quint64 eseguite = IstruzioniEseguite();
+                EXPECT_FALSE(f.risultato(conta).passo());
+                EXPECT_EQ(f.righeInteressate(conta), 0);
+                EXPECT_EQ(IstruzioniEseguite(), eseguite);
                 if (g == DiProva) {
                     // Nothing failed on the server: the statements before the n-th are there.
                     EXPECT_EQ(contaRighe(db,

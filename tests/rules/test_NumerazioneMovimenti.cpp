@@ -1,6 +1,7 @@
 #include "ProvaMagazzino.h"
 
 #include "core/db/IstruzioneNativa.h"
+#include "core/db/IstruzionePostgres.h"
 #include "core/db/TestoConNul.h"
 #include "core/db/TransazioneAzienda.h"
 #include "rules/NumerazioneMovimenti.h"
@@ -11,6 +12,7 @@
 #include <QSqlRecord>
 
 #include <functional>
+#include <optional>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -163,34 +165,47 @@ TEST_P(Numerazione, AltreColonneDiOgniRiga)
                            QStringLiteral("4|a4|")}));
 }
 
-// A ledger row read straight from the embedded engine is the row Qt's driver reads: Nulls, empty
-// texts, a text where a number belongs and the defaults of absent values alike.
+// A ledger row read straight from the engine (the embedded one's, a server's through libpq) is
+// the row Qt's driver reads: Nulls, empty texts, a text where a number belongs (SQLite) and the
+// defaults of absent values alike.
 TEST_P(Numerazione, RigaLettaDalMotoreComeDaQt)
 {
-    if (GetParam() != MotoreDb::Sqlite)
-        GTEST_SKIP() << "SQLite only";
+    const bool server = GetParam() == MotoreDb::Postgres;
     esegui(QStringLiteral("INSERT INTO \"Movimenti Magazzino\" (\"Numero Movimento\", \"Numero Riga\") VALUES (1, 0)"));
-    esegui(QStringLiteral(
-        "INSERT INTO \"Movimenti Magazzino\" (\"Numero Movimento\", \"Numero Riga\", \"Numero\", \"Serie\", \"Flag "
-        "Storno\", \"Data Registrazione\", \"Descrizione Articolo\", \"Quantità\", \"moltiplicatore\", \"Cambio\", "
-        "\"IMPORTO\", \"Lotto\", \"Stato rigo ordine\", \"Libero1\") VALUES (1, 1, 5, '', 1, '2024-02-29 00:00:00', "
-        "'CITTÀ', 'abc', NULL, 2.5, 1234500, '0', '', '12.75')"));
+    esegui(
+        QStringLiteral(
+            "INSERT INTO \"Movimenti Magazzino\" (\"Numero Movimento\", \"Numero Riga\", \"Numero\", \"Serie\", \"Flag "
+            "Storno\", \"Data Registrazione\", \"Descrizione Articolo\", \"Quantità\", \"moltiplicatore\", \"Cambio\", "
+            "\"IMPORTO\", \"Lotto\", \"Stato rigo ordine\", \"Libero1\") VALUES (1, 1, 5, '', 1, '2024-02-29 "
+            "00:00:00', "
+            "'CITTÀ', %1, NULL, 2.5, 1234500, '0', '', '12.75')")
+            .arg(server ? QStringLiteral("-7.125") : QStringLiteral("'abc'")));
     const QString sql = QStringLiteral("SELECT %1 FROM \"Movimenti Magazzino\" ORDER BY \"Numero Riga\"")
                             .arg(RigaMagazzino::elencoColonne());
-    Query q(db);
-    ASSERT_TRUE(q.esegui(sql, {}));
-    IstruzioneNativa n(db, sql);
-    int righe = 0;
-    while (q.next()) {
-        ASSERT_TRUE(n.passo());
-        SCOPED_TRACE(righe++);
-        const RigaMagazzino qt = RigaMagazzino::daRecord(q.qt().record());
-        const RigaMagazzino nativa = RigaMagazzino::daNativa(n);
-        EXPECT_EQ(nativa.valori(), qt.valori());
-        EXPECT_EQ(nativa.statoRigo.isNull(), qt.statoRigo.isNull());
+    // Qt's rows first: a read through libpq waits for the connection to be free.
+    QList<RigaMagazzino> attese;
+    {
+        Query q(db);
+        ASSERT_TRUE(q.esegui(sql, {}));
+        while (q.next())
+            attese << RigaMagazzino::daRecord(q.qt().record());
     }
-    EXPECT_EQ(righe, 2);
-    EXPECT_FALSE(n.passo());
+    ASSERT_EQ(attese.size(), 2);
+    std::optional<IstruzioneNativa> n;
+    std::optional<IstruzionePostgres> p;
+    if (server)
+        p.emplace(db, sql);
+    else
+        n.emplace(db, sql);
+    for (int i = 0; i < attese.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(server ? p->passo() : n->passo());
+        const RigaMagazzino &qt = attese.at(i);
+        const RigaMagazzino letta = server ? RigaMagazzino::daPostgres(*p) : RigaMagazzino::daNativa(*n);
+        EXPECT_EQ(letta.valori(), qt.valori());
+        EXPECT_EQ(letta.statoRigo.isNull(), qt.statoRigo.isNull());
+    }
+    EXPECT_FALSE(server ? p->passo() : n->passo());
 }
 
 TEST_P(Numerazione, MovimentoAutomatico)

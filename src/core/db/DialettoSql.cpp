@@ -9,6 +9,7 @@
 #include "core/db/ProtezioneDb.h"
 
 #include <QCryptographicHash>
+#include <QHash>
 #include <QMessageAuthenticationCode>
 
 #include <QSqlQuery>
@@ -803,7 +804,10 @@ QString DialettoPostgres::nomeFisico(const QString &nome)
     return testa + QLatin1Char('_') + QString::fromLatin1(impronta);
 }
 
-QString DialettoPostgres::sql(const QString &testo) const
+namespace {
+
+// Quoted names folded as the server stores them; string literals left as they stand.
+QString riscriviPerPostgres(const QString &testo)
 {
     QString out;
     out.reserve(testo.size());
@@ -841,13 +845,27 @@ QString DialettoPostgres::sql(const QString &testo) const
                 }
                 nome += testo.at(i++);
             }
-            out += id(nomeFisico(nome));
+            out += DialettoSql::id(DialettoPostgres::nomeFisico(nome));
         } else {
             out += c;
             ++i;
         }
     }
     return out;
+}
+
+} // namespace
+
+QString DialettoPostgres::sql(const QString &testo) const
+{
+    // A save sends the same few texts again and again (each row's statement, a COPY's header):
+    // each is rewritten once. Bounded, for texts that carry lists of values.
+    thread_local QHash<QString, QString> fatti;
+    if (const auto it = fatti.constFind(testo); it != fatti.constEnd())
+        return *it;
+    if (fatti.size() >= 512)
+        fatti.clear();
+    return fatti.insert(testo, riscriviPerPostgres(testo)).value();
 }
 
 QString DialettoPostgres::tipoPostgres(const Colonna &c)

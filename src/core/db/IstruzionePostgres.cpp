@@ -12,8 +12,11 @@
 #include <QDebug>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QTime>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <limits>
 
@@ -50,6 +53,38 @@ int cifreData(const char *p, int n)
         v = v * 10 + (p[i] - '0');
     }
     return v;
+}
+
+// A number in the server's text form, whatever the C library's locale: the program runs with the
+// user's, where the decimal separator may be a comma.
+double decimale(const char *t)
+{
+    double v = 0;
+    const auto [fine, esito] = std::from_chars(t, t + std::strlen(t), v);
+    (void) fine;
+    return esito == std::errc() ? v : QByteArrayView(t).toDouble();
+}
+
+// "yyyy-MM-dd" alone; an invalid date otherwise.
+QDate giornoIso(const char *t, int n)
+{
+    if (n != 10 || t[4] != '-' || t[7] != '-')
+        return {};
+    const int a = cifreData(t, 4), m = cifreData(t + 5, 2), g = cifreData(t + 8, 2);
+    return a > 0 && m >= 0 && g >= 0 ? QDate(a, m, g) : QDate();
+}
+
+// "yyyy-MM-dd HH:mm:ss" alone (no fraction, no zone), as Qt's ISO reading gives it; an invalid
+// value otherwise.
+QDateTime momentoIso(const char *t, int n)
+{
+    if (n != 19 || t[10] != ' ' || t[13] != ':' || t[16] != ':')
+        return {};
+    const QDate d = giornoIso(t, 10);
+    const int h = cifreData(t + 11, 2), mi = cifreData(t + 14, 2), se = cifreData(t + 17, 2);
+    if (!d.isValid() || h < 0 || h > 23 || mi < 0 || mi > 59 || se < 0 || se > 59)
+        return {};
+    return QDateTime(d, QTime(h, mi, se));
 }
 
 // "?" placeholders numbered as the server wants them ($1, $2...), string literals and quoted
@@ -143,7 +178,18 @@ bool IstruzionePostgres::prepara(const QString &sql)
         errore(QStringLiteral("nessuna connessione PostgreSQL"), {});
         return false;
     }
-    m_testo = segnapostiNumerati(m_db.dialetto().sql(sql), m_parametri);
+    // The same statements come again at every save: each text is made ready for the server once.
+    thread_local QHash<QString, std::pair<QByteArray, int>> pronti;
+    auto it = pronti.constFind(sql);
+    if (it == pronti.constEnd()) {
+        if (pronti.size() >= 512)
+            pronti.clear();
+        int n = 0;
+        QByteArray testo = segnapostiNumerati(m_db.dialetto().sql(sql), n);
+        it = pronti.insert(sql, {testo, n});
+    }
+    m_testo = it->first;
+    m_parametri = it->second;
     m_valori.assign(size_t(m_parametri), {});
     m_nulli.assign(size_t(m_parametri), true);
     m_preparata = true;
@@ -270,10 +316,18 @@ bool IstruzionePostgres::invia()
 
 void IstruzionePostgres::chiudiRisultato()
 {
+    if (m_tenuto) {
+        for (pg_result *p : m_parti)
+            pq().PQclear(p);
+        m_parti.clear();
+        m_riga = nullptr;
+        m_tenuto = false;
+    }
     if (m_riga) {
         pq().PQclear(m_riga);
         m_riga = nullptr;
     }
+    m_r = 0;
     if (m_inviata && !m_finita && m_conn) {
         // What is left of the result is read and dropped: the connection is free again.
         while (PGresult *r = pq().PQgetResult(m_conn))
@@ -284,6 +338,20 @@ void IstruzionePostgres::chiudiRisultato()
 
 bool IstruzionePostgres::passo()
 {
+    if (m_tenuto) {
+        // A result kept from a queue: its rows in turn, whatever parts it came in.
+        ++m_r;
+        while (m_parte < m_parti.size() && m_r >= pq().PQntuples(m_parti[m_parte])) {
+            ++m_parte;
+            m_r = 0;
+        }
+        if (m_parte < m_parti.size()) {
+            m_riga = m_parti[m_parte];
+            return true;
+        }
+        chiudiRisultato();
+        return false;
+    }
     if (m_fallita || m_finita)
         return false;
     if (!m_inviata && !invia())
@@ -321,6 +389,26 @@ bool IstruzionePostgres::passo()
         chiudiRisultato();
         return false;
     }
+}
+
+void IstruzionePostgres::tieni(pg_result *r)
+{
+    if (!m_tenuto) {
+        chiudiRisultato();
+        m_inviata = true;
+        m_finita = true;
+        const int n = pq().PQnfields(r);
+        m_tipi.resize(size_t(n));
+        for (int c = 0; c < n; ++c)
+            m_tipi[size_t(c)] = pq().PQftype(r, c);
+        m_tenuto = true;
+        m_parte = 0;
+        m_r = -1;
+    }
+    m_parti.push_back(r);
+    m_riga = m_parti.front();
+    const char *righe = pq().PQcmdTuples(r);
+    m_interessate = righe && *righe ? std::atoi(righe) : 0;
 }
 
 bool IstruzionePostgres::esegui()
@@ -379,21 +467,21 @@ IstruzionePostgres::Tipo IstruzionePostgres::tipo(int c) const
 
 bool IstruzionePostgres::nullo(int c) const
 {
-    return !m_riga || c < 0 || c >= int(m_tipi.size()) || pq().PQgetisnull(m_riga, 0, c);
+    return !m_riga || m_r < 0 || c < 0 || c >= int(m_tipi.size()) || pq().PQgetisnull(m_riga, m_r, c);
 }
 
 qint64 IstruzionePostgres::intero(int c) const
 {
     if (nullo(c))
         return 0;
-    const char *t = pq().PQgetvalue(m_riga, 0, c);
+    const char *t = pq().PQgetvalue(m_riga, m_r, c);
     if (m_tipi[size_t(c)] == OidBool)
         return *t == 't' ? 1 : 0;
     switch (tipo(c)) {
     case TipoIntero:
         return std::strtoll(t, nullptr, 10);
     case TipoDecimale: {
-        const double d = std::strtod(t, nullptr);
+        const double d = decimale(t);
         if (!(d >= -9.2e18 && d <= 9.2e18))
             return 0;
         return qint64(d);
@@ -407,14 +495,14 @@ double IstruzionePostgres::numero(int c) const
 {
     if (nullo(c))
         return 0;
-    const char *t = pq().PQgetvalue(m_riga, 0, c);
+    const char *t = pq().PQgetvalue(m_riga, m_r, c);
     switch (tipo(c)) {
     case TipoIntero:
         if (m_tipi[size_t(c)] == OidBool)
             return *t == 't' ? 1 : 0;
         return double(std::strtoll(t, nullptr, 10));
     case TipoDecimale:
-        return std::strtod(t, nullptr);
+        return decimale(t);
     default:
         return valore(c).toDouble();
     }
@@ -424,7 +512,7 @@ QByteArrayView IstruzionePostgres::utf8(int c) const
 {
     if (nullo(c))
         return {};
-    return QByteArrayView(pq().PQgetvalue(m_riga, 0, c), pq().PQgetlength(m_riga, 0, c));
+    return QByteArrayView(pq().PQgetvalue(m_riga, m_r, c), pq().PQgetlength(m_riga, m_r, c));
 }
 
 QString IstruzionePostgres::testo(int c) const
@@ -454,10 +542,10 @@ QDate IstruzionePostgres::data(int c) const
 
 QVariant IstruzionePostgres::valore(int c) const
 {
-    if (!m_riga || c < 0 || c >= int(m_tipi.size()))
+    if (!m_riga || m_r < 0 || c < 0 || c >= int(m_tipi.size()))
         return {};
     const unsigned tipoColonna = m_tipi[size_t(c)];
-    if (pq().PQgetisnull(m_riga, 0, c)) {
+    if (pq().PQgetisnull(m_riga, m_r, c)) {
         switch (tipoColonna) {
         case OidBool:
             return QVariant(QMetaType::fromType<bool>());
@@ -481,7 +569,7 @@ QVariant IstruzionePostgres::valore(int c) const
             return QVariant(QMetaType::fromType<QString>());
         }
     }
-    const char *t = pq().PQgetvalue(m_riga, 0, c);
+    const char *t = pq().PQgetvalue(m_riga, m_r, c);
     switch (tipoColonna) {
     case OidBool:
         return QVariant(*t == 't');
@@ -496,10 +584,16 @@ QVariant IstruzionePostgres::valore(int c) const
     case OidFloat4:
     case OidFloat8:
     case OidNumeric:
-        return QVariant(std::strtod(t, nullptr));
+        return QVariant(decimale(t));
     case OidDate:
+        if (const QDate d = giornoIso(t, pq().PQgetlength(m_riga, m_r, c)); d.isValid())
+            return QVariant(d);
         return QVariant(QDate::fromString(QString::fromLatin1(t), Qt::ISODate));
     case OidTimestamp:
+        // The session's ISO form read digit by digit: the general parser costs more than the rest
+        // of a header's read.
+        if (const QDateTime d = momentoIso(t, pq().PQgetlength(m_riga, m_r, c)); d.isValid())
+            return QVariant(d);
         return QVariant(QDateTime::fromString(QString::fromLatin1(t), Qt::ISODate));
     case OidTimestamptz:
         return QVariant(QDateTime::fromString(QString::fromLatin1(t), Qt::ISODate).toLocalTime());
@@ -598,9 +692,24 @@ int FilaPostgres::righeInteressate(int voce) const
     return voce >= 0 && voce < int(m_righe.size()) ? m_righe[size_t(voce)] : 0;
 }
 
+IstruzionePostgres &FilaPostgres::risultato(int voce)
+{
+    if (voce < 0 || voce >= int(m_eseguite.size())) {
+        // A statement that never ran: no rows.
+        m_eseguite.push_back(std::make_unique<IstruzionePostgres>(m_db));
+        m_eseguite.back()->m_inviata = true;
+        m_eseguite.back()->m_finita = true;
+        m_righe.resize(m_eseguite.size(), 0);
+        return *m_eseguite.back();
+    }
+    return *m_eseguite[size_t(voce)];
+}
+
 bool FilaPostgres::esegui()
 {
     m_righe.assign(m_voci.size(), 0);
+    m_eseguite.clear();
+    m_fallita = -1;
     // A statement refused before it is sent (a text holding a NUL, a test's fault) fails where
     // it stands: those before it still run, none after it.
     size_t n = 0;
@@ -617,8 +726,18 @@ bool FilaPostgres::esegui()
             m_db.impostaErrore(ErroreTestoConNul(q.m_sql, q.m_segnapostoNul));
         else if (ok && !q.m_preparata)
             q.errore(QStringLiteral("nessuna connessione PostgreSQL"), {});
+        if (ok)
+            m_fallita = int(n);
         ok = false;
     }
+    // What did not run reads as no rows, and is never sent afterwards.
+    for (auto &q : m_voci) {
+        if (!q->m_tenuto) {
+            q->m_finita = true;
+            q->m_inviata = true;
+        }
+    }
+    m_eseguite = std::move(m_voci);
     m_voci.clear();
     return ok;
 }
@@ -645,69 +764,95 @@ void FilaPostgres::erroreServer(IstruzionePostgres &q, const pg_result *r)
                         q.m_sql);
 }
 
+bool FilaPostgres::leggi(PGconn *conn, size_t i, PGresult *r, bool ok)
+{
+    switch (r ? pq().PQresultStatus(r) : PGRES_FATAL_ERROR) {
+    case PGRES_COMMAND_OK: {
+        const char *righe = pq().PQcmdTuples(r);
+        m_righe[i] = righe && *righe ? std::atoi(righe) : 0;
+        pq().PQclear(r);
+        return ok;
+    }
+    case PGRES_SINGLE_TUPLE:
+        // Row by row when the connection was left in single-row mode by a read before the queue
+        // (libpq keeps that mode for the first statement of a pipeline): gathered all the same.
+        for (; r && pq().PQresultStatus(r) == PGRES_SINGLE_TUPLE; r = pq().PQgetResult(conn))
+            m_voci[i]->tieni(r);
+        return leggi(conn, i, r, ok);
+    case PGRES_TUPLES_OK:
+        // Kept for risultato().
+        m_voci[i]->tieni(r);
+        m_righe[i] = m_voci[i]->righeInteressate();
+        return ok;
+    case PGRES_PIPELINE_ABORTED:
+        pq().PQclear(r);
+        return false;
+    default:
+        if (ok) {
+            erroreServer(*m_voci[i], r);
+            m_fallita = int(i);
+        }
+        if (r)
+            pq().PQclear(r);
+        return false;
+    }
+}
+
 bool FilaPostgres::inFila(size_t n)
 {
     if (n == 0)
         return true;
     PGconn *conn = IstruzionePostgres::connessione(m_db);
-    const auto unaAllaVolta = [&] {
-        for (size_t i = 0; i < n; ++i) {
-            if (!m_voci[i]->esegui())
-                return false;
-            m_righe[i] = m_voci[i]->righeInteressate();
-        }
-        return true;
-    };
-    if (!conn || !pq().PQenterPipelineMode)
-        return unaAllaVolta();
     // What is left of a read through Qt's driver is dropped first, as the driver itself drops
     // it when it runs the next statement.
     while (PGresult *r = pq().PQgetResult(conn))
         pq().PQclear(r);
-    if (!pq().PQenterPipelineMode(conn))
-        return unaAllaVolta();
+    const auto invia = [&](size_t i) {
+        IstruzionePostgres &q = *m_voci[i];
+        ContaIstruzione();
+        std::vector<const char *> valori(size_t(q.m_parametri), nullptr);
+        for (size_t v = 0; v < valori.size(); ++v)
+            valori[v] = q.m_nulli[v] ? nullptr : q.m_valori[v].constData();
+        if (pq().PQsendQueryParams(
+                conn, q.m_testo.constData(), q.m_parametri, nullptr, valori.data(), nullptr, nullptr, 0))
+            return true;
+        q.erroreRisultato(nullptr);
+        m_fallita = int(i);
+        return false;
+    };
+    if (!pq().PQenterPipelineMode || !pq().PQenterPipelineMode(conn)) {
+        // One at a time, each answered whole.
+        for (size_t i = 0; i < n; ++i) {
+            if (!invia(i))
+                return false;
+            const bool ok = leggi(conn, i, pq().PQgetResult(conn), true);
+            while (PGresult *resto = pq().PQgetResult(conn))
+                pq().PQclear(resto);
+            if (!ok)
+                return false;
+        }
+        return true;
+    }
     bool ok = true;
     size_t inviate = 0;
     for (; inviate < n; ++inviate) {
-        IstruzionePostgres &q = *m_voci[inviate];
-        ContaIstruzione();
-        std::vector<const char *> valori(size_t(q.m_parametri), nullptr);
-        for (size_t i = 0; i < valori.size(); ++i)
-            valori[i] = q.m_nulli[i] ? nullptr : q.m_valori[i].constData();
-        if (!pq().PQsendQueryParams(
-                conn, q.m_testo.constData(), q.m_parametri, nullptr, valori.data(), nullptr, nullptr, 0)) {
-            q.erroreRisultato(nullptr);
+        if (!invia(inviate)) {
             ok = false;
             break;
         }
     }
     if (inviate > 0 && !pq().PQpipelineSync(conn) && ok) {
         m_voci[inviate - 1]->erroreRisultato(nullptr);
+        m_fallita = int(inviate - 1);
         ok = false;
     }
     // The results in order, each closed by a null one; a statement after a failure comes back
     // as not run.
     for (size_t i = 0; i < inviate; ++i) {
         PGresult *r = pq().PQgetResult(conn);
-        switch (r ? pq().PQresultStatus(r) : PGRES_FATAL_ERROR) {
-        case PGRES_COMMAND_OK:
-        case PGRES_TUPLES_OK: {
-            const char *righe = pq().PQcmdTuples(r);
-            m_righe[i] = righe && *righe ? std::atoi(righe) : 0;
-            break;
-        }
-        case PGRES_PIPELINE_ABORTED:
-            ok = false;
-            break;
-        default:
-            if (ok)
-                erroreServer(*m_voci[i], r);
-            ok = false;
-            break;
-        }
+        ok = leggi(conn, i, r, ok);
         if (!r)
             break;
-        pq().PQclear(r);
         while (PGresult *resto = pq().PQgetResult(conn))
             pq().PQclear(resto);
     }

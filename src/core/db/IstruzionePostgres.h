@@ -90,6 +90,8 @@ public:
 private:
     friend class FilaPostgres;
     bool invia();
+    // Keeps a result (a queue's answer, whole or a part of it): passo() then walks its rows.
+    void tieni(pg_result *r);
     void chiudiRisultato();
     void errore(const QString &testo, const QString &stato);
     void erroreRisultato(const pg_result *r);
@@ -101,7 +103,11 @@ private:
     int m_parametri = 0;
     std::vector<QByteArray> m_valori;
     std::vector<bool> m_nulli;
-    pg_result *m_riga = nullptr;  // the current row
+    pg_result *m_riga = nullptr; // the current row, or a whole result kept
+    int m_r = 0;                 // the current row's place in m_riga
+    bool m_tenuto = false;       // m_riga is one of m_parti, a result kept whole
+    std::vector<pg_result *> m_parti;
+    size_t m_parte = 0;
     std::vector<unsigned> m_tipi; // column type ids of the result
     bool m_preparata = false;
     bool m_inviata = false;
@@ -143,6 +149,7 @@ private:
 // fails is recorded on the database as a statement of IstruzionePostgres is, and the server runs
 // none after it: the transaction is then failed, and the caller rolls it back as after any failed
 // statement. The connection is back in its usual mode when esegui() returns, failed or not.
+// The rows each statement returned are kept until the next esegui().
 class FilaPostgres
 {
 public:
@@ -160,14 +167,22 @@ public:
     int quante() const { return int(m_voci.size()); }
     // Runs everything queued; false at the first statement that failed. The queue is emptied.
     [[nodiscard]] bool esegui();
+    // The place of the statement that failed in the last esegui(), -1 when none did.
+    int fallita() const { return m_fallita; }
     // The rows the statement at `voce` changed in the last esegui() (0 when it did not run).
     int righeInteressate(int voce) const;
+    // The rows the statement at `voce` returned in the last esegui(), read with passo() and the
+    // readers of IstruzionePostgres; none when it did not run.
+    IstruzionePostgres &risultato(int voce);
 
 private:
     [[nodiscard]] bool inFila(size_t n);
+    [[nodiscard]] bool leggi(pg_conn *conn, size_t i, pg_result *r, bool ok);
     void erroreServer(IstruzionePostgres &q, const pg_result *r);
 
     DatabaseAzienda &m_db;
     std::vector<std::unique_ptr<IstruzionePostgres>> m_voci;
+    std::vector<std::unique_ptr<IstruzionePostgres>> m_eseguite;
     std::vector<int> m_righe;
+    int m_fallita = -1;
 };

@@ -34,6 +34,7 @@ bool carica(Funzioni &f)
     prendi(f.PQgetlength, "PQgetlength");
     prendi(f.PQgetvalue, "PQgetvalue");
     prendi(f.PQnfields, "PQnfields");
+    prendi(f.PQntuples, "PQntuples");
     prendi(f.PQputCopyData, "PQputCopyData");
     prendi(f.PQputCopyEnd, "PQputCopyEnd");
     prendi(f.PQresultErrorField, "PQresultErrorField");

@@ -21,6 +21,7 @@ struct Funzioni
     decltype(&::PQgetlength) PQgetlength;
     decltype(&::PQgetvalue) PQgetvalue;
     decltype(&::PQnfields) PQnfields;
+    decltype(&::PQntuples) PQntuples;
     decltype(&::PQputCopyData) PQputCopyData;
     decltype(&::PQputCopyEnd) PQputCopyEnd;
     decltype(&::PQresultErrorField) PQresultErrorField;

@@ -385,6 +385,59 @@ TEST_P(AziendaEsempioTest, StoricoEDistinteComeIRegistri)
     }
 }
 
+// Every numbering counter is at the last document the sample ships under its key and series, so
+// a new document takes the next number and date.
+TEST_P(AziendaEsempioTest, NumerazioniAllUltimoDocumento)
+{
+    const struct
+    {
+        const char *chiave, *tabella;
+    } tipi[] = {{"FI", "Fatture"},
+                {"DT", "Documenti di trasporto"},
+                {"IC", "Impegni da Clienti"},
+                {"PC", "Preventivi"},
+                {"OF", "Ordini a Fornitori"}};
+    int documenti = 0;
+    for (const auto &t : tipi) {
+        // series -> "number date" of its last document.
+        QMap<QString, QString> ultimi;
+        {
+            Query q(db);
+            ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"Serie\", \"Numero\", \"data\" FROM \"%1\"")
+                                     .arg(QString::fromLatin1(t.tabella)),
+                                 {}));
+            QMap<QString, std::pair<qint64, QDate>> massimi;
+            while (q.next()) {
+                ++documenti;
+                auto &m = massimi[q.testo(QStringLiteral("Serie")).trimmed().toUpper()];
+                const auto n = qint64(q.numero(QStringLiteral("Numero")));
+                if (n > m.first)
+                    m = {n, q.data(QStringLiteral("data")).date()};
+            }
+            for (auto i = massimi.cbegin(); i != massimi.cend(); ++i)
+                ultimi.insert(i.key(), QStringLiteral("%1 %2").arg(i->first).arg(i->second.toString(Qt::ISODate)));
+        }
+        QMap<QString, QString> contatori;
+        Query q(db);
+        ASSERT_TRUE(
+            q.esegui(QStringLiteral("SELECT * FROM \"Numerazione Progressiva\" WHERE \"Tipo di Documento\" = ?"),
+                     {QString::fromLatin1(t.chiave)}));
+        while (q.next())
+            contatori.insert(q.testo(QStringLiteral("Serie")).trimmed().toUpper(),
+                             QStringLiteral("%1 %2")
+                                 .arg(qint64(q.numero(QStringLiteral("Numero Documento"))))
+                                 .arg(q.data(QStringLiteral("Data Documento")).date().toString(Qt::ISODate)));
+        const auto testo = [](const QMap<QString, QString> &m) {
+            QStringList r;
+            for (auto i = m.cbegin(); i != m.cend(); ++i)
+                r << QStringLiteral("'%1' %2").arg(i.key(), i.value());
+            return r.join(QStringLiteral(", ")).toStdString();
+        };
+        EXPECT_EQ(testo(contatori), testo(ultimi)) << t.chiave;
+    }
+    EXPECT_GE(documenti, 10);
+}
+
 CORVELLA_SU_ENTRAMBI_I_MOTORI(AziendaEsempioTest);
 
 } // namespace

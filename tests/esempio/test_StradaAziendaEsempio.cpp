@@ -277,7 +277,9 @@ TEST_P(StradaAziendaEsempio, DalPreventivoAlCaricoAMano)
     EXPECT_EQ(progressivo("Quantità Scarichi"), 12);
 
     DocumentoVendita fattura(sdb(), QStringLiteral("FATTURA DIFFERITA"), 7);
-    ASSERT_EQ(fattura.carica(1, QString()), DocumentoVendita::EsitoCaricamento::Caricato);
+    // The number after the sample's last invoice.
+    ASSERT_EQ(dati.numero, 106);
+    ASSERT_EQ(fattura.carica(dati.numero, QString()), DocumentoVendita::EsitoCaricamento::Caricato);
     ASSERT_TRUE(fattura.calcolaTotali());
     // 12 at 5.90 less nothing: 70.80 plus 22 % VAT.
     EXPECT_EQ(fattura.totali().totaleDocumento.testo(2), QStringLiteral("86.38"));

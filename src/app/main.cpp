@@ -16,6 +16,8 @@
 #include "production/ui/RegistrazioneFinestre.h"
 #include "receivables/ui/RegistrazioneFinestre.h"
 #include "reports/ui/RegistrazioneFinestre.h"
+#include "shell/BarraComandi.h"
+#include "shell/TabellaComandi.h"
 #include "shell/frmCorvella.h"
 #include "shell/ui/AspettoProgramma.h"
 #include "shell/ui/RegistrazioneFinestre.h"
@@ -62,6 +64,9 @@ std::jthread caricaEstensioni()
         const QString nome = QStringLiteral("corvella_estensioni");
         (void) QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
         QSqlDatabase::removeDatabase(nome);
+        // The tables the command bars are built from, read once for the program's life.
+        (void) TabellaComandi::comandi();
+        (void) BarraComandi::iconaDi(QString());
     });
 }
 
@@ -82,8 +87,9 @@ int main(int argc, char **argv)
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         bus = std::jthread([] { (void) QDBusConnection::sessionBus(); });
     // The main window's construction opens the active company's file ahead (which loads the
-    // SQLite driver) and its tool bars read the first pictures (which loads Qt's picture plugins):
-    // both plugin sets are loaded here on another core, while the windows are registered.
+    // SQLite driver), builds its command bars from two tables read from the program's resources
+    // and reads the first pictures (which loads Qt's picture plugins): all of it is loaded here on
+    // another core, while the windows are registered.
     std::jthread estensioni = caricaEstensioni();
     QApplication::setOrganizationName(QStringLiteral("Corvella"));
     QApplication::setApplicationName(QStringLiteral("Corvella"));

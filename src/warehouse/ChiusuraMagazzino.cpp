@@ -32,6 +32,20 @@ QVariant campoAzienda(DatabaseAzienda &db, const char *colonna)
     return q.valore(0);
 }
 
+// Every group of the grouped reads joins one item row. A server takes its fields as they are, with
+// no aggregate, once the item copy's whole key is among the groups (the workstation is the same in
+// every row: no group changes); aggregates cost it a comparison of each text without case at every
+// row, twice over in a parallel plan.
+bool unArticoloSulServer(const DatabaseAzienda &db)
+{
+    return db.motore() == MotoreDb::Postgres;
+}
+
+QString chiaveArticoloSulServer(const DatabaseAzienda &db)
+{
+    return unArticoloSulServer(db) ? QStringLiteral(", b.\"ClientName\"") : QString();
+}
+
 } // namespace
 
 QDate ChiusuraMagazzino::inizioAnnoFiscale()
@@ -163,9 +177,9 @@ bool ChiusuraMagazzino::aggiornaStoricoLIFOBak(const QString &postazione,
           QStringLiteral("SELECT %1 FROM \"Anagrafica Articoli Bak\" b INNER JOIN \"Contabile Articoli Bak\" c "
                          "ON c.\"ClientName\" = b.\"ClientName\" AND c.\"Codice Articolo\" = b.\"Codice Articolo\" "
                          "LEFT JOIN \"Depositi\" d ON d.\"Deposito\" = c.\"Deposito\" WHERE b.\"ClientName\" = ? AND "
-                         "COALESCE(d.\"Proprietà merce\", 1) <> 0 GROUP BY b.\"Codice Articolo\" ORDER BY "
+                         "COALESCE(d.\"Proprietà merce\", 1) <> 0 GROUP BY b.\"Codice Articolo\"%2 ORDER BY "
                          "b.\"Codice Articolo\"")
-              .arg(SelezioneDatiValorizzazione()),
+              .arg(SelezioneDatiValorizzazione(unArticoloSulServer(m_db)), chiaveArticoloSulServer(m_db)),
           {postazione});
     QList<StoricoLifo::RecordLIFOBak> record;
     // The item in hand told once per block of items, not once for each.
@@ -231,9 +245,10 @@ bool ChiusuraMagazzino::scriviMovimentiDepositi(const QString &postazione,
                                 "SELECT %1, c.\"Deposito\", c.\"Lotto\" FROM \"Anagrafica Articoli Bak\" b "
                                 "INNER JOIN \"Contabile Articoli Bak\" c ON c.\"ClientName\" = b.\"ClientName\" "
                                 "AND c.\"Codice Articolo\" = b.\"Codice Articolo\" WHERE b.\"ClientName\" = ? "
-                                "GROUP BY c.\"Deposito\", b.\"Codice Articolo\", c.\"Lotto\" ORDER BY "
+                                "GROUP BY c.\"Deposito\", b.\"Codice Articolo\", c.\"Lotto\"%2 ORDER BY "
                                 "c.\"Deposito\", b.\"Codice Articolo\", c.\"Lotto\"")
-                                .arg(SelezioneDatiValorizzazione()),
+                                .arg(SelezioneDatiValorizzazione(unArticoloSulServer(m_db)),
+                                     chiaveArticoloSulServer(m_db)),
                             {postazione});
     while (q.riga()) {
         const DatiValorizzazione v = q.dati();

@@ -3,7 +3,7 @@
 # when they are all present already.
 set -euo pipefail
 PACCHETTI=(
-  build-essential cmake ninja-build ccache pkg-config git clang-format
+  build-essential cmake ninja-build ccache lld pkg-config git clang-format
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libqt6sql6-sqlite libqt6sql6-psql libqt6svg6
   qt6-charts-dev libqt6serialport6-dev libgl-dev libxkbcommon-dev
   libsqlite3-dev libpq-dev libssl-dev libzip-dev zlib1g-dev libqpdf-dev qpdf libxml2-dev libxslt1-dev libxlsxwriter-dev unixodbc-dev unixodbc libsqliteodbc odbc-postgresql

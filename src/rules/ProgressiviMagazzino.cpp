@@ -1431,6 +1431,19 @@ bool ApplicaRigheAProgressivi(DatabaseAzienda &db,
         const QString elencoPosti = QLatin1Char('{') + posti.join(QLatin1Char(',')) + QLatin1Char('}');
         valoriSql = {RigheJson(db, chiaviTotali() + colonneTotali, valoriTotali), elencoPosti, elencoPosti};
     }
+    // A write by place answers how many rows it found: one that finds fewer than the locked read
+    // gave (a row moved since) fails the transaction instead of losing a stock change.
+    const auto scrittoPerPosti = [&](const QString &sql, qint64 attesiArticoli) {
+        Query &q = istruzionePreparata(db, sql);
+        if (!eseguiPreparata(db, q, valoriSql))
+            return false;
+        const bool trovati = q.next() && q.valore(0).toLongLong() == qint64(totali.size())
+                             && (attesiArticoli < 0 || q.valore(1).toLongLong() == attesiArticoli);
+        q.qt().finish();
+        if (!trovati)
+            db.impostaErrore({ErroreDb::ErroreGenerico, QStringLiteral("a stock row or item moved before its write")});
+        return trovati;
+    };
     // A document's few keys: both tables in one statement, one round trip (two tables, so the
     // two updates never meet a row of each other's).
     if (!valori.isEmpty() && pochi) {
@@ -1455,13 +1468,20 @@ bool ApplicaRigheAProgressivi(DatabaseAzienda &db,
         for (const auto &r : articoli)
             if (r.scritto)
                 postiArticoli << QLatin1Char('"') + r.posto + QLatin1Char('"');
+        // Those written by place are counted where they stand (the statement's snapshot, before
+        // its own update): one left unwritten because it holds these values already still counts.
+        QString contati;
         if (!postiArticoli.contains(QStringLiteral("\"\""))) {
-            articoliSql += QStringLiteral(" AND \"Anagrafica Articoli\".\"ctid\" = ANY (ARRAY(SELECT unnest(CAST(? AS "
-                                          "tid[]))))");
-            valoriSql << QLatin1Char('{') + postiArticoli.join(QLatin1Char(',')) + QLatin1Char('}');
+            const QString posti = QStringLiteral("ANY (ARRAY(SELECT unnest(CAST(? AS tid[]))))");
+            articoliSql += QStringLiteral(" AND \"Anagrafica Articoli\".\"ctid\" = ") + posti;
+            contati = QStringLiteral(", (SELECT COUNT(*) FROM \"Anagrafica Articoli\" WHERE \"ctid\" = %1)").arg(posti);
+            const QString elencoPosti = QLatin1Char('{') + postiArticoli.join(QLatin1Char(',')) + QLatin1Char('}');
+            valoriSql << elencoPosti << elencoPosti;
         }
-        const QString sql = QStringLiteral("WITH totali AS (%1) %2").arg(totaliSql, articoliSql);
-        return concludi(eseguiPreparata(db, istruzionePreparata(db, sql), valoriSql));
+        const QString sql = QStringLiteral("WITH totali AS (%1 RETURNING 1), articoli AS (%2) SELECT (SELECT COUNT(*) "
+                                           "FROM totali)%3")
+                                .arg(totaliSql, articoliSql, contati);
+        return concludi(scrittoPerPosti(sql, contati.isEmpty() ? -1 : qint64(postiArticoli.size())));
     }
     if (copiaTotali) {
         // The values as the lists would give them, each date converted once (a ledger spans few days).
@@ -1496,7 +1516,8 @@ bool ApplicaRigheAProgressivi(DatabaseAzienda &db,
         }
         ok = a.applica();
     } else if (pochi) {
-        ok = eseguiPreparata(db, istruzionePreparata(db, totaliSql), valoriSql);
+        ok = scrittoPerPosti(QStringLiteral("WITH totali AS (%1 RETURNING 1) SELECT COUNT(*) FROM totali").arg(totaliSql),
+                             -1);
     } else {
         ok = aggiornaInBlocco(db, QStringLiteral("Contabile Articoli"), chiaviTotali(), colonneTotali, valoriTotali);
     }

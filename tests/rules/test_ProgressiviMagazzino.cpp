@@ -510,6 +510,63 @@ TEST_P(Progressivi, InBloccoLeRigheDiMagazzinoPrimaDegliArticoli)
     EXPECT_DOUBLE_EQ(numero(QStringLiteral("Quantità Scarichi"), QStringLiteral("A2")), 1);
 }
 
+// A server writes a document's stock rows and items back by the place its locked read found
+// them at. A row that has moved from there by the write (here moved by hand, on the same
+// connection, just before it) fails the block instead of losing the change silently.
+TEST_P(Progressivi, InBloccoUnaRigaSpostataPrimaDellaScritturaFallisce)
+{
+    if (GetParam() != MotoreDb::Postgres)
+        GTEST_SKIP() << "rows are written by their place on a server only";
+    causaliAcquistoVendita();
+    articolo(QStringLiteral("A1"));
+    articolo(QStringLiteral("A2"));
+    esegui(QStringLiteral("INSERT INTO \"Contabile Articoli\" (\"Deposito\", \"Codice Articolo\", \"Lotto\", "
+                          "\"Quantità Scarichi\") VALUES ('000001', 'A1', '', 4), ('000001', 'A2', '', 1)"));
+    const QList<RigaMagazzino> vendite{riga(QStringLiteral("002"), QStringLiteral("A1"), 2, 20),
+                                       riga(QStringLiteral("002"), QStringLiteral("A2"), 1, 10)};
+    const struct
+    {
+        const char *nome;
+        const char *sposta; // rewrites a row with its own values: a new version, elsewhere
+    } casi[]
+        = {{"stock row", "UPDATE \"Contabile Articoli\" SET \"Lotto\" = \"Lotto\" WHERE \"Codice Articolo\" = 'A2'"},
+           {"item",
+            "UPDATE \"Anagrafica Articoli\" SET \"Peso Lordo\" = \"Peso Lordo\" WHERE \"Codice Articolo\" = 'A2'"}};
+    const auto prima = stato();
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        bool spostata = false;
+        ImpostaGuastoDiProva([&](const QString &sql) {
+            if (!spostata && sql.contains(QStringLiteral("\"ctid\" = ANY"))) {
+                spostata = true;
+                Query q(db);
+                spostata = q.esegui(QString::fromUtf8(c.sposta), {}) && q.righeInteressate() == 1;
+            }
+            return false;
+        });
+        DestinazioneProgressivi dove;
+        dove.token = 7;
+        bool riuscito = true;
+        {
+            TransazioneAzienda tr(db);
+            riuscito = ApplicaMovimentiAProgressivi(db, vendite, false, dove);
+        }
+        ImpostaGuastoDiProva({});
+        EXPECT_TRUE(spostata);
+        EXPECT_FALSE(riuscito);
+        EXPECT_EQ(stato().first, prima.first);
+        avvisi.voci.clear();
+    }
+    // Left in place, the same block is written.
+    TransazioneAzienda tr(db);
+    DestinazioneProgressivi dove;
+    dove.token = 7;
+    ASSERT_TRUE(ApplicaMovimentiAProgressivi(db, vendite, false, dove));
+    ASSERT_TRUE(tr.commit());
+    EXPECT_DOUBLE_EQ(numero(QStringLiteral("Quantità Scarichi"), QStringLiteral("A1")), 6);
+    EXPECT_DOUBLE_EQ(numero(QStringLiteral("Quantità Scarichi"), QStringLiteral("A2")), 2);
+}
+
 // A statement that fails anywhere in a block: false, the error shown once, and the caller's
 // rollback leaves every table as it was.
 TEST_P(Progressivi, UnGuastoInBloccoNonLasciaNullaEDiceLErroreUnaVolta)

@@ -61,6 +61,9 @@
 #ifdef __GLIBC__
 #    include <malloc.h>
 #endif
+#ifdef Q_OS_LINUX
+#    include <sys/mman.h>
+#endif
 
 namespace {
 frmCorvella *g_istanza = nullptr;
@@ -155,9 +158,12 @@ private:
 // with the display server, mapped when the window is first painted; on a virtual machine the
 // first touch of each of its thousand pages costs far more than the painting itself, and it
 // falls on the main thread. The picture is therefore made as soon as the window is shown, and
-// its pages are read on another core while the start opens the company and builds the login.
-// The reading stops at the window's first paint, or at anything that could remake the picture,
-// so that the two threads never use it together.
+// its pages are put in place on other cores while the start opens the company and builds the
+// login. Those threads never read or write the picture: each asks the kernel to fault its band
+// in (MADV_POPULATE_WRITE), which checks the range itself, so a picture freed or remade by Qt
+// meanwhile can only make the request fail, or fault in pages of whatever is mapped there by
+// then, with their contents as they were. They stop at the window's first paint or at anything
+// that could remake the picture, which has no more use for them.
 class PreparazioneImmagine final : public QObject
 {
 public:
@@ -185,16 +191,16 @@ public:
         finestra->installEventFilter(this);
         window->installEventFilter(this);
         m_ferma.store(false);
-        // A few threads, each on a band of the picture: the first paint comes soon after.
-        constexpr std::uintptr_t Pagina = 4096;
-        const std::uintptr_t primo = (inizio + Pagina - 1) & ~(Pagina - 1);
+        // A few threads, each on a band of the picture, a few dozen pages a request: the first
+        // paint comes soon after, and stops them between two requests.
+        const std::uintptr_t primo = inizio & ~(Pagina - 1);
         const std::uintptr_t banda = ((fine - primo) / Fili + Pagina - 1) & ~(Pagina - 1);
         for (std::uintptr_t da = primo; da < fine; da += banda)
             m_fili.emplace_back([this, da, a = std::min(da + banda, fine)] {
-                for (std::uintptr_t p = da; p < a; p += Pagina) {
-                    if (m_ferma.load(std::memory_order_relaxed))
+                for (std::uintptr_t p = da; p < a; p += Richiesta) {
+                    if (m_ferma.load(std::memory_order_relaxed)
+                        || !prepara(p, std::min<std::uintptr_t>(Richiesta, a - p)))
                         break;
-                    (void) *reinterpret_cast<const volatile unsigned char *>(p);
                 }
             });
     }
@@ -235,8 +241,23 @@ protected:
     }
 
 private:
+    // Faults in [da, da + n) as a write would, without touching its contents; false once the
+    // kernel refuses (the range is gone, or the kernel is older than 5.14).
+    static bool prepara(std::uintptr_t da, std::uintptr_t n)
+    {
+#ifdef Q_OS_LINUX
+        return madvise(reinterpret_cast<void *>(da), n, MADV_POPULATE_WRITE) == 0;
+#else
+        (void) da;
+        (void) n;
+        return false;
+#endif
+    }
+
     QPointer<QWidget> m_finestra;
     QPointer<QWindow> m_window;
+    static constexpr std::uintptr_t Pagina = 4096;
+    static constexpr std::uintptr_t Richiesta = 64 * Pagina;
     static constexpr std::uintptr_t Fili = 4;
     std::atomic<bool> m_ferma{false};
     std::vector<std::thread> m_fili;

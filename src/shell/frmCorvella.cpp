@@ -158,12 +158,12 @@ private:
 // with the display server, mapped when the window is first painted; on a virtual machine the
 // first touch of each of its thousand pages costs far more than the painting itself, and it
 // falls on the main thread. The picture is therefore made as soon as the window is shown, and
-// its pages are put in place on other cores while the start opens the company and builds the
-// login. Those threads never read or write the picture: each asks the kernel to fault its band
-// in (MADV_POPULATE_WRITE), which checks the range itself, so a picture freed or remade by Qt
-// meanwhile can only make the request fail, or fault in pages of whatever is mapped there by
-// then, with their contents as they were. They stop at the window's first paint or at anything
-// that could remake the picture, which has no more use for them.
+// its pages are put in place on another core while the start opens the company and builds the
+// login. That thread never reads or writes the picture: it asks the kernel to fault it in
+// (MADV_POPULATE_WRITE), which checks the range itself, so a picture freed or remade by Qt
+// meanwhile can only make a request fail, or fault in pages of whatever is mapped there by
+// then, with their contents as they were. It stops at the window's first paint or at anything
+// that could remake the picture, which has no more use for it.
 class PreparazioneImmagine final : public QObject
 {
 public:
@@ -191,8 +191,10 @@ public:
         finestra->installEventFilter(this);
         window->installEventFilter(this);
         m_ferma.store(false);
-        // A few threads, each on a band of the picture, a few dozen pages a request: the first
-        // paint comes soon after, and stops them between two requests.
+        // The kernel puts a page in place in about 3 microseconds where a thread's own first
+        // touch costs 13 on a virtual machine, so one thread, a few dozen pages a request, has
+        // the picture ready well before the first paint; a paint that comes sooner stops it
+        // between two requests.
         const std::uintptr_t primo = inizio & ~(Pagina - 1);
         const std::uintptr_t banda = ((fine - primo) / Fili + Pagina - 1) & ~(Pagina - 1);
         for (std::uintptr_t da = primo; da < fine; da += banda)
@@ -258,7 +260,7 @@ private:
     QPointer<QWindow> m_window;
     static constexpr std::uintptr_t Pagina = 4096;
     static constexpr std::uintptr_t Richiesta = 64 * Pagina;
-    static constexpr std::uintptr_t Fili = 4;
+    static constexpr std::uintptr_t Fili = 1;
     std::atomic<bool> m_ferma{false};
     std::vector<std::thread> m_fili;
 };

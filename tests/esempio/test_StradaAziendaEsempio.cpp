@@ -86,12 +86,61 @@ protected:
     }
     void TearDown() override
     {
+        if (!IsSkipped())
+            numerazioniInOrdine();
         Sessione::corrente().azienda = m_azienda;
         Sessione::corrente().IdPostazione = m_postazione;
         DbTest::TearDown();
     }
 
     DatabaseAzienda &sdb() { return Sessione::corrente().database(); }
+
+    // Whatever a road made, each numbering of the sample still runs as a firm's does: by number,
+    // the dates never go back (a document made before the sample's last one would get a higher
+    // number with an earlier date).
+    void numerazioniInOrdine()
+    {
+        const struct
+        {
+            const char *tabella, *numero, *data, *serie;
+        } numerazioni[] = {
+            {"Fatture", "Numero", "data", "Serie"},
+            {"Documenti di trasporto", "Numero", "data", "Serie"},
+            {"Impegni da Clienti", "Numero", "data", "Serie"},
+            {"Preventivi", "Numero", "data", "Serie"},
+            {"Ordini a Fornitori", "Numero", "data", "Serie"},
+            {"Distinte", "Numero Distinta", "Data Distinta", nullptr},
+            {"ODP Testate", "Numero ODP", "Data ODP", nullptr},
+        };
+        for (const auto &n : numerazioni) {
+            const QString serie = n.serie ? QStringLiteral("\"%1\"").arg(QString::fromLatin1(n.serie))
+                                          : QStringLiteral("''");
+            Query q(sdb());
+            ASSERT_TRUE(q.esegui(QStringLiteral("SELECT %1 AS s, \"%2\" AS n, \"%3\" AS d FROM \"%4\" ORDER BY 1, 2")
+                                     .arg(serie,
+                                          QString::fromUtf8(n.numero),
+                                          QString::fromUtf8(n.data),
+                                          QString::fromUtf8(n.tabella)),
+                                 {}))
+                << n.tabella;
+            QString seriePrima;
+            qint64 numeroPrima = 0;
+            QDate dataPrima;
+            while (q.next()) {
+                const QString s = q.testo(QStringLiteral("s")).trimmed().toUpper();
+                const auto numero = qint64(q.numero(QStringLiteral("n")));
+                const QDate data = q.data(QStringLiteral("d")).date();
+                if (s == seriePrima && dataPrima.isValid()) {
+                    EXPECT_GE(data, dataPrima) << n.tabella << " '" << s.toStdString() << "' " << numero << " del "
+                                               << data.toString(Qt::ISODate).toStdString() << " dopo " << numeroPrima
+                                               << " del " << dataPrima.toString(Qt::ISODate).toStdString();
+                }
+                seriePrima = s;
+                numeroPrima = numero;
+                dataPrima = data;
+            }
+        }
+    }
 
     // A column of the company record, as the windows propose it.
     QString azienda(const char *colonna)
@@ -160,7 +209,7 @@ protected:
                                   data.toString(QStringLiteral("dd/MM/yyyy")),
                                   QStringLiteral("1"),
                                   QString(),
-                                  QStringLiteral("03/02/2026"),
+                                  QStringLiteral("07/12/2026"),
                                   causale,
                                   QString(),
                                   QStringLiteral("RIFERIMENTI INTERNI")}}));
@@ -186,14 +235,15 @@ protected:
         EXPECT_EQ(d->testata().numero, numero);
     }
 
-    // Quote 1 for 12 wrenches, its commitment, and two DDTs fulfilling it (7, then 5).
+    // Quote 1 for 12 wrenches, its commitment, and two DDTs fulfilling it (7, then 5), in the
+    // December after the sample's last documents: the DDTs are 21 and 22, after its 20.
     void dalPreventivoAiDueDdt()
     {
         // Quote 1: 12 wrenches. A quote commits nothing.
         {
-            auto d = nuovo(QStringLiteral("PREVENTIVO"), QDate(2026, 2, 2));
+            auto d = nuovo(QStringLiteral("PREVENTIVO"), QDate(2026, 12, 7));
             // The expected delivery the commitment will need.
-            d->testata().dataDDT = QDate(2026, 2, 12);
+            d->testata().dataDDT = QDate(2026, 12, 11);
             rigaArticolo(*d, QStringLiteral("CH1318"), 12);
             ASSERT_TRUE(d->salva()) << avvisi.testi().join(" | ").toStdString();
         }
@@ -205,7 +255,7 @@ protected:
         s.tutteLeRighe = true;
         s.causale = azienda("Codice causale impegni");
         s.numero = 1;
-        s.dataImpegni = QStringLiteral("03/02/2026");
+        s.dataImpegni = QStringLiteral("07/12/2026");
         ASSERT_EQ(PianificaImpegniDaPreventivi(sdb(), piani, s), 1);
         {
             OpzioniGenerazione o;
@@ -219,11 +269,11 @@ protected:
         EXPECT_EQ(progressivo("Quantità Impegnato"), 12);
 
         // Two DDTs fulfil it: 7, then the 5 left. Each unloads and takes its part off the committed.
-        ddtDaImpegno(1, QDate(2026, 2, 5), 7);
+        ddtDaImpegno(21, QDate(2026, 12, 9), 7);
         nienteDetto("primo DDT");
         EXPECT_EQ(progressivo("Quantità Impegnato"), 5);
         EXPECT_EQ(progressivo("Quantità Scarichi"), 7);
-        ddtDaImpegno(2, QDate(2026, 2, 10), 5);
+        ddtDaImpegno(22, QDate(2026, 12, 11), 5);
         nienteDetto("secondo DDT");
         EXPECT_EQ(progressivo("Quantità Impegnato"), 0);
         EXPECT_EQ(progressivo("Quantità Scarichi"), 12);
@@ -256,11 +306,11 @@ TEST_P(StradaAziendaEsempio, DalPreventivoAlCaricoAMano)
 
     // The deferred invoice of both DDTs, planned as its window does: no stock moves again.
     SelezioneDDTDaFatturare sel;
-    sel.daData = QDate(2026, 2, 1);
-    sel.aData = QDate(2026, 2, 28);
+    sel.daData = QDate(2026, 12, 1);
+    sel.aData = QDate(2026, 12, 31);
     DatiFattureDifferite dati;
     dati.causale = azienda("Codice causale fatture diff");
-    dati.data = QStringLiteral("27/02/2026");
+    dati.data = QStringLiteral("14/12/2026");
     dati.numero = TrovaNumeroFattura(sdb(), QString());
     const auto piano = PianificaFattureDifferite(sdb(), sel, dati);
     ASSERT_TRUE(piano);
@@ -308,8 +358,8 @@ TEST_P(StradaAziendaEsempio, DalPreventivoAlCaricoAMano)
     // the DDT's destination, and the wrenches of each.
     {
         EsportazioneFilconad::Selezione s;
-        s.daData = QDate(2026, 2, 1);
-        s.aData = QDate(2026, 2, 28);
+        s.daData = QDate(2026, 12, 1);
+        s.aData = QDate(2026, 12, 31);
         s.cliente = QStringLiteral("000001");
         const QString file = cartella() + QStringLiteral("/filconad.txt");
         const auto e = EsportazioneFilconad::ExportFattureFilConad(sdb(), file, s);
@@ -347,7 +397,7 @@ TEST_P(StradaAziendaEsempio, DalPreventivoAlCaricoAMano)
         CorpoFatturaRicevuta c;
         c.tipoDocumento = QStringLiteral("TD01");
         c.divisa = QStringLiteral("EUR");
-        c.data = QStringLiteral("2026-03-02");
+        c.data = QStringLiteral("2026-12-12");
         c.numero = QStringLiteral("V-118");
         LineaFatturaRicevuta l;
         l.codici = {{QStringLiteral("CODICE ARTICOLO"), QStringLiteral("CH1318")}};
@@ -367,7 +417,7 @@ TEST_P(StradaAziendaEsempio, DalPreventivoAlCaricoAMano)
 
     // A credit note takes 2 back; a hand load of 20.
     {
-        auto d = nuovo(QStringLiteral("NOTA CREDITO"), QDate(2026, 3, 5));
+        auto d = nuovo(QStringLiteral("NOTA CREDITO"), QDate(2026, 12, 15));
         rigaArticolo(*d, QStringLiteral("CH1318"), 2);
         ASSERT_TRUE(d->salva()) << avvisi.testi().join(" | ").toStdString();
     }
@@ -380,7 +430,7 @@ TEST_P(StradaAziendaEsempio, DalPreventivoAlCaricoAMano)
         t.deposito = QStringLiteral("000001");
         t.tipoCliFor = QStringLiteral("F");
         t.controparte = QStringLiteral("000001");
-        t.dataRegistrazione = QDate(2026, 3, 6);
+        t.dataRegistrazione = QDate(2026, 12, 16);
         RigaMovimento r;
         r.riga.articolo = QStringLiteral("CH1318");
         r.riga.descrizione = QStringLiteral("Chiave combinata 13 mm");
@@ -408,8 +458,8 @@ TEST_P(StradaAziendaEsempio, ImpegnoDelComuneComeOrdinePreconcordato)
     auto d = std::make_unique<DocumentoVendita>(sdb(), QStringLiteral("IMPEGNO"), 7);
     d->azzera();
     ASSERT_EQ(d->carica(0, QString()), DocumentoVendita::EsitoCaricamento::Nuovo);
-    d->testata().data = QDate(2026, 4, 1);
-    d->testata().dataDDT = QDate(2026, 4, 20);
+    d->testata().data = QDate(2026, 12, 10);
+    d->testata().dataDDT = QDate(2026, 12, 21);
     ASSERT_EQ(d->applicaControparte(QStringLiteral("000003")).stato, EsitoControparte::Accettata);
     rigaArticolo(*d, QStringLiteral("CH1318"), 4);
     ASSERT_TRUE(d->calcolaTotali());
@@ -452,7 +502,7 @@ TEST_P(StradaAziendaEsempio, OrdineDiProduzioneVersato)
     EXPECT_EQ(stored, attesi);
     OpzioniVersamento opz;
     opz.bloccaGiacenzaZero = true;
-    opz.dataRegistrazione = QDate(2026, 6, 1);
+    opz.dataRegistrazione = QDate(2026, 12, 10);
     opz.causaleCarico = azienda("Codice causale carico produzione");
     opz.causaleScarico = azienda("Codice causale scarico produzione");
     const double lamiera = progressivo("Quantità Scarichi", QStringLiteral("LA0005"));
@@ -526,8 +576,9 @@ TEST_P(StradaAziendaEsempio, VenditaAlBancoConCartaFedelta)
 
 // The sample's periodic contracts walked over the first quarter of 2026 as their invoicing window
 // does: the building firm's quarterly rental and yearly service on one invoice, the wholesaler's
-// three monthly fees on another, each contract's once-only row once. The register and due-date
-// prints list them, and a second walk of the quarter finds nothing left.
+// three monthly fees on another, each contract's once-only row once; the invoices are dated in
+// December, after the sample's last invoice. The register and due-date prints list them, and a
+// second walk of the quarter finds nothing left.
 TEST_P(StradaAziendaEsempio, FattureDaiContrattiPeriodici)
 {
     {
@@ -574,7 +625,7 @@ TEST_P(StradaAziendaEsempio, FattureDaiContrattiPeriodici)
     const qint64 primo = NumeroFatturaLibero(sdb(), TrovaNumeroFattura(sdb(), QString()), QString());
     ASSERT_EQ(FattureContratti::Numera(sdb(), esito->scadenze, primo, QString()), 2);
     FattureContratti::DatiPiano dati;
-    dati.dataDocumento = QStringLiteral("31/03/2026");
+    dati.dataDocumento = QStringLiteral("10/12/2026");
     dati.causale = azienda("Codice causale fatture");
     dati.fineIntervallo = QStringLiteral("31/03/2026");
     ASSERT_TRUE(ScriviPiano(piani, TipoPiano::FatturaContratto, FattureContratti::RighePiano(esito->scadenze, dati)));
@@ -883,10 +934,11 @@ TEST_P(StradaAziendaEsempio, DaOgniScadenzaLaSuaFattura)
 }
 
 // The building firm's March invoice, paying by bank receipt, printed: its instalment posted
-// with the customer's bank. It goes to the company bank in an April list, the two receipts
-// still open at the year's end in a December one (the October and November lists the sample
-// ships hold the others); the RIBA files of both new lists, one a list, hold each receipt's
-// records and the list's total, and issue them; the April receipt is paid.
+// with the customer's bank. After the October and November lists the sample ships (they hold
+// the other receipts), its receipt, due in April, goes to the company bank in a December list of
+// its own, the two receipts still open at the year's end in a second one; the RIBA files of
+// both new lists, one a list, hold each receipt's records and the list's total, and issue them;
+// the April receipt is paid.
 TEST_P(StradaAziendaEsempio, RicevuteBancarieInDistintaEFileRiba)
 {
     {
@@ -928,7 +980,7 @@ TEST_P(StradaAziendaEsempio, RicevuteBancarieInDistintaEFileRiba)
         QList<qint32> effetti;
         const char *totale;
     } liste[] = {
-        {QDate(2026, 4, 10), QDate(2026, 4, 30), {12}, "314.76"},
+        {QDate(2026, 12, 7), QDate(2026, 4, 30), {12}, "314.76"},
         // By due date, then customer.
         {QDate(2026, 12, 10), QDate(2026, 12, 31), {2, 3}, "2135.00"},
     };
@@ -994,7 +1046,7 @@ TEST_P(StradaAziendaEsempio, RicevuteBancarieInDistintaEFileRiba)
     // The April receipt paid.
     RegistroScadenze scadenze(sdb());
     QList<RegistroScadenze::Cambio> cambi;
-    ASSERT_TRUE(scadenze.paga({12}, QDate(2026, 4, 30), cambi));
+    ASSERT_TRUE(scadenze.paga({12}, QDate(2026, 12, 15), cambi));
     ASSERT_EQ(cambi.size(), 1);
     EXPECT_EQ(cambi.at(0).dopo->importoPagato.testo(2), QStringLiteral("314.76"));
     nienteDetto("pagamento");

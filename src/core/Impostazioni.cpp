@@ -9,6 +9,7 @@
 #include "core/TestoAnsi.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
+#include "core/db/IstruzionePostgres.h"
 #include "core/db/LetturaPerElenco.h"
 #include "core/db/MemoriaLetture.h"
 #include "core/db/Query.h"
@@ -57,19 +58,33 @@ QString leggi(DatabaseAzienda &db, const QString &colonna, const QString &nome, 
     return r;
 }
 
-bool scrivi(DatabaseAzienda &db, const QString &colonna, const QString &nome, const QString &valore)
+// Stored under the trimmed name: the readers look for it trimmed.
+std::pair<QString, QVariantList> scrittura(DatabaseAzienda &db,
+                                           const QString &colonna,
+                                           const QString &nome,
+                                           const QString &valore)
 {
-    // Stored under the trimmed name: the readers look for it trimmed.
-    const QString sql = db.dialetto().upsert(Tabella, {ColonnaNome, colonna}, {ColonnaNome});
-    Query q(db);
-    const bool ok = q.esegui(sql, {TrimSpazi(nome), valore});
-    DBIdle(db);
-    if (const RiferimentoLetto *l = riferimentoLetto(db, nome); l && ok) {
+    return {db.dialetto().upsert(Tabella, {ColonnaNome, colonna}, {ColonnaNome}), {TrimSpazi(nome), valore}};
+}
+
+void scritto(DatabaseAzienda &db, const QString &colonna, const QString &nome, const QString &valore)
+{
+    if (const RiferimentoLetto *l = riferimentoLetto(db, nome)) {
         RiferimentoLetto scritto = *l;
         scritto.trovato = true;
         (colonna == ColonnaValore ? scritto.valore : scritto.memo) = valore;
         MemoriaLetture::di(db, MemoriaLetture::Ambito::Stampe)->conserva(chiaveLetto(nome), scritto);
     }
+}
+
+bool scrivi(DatabaseAzienda &db, const QString &colonna, const QString &nome, const QString &valore)
+{
+    const auto [sql, valori] = scrittura(db, colonna, nome, valore);
+    Query q(db);
+    const bool ok = q.esegui(sql, valori);
+    DBIdle(db);
+    if (ok)
+        scritto(db, colonna, nome, valore);
     return ok;
 }
 
@@ -133,6 +148,17 @@ bool ScriviRiferimento(DatabaseAzienda &db, const QString &nome, const QString &
                        QStringLiteral("Errore"),
                        Avvisi::Icona::Avviso);
     return false;
+}
+
+void AccodaScritturaRiferimento(DatabaseAzienda &db, FilaPostgres &fila, const QString &nome, const QString &valore)
+{
+    const auto [sql, valori] = scrittura(db, ColonnaValore, nome, valore);
+    (void) fila.aggiungi(sql, valori);
+}
+
+void RiferimentoScrittoInFila(DatabaseAzienda &db, const QString &nome, const QString &valore)
+{
+    scritto(db, ColonnaValore, nome, valore);
 }
 
 bool ScriviRiferimento(const QString &nome, const QString &valore)

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class DatabaseAzienda;
+class FilaPostgres;
 
 // The settings stores: named settings of the company in [Riferimenti standard], the small
 // key files of the program folder (convers.ini, barcode.ini, Velograf.ini) and the user's
@@ -22,6 +23,11 @@ void PrecaricaRiferimenti(DatabaseAzienda &db, const QStringList &nomi);
 // "Errore non gestito" with the error and gives false.
 [[nodiscard]] bool ScriviRiferimento(const QString &nome, const QString &valore);
 [[nodiscard]] bool ScriviRiferimento(DatabaseAzienda &db, const QString &nome, const QString &valore);
+// ScriviRiferimento()'s write on a server, queued with other statements of the transaction
+// instead of a round trip of its own; once the queue ran, RiferimentoScrittoInFila() keeps the
+// value as read, as ScriviRiferimento() does after its write.
+void AccodaScritturaRiferimento(DatabaseAzienda &db, FilaPostgres &fila, const QString &nome, const QString &valore);
+void RiferimentoScrittoInFila(DatabaseAzienda &db, const QString &nome, const QString &valore);
 // The same for the long value, without a message.
 [[nodiscard]] bool ScriviRiferimentoMemo(const QString &nome, const QString &valore);
 [[nodiscard]] bool ScriviRiferimentoMemo(DatabaseAzienda &db, const QString &nome, const QString &valore);

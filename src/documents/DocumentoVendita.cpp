@@ -1478,27 +1478,30 @@ bool DocumentoVendita::scriviDopoTestata(const QList<RigaMagazzino> &precedenti,
     if ((m_evasioneImpegni || !movimentoNuovo)
         && !AggiornaEvasioneImpegni(m_db, t, m_documento.righe, m_evasioneImpegni, m_token, titolo()))
         return false;
-    if (!ScriviRiferimento(m_db,
-                           QStringLiteral("Ultimo movimento magazzino docven"),
-                           QString::number(t.numeroMovimento)))
-        return false;
+    const QString ultimoMovimento = QStringLiteral("Ultimo movimento magazzino docven");
     if (FilaPostgres::disponibile(m_db)) {
-        // A server takes the counter, the links and the attachments in one round trip: none of
-        // them needs another's answer.
+        // A server takes the last movement's setting, the counter, the links and the attachments
+        // in one round trip: none of them needs another's answer.
         FilaPostgres fila(m_db);
+        AccodaScritturaRiferimento(m_db, fila, ultimoMovimento, QString::number(t.numeroMovimento));
         std::optional<AggiornamentoNumerazioneInFila> numerazione;
         if (aggiunta)
             numerazione.emplace(fila, *m_tipo, t.serie, t.numero, t.data);
-        return Update_Collegamenti_Documenti(m_db, {m_tipo->parola, t.data, t.numero, t.serie}, m_documento.righe, &fila)
-               && scriviAllegatiMovimento(t.numeroMovimento,
-                                          m_documento.allegati,
-                                          m_token,
-                                          [&fila](const QString &sql, const QVariantList &valori) {
-                                              fila.aggiungi(sql, valori);
-                                              return true;
-                                          })
-               && fila.esegui() && (!numerazione || numerazione->completa(m_db));
+        if (!Update_Collegamenti_Documenti(m_db, {m_tipo->parola, t.data, t.numero, t.serie}, m_documento.righe, &fila)
+            || !scriviAllegatiMovimento(t.numeroMovimento,
+                                        m_documento.allegati,
+                                        m_token,
+                                        [&fila](const QString &sql, const QVariantList &valori) {
+                                            fila.aggiungi(sql, valori);
+                                            return true;
+                                        })
+            || !fila.esegui())
+            return false;
+        RiferimentoScrittoInFila(m_db, ultimoMovimento, QString::number(t.numeroMovimento));
+        return !numerazione || numerazione->completa(m_db);
     }
+    if (!ScriviRiferimento(m_db, ultimoMovimento, QString::number(t.numeroMovimento)))
+        return false;
     if (aggiunta && !AggiornaNumerazioneDocumento(m_db, *m_tipo, t.serie, t.numero, t.data))
         return false;
     return Update_Collegamenti_Documenti(m_db, {m_tipo->parola, t.data, t.numero, t.serie}, m_documento.righe)

@@ -532,6 +532,10 @@ private:
             liberoInFila.emplace(*fila, doc.tipo(), numero, serie);
             for (const auto &[sql, valori] : marcheDdt(sorgenti))
                 marche << fila->aggiungi(sql, valori);
+            // A new document's save declares its stamp as the transaction's own after the marks:
+            // declared here, in the same round trip.
+            if (doc.nuovo())
+                (void) m_db.accodaMarcaPropria(*fila, m_o.token, Sessione::corrente().IdPostazione);
             (void) fila->esegui();
         }
         bool ok = fila ? !liberoInFila->bloccoFallito() : BloccaNumerazioneDocumento(m_db, doc.tipo(), serie);

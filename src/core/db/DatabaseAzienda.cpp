@@ -7,6 +7,7 @@
 #include "core/db/DialettoSql.h"
 #include "core/db/FunzioniSqlite.h"
 #include "core/db/IndiciTrigrammi.h"
+#include "core/db/IstruzionePostgres.h"
 #include "core/db/ProtezioneDb.h"
 #include "core/db/Query.h"
 
@@ -459,6 +460,18 @@ bool DatabaseAzienda::dichiaraMarcaPropria(qint64 hWnd, const QString &clientNam
         if (!q.esegui(QStringLiteral("SELECT set_config('corvella.marca_propria', ?, true)"), {marca}))
             return false;
     }
+    m_marcaPropria = marca;
+    return true;
+}
+
+bool DatabaseAzienda::accodaMarcaPropria(FilaPostgres &fila, qint64 hWnd, const QString &clientName)
+{
+    if (m_livello == 0)
+        return false;
+    const QString marca = QString::number(hWnd) + QLatin1Char('|') + clientName;
+    if (marca == m_marcaPropria)
+        return true;
+    (void) fila.aggiungi(QStringLiteral("SELECT set_config('corvella.marca_propria', ?, true)"), {marca});
     m_marcaPropria = marca;
     return true;
 }

@@ -15,6 +15,7 @@
 
 // Kept out of this header: nearly every engine includes it, few speak to the dialect itself.
 class DialettoSql;
+class FilaPostgres;
 class QSqlError;
 struct InfoColonna;
 struct InfoIndice;
@@ -92,6 +93,10 @@ public:
     // False outside a transaction.
     [[nodiscard]] bool dichiaraMarcaPropria(qint64 hWnd, const QString &clientName);
     bool marcaPropriaDichiarata() const { return !m_marcaPropria.isEmpty(); }
+    // The same declaration on a server, queued with other statements of this transaction instead
+    // of a round trip of its own: it holds from where it stands in the queue. A queue that fails
+    // fails the transaction, whose end forgets the declaration. False outside a transaction.
+    [[nodiscard]] bool accodaMarcaPropria(FilaPostgres &fila, qint64 hWnd, const QString &clientName);
     // Whether rows were written since the outermost transaction began (SQLite; false elsewhere).
     bool scrittoInTransazione() const;
     // Used by TransazioneAzienda: a joined guard that ended uncommitted.

@@ -317,7 +317,30 @@ QString SelezioneDatiValorizzazione(bool unArticolo)
 }
 
 LetturaValorizzazione::LetturaValorizzazione(DatabaseAzienda &db, const QString &sql, const QVariantList &valori)
+    : m_db(db)
 {
+    if (IstruzionePostgres::disponibile(db)) {
+        // The work copies were just written in this transaction, where the server's own analysis
+        // does not see them: it may take a copy of thousands of rows for one of a single row and
+        // join the other side once per row of it (minutes, or hours, at a year's end). Without
+        // nested loops the join is one pass whatever the figures; with room in memory the groups
+        // are hashed or sorted there, not on disk. Both only until the read is over.
+        IstruzionePostgres piano(db,
+                                 QStringLiteral(
+                                     "SELECT current_setting('enable_nestloop'), current_setting('work_mem'), "
+                                     "set_config('enable_nestloop', 'off', true), set_config('work_mem', CASE WHEN "
+                                     "pg_size_bytes(current_setting('work_mem')) < pg_size_bytes(?) THEN ? ELSE "
+                                     "current_setting('work_mem') END, true)"));
+        piano.bindTesto(0, QStringLiteral("64MB"));
+        piano.bindTesto(1, QStringLiteral("64MB"));
+        if (!piano.passo())
+            return;
+        m_piano = {piano.testo(0), piano.testo(1)};
+        while (piano.passo()) {
+        }
+        if (piano.fallita())
+            return;
+    }
     if (IstruzioneNativa::disponibile(db)) {
         m_nativa = std::make_unique<IstruzioneNativa>(db, sql);
         for (int i = 0; i < valori.size(); ++i)
@@ -334,7 +357,25 @@ LetturaValorizzazione::LetturaValorizzazione(DatabaseAzienda &db, const QString 
     }
 }
 
-LetturaValorizzazione::~LetturaValorizzazione() = default;
+LetturaValorizzazione::~LetturaValorizzazione()
+{
+    m_postgres.reset();
+    ripristinaPiano();
+}
+
+void LetturaValorizzazione::ripristinaPiano()
+{
+    if (m_piano.isEmpty())
+        return;
+    IstruzionePostgres q(m_db,
+                         QStringLiteral(
+                             "SELECT set_config('enable_nestloop', ?, true), set_config('work_mem', ?, true)"));
+    q.bindTesto(0, m_piano.at(0));
+    q.bindTesto(1, m_piano.at(1));
+    m_piano.clear();
+    if (!q.esegui())
+        m_riuscita = false;
+}
 
 bool LetturaValorizzazione::riga()
 {
@@ -353,6 +394,8 @@ bool LetturaValorizzazione::riga()
     }
     if (!letta && fallita)
         m_riuscita = false;
+    if (!letta)
+        ripristinaPiano(); // the read is over: the connection is free
     return letta;
 }
 

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <QVariantList>
 
@@ -120,8 +121,12 @@ public:
     double numero(int c) const; // Null gives 0
 
 private:
+    void ripristinaPiano();
+
+    DatabaseAzienda &m_db;
     std::unique_ptr<IstruzioneNativa> m_nativa;
     std::unique_ptr<IstruzionePostgres> m_postgres;
     std::unique_ptr<Query> m_query;
     bool m_riuscita = false;
+    QStringList m_piano; // a server's planner settings before the read, put back after it
 };

@@ -7,6 +7,7 @@
 #include "shell/ui/ComandiCorvella.h"
 #include "shell/ui/EsecutoreComandi.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -33,6 +34,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+
+// Qt's own entry for a key a user gives (the one its test library uses): the focused widget may
+// claim the key first, then the window's shortcuts take it. True when a shortcut took it.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject *o,
+                                               ulong timestamp,
+                                               int k,
+                                               Qt::KeyboardModifiers mods,
+                                               const QString &text = QString(),
+                                               bool autorep = false,
+                                               ushort count = 1);
 
 namespace {
 
@@ -90,6 +101,49 @@ QString premiEsc(QWidget *finestra)
     return QString::fromLatin1(f->metaObject()->className()) + u'/' + f->objectName() + u'/'
            + (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("-")) + u'/'
            + (QApplication::activeWindow() ? QApplication::activeWindow()->objectName() : QStringLiteral("-"));
+}
+
+// The window's first grid on screen that takes the focus, and its exit tool's key; none when the
+// window has no grid or no exit tool with a key.
+std::pair<QAbstractItemView *, QKeySequence> grigliaEUscita(QWidget *finestra)
+{
+    QWidget *contenuto = finestra;
+    if (auto *sotto = qobject_cast<QMdiSubWindow *>(finestra); sotto && sotto->widget())
+        contenuto = sotto->widget();
+    QKeySequence tasto;
+    for (QAction *a : contenuto->findChildren<QAction *>(QStringLiteral("mnuEsci")))
+        if (a->isEnabled() && a->isVisible() && !a->shortcut().isEmpty())
+            tasto = a->shortcut();
+    if (tasto.isEmpty())
+        return {};
+    for (QAbstractItemView *g : contenuto->findChildren<QAbstractItemView *>())
+        if (g->isVisible() && g->isEnabled() && g->focusPolicy() != Qt::NoFocus && g->window() == finestra->window())
+            return {g, tasto};
+    return {};
+}
+
+// The exit tool's key given with the focus in the grid, as the user's key goes: the grid may
+// claim it, else the window's shortcuts take it, else the grid gets it as a key press. Returns
+// the grid and the key when the key could be given from the grid, empty otherwise.
+QString esciDallaGriglia(QWidget *finestra, QAbstractItemView *griglia, const QKeySequence &tasto)
+{
+    if (auto *sotto = qobject_cast<QMdiSubWindow *>(finestra); sotto && sotto->mdiArea())
+        sotto->mdiArea()->setActiveSubWindow(sotto);
+    QApplication::setActiveWindow(finestra->window());
+    griglia->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    if (QApplication::focusWidget() != griglia)
+        return {};
+    const QKeyCombination k = tasto[0];
+    const QString descrizione = QString::fromLatin1(griglia->metaObject()->className()) + u'/' + griglia->objectName()
+                                + u'/' + tasto.toString();
+    if (!qt_sendShortcutOverrideEvent(griglia, 0, int(k.key()), k.keyboardModifiers())) {
+        QKeyEvent giu(QEvent::KeyPress, k.key(), k.keyboardModifiers());
+        QKeyEvent su(QEvent::KeyRelease, k.key(), k.keyboardModifiers());
+        QCoreApplication::sendEvent(griglia, &giu);
+        QCoreApplication::sendEvent(griglia, &su);
+    }
+    return descrizione;
 }
 
 // What a user sees wrong in a window just opened: a scrolling background with a scroll bar
@@ -430,6 +484,20 @@ void ProvaComandi::giro()
                 controllaAspetto(w);
         for (QWidget *w : daChiudere) {
             QPointer<QWidget> p(w);
+            // A window with a grid is closed by its exit tool's key given from the grid: a grid
+            // must not swallow the tools' keys.
+            if (const auto [griglia, tasto] = grigliaEUscita(w); griglia) {
+                const QString dallaGriglia = esciDallaGriglia(w, griglia, tasto);
+                for (int i = 0; !dallaGriglia.isEmpty() && i < 5 && p && p->isVisible(); ++i)
+                    QCoreApplication::processEvents();
+                if (!dallaGriglia.isEmpty())
+                    scrivi({p && p->isVisible() ? QStringLiteral("TASTOPERSO") : QStringLiteral("DALLAGRIGLIA"),
+                            c.nome,
+                            nomeFinestra(w),
+                            dallaGriglia});
+                if (!p || !p->isVisible())
+                    continue;
+            }
             m_bersaglio = premiEsc(w);
             // Some windows close from the event loop after the key.
             for (int i = 0; i < 5 && p && p->isVisible(); ++i)

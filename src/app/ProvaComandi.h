@@ -25,6 +25,8 @@ class QWidget;
 //   has room to grow, a window of its own not centred over the main window)
 //   SENZATASTO <tab> command <tab> window <tab> name <tab> caption (a tool or dialog button no
 //   key gives)
+//   DALLAGRIGLIA / TASTOPERSO <tab> command <tab> window <tab> grid and key (a window with a grid
+//   is closed by its exit tool's key given from the grid; TASTOPERSO: the key left it open)
 //   MESSAGGIO <tab> command <tab> text, INATTESA <tab> window, FINE
 // With CORVELLA_PROVA_SOLO_AVVIO also set (the start-up bench), the walk is left out: at "Pronto"
 // the program writes PRONTO <tab> steady clock in ns <tab> ns of the password check <tab> ns

@@ -10,7 +10,8 @@ namespace {
 // The program as built, on a fresh program folder: the sample company is installed at the
 // first start, the login is Supervisore with an empty password, then the program's own walk
 // runs every command that names a window and writes what it saw: every tool and dialog button
-// of each window it opens has a key.
+// of each window it opens has a key, and a window with a grid closes by its exit tool's key
+// given from the grid (the production windows among them).
 TEST(Programma, OgniFinestraCostruitaSiApreDalSuoComandoESiChiudeSenzaMessaggi)
 {
     const QString programma = qEnvironmentVariable("CORVELLA_PROGRAMMA");
@@ -49,12 +50,18 @@ TEST(Programma, OgniFinestraCostruitaSiApreDalSuoComandoESiChiudeSenzaMessaggi)
 
     bool fine = false;
     int aperte = 0;
+    QSet<QString> dallaGriglia;
     for (const QString &riga : righe.split(u'\n', Qt::SkipEmptyParts)) {
         const QStringList c = riga.split(u'\t');
         if (c[0] == QLatin1String("FINE"))
             fine = true;
         else if (c[0] == QLatin1String("APERTA"))
             ++aperte;
+        else if (c[0] == QLatin1String("DALLAGRIGLIA"))
+            dallaGriglia.insert(c.value(2));
+        else if (c[0] == QLatin1String("TASTOPERSO"))
+            ADD_FAILURE() << "window " << c.value(2).toStdString() << " (opened by " << c.value(1).toStdString()
+                          << "): its exit key given from the grid left it open (" << c.value(3).toStdString() << ")";
         else if (c[0] == QLatin1String("SENZATASTO"))
             ADD_FAILURE() << "window " << c.value(2).toStdString() << " (opened by " << c.value(1).toStdString()
                           << "): command \"" << c.value(4).toStdString() << "\" (" << c.value(3).toStdString()
@@ -68,6 +75,8 @@ TEST(Programma, OgniFinestraCostruitaSiApreDalSuoComandoESiChiudeSenzaMessaggi)
     }
     EXPECT_TRUE(fine) << contesto;
     EXPECT_GT(aperte, 0) << contesto;
+    for (const char *f : {"frmFabbisogno", "frmGeneraODP"})
+        EXPECT_TRUE(dallaGriglia.contains(QString::fromLatin1(f))) << f << " not closed from its grid\n" << contesto;
 }
 
 // The libraries the program opens at their first use are not among those the loader maps with

@@ -9,8 +9,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolBar>
 
 namespace {
 
@@ -169,6 +171,77 @@ TEST_P(frmGeneraODPTest, GeneraDaTastiera)
     auto *n = apriFinestra<frmGeneraODP>();
     EXPECT_EQ(campo(n, "txtDepositoC")->text(), QStringLiteral("000002"));
     EXPECT_EQ(campo<QComboBox>(n, "cmbStato")->currentIndex(), 1);
+}
+
+// The tools' keys work with the focus in the grid. A tool given while the quantity cell is still
+// open, by its key or by a click, generates the quantity typed there.
+TEST_P(frmGeneraODPTest, StrumentiDallaGrigliaEDallaCellaAperta)
+{
+    auto *w = apriFinestra<frmGeneraODP>();
+    digita(campo(w, "txtDepositoPF"), QStringLiteral("1"));
+    caricaDaImpegni(w, QString(), QString());
+    auto *g = campo<QTableWidget>(w, "vsGriglia");
+    ASSERT_EQ(g->rowCount(), 3);
+    g->setFocus(Qt::OtherFocusReason);
+    g->setCurrentCell(0, 7);
+    ASSERT_EQ(QApplication::focusWidget(), g);
+    avvisi.azzera();
+    QTest::keyClick(g, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_TRUE(avvisi.contiene(QStringLiteral("Selezionare almeno una riga da lanciare in produzione.")))
+        << avvisi.testi().join(u'|').toStdString();
+    QTest::keyClick(g, Qt::Key_S, Qt::ControlModifier);
+    for (int r = 0; r < g->rowCount(); ++r)
+        EXPECT_EQ(g->item(r, 13)->checkState(), Qt::Checked) << r;
+    QTest::keyClick(g, Qt::Key_D, Qt::ControlModifier);
+    for (int r = 0; r < g->rowCount(); ++r)
+        EXPECT_EQ(g->item(r, 13)->checkState(), Qt::Unchecked) << r;
+    QPointer<QWidget> aperta(w);
+    QTest::keyClick(g, Qt::Key_E, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(!aperta || !aperta->isVisible());
+
+    // Each way on a new window: the last row of P ticked, its quantity typed and the cell left
+    // open; the generated order has that quantity.
+    const struct
+    {
+        bool clic;
+        const char *quantita;
+    } modi[] = {{false, "6"}, {true, "3"}};
+    for (const auto &m : modi) {
+        SCOPED_TRACE(m.clic ? "clic" : "tasto");
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (t->isVisible() && t->findChild<QLineEdit *>(QStringLiteral("txtNumeroODP")))
+                t->close();
+        auto *f = apriFinestra<frmGeneraODP>();
+        digita(campo(f, "txtDepositoPF"), QStringLiteral("1"));
+        caricaDaImpegni(f, QString(), QString());
+        auto *griglia = campo<QTableWidget>(f, "vsGriglia");
+        const int riga = int(colonna(griglia, 7).lastIndexOf(QStringLiteral("P")));
+        ASSERT_GE(riga, 0);
+        griglia->setFocus(Qt::OtherFocusReason);
+        griglia->setCurrentCell(riga, 13);
+        QTest::keyClick(griglia, Qt::Key_Space);
+        griglia->setCurrentCell(riga, 12);
+        QTest::keyClick(griglia, Qt::Key_F2);
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, QString::fromLatin1(m.quantita));
+        avvisi.azzera();
+        if (m.clic) {
+            auto *barra = f->findChild<QToolBar *>(QStringLiteral("acbControlli"));
+            QTest::mouseClick(barra->widgetForAction(strumento(f, "mnuElabora")), Qt::LeftButton);
+        } else {
+            QTest::keyClick(editor, Qt::Key_R, Qt::ControlModifier);
+        }
+        EXPECT_TRUE(avvisi.testi().join(u'|').contains(QStringLiteral("Ordini generati: 1; righe non generate: 0.")))
+            << avvisi.testi().join(u'|').toStdString();
+        EXPECT_EQ(valore(QStringLiteral("SELECT \"Codice padre\" || ' ' || CAST(\"Quantità\" AS INTEGER) FROM \"ODP "
+                                        "Testate\" WHERE \"Numero ODP\" = (SELECT MAX(\"Numero ODP\") FROM \"ODP "
+                                        "Testate\")"))
+                      .toString(),
+                  QStringLiteral("P ") + QString::fromLatin1(m.quantita));
+    }
 }
 
 // The deposits are asked for, in turn, before anything is written.

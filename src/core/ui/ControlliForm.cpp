@@ -7,6 +7,7 @@
 #include "core/ui/Finestre.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemDelegate>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -442,6 +443,38 @@ int posizione(const Scorciatoia *s)
     return int(s - tabellaScorciatoie);
 }
 
+// A grid's cell still being edited gives its value to the grid, as leaving the cell does.
+void confermaCellaInModifica()
+{
+    for (QWidget *w = QApplication::focusWidget(); w && w->parentWidget(); w = w->parentWidget()) {
+        auto *vista = qobject_cast<QAbstractItemView *>(w->parentWidget()->parentWidget());
+        if (!vista || w->parentWidget() != vista->viewport())
+            continue;
+        if (QAbstractItemDelegate *d = vista->itemDelegateForIndex(vista->currentIndex()))
+            emit d->commitData(w);
+        return;
+    }
+}
+
+// A tool given while a cell is being edited (its key reaches the action, a click its button,
+// before the tool runs) acts on what was typed in the cell, not on the value before it.
+class CellaPrimaDelloStrumento final : public QObject
+{
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Shortcut || e->type() == QEvent::MouseButtonPress)
+            confermaCellaInModifica();
+        return false;
+    }
+};
+
+QObject *cellaPrimaDelloStrumento()
+{
+    static CellaPrimaDelloStrumento filtro;
+    return &filtro;
+}
+
 } // namespace
 
 void ImpostaScorciatoiaStrumento(QAction *strumento, const QString &scorciatoia)
@@ -483,6 +516,14 @@ void ImpostaScorciatoieMenu(const QList<QAction *> &strumenti)
     // Every tool has a key, Control with its caption's letter: a table tool whose key another
     // tool keeps takes Control+Shift with the same letter; any other tool the first of its
     // letters (its own accelerator first) still free, never one of the editing keys.
+    for (QAction *a : strumenti) {
+        if (a->isSeparator())
+            continue;
+        a->installEventFilter(cellaPrimaDelloStrumento());
+        for (QObject *o : a->associatedObjects())
+            if (auto *pulsante = qobject_cast<QAbstractButton *>(o))
+                pulsante->installEventFilter(cellaPrimaDelloStrumento());
+    }
     QSet<QKeySequence> presi;
     for (QAction *a : strumenti) {
         const Scorciatoia *s = voce(a->objectName());

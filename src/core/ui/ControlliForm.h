@@ -83,7 +83,8 @@ QString TestoOSpazio(const QString &valore);
 // never means two tools of the same window: a tool that deletes never takes a shared key, and
 // of the others the first in the table keeps it; the one left out takes Control+Shift with its
 // letter. A tool outside the table takes Control (else Control+Shift) with the first free
-// letter of its caption, its own accelerator first: every tool has a key.
+// letter of its caption, its own accelerator first: every tool has a key. A tool given, by key
+// or click, while a grid's cell is being edited acts on the value typed in the cell.
 void ImpostaScorciatoieMenu(QToolBar *barra);
 void ImpostaScorciatoieMenu(const QList<QAction *> &strumenti);
 void ImpostaScorciatoiaStrumento(QAction *strumento, const QString &scorciatoia);

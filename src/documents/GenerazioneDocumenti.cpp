@@ -518,17 +518,19 @@ private:
                quint64 fallite,
                QString &perche)
     {
-        if (!m_db.iniziaTransazione()) {
+        // A server takes the transaction's begin, the lock, the number's check and the DDT marks
+        // in one round trip, in that order: a failed check rolls the marks back with the rest.
+        std::optional<FilaPostgres> fila;
+        if (FilaPostgres::disponibile(m_db))
+            fila.emplace(m_db);
+        const bool inizioInFila = fila && m_db.livelloTransazione() == 0;
+        if (!(fila ? m_db.iniziaTransazioneInFila(*fila) : m_db.iniziaTransazione())) {
             perche = QStringLiteral("errore nell'apertura della transazione");
             return false;
         }
-        // A server takes the lock, the number's check and the DDT marks in one round trip, in
-        // that order: a failed check rolls the marks back with the rest.
-        std::optional<FilaPostgres> fila;
         std::optional<NumeroLiberoInFila> liberoInFila;
         QList<int> marche;
-        if (FilaPostgres::disponibile(m_db)) {
-            fila.emplace(m_db);
+        if (fila) {
             liberoInFila.emplace(*fila, doc.tipo(), numero, serie);
             for (const auto &[sql, valori] : marcheDdt(sorgenti))
                 marche << fila->aggiungi(sql, valori);
@@ -537,6 +539,11 @@ private:
             if (doc.nuovo())
                 (void) m_db.accodaMarcaPropria(*fila, m_o.token, Sessione::corrente().IdPostazione);
             (void) fila->esegui();
+            if (inizioInFila && fila->fallita() == 0) {
+                m_db.annullaTransazione();
+                perche = QStringLiteral("errore nell'apertura della transazione");
+                return false;
+            }
         }
         bool ok = fila ? !liberoInFila->bloccoFallito() : BloccaNumerazioneDocumento(m_db, doc.tipo(), serie);
         bool riservato = false;

@@ -444,6 +444,16 @@ bool DatabaseAzienda::iniziaTransazione()
     return true;
 }
 
+bool DatabaseAzienda::iniziaTransazioneInFila(FilaPostgres &fila)
+{
+    if (m_livello != 0 || fila.quante() != 0 || motore() != MotoreDb::Postgres)
+        return iniziaTransazione();
+    (void) fila.aggiungi(m_dialetto->inizioTransazione(), {});
+    m_soloAnnullamento = false;
+    ++m_livello;
+    return true;
+}
+
 bool DatabaseAzienda::dichiaraMarcaPropria(qint64 hWnd, const QString &clientName)
 {
     if (m_livello == 0)

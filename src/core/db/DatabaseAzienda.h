@@ -83,6 +83,10 @@ public:
     // Transactions nest: the outermost begins and commits; an inner level is a savepoint, so
     // an inner rollback undoes only its own work.
     [[nodiscard]] bool iniziaTransazione();
+    // On a server, an outermost transaction begun as the first statement of `fila` (empty yet)
+    // instead of a round trip of its own: open from here on; a failed begin shows when the queue
+    // runs, and the caller rolls back as after any failed statement. Else iniziaTransazione().
+    [[nodiscard]] bool iniziaTransazioneInFila(FilaPostgres &fila);
     [[nodiscard]] bool confermaTransazione();
     bool annullaTransazione();
     int livelloTransazione() const { return m_livello; }

@@ -1,5 +1,6 @@
 #include "ProvaMagazzino.h"
 
+#include "core/db/TransazioneAzienda.h"
 #include "rules/ValorizzazioneMagazzino.h"
 
 #include <QRandomGenerator>
@@ -143,6 +144,64 @@ TEST_P(Valorizzazione, OgniArticoloDelleTabelleDiLavoro)
         for (size_t n = 0; n < a.valori.valori.size(); ++n)
             EXPECT_DOUBLE_EQ(v.valori.valori[n], a.valori.valori[n]) << a.codice.toStdString() << " slot " << n;
     }
+}
+
+// A server reads the work copies with its own planner settings; the statements after the read,
+// in the same transaction, are planned with the settings as they were, whether the read ran to
+// its end or was left halfway.
+TEST_P(Valorizzazione, LaLetturaLasciaLeImpostazioniDelServer)
+{
+    for (const char *codice : {"A1", "A2"}) {
+        esegui(QStringLiteral("INSERT INTO \"Anagrafica Articoli Bak\" (\"ClientName\", \"Codice Articolo\") "
+                              "VALUES ('P1', ?)"),
+               {QString::fromLatin1(codice)});
+        esegui(QStringLiteral("INSERT INTO \"Contabile Articoli Bak\" (\"ClientName\", \"Deposito\", "
+                              "\"Codice Articolo\", \"Lotto\", \"Quantità Carichi\") VALUES ('P1', '01', ?, '', 4)"),
+               {QString::fromLatin1(codice)});
+    }
+    const bool server = GetParam() == MotoreDb::Postgres;
+    TransazioneAzienda tr(db);
+    ASSERT_TRUE(tr.valida());
+    const auto impostazioni = [&] {
+        Query q(db);
+        if (!q.esegui(QStringLiteral("SELECT current_setting('enable_nestloop'), current_setting('work_mem')"), {})
+            || !q.next())
+            return QStringList{QStringLiteral("read failed")};
+        return QStringList{q.valore(0).toString(), q.valore(1).toString()};
+    };
+    if (server)
+        esegui(QStringLiteral("SELECT set_config('work_mem', '3MB', true)"));
+    const QString sql = QStringLiteral("SELECT %1 FROM \"Anagrafica Articoli Bak\" b LEFT JOIN \"Contabile Articoli "
+                                       "Bak\" c ON c.\"ClientName\" = b.\"ClientName\" AND c.\"Codice Articolo\" = "
+                                       "b.\"Codice Articolo\" WHERE b.\"ClientName\" = ? GROUP BY b.\"Codice "
+                                       "Articolo\" ORDER BY b.\"Codice Articolo\"")
+                            .arg(SelezioneDatiValorizzazione());
+    const QStringList prima = server ? impostazioni() : QStringList();
+    if (server) {
+        EXPECT_EQ(prima, (QStringList{QStringLiteral("on"), QStringLiteral("3MB")}));
+    }
+    {
+        LetturaValorizzazione q(db, sql, {QStringLiteral("P1")});
+        int righe = 0;
+        while (q.riga()) {
+            ++righe;
+            EXPECT_EQ(q.dati().carichi, 4);
+        }
+        EXPECT_TRUE(q.riuscita());
+        EXPECT_EQ(righe, 2);
+        if (server) {
+            EXPECT_EQ(impostazioni(), prima);
+        }
+    }
+    {
+        LetturaValorizzazione q(db, sql, {QStringLiteral("P1")});
+        ASSERT_TRUE(q.riga());
+        EXPECT_EQ(q.testo(LetturaValorizzazione::Articolo), QStringLiteral("A1"));
+    }
+    if (server) {
+        EXPECT_EQ(impostazioni(), prima);
+    }
+    EXPECT_TRUE(tr.commit());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/Avvisi.h"
 #include "core/Formattazione.h"
 #include "core/ui/ControlliForm.h"
+#include "mail/ui/CadenzaInvio.h"
 #include "mail/clsInternalMailer.h"
 #include "ui_frmInternalMailer.h"
 
@@ -15,6 +16,7 @@ frmInternalMailer::frmInternalMailer(QWidget *parent)
     , poSendMail(std::make_unique<clsInternalMailer>())
 {
     ui->setupUi(this);
+    m_cadenza = std::make_unique<CadenzaInvio>(this, ui->lblMessage, [this] { invia(); });
     ui->lblProgress->clear();
     ui->lblTime->clear();
     poSendMail->setSMTPHostValidation(3);
@@ -38,27 +40,6 @@ frmInternalMailer::frmInternalMailer(QWidget *parent)
         ui->lblProgress->clear();
         ui->lblTime->clear();
     });
-    tmrAttiva.setInterval(1000);
-    tmrChiudi.setInterval(1000);
-    connect(&tmrAttiva, &QTimer::timeout, this, [this] {
-        if (--m_avvio > 0) {
-            ui->lblMessage->setText(QStringLiteral("Inizializzazione in corso ..."));
-            return;
-        }
-        ui->lblMessage->setText(QStringLiteral("Invio in corso ..."));
-        ui->lblMessage->repaint();
-        tmrAttiva.stop();
-        invia();
-    });
-    connect(&tmrChiudi, &QTimer::timeout, this, [this] {
-        if (--m_chiusura > 0) {
-            ui->lblMessage->setText(QStringLiteral("Disconnessione in corso ..."));
-            return;
-        }
-        ui->lblMessage->setText(QStringLiteral("Chiusura in corso ..."));
-        tmrChiudi.stop();
-        accept();
-    });
     CentraForm(this);
 }
 
@@ -70,10 +51,7 @@ frmInternalMailer::~frmInternalMailer()
 void frmInternalMailer::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    if (!m_partito) {
-        m_partito = true;
-        tmrAttiva.start();
-    }
+    m_cadenza->mostrata();
 }
 
 void frmInternalMailer::aggiungiStato(const QString &testo)
@@ -125,5 +103,5 @@ void frmInternalMailer::invia()
     if (connesso && !m_fallito)
         ui->lblTime->setText(QStringLiteral("Messaggio spedito in ")
                              + QLocale().toString(tempo.elapsed() / 1000.0, 'f', 1) + QStringLiteral(" secondi."));
-    tmrChiudi.start();
+    m_cadenza->chiudi();
 }

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QDialog>
-#include <QTimer>
 
 #include <memory>
+
+class CadenzaInvio;
 
 namespace Ui {
 class frmInternalMailer;
@@ -48,11 +49,7 @@ private:
 
     std::unique_ptr<Ui::frmInternalMailer> ui;
     std::unique_ptr<clsInternalMailer> poSendMail;
-    QTimer tmrAttiva;
-    QTimer tmrChiudi;
-    int m_avvio = 1;
-    int m_chiusura = 2;
+    std::unique_ptr<CadenzaInvio> m_cadenza;
     bool m_fallito = false;
     bool m_inviato = false;
-    bool m_partito = false;
 };

@@ -2,6 +2,7 @@
 
 #include "core/Formattazione.h"
 #include "core/ui/ControlliForm.h"
+#include "mail/ui/CadenzaInvio.h"
 #include "mail/clsInternalMailer.h"
 #include "ui_frmInternalMailerCDO.h"
 
@@ -12,27 +13,7 @@ frmInternalMailerCDO::frmInternalMailerCDO(QWidget *parent)
     , ui(std::make_unique<Ui::frmInternalMailerCDO>())
 {
     ui->setupUi(this);
-    tmrAttiva.setInterval(1000);
-    tmrChiudi.setInterval(1000);
-    connect(&tmrAttiva, &QTimer::timeout, this, [this] {
-        if (--m_avvio > 0) {
-            ui->lblMessage->setText(QStringLiteral("Inizializzazione in corso ..."));
-            return;
-        }
-        ui->lblMessage->setText(QStringLiteral("Invio in corso ..."));
-        ui->lblMessage->repaint();
-        tmrAttiva.stop();
-        invia();
-    });
-    connect(&tmrChiudi, &QTimer::timeout, this, [this] {
-        if (--m_chiusura > 0) {
-            ui->lblMessage->setText(QStringLiteral("Disconnessione in corso ..."));
-            return;
-        }
-        ui->lblMessage->setText(QStringLiteral("Chiusura in corso ..."));
-        tmrChiudi.stop();
-        accept();
-    });
+    m_cadenza = std::make_unique<CadenzaInvio>(this, ui->lblMessage, [this] { invia(); });
     CentraForm(this);
 }
 
@@ -41,10 +22,7 @@ frmInternalMailerCDO::~frmInternalMailerCDO() = default;
 void frmInternalMailerCDO::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    if (!m_partito) {
-        m_partito = true;
-        tmrAttiva.start();
-    }
+    m_cadenza->mostrata();
 }
 
 void frmInternalMailerCDO::aggiungiStato(const QString &testo)
@@ -102,12 +80,11 @@ void frmInternalMailerCDO::invia()
     if (m.Send()) {
         m_inviato = true;
         aggiungiStato(QStringLiteral("Invio eseguito correttamente ..."));
-        tmrChiudi.start();
+        m_cadenza->chiudi();
         return;
     }
     for (const QString &e : std::as_const(errori))
         aggiungiStato(e);
     aggiungiStato(QStringLiteral("Invio fallito ..."));
-    tmrChiudi.setInterval(3000);
-    tmrChiudi.start();
+    m_cadenza->chiudi(3000);
 }

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QDialog>
-#include <QTimer>
 
 #include <memory>
+
+class CadenzaInvio;
 
 namespace Ui {
 class frmInternalMailerCDO;
@@ -46,10 +47,6 @@ private:
     void aggiungiStato(const QString &testo);
 
     std::unique_ptr<Ui::frmInternalMailerCDO> ui;
-    QTimer tmrAttiva;
-    QTimer tmrChiudi;
-    int m_avvio = 1;
-    int m_chiusura = 2;
+    std::unique_ptr<CadenzaInvio> m_cadenza;
     bool m_inviato = false;
-    bool m_partito = false;
 };

@@ -7,7 +7,6 @@
 #include "controls/ui/TextBoxDate.h"
 #include "core/Avvisi.h"
 #include "core/BarraStato.h"
-#include "core/ControlliCodici.h"
 #include "core/Formattazione.h"
 #include "core/Sessione.h"
 #include "core/db/DatabaseAzienda.h"
@@ -20,6 +19,7 @@
 #include "lookup/ui/clsRicerca.h"
 #include "core/ricerche/RicercheCliFor.h"
 #include "receivables/frmEstrattoContoOpzioni.h"
+#include "receivables/ui/CodiceControparte.h"
 #include "rules/RischioCliente.h"
 
 #include <QAbstractTableModel>
@@ -210,32 +210,12 @@ void frmEstrattoConto::svuota()
 
 bool frmEstrattoConto::validaCodice()
 {
-    QString codice = ui->txtCodiceCliente->text().trimmed();
-    if (!codice.isEmpty() && !IsSoloCifre(codice)) {
-        QTimer::singleShot(0, this, [this] {
-            QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
-            QCoreApplication::sendEvent(ui->txtCodiceCliente, &f4);
-        });
-        return false;
-    }
-    codice = codice.isEmpty() ? QString() : FormattaCodice6CifreTesto(codice);
-    if (codice.isEmpty() || codice == QLatin1String("000000")) {
-        ui->txtCodiceCliente->clear();
-        ui->txtRagioneSociale->clear();
-        return true;
-    }
-    ui->txtCodiceCliente->setText(codice);
-    const auto c = m_registro.controparte(ui->cmbTipo->currentIndex() == 1 ? QStringLiteral("FO") : QStringLiteral("CL"),
-                                          codice);
-    if (!c) {
-        avvisi().beep();
-        mostraAvviso(QStringLiteral("CODICE CLI/FOR non in archivio."),
-                     QStringLiteral("SCHEDA CLIENTE - Codice cliente/fornitore"));
-        ui->txtCodiceCliente->selectAll();
-        return false;
-    }
-    ui->txtRagioneSociale->setText(c->ragioneSociale);
-    return true;
+    return ConvalidaCodiceControparte(ui->txtCodiceCliente,
+                                      ui->txtRagioneSociale,
+                                      ui->cmbTipo->currentIndex() == 1,
+                                      m_registro,
+                                      QStringLiteral("CODICE CLI/FOR non in archivio."),
+                                      QStringLiteral("SCHEDA CLIENTE - Codice cliente/fornitore"));
 }
 
 void frmEstrattoConto::Elabora()

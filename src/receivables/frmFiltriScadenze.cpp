@@ -11,6 +11,7 @@
 #include "core/ui/ControlliForm.h"
 #include "lookup/ui/RicercaDaCampo.h"
 #include "lookup/ui/clsRicerca.h"
+#include "receivables/ui/CodiceControparte.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -99,32 +100,12 @@ bool frmFiltriScadenze::validaCodice()
 {
     if (!ui->txtCodiceCliente->isEnabled())
         return true;
-    QString codice = ui->txtCodiceCliente->text().trimmed();
-    if (!codice.isEmpty() && !IsSoloCifre(codice)) {
-        // Letters look the counterpart up instead.
-        QTimer::singleShot(0, this, [this] {
-            QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
-            QCoreApplication::sendEvent(ui->txtCodiceCliente, &f4);
-        });
-        return false;
-    }
-    codice = codice.isEmpty() ? QString() : FormattaCodice6CifreTesto(codice);
-    if (codice.isEmpty() || codice == QLatin1String("000000")) {
-        ui->txtCodiceCliente->clear();
-        ui->txtRagioneSociale->clear();
-        return true;
-    }
-    ui->txtCodiceCliente->setText(codice);
-    const auto c = m_registro.controparte(ui->cmbTipo->currentIndex() == 1 ? QStringLiteral("FO") : QStringLiteral("CL"),
-                                          codice);
-    if (!c) {
-        avvisi().beep();
-        mostraAvviso(QStringLiteral("CODICE CLIENTE/FORN. non in archivio."), windowTitle());
-        ui->txtCodiceCliente->selectAll();
-        return false;
-    }
-    ui->txtRagioneSociale->setText(c->ragioneSociale);
-    return true;
+    return ConvalidaCodiceControparte(ui->txtCodiceCliente,
+                                      ui->txtRagioneSociale,
+                                      ui->cmbTipo->currentIndex() == 1,
+                                      m_registro,
+                                      QStringLiteral("CODICE CLIENTE/FORN. non in archivio."),
+                                      windowTitle());
 }
 
 void frmFiltriScadenze::Ok()

@@ -253,12 +253,30 @@ bool Inventario::MakeDatiInventario(const QString &postazione, const SelezioneIn
     // SQLite allows it as it is, a server once the item copy's whole key is among the groups (the
     // workstation is the same in every row: no group changes). Aggregates cost a server a
     // comparison of each text without case at every row, twice over in a parallel plan.
-    const QString chiaveArticolo = m_db.motore() == MotoreDb::Sqlite ? QString() : QStringLiteral(", b.\"ClientName\"");
-    QString ordine = perDeposito ? QStringLiteral("c.\"Deposito\", ") : QString();
-    ordine += s.ordine == 1 ? QStringLiteral("b.\"Descrizione Articolo\", b.\"Descrizione Articolo 2\", ") + codice
-                            : codice;
+    const bool server = m_db.motore() != MotoreDb::Sqlite;
+    // A server's texts without case (citext) fold both sides at every comparison of the sort,
+    // which then costs most of the read. Folded once a row, as lower() folds them, they group
+    // alike and sort in the same order: a server groups and orders by them first.
+    const auto piegato = [server](const QString &colonna) {
+        return server ? QStringLiteral("lower(CAST(%1 AS text))").arg(colonna) : colonna;
+    };
+    QStringList gruppi;
+    if (server) {
+        for (const QString &g : std::as_const(gruppo))
+            gruppi << piegato(g);
+        gruppi << gruppo << QStringLiteral("b.\"ClientName\"");
+    } else {
+        gruppi = gruppo;
+    }
+    QStringList ordine;
+    if (perDeposito)
+        ordine << piegato(QStringLiteral("c.\"Deposito\""));
+    if (s.ordine == 1)
+        ordine << piegato(QStringLiteral("b.\"Descrizione Articolo\""))
+               << piegato(QStringLiteral("b.\"Descrizione Articolo 2\""));
+    ordine << piegato(codice);
     if (s.perLotti)
-        ordine += QStringLiteral(", c.\"Lotto\"");
+        ordine << piegato(QStringLiteral("c.\"Lotto\""));
     // The deposits' ownership only for the summary: by deposit the join would be a lookup per row.
     const QString proprie = perDeposito ? QString() : QStringLiteral(" AND COALESCE(d.\"Proprietà merce\", 1) <> 0");
     const QString perProprie = perDeposito ? QString()
@@ -269,13 +287,13 @@ bool Inventario::MakeDatiInventario(const QString &postazione, const SelezioneIn
           QStringLiteral("SELECT %4, %1 "
                          "FROM \"Anagrafica Articoli Bak\" b INNER JOIN \"Contabile Articoli Bak\" c ON "
                          "c.\"ClientName\" = b.\"ClientName\" AND c.\"Codice Articolo\" = b.\"Codice Articolo\"%5 "
-                         "WHERE b.\"ClientName\" = ? AND b.\"Flag su inventario\" = '1'%2 GROUP BY %1%6 ORDER BY %3")
+                         "WHERE b.\"ClientName\" = ? AND b.\"Flag su inventario\" = '1'%2 GROUP BY %6 ORDER BY %3")
               .arg(gruppo.join(QStringLiteral(", ")),
                    proprie,
-                   ordine,
+                   ordine.join(QStringLiteral(", ")),
                    SelezioneDatiValorizzazione(true),
                    perProprie,
-                   chiaveArticolo),
+                   gruppi.join(QStringLiteral(", "))),
           {postazione});
     // The grouping columns follow the selection: the deposit first, the lot last.
     const int colonnaDeposito = LetturaValorizzazione::Altre;

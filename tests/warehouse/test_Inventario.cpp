@@ -143,21 +143,31 @@ TEST_P(InventarioTest, PerDepositoConEsistenzaZero)
 }
 
 // By deposit and lot: one row per deposit, item and lot, in deposit order, then item (by code
-// or by description) and lot, whatever the order the rows were moved in.
+// or by description) and lot, whatever the order the rows were moved in; codes, lots and
+// descriptions compared without case ("a2" before "D", "l05" before "L1", "alfa bis" before
+// "Articolo A"), as every engine compares them. The summary sums the deposits in the same order.
 TEST_P(InventarioTest, PerDepositoELotto)
 {
     Sessione::corrente().azienda.MovimentaPerLotti = true; // put back by the fixture
     articolo(QStringLiteral("D"));
+    articolo(QStringLiteral("a2"));
     esegui(QStringLiteral("UPDATE \"Anagrafica Articoli\" SET \"Descrizione Articolo\" = 'Alfa' WHERE \"Codice "
                           "Articolo\" = 'D'"));
+    esegui(QStringLiteral("UPDATE \"Anagrafica Articoli\" SET \"Descrizione Articolo\" = 'alfa bis' WHERE "
+                          "\"Codice Articolo\" = 'a2'"));
     const struct
     {
-        const char *deposito, *lotto;
+        const char *articolo, *deposito, *lotto;
         double quantita;
-    } carichi[] = {{"000002", "L2", 3}, {"000001", "L1", 4}, {"000002", "L1", 2}, {"000001", "L0", 1}};
+    } carichi[] = {{"D", "000002", "L2", 3},
+                   {"D", "000001", "L1", 4},
+                   {"D", "000002", "L1", 2},
+                   {"D", "000001", "L0", 1},
+                   {"D", "000002", "l05", 8},
+                   {"a2", "000001", "L1", 6}};
     for (const auto &c : carichi)
         movimento(QStringLiteral("001"),
-                  QStringLiteral("D"),
+                  QString::fromLatin1(c.articolo),
                   c.quantita,
                   10 * c.quantita,
                   QDate(2024, 5, 2),
@@ -165,17 +175,36 @@ TEST_P(InventarioTest, PerDepositoELotto)
                   QString::fromLatin1(c.lotto));
     const struct
     {
-        int ordine;
+        int tipo, ordine;
         QStringList righe;
     } casi[] = {
-        {0, {"000001/A//7", "000001/D/L0/1", "000001/D/L1/4", "000002/A//5", "000002/D/L1/2", "000002/D/L2/3"}},
-        {1, {"000001/D/L0/1", "000001/D/L1/4", "000001/A//7", "000002/D/L1/2", "000002/D/L2/3", "000002/A//5"}},
+        {1,
+         0,
+         {"000001/A//7",
+          "000001/a2/L1/6",
+          "000001/D/L0/1",
+          "000001/D/L1/4",
+          "000002/A//5",
+          "000002/D/l05/8",
+          "000002/D/L1/2",
+          "000002/D/L2/3"}},
+        {1,
+         1,
+         {"000001/D/L0/1",
+          "000001/D/L1/4",
+          "000001/a2/L1/6",
+          "000001/A//7",
+          "000002/D/l05/8",
+          "000002/D/L1/2",
+          "000002/D/L2/3",
+          "000002/A//5"}},
+        {0, 0, {"/A//12", "/a2/L1/6", "/D/L0/1", "/D/l05/8", "/D/L1/6", "/D/L2/3"}},
     };
     Inventario inv(db);
     for (const auto &c : casi) {
         SelezioneInventario s;
         s.data = QDate(2024, 6, 30);
-        s.tipo = 1;
+        s.tipo = c.tipo;
         s.perLotti = true;
         s.ordine = c.ordine;
         ASSERT_TRUE(inv.MakeDatiInventario(QStringLiteral("P1"), s));
@@ -187,7 +216,7 @@ TEST_P(InventarioTest, PerDepositoELotto)
                          QStringLiteral("Lotto"),
                          QStringLiteral("Quantita")}),
                   c.righe)
-            << c.ordine;
+            << c.tipo << c.ordine;
     }
 }
 

@@ -9,6 +9,8 @@
 #include "core/db/TransazioneAzienda.h"
 
 #include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSysInfo>
 #include <QUuid>
 
@@ -248,8 +250,45 @@ PostazioneConnessa::~PostazioneConnessa()
     rilascia();
 }
 
+namespace {
+
+// The presence rows' writes commit without waiting for the disk (see
+// DialettoSql::scritturaSenzaAttesa): the first write of a start, which renews the company's
+// log, would otherwise wait for three syncs on the main thread before the login. Inside a
+// transaction nothing changes.
+class SenzaAttesaDisco
+{
+public:
+    explicit SenzaAttesaDisco(DatabaseAzienda &db)
+        : m_db(db)
+    {
+        const QString sql = db.dialetto().scritturaSenzaAttesa();
+        if (sql.isEmpty() || db.livelloTransazione() > 0)
+            return;
+        QSqlQuery q(db.connessione());
+        m_attiva = q.exec(sql);
+    }
+    ~SenzaAttesaDisco()
+    {
+        if (!m_attiva)
+            return;
+        QSqlQuery q(m_db.connessione());
+        if (!q.exec(m_db.dialetto().fineScritturaSenzaAttesa()))
+            m_db.registraErrore(q.lastError(), m_db.dialetto().fineScritturaSenzaAttesa());
+    }
+    SenzaAttesaDisco(const SenzaAttesaDisco &) = delete;
+    SenzaAttesaDisco &operator=(const SenzaAttesaDisco &) = delete;
+
+private:
+    DatabaseAzienda &m_db;
+    bool m_attiva = false;
+};
+
+} // namespace
+
 bool PostazioneConnessa::registra()
 {
+    SenzaAttesaDisco senzaAttesa(m_db);
     const QDateTime ora = QDateTime::currentDateTimeUtc();
     // Rows of programs that ended without saying so are cleared on the way.
     const QDateTime scaduti = ora.addSecs(-10 * ScadenzaSecondi);
@@ -268,6 +307,7 @@ bool PostazioneConnessa::aggiorna()
 {
     if (!m_db.aperto())
         return false;
+    SenzaAttesaDisco senzaAttesa(m_db);
     Query q(m_db);
     return q.esegui(QStringLiteral(
                         "UPDATE \"Postazioni Connesse\" SET \"Ultimo Segnale\" = ? WHERE \"Id Sessione\" = ?"),
@@ -281,6 +321,7 @@ void PostazioneConnessa::rilascia()
     m_timer.stop();
     if (!m_db.aperto())
         return;
+    SenzaAttesaDisco senzaAttesa(m_db);
     Query q(m_db);
     (void) q.esegui(QStringLiteral("DELETE FROM \"Postazioni Connesse\" WHERE \"Id Sessione\" = ?"), {m_id});
 }

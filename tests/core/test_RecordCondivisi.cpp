@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSqlQuery>
 
 namespace {
 
@@ -261,6 +262,49 @@ TEST_P(RecordCondivisiTest, PostazioniConnesse)
     EXPECT_EQ(UtentiConnessi(db), 1);
     RilasciaPostazione();
     EXPECT_EQ(UtentiConnessi(db), 0);
+}
+
+// The presence row's writes may skip waiting for the disk, but every other write of the
+// connection keeps it, whether the row is written alone or inside a transaction.
+TEST_P(RecordCondivisiTest, PresenzaNonTogliePersistenzaAlleAltreScritture)
+{
+    const auto attesa = [this]() -> int {
+        if (GetParam() != MotoreDb::Sqlite)
+            return -1;
+        QSqlQuery q(db.connessione());
+        return q.exec(QStringLiteral("PRAGMA synchronous")) && q.next() ? q.value(0).toInt() : -2;
+    };
+    const int prima = attesa();
+    const auto righe = [this] {
+        Query q(db);
+        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT COUNT(*) FROM \"Postazioni Connesse\""), {}));
+        return q.next() ? q.valore(0).toLongLong() : -1;
+    };
+    {
+        PostazioneConnessa presenza(db);
+        ASSERT_TRUE(presenza.registra());
+        EXPECT_EQ(attesa(), prima);
+        ASSERT_TRUE(presenza.aggiorna());
+        EXPECT_EQ(attesa(), prima);
+        EXPECT_EQ(righe(), 1);
+        presenza.rilascia();
+        EXPECT_EQ(attesa(), prima);
+        EXPECT_EQ(righe(), 0);
+    }
+    ASSERT_TRUE(db.iniziaTransazione());
+    {
+        PostazioneConnessa presenza(db);
+        ASSERT_TRUE(presenza.registra());
+        EXPECT_EQ(righe(), 1);
+        ASSERT_TRUE(db.confermaTransazione());
+        EXPECT_EQ(attesa(), prima);
+        presenza.rilascia();
+    }
+    EXPECT_EQ(righe(), 0);
+    EXPECT_EQ(attesa(), prima);
+    if (GetParam() == MotoreDb::Sqlite) {
+        EXPECT_EQ(prima, 2); // FULL, as the connection was opened
+    }
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(RecordCondivisiTest);

@@ -136,6 +136,13 @@ public:
     // sessions table counts them instead).
     virtual QString postazioniConnesse() const { return {}; }
 
+    // The statements around a write that is worth nothing after a crash (the row saying this
+    // program is connected: a crash ends the program it speaks for), outside a transaction: the
+    // first lets its commit go without waiting for the disk, the second gives the connection
+    // back its own waiting for every other write. Empty where the engine has nothing to relax.
+    virtual QString scritturaSenzaAttesa() const { return {}; }
+    virtual QString fineScritturaSenzaAttesa() const { return {}; }
+
 protected:
     QString predefinitoSql(const Colonna &c) const;
 };
@@ -169,6 +176,11 @@ public:
     QStringList togliTrigrammi(const QSqlDatabase &db, const QString &nomeFisico) const override;
     QStringList ddlMarca(const Tabella &t) const override;
     bool haMarca(const QSqlDatabase &db, const Tabella &t) const override;
+    // In WAL mode NORMAL keeps the file whole and drops only the commit's own sync: the next
+    // commit's sync makes it durable with itself. FULL is what every connection that writes
+    // is opened with.
+    QString scritturaSenzaAttesa() const override { return QStringLiteral("PRAGMA synchronous=NORMAL"); }
+    QString fineScritturaSenzaAttesa() const override { return QStringLiteral("PRAGMA synchronous=FULL"); }
 
     static QString tipoDichiarato(const Colonna &c);
 };

@@ -1159,6 +1159,23 @@ const QString &testoInserimentoTestata(const QString &tabella, const QList<std::
 
 } // namespace
 
+std::optional<DocumentoVendita::InserimentoTestata> DocumentoVendita::inserimentoTestata()
+{
+    const auto colonne = colonneTestata(*m_tipo, m_documento.testata, m_totali, m_token);
+    for (const auto &[n, v] : colonne) {
+        if (const ErroreDb e = ScritturaChiave::verificaValore(m_tipo->tabella, n, v)) {
+            m_db.impostaErrore(e);
+            return std::nullopt;
+        }
+    }
+    InserimentoTestata i;
+    i.sql = testoInserimentoTestata(m_tipo->tabella, colonne);
+    i.valori.reserve(colonne.size());
+    for (const auto &c : colonne)
+        i.valori << c.second;
+    return i;
+}
+
 bool DocumentoVendita::inserisciTestata()
 {
     const auto colonne = colonneTestata(*m_tipo, m_documento.testata, m_totali, m_token);
@@ -1460,7 +1477,9 @@ std::optional<QList<RigaMagazzino>> DocumentoVendita::assegnaMovimento()
     return vecchie;
 }
 
-bool DocumentoVendita::scriviDopoTestata(const QList<RigaMagazzino> &precedenti, bool aggiunta)
+bool DocumentoVendita::scriviDopoTestata(const QList<RigaMagazzino> &precedenti,
+                                         bool aggiunta,
+                                         const InserimentoTestata *testata)
 {
     const auto &t = m_documento.testata;
     if (!precedenti.isEmpty()
@@ -1483,6 +1502,8 @@ bool DocumentoVendita::scriviDopoTestata(const QList<RigaMagazzino> &precedenti,
         // A server takes the last movement's setting, the counter, the links and the attachments
         // in one round trip: none of them needs another's answer.
         FilaPostgres fila(m_db);
+        if (testata)
+            fila.aggiungi(testata->sql, testata->valori);
         AccodaScritturaRiferimento(m_db, fila, ultimoMovimento, QString::number(t.numeroMovimento));
         std::optional<AggiornamentoNumerazioneInFila> numerazione;
         if (aggiunta)
@@ -1562,7 +1583,15 @@ bool DocumentoVendita::salvaNuovoInTransazione(bool numeroRiservato)
         t.numero = *libero;
     }
     const auto righePrecedenti = assegnaMovimento();
-    return righePrecedenti && inserisciTestata() && scriviDopoTestata(*righePrecedenti, true);
+    if (!righePrecedenti)
+        return false;
+    // On a server the new header travels with the save's last statements, a round trip less:
+    // nothing written before them reads it. Rows left behind or commitments to fulfil may.
+    if (righePrecedenti->isEmpty() && !m_evasioneImpegni && FilaPostgres::disponibile(m_db)) {
+        const auto testata = inserimentoTestata();
+        return testata && scriviDopoTestata(*righePrecedenti, true, &*testata);
+    }
+    return inserisciTestata() && scriviDopoTestata(*righePrecedenti, true);
 }
 
 ScritturaMarcata::Esito DocumentoVendita::salvaMarcato(const std::function<bool()> &senzaErrori)

@@ -12,6 +12,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantList>
 
 #include <functional>
 #include <memory>
@@ -133,8 +134,19 @@ private:
     std::optional<QList<RigaMagazzino>> assegnaMovimento();
     bool salvaNuovoInTransazione(bool numeroRiservato);
     ScritturaMarcata::Esito salvaMarcato(const std::function<bool()> &senzaErrori);
+    // A new header's statement and values, checked; nullopt when a value is refused.
+    struct InserimentoTestata
+    {
+        QString sql;
+        QVariantList valori;
+    };
+    std::optional<InserimentoTestata> inserimentoTestata();
     // `precedenti`: the stored rows as assegnaMovimento read them in this transaction.
-    bool scriviDopoTestata(const QList<RigaMagazzino> &precedenti, bool aggiunta);
+    // `testata` (a server only): a new header not written yet, queued with the save's last
+    // statements.
+    bool scriviDopoTestata(const QList<RigaMagazzino> &precedenti,
+                           bool aggiunta,
+                           const InserimentoTestata *testata = nullptr);
     bool eliminaDopoTestata();
     // `vecchie`: the stored rows just read in this transaction.
     bool ripristinaRighe(qint32 numeroMovimento,

@@ -29,6 +29,7 @@
 #include <QBuffer>
 #include <QDBusConnection>
 #include <QElapsedTimer>
+#include <QFontDatabase>
 #include <QImageReader>
 #include <QSqlDatabase>
 
@@ -82,10 +83,15 @@ int main(int argc, char **argv)
     // Under X the accessibility bridge connects to the session bus at the first text a widget
     // is given, and the main thread waits for it (with no bus address set, D-Bus first tries to
     // launch one). Asked for here on another thread, the connection is made while the main
-    // window is built.
+    // window is built. The same thread first fills Qt's font database (every font the system
+    // has, read at the first text; its functions are thread-safe), which the main thread would
+    // otherwise fill at the main window's first measure.
     std::jthread bus;
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        bus = std::jthread([] { (void) QDBusConnection::sessionBus(); });
+        bus = std::jthread([] {
+            (void) QFontDatabase::families();
+            (void) QDBusConnection::sessionBus();
+        });
     // The main window's construction opens the active company's file ahead (which loads the
     // SQLite driver), builds its command bars from two tables read from the program's resources
     // and reads the first pictures (which loads Qt's picture plugins): all of it is loaded here on

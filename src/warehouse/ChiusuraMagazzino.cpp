@@ -46,6 +46,26 @@ QString chiaveArticoloSulServer(const DatabaseAzienda &db)
     return unArticoloSulServer(db) ? QStringLiteral(", b.\"ClientName\"") : QString();
 }
 
+// The order of a grouped read by these texts. A server's texts without case (citext) fold both
+// sides at every comparison of the sort; folded once a row by lower(), as the server folds them,
+// they group alike and sort in the same order, so a server groups by them first (`gruppi`) and
+// orders by them (`ordine`).
+struct OrdinePerTesti
+{
+    QString gruppi, ordine;
+};
+
+OrdinePerTesti ordinePerTesti(const DatabaseAzienda &db, const QStringList &colonne)
+{
+    if (!unArticoloSulServer(db))
+        return {QString(), colonne.join(QStringLiteral(", "))};
+    QStringList piegate;
+    for (const QString &c : colonne)
+        piegate << QStringLiteral("lower(CAST(%1 AS text))").arg(c);
+    const QString p = piegate.join(QStringLiteral(", "));
+    return {p + QStringLiteral(", "), p};
+}
+
 } // namespace
 
 QDate ChiusuraMagazzino::inizioAnnoFiscale()
@@ -172,14 +192,17 @@ bool ChiusuraMagazzino::aggiornaStoricoLIFOBak(const QString &postazione,
                                                const QHash<QString, StoricoLifoFifo> &storici)
 {
     // One row per item over its own-goods deposits (a deposit without the flag holds own goods).
+    const OrdinePerTesti o = ordinePerTesti(m_db, {QStringLiteral("b.\"Codice Articolo\"")});
     LetturaValorizzazione
         q(m_db,
           QStringLiteral("SELECT %1 FROM \"Anagrafica Articoli Bak\" b INNER JOIN \"Contabile Articoli Bak\" c "
                          "ON c.\"ClientName\" = b.\"ClientName\" AND c.\"Codice Articolo\" = b.\"Codice Articolo\" "
                          "LEFT JOIN \"Depositi\" d ON d.\"Deposito\" = c.\"Deposito\" WHERE b.\"ClientName\" = ? AND "
-                         "COALESCE(d.\"Proprietà merce\", 1) <> 0 GROUP BY b.\"Codice Articolo\"%2 ORDER BY "
-                         "b.\"Codice Articolo\"")
-              .arg(SelezioneDatiValorizzazione(unArticoloSulServer(m_db)), chiaveArticoloSulServer(m_db)),
+                         "COALESCE(d.\"Proprietà merce\", 1) <> 0 GROUP BY %3b.\"Codice Articolo\"%2 ORDER BY %4")
+              .arg(SelezioneDatiValorizzazione(unArticoloSulServer(m_db)),
+                   chiaveArticoloSulServer(m_db),
+                   o.gruppi,
+                   o.ordine),
           {postazione});
     QList<StoricoLifo::RecordLIFOBak> record;
     // The item in hand told once per block of items, not once for each.
@@ -240,15 +263,20 @@ bool ChiusuraMagazzino::scriviMovimentiDepositi(const QString &postazione,
             perDeposito[c.valore(0).toString()].attese = c.valore(1).toLongLong();
     }
     // Every progressive row with stock, per deposit, item and lot (deposits of others' goods too).
+    const OrdinePerTesti o = ordinePerTesti(m_db,
+                                            {QStringLiteral("c.\"Deposito\""),
+                                             QStringLiteral("b.\"Codice Articolo\""),
+                                             QStringLiteral("c.\"Lotto\"")});
     LetturaValorizzazione q(m_db,
                             QStringLiteral(
                                 "SELECT %1, c.\"Deposito\", c.\"Lotto\" FROM \"Anagrafica Articoli Bak\" b "
                                 "INNER JOIN \"Contabile Articoli Bak\" c ON c.\"ClientName\" = b.\"ClientName\" "
                                 "AND c.\"Codice Articolo\" = b.\"Codice Articolo\" WHERE b.\"ClientName\" = ? "
-                                "GROUP BY c.\"Deposito\", b.\"Codice Articolo\", c.\"Lotto\"%2 ORDER BY "
-                                "c.\"Deposito\", b.\"Codice Articolo\", c.\"Lotto\"")
+                                "GROUP BY %3c.\"Deposito\", b.\"Codice Articolo\", c.\"Lotto\"%2 ORDER BY %4")
                                 .arg(SelezioneDatiValorizzazione(unArticoloSulServer(m_db)),
-                                     chiaveArticoloSulServer(m_db)),
+                                     chiaveArticoloSulServer(m_db),
+                                     o.gruppi,
+                                     o.ordine),
                             {postazione});
     while (q.riga()) {
         const DatiValorizzazione v = q.dati();

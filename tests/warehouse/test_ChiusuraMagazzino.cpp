@@ -111,21 +111,25 @@ protected:
 };
 
 // At 31 December by the weighted average: one opening movement per deposit with stock (two
-// lots in two rows from 0, a negative stock, the others' deposit too), the layers rolled from
-// the own deposits only, the fiscal year moved on and the work rows gone.
+// lots in two rows from 0, a negative stock, the others' deposit too; items by code without
+// case, "c1" between "A" and "L"), the layers rolled from the own deposits only, the fiscal
+// year moved on and the work rows gone.
 TEST_P(ChiusuraTest, AlTrentunoDicembre)
 {
+    articolo(QStringLiteral("c1"));
+    movimento(QStringLiteral("001"), QStringLiteral("c1"), 3, 30, QDate(2024, 6, 1));
     ChiusuraMagazzino c(db);
     avvisi.rispondi(Avvisi::Risposta::Si);
     ASSERT_TRUE(c.MakeCambioEsercizio(QStringLiteral("P1"), parametri()));
-    // Eight movements stored before: 9 and 10 are the openings.
+    // Nine movements stored before: 10 and 11 are the openings.
     EXPECT_EQ(aperture(),
-              (QStringList{"9/0/000001/A//6/60.00",
-                           "9/1/000001/L/L1/3/30.00",
-                           "9/2/000001/L/L2/2/24.00",
-                           "9/3/000001/N//-2/-10.00",
-                           "10/0/000003/A//4/20.00"}));
-    EXPECT_EQ(righe(QStringLiteral("SELECT * FROM \"Movimenti Magazzino\" WHERE \"Numero Movimento\" = 9 AND "
+              (QStringList{"10/0/000001/A//6/60.00",
+                           "10/1/000001/c1//3/30.00",
+                           "10/2/000001/L/L1/3/30.00",
+                           "10/3/000001/L/L2/2/24.00",
+                           "10/4/000001/N//-2/-10.00",
+                           "11/0/000003/A//4/20.00"}));
+    EXPECT_EQ(righe(QStringLiteral("SELECT * FROM \"Movimenti Magazzino\" WHERE \"Numero Movimento\" = 10 AND "
                                    "\"Numero Riga\" = 0"),
                     {QStringLiteral("Tipo documento"),
                      QStringLiteral("Numero"),

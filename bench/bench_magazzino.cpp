@@ -38,6 +38,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 #include <memory>
 
@@ -964,19 +965,36 @@ void BM_ChiusuraMagazzino(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_ApplicaMovimenti)->Apply(suEntrambiIMotori);
-BENCHMARK(BM_ApplicaMovimentiGrezzo)->Apply(suEntrambiIMotori);
-BENCHMARK(BM_RicostruisciProgressivi)->Apply(suEntrambiIMotori);
-BENCHMARK(BM_RicostruisciProgressiviDaVuoti)->Apply(suEntrambiIMotori);
-BENCHMARK(BM_RicostruisciProgressiviGrezzo)->Apply(suEntrambiIMotori);
-BENCHMARK(BM_ValorizzazioneFifoLifo)->Apply(suEntrambiIMotori);
-BENCHMARK(BM_ValorizzazioneFifoLifoGrezzo)->Apply(suEntrambiIMotori);
-BENCHMARK(BM_ValorizzaArticoliRicalcolati)->Apply(suEntrambiIMotori);
-BENCHMARK(BM_ValorizzaArticoliRicalcolatiGrezzo)->Apply(suEntrambiIMotori);
-BENCHMARK(BM_Inventario)->Apply(suEntrambiIMotori);
-BENCHMARK(BM_ChiusuraMagazzino)->Apply(suEntrambiIMotori);
-
 namespace {
+
+// Every benchmark on SQLite, then every one on PostgreSQL. Interleaved, a SQLite run came right
+// after a server run and timed what that run left behind (the server's writes of its pages to
+// disk, the work it does after a commit), and the SQLite inventory was timed in other
+// conditions than the valuation it is compared with.
+void registraPerMotore()
+{
+    const std::pair<const char *, void (*)(benchmark::State &)> tutti[] = {
+        {"BM_ApplicaMovimenti", BM_ApplicaMovimenti},
+        {"BM_ApplicaMovimentiGrezzo", BM_ApplicaMovimentiGrezzo},
+        {"BM_RicostruisciProgressivi", BM_RicostruisciProgressivi},
+        {"BM_RicostruisciProgressiviDaVuoti", BM_RicostruisciProgressiviDaVuoti},
+        {"BM_RicostruisciProgressiviGrezzo", BM_RicostruisciProgressiviGrezzo},
+        {"BM_ValorizzazioneFifoLifo", BM_ValorizzazioneFifoLifo},
+        {"BM_ValorizzazioneFifoLifoGrezzo", BM_ValorizzazioneFifoLifoGrezzo},
+        {"BM_ValorizzaArticoliRicalcolati", BM_ValorizzaArticoliRicalcolati},
+        {"BM_ValorizzaArticoliRicalcolatiGrezzo", BM_ValorizzaArticoliRicalcolatiGrezzo},
+        {"BM_Inventario", BM_Inventario},
+        {"BM_ChiusuraMagazzino", BM_ChiusuraMagazzino},
+    };
+    for (const MotoreDb motore : {MotoreDb::Sqlite, MotoreDb::Postgres})
+        for (const auto &[nome, funzione] : tutti)
+            benchmark::RegisterBenchmark(nome, funzione)
+                ->ArgName("motore")
+                ->Arg(int(motore))
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1)
+                ->UseRealTime();
+}
 
 // The console's report, and at the end each benchmark's PostgreSQL time beside SQLite's with
 // their ratio (the goal for the rebuild and the valuation: within 3x).
@@ -1026,6 +1044,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    registraPerMotore();
     RapportoMotori rapporto;
     benchmark::RunSpecifiedBenchmarks(&rapporto);
     benchmark::Shutdown();

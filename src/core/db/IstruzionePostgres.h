@@ -142,10 +142,6 @@ private:
     mutable QHash<QString, int> m_posizioni; // folded, and as asked
 };
 
-// Forgets the statements queues have prepared on the connection (after a change of the schema,
-// as Query forgets its own): they are prepared again under new names.
-void DimenticaIstruzioniInFila(DatabaseAzienda &db);
-
 // Statements of one transaction that need nothing from each other's results, sent to the server
 // together and answered together (libpq's pipeline mode, one sync): one round trip for all of
 // them instead of one each. They run in the order queued, inside the caller's transaction, after
@@ -182,8 +178,7 @@ public:
 private:
     [[nodiscard]] bool inFila(size_t n);
     [[nodiscard]] bool leggi(pg_conn *conn, size_t i, pg_result *r, bool ok);
-    // `preparazione`: the failure came in answer to the statement's prepare, as Query's would.
-    void erroreServer(IstruzionePostgres &q, const pg_result *r, bool preparazione = false);
+    void erroreServer(IstruzionePostgres &q, const pg_result *r);
 
     DatabaseAzienda &m_db;
     std::vector<std::unique_ptr<IstruzionePostgres>> m_voci;

@@ -1502,8 +1502,9 @@ bool DocumentoVendita::scriviDopoTestata(const QList<RigaMagazzino> &precedenti,
         // A server takes the last movement's setting, the counter, the links and the attachments
         // in one round trip: none of them needs another's answer.
         FilaPostgres fila(m_db);
+        // An insert of values: kept prepared, its plan cannot go stale as the table grows.
         if (testata)
-            fila.aggiungi(testata->sql, testata->valori);
+            fila.aggiungi(testata->sql, testata->valori, true);
         AccodaScritturaRiferimento(m_db, fila, ultimoMovimento, QString::number(t.numeroMovimento));
         std::optional<AggiornamentoNumerazioneInFila> numerazione;
         if (aggiunta)

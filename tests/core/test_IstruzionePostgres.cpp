@@ -438,6 +438,112 @@ TEST_P(IstruzionePostgresTest, QueuedStatementsRunInOrderUntilTheFirstFailure)
     }
 }
 
+// A queue's kept statements are prepared once on the server and serve again: after a rolled-back
+// transaction, after a queue that failed before reaching them (never prepared then), and after
+// the table changed (a read of every column gives the new one). The server keeps a bounded
+// number of them for the connection.
+TEST_P(IstruzionePostgresTest, QueuedStatementsServeAgainAfterFailuresAndSchemaChanges)
+{
+    ASSERT_TRUE(db.esegui(QStringLiteral("CREATE TABLE \"Prova Fila\" (\"A\" INTEGER)")));
+    const QString inserisci = QStringLiteral("INSERT INTO \"Prova Fila\" (\"A\") VALUES (?)");
+    const QString leggi = QStringLiteral("SELECT * FROM \"Prova Fila\" ORDER BY \"A\"");
+    const QString manca = QStringLiteral("SELECT \"Manca\" FROM \"Prova Fila\" WHERE \"A\" = ?");
+    const auto preparateSulServer = [&] {
+        IstruzionePostgres q(db,
+                             QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements WHERE name LIKE "
+                                            "'corvella\\_fila\\_%'"));
+        return q.passo() ? q.intero(0) : -1;
+    };
+    // What each queue read, "columns: values".
+    const auto letto = [](IstruzionePostgres &r) {
+        QStringList valori;
+        int colonne = 0;
+        while (r.passo()) {
+            colonne = r.colonne();
+            valori << r.testo(colonne - 1);
+        }
+        return QStringLiteral("%1: %2").arg(colonne).arg(valori.join(u','));
+    };
+
+    // A statement the server refuses at once fails as Query fails it alone; the one after it in
+    // the queue never ran, nor was prepared, and runs in the next queue.
+    ErroreDb atteso;
+    {
+        TransazioneAzienda tr(db);
+        Query q(db);
+        EXPECT_FALSE(q.esegui(manca, {1}));
+        atteso = db.ultimoErrore();
+    }
+    for (int volta = 0; volta < 2; ++volta) {
+        SCOPED_TRACE(volta);
+        db.azzeraErrore();
+        TransazioneAzienda tr(db);
+        FilaPostgres f(db);
+        f.aggiungi(manca, {1}, true);
+        f.aggiungi(inserisci, {7}, true);
+        EXPECT_FALSE(f.esegui());
+        EXPECT_EQ(f.fallita(), 0);
+        EXPECT_EQ(db.ultimoErrore().numero, atteso.numero);
+        // The same words; the server's pointer into the text differs, Qt's driver sending it
+        // inside a PREPARE.
+        const auto parole = [](const ErroreDb &e) {
+            const QStringList righe = e.descrizione.split(u'\n');
+            return (righe.mid(0, 2) + righe.mid(righe.size() - 1)).join(u'\n').toStdString();
+        };
+        EXPECT_EQ(parole(db.ultimoErrore()), parole(atteso));
+    }
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Prova Fila")), 0);
+    // Written in a transaction that rolls back, then again in one that commits.
+    for (const bool conferma : {false, true}) {
+        SCOPED_TRACE(conferma);
+        TransazioneAzienda tr(db);
+        FilaPostgres f(db);
+        f.aggiungi(inserisci, {1}, true);
+        f.aggiungi(inserisci, {2}, true);
+        const int r = f.aggiungi(leggi, {}, true);
+        ASSERT_TRUE(f.esegui()) << db.ultimoErrore().descrizione.toStdString();
+        EXPECT_EQ(letto(f.risultato(r)), QStringLiteral("1: 1,2"));
+        if (conferma) {
+            ASSERT_TRUE(tr.commit());
+        }
+    }
+    const qint64 preparate = preparateSulServer();
+    {
+        FilaPostgres f(db);
+        f.aggiungi(inserisci, {3}, true);
+        const int r = f.aggiungi(leggi, {}, true);
+        ASSERT_TRUE(f.esegui()) << db.ultimoErrore().descrizione.toStdString();
+        EXPECT_EQ(letto(f.risultato(r)), QStringLiteral("1: 1,2,3"));
+    }
+    EXPECT_EQ(preparateSulServer(), preparate);
+    {
+        // One not kept is planned at every run, for the table as it stands: never prepared.
+        FilaPostgres f(db);
+        const int r = f.aggiungi(QStringLiteral("SELECT COUNT(*) FROM \"Prova Fila\" WHERE \"A\" >= ?"), {2});
+        ASSERT_TRUE(f.esegui()) << db.ultimoErrore().descrizione.toStdString();
+        ASSERT_TRUE(f.risultato(r).passo());
+        EXPECT_EQ(f.risultato(r).intero(0), 2);
+    }
+    EXPECT_EQ(preparateSulServer(), preparate);
+    // The table gains a column: the same read gives it.
+    ASSERT_TRUE(db.esegui(QStringLiteral("ALTER TABLE \"Prova Fila\" ADD COLUMN \"B\" INTEGER DEFAULT 5")));
+    {
+        FilaPostgres f(db);
+        const int r = f.aggiungi(leggi, {}, true);
+        ASSERT_TRUE(f.esegui()) << db.ultimoErrore().descrizione.toStdString();
+        EXPECT_EQ(letto(f.risultato(r)), QStringLiteral("2: 5,5,5"));
+    }
+    // Many different statements: the server keeps no more than a bounded number.
+    for (int i = 0; i < 300; ++i) {
+        FilaPostgres f(db);
+        const int r = f.aggiungi(QStringLiteral("SELECT ? + %1").arg(i), {1}, true);
+        ASSERT_TRUE(f.esegui()) << db.ultimoErrore().descrizione.toStdString();
+        ASSERT_TRUE(f.risultato(r).passo());
+        ASSERT_EQ(f.risultato(r).intero(0), i + 1);
+    }
+    EXPECT_LE(preparateSulServer(), 200);
+}
+
 // A set-based update or delete touches the rows one statement per key would: keys compared
 // without case, fixed assignments applied, other rows untouched.
 TEST_P(IstruzionePostgresTest, SetBasedUpdateAndDeleteMatchOneStatementPerKey)

@@ -14,6 +14,7 @@
 #include <QSqlError>
 #include <QTime>
 
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -672,18 +673,58 @@ QDateTime RigaPostgresPerNome::data(const QString &colonna) const
     return DialettoSql::dataDaDb(valore(colonna));
 }
 
+namespace {
+
+// The statements queued as kept on this connection, prepared once on the server under a name of
+// their own: a later run skips the server's parse and planning, which for an insert of a
+// hundred values costs as much as a round trip. Named server statements outlive the
+// transaction that prepared them.
+struct IstruzioniInFila : RisorsaConnessione
+{
+    QHash<QByteArray, QByteArray> nomi; // statement text -> name on the server
+};
+
+const QString NomeIstruzioniInFila = QStringLiteral("FilaPostgres.istruzioni");
+// A bound on what the server keeps for this connection: past it the statements run unnamed.
+constexpr qsizetype MassimoIstruzioniInFila = 200;
+
+} // namespace
+
+void DimenticaIstruzioniInFila(DatabaseAzienda &db)
+{
+    auto *preparate = static_cast<IstruzioniInFila *>(db.risorsa(NomeIstruzioniInFila));
+    PGconn *conn = IstruzionePostgres::connessione(db);
+    if (!preparate || preparate->nomi.isEmpty() || !conn)
+        return;
+    // Dropped on the server too, in one round trip (names of our own, no values). In a failed
+    // transaction the server refuses: they are kept then, still valid, as the change of schema
+    // that asked this fails there as well.
+    QByteArray sql;
+    for (const QByteArray &nome : std::as_const(preparate->nomi))
+        sql += "DEALLOCATE " + nome + ';';
+    while (PGresult *r = pq().PQgetResult(conn))
+        pq().PQclear(r);
+    ContaIstruzione();
+    PGresult *r = pq().PQexec(conn, sql.constData());
+    const bool ok = r && pq().PQresultStatus(r) == PGRES_COMMAND_OK;
+    pq().PQclear(r);
+    if (ok)
+        db.impostaRisorsa(NomeIstruzioniInFila, nullptr);
+}
+
 FilaPostgres::FilaPostgres(DatabaseAzienda &db)
     : m_db(db)
 {}
 
 FilaPostgres::~FilaPostgres() = default;
 
-int FilaPostgres::aggiungi(const QString &sql, const QVariantList &valori)
+int FilaPostgres::aggiungi(const QString &sql, const QVariantList &valori, bool conservata)
 {
     auto q = std::make_unique<IstruzionePostgres>(m_db, sql);
     for (int i = 0; i < valori.size(); ++i)
         q->bindValore(i, valori.at(i));
     m_voci.push_back(std::move(q));
+    m_conservate.push_back(conservata);
     return int(m_voci.size()) - 1;
 }
 
@@ -739,10 +780,11 @@ bool FilaPostgres::esegui()
     }
     m_eseguite = std::move(m_voci);
     m_voci.clear();
+    m_conservate.clear();
     return ok;
 }
 
-void FilaPostgres::erroreServer(IstruzionePostgres &q, const pg_result *r)
+void FilaPostgres::erroreServer(IstruzionePostgres &q, const pg_result *r, bool preparazione)
 {
     if (!r) {
         q.erroreRisultato(nullptr);
@@ -757,7 +799,9 @@ void FilaPostgres::erroreServer(IstruzionePostgres &q, const pg_result *r)
         testo += QStringLiteral("(%1)").arg(codice);
     q.m_fallita = true;
     m_db.registraErrore(QSqlError(QStringLiteral("QPSQL: ")
-                                      + QCoreApplication::translate("QPSQLResult", "Unable to create query"),
+                                      + (preparazione
+                                             ? QCoreApplication::translate("QPSQLResult", "Unable to prepare statement")
+                                             : QCoreApplication::translate("QPSQLResult", "Unable to create query")),
                                   testo,
                                   QSqlError::StatementError,
                                   codice),
@@ -807,20 +851,44 @@ bool FilaPostgres::inFila(size_t n)
     // it when it runs the next statement.
     while (PGresult *r = pq().PQgetResult(conn))
         pq().PQclear(r);
+    // Prepared statements only in a pipeline, where preparing one costs no round trip.
+    const bool pipeline = pq().PQenterPipelineMode && pq().PQenterPipelineMode(conn);
+    IstruzioniInFila *preparate = pipeline ? &m_db.risorsaOCrea<IstruzioniInFila>(NomeIstruzioniInFila) : nullptr;
+    // The names prepared by this queue, each known once the server has answered it.
+    std::vector<QByteArray> nuove(n);
+    qsizetype quanteNuove = 0;
+    static std::atomic<quint64> ultimoNome = 0;
     const auto invia = [&](size_t i) {
         IstruzionePostgres &q = *m_voci[i];
         ContaIstruzione();
         std::vector<const char *> valori(size_t(q.m_parametri), nullptr);
         for (size_t v = 0; v < valori.size(); ++v)
             valori[v] = q.m_nulli[v] ? nullptr : q.m_valori[v].constData();
-        if (pq().PQsendQueryParams(
-                conn, q.m_testo.constData(), q.m_parametri, nullptr, valori.data(), nullptr, nullptr, 0))
+        QByteArray nome = preparate && m_conservate[i] ? preparate->nomi.value(q.m_testo) : QByteArray();
+        for (size_t j = 0; preparate && m_conservate[i] && nome.isEmpty() && j < i; ++j)
+            if (m_voci[j]->m_testo == q.m_testo)
+                nome = nuove[j]; // prepared earlier in this same queue
+        if (nome.isEmpty() && preparate && m_conservate[i]
+            && preparate->nomi.size() + quanteNuove < MassimoIstruzioniInFila) {
+            nome = "corvella_fila_" + QByteArray::number(++ultimoNome);
+            if (!pq().PQsendPrepare(conn, nome.constData(), q.m_testo.constData(), q.m_parametri, nullptr)) {
+                q.erroreRisultato(nullptr);
+                m_fallita = int(i);
+                return false;
+            }
+            nuove[i] = nome;
+            ++quanteNuove;
+        }
+        if (nome.isEmpty()
+                ? pq().PQsendQueryParams(
+                    conn, q.m_testo.constData(), q.m_parametri, nullptr, valori.data(), nullptr, nullptr, 0)
+                : pq().PQsendQueryPrepared(conn, nome.constData(), q.m_parametri, valori.data(), nullptr, nullptr, 0))
             return true;
         q.erroreRisultato(nullptr);
         m_fallita = int(i);
         return false;
     };
-    if (!pq().PQenterPipelineMode || !pq().PQenterPipelineMode(conn)) {
+    if (!pipeline) {
         // One at a time, each answered whole.
         for (size_t i = 0; i < n; ++i) {
             if (!invia(i))
@@ -849,6 +917,28 @@ bool FilaPostgres::inFila(size_t n)
     // The results in order, each closed by a null one; a statement after a failure comes back
     // as not run.
     for (size_t i = 0; i < inviate; ++i) {
+        if (!nuove[i].isEmpty()) {
+            // The prepare's own answer first: its failure is the statement's, as the same text
+            // run unnamed would fail.
+            PGresult *p = pq().PQgetResult(conn);
+            if (p && pq().PQresultStatus(p) == PGRES_COMMAND_OK) {
+                preparate->nomi.insert(m_voci[i]->m_testo, nuove[i]);
+                pq().PQclear(p);
+            } else if (p && pq().PQresultStatus(p) == PGRES_PIPELINE_ABORTED) {
+                pq().PQclear(p);
+            } else {
+                if (ok) {
+                    erroreServer(*m_voci[i], p, true);
+                    m_fallita = int(i);
+                }
+                ok = false;
+                pq().PQclear(p);
+            }
+            if (!p)
+                break;
+            while (PGresult *resto = pq().PQgetResult(conn))
+                pq().PQclear(resto);
+        }
         PGresult *r = pq().PQgetResult(conn);
         ok = leggi(conn, i, r, ok);
         if (!r)

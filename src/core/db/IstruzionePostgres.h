@@ -142,6 +142,10 @@ private:
     mutable QHash<QString, int> m_posizioni; // folded, and as asked
 };
 
+// Forgets the statements queues have prepared on the connection (after a change of the schema,
+// as Query forgets its own): they are prepared again under new names.
+void DimenticaIstruzioniInFila(DatabaseAzienda &db);
+
 // Statements of one transaction that need nothing from each other's results, sent to the server
 // together and answered together (libpq's pipeline mode, one sync): one round trip for all of
 // them instead of one each. They run in the order queued, inside the caller's transaction, after
@@ -162,8 +166,11 @@ public:
     // still run, one round trip each).
     static bool disponibile(const DatabaseAzienda &db) { return IstruzionePostgres::disponibile(db); }
 
-    // Queues a statement, Query's text and values; gives its place in the queue.
-    int aggiungi(const QString &sql, const QVariantList &valori);
+    // Queues a statement, Query's text and values; gives its place in the queue. `conservata`:
+    // prepared on the server the first time and kept for the connection, for a statement whose
+    // plan cannot depend on how many rows its tables hold (an INSERT of values): a kept plan is
+    // not made again as the tables grow, so a read or a write that finds its rows must not be.
+    int aggiungi(const QString &sql, const QVariantList &valori, bool conservata = false);
     int quante() const { return int(m_voci.size()); }
     // Runs everything queued; false at the first statement that failed. The queue is emptied.
     [[nodiscard]] bool esegui();
@@ -178,10 +185,12 @@ public:
 private:
     [[nodiscard]] bool inFila(size_t n);
     [[nodiscard]] bool leggi(pg_conn *conn, size_t i, pg_result *r, bool ok);
-    void erroreServer(IstruzionePostgres &q, const pg_result *r);
+    // `preparazione`: the failure came in answer to the statement's prepare, as Query's would.
+    void erroreServer(IstruzionePostgres &q, const pg_result *r, bool preparazione = false);
 
     DatabaseAzienda &m_db;
     std::vector<std::unique_ptr<IstruzionePostgres>> m_voci;
+    std::vector<bool> m_conservate; // of m_voci
     std::vector<std::unique_ptr<IstruzionePostgres>> m_eseguite;
     std::vector<int> m_righe;
     int m_fallita = -1;

@@ -40,7 +40,9 @@ bool carica(Funzioni &f)
     prendi(f.PQresultErrorField, "PQresultErrorField");
     prendi(f.PQresultErrorMessage, "PQresultErrorMessage");
     prendi(f.PQresultStatus, "PQresultStatus");
+    prendi(f.PQsendPrepare, "PQsendPrepare");
     prendi(f.PQsendQueryParams, "PQsendQueryParams");
+    prendi(f.PQsendQueryPrepared, "PQsendQueryPrepared");
     prendi(f.PQsetSingleRowMode, "PQsetSingleRowMode");
     prendi(f.PQtransactionStatus, "PQtransactionStatus");
     prendi(f.PQunescapeBytea, "PQunescapeBytea");

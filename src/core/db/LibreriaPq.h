@@ -27,7 +27,9 @@ struct Funzioni
     decltype(&::PQresultErrorField) PQresultErrorField;
     decltype(&::PQresultErrorMessage) PQresultErrorMessage;
     decltype(&::PQresultStatus) PQresultStatus;
+    decltype(&::PQsendPrepare) PQsendPrepare;
     decltype(&::PQsendQueryParams) PQsendQueryParams;
+    decltype(&::PQsendQueryPrepared) PQsendQueryPrepared;
     decltype(&::PQsetSingleRowMode) PQsetSingleRowMode;
     decltype(&::PQtransactionStatus) PQtransactionStatus;
     decltype(&::PQunescapeBytea) PQunescapeBytea;

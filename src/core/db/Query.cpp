@@ -3,6 +3,7 @@
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/IstruzioneNativa.h"
+#include "core/db/IstruzionePostgres.h"
 #include "core/db/ControlloIstruzioni.h"
 #include "core/db/TestoConNul.h"
 
@@ -88,6 +89,7 @@ void DimenticaIstruzioniConservate(DatabaseAzienda &db)
     if (db.risorsa(NomeCache))
         db.impostaRisorsa(NomeCache, nullptr);
     DimenticaIstruzioniNative(db);
+    DimenticaIstruzioniInFila(db);
 }
 
 Query::Query(DatabaseAzienda &db)

@@ -481,11 +481,7 @@ QString AnalisiFabbisogni::Istruzione(bool produzione, bool multideposito, Motor
           << QStringLiteral("a.\"Disponibilità\" - a.\"Utilizzo\" AS \"NuovaDisponibilità\"") << articolo << liberi
           << ultimo;
     }
-    // A server's citext folds both codes at every comparison of the sort: folded once a row, as
-    // lower() folds them, the order is the same and the sort of a large run far cheaper.
-    const auto ordine = [motore](const QString &colonna) {
-        return motore == MotoreDb::Postgres ? QStringLiteral("lower(CAST(%1 AS text))").arg(colonna) : colonna;
-    };
+    const auto ordine = [motore](const QString &colonna) { return DialettoSql::chiavePiegata(motore, colonna); };
     return QStringLiteral("SELECT %1 FROM ((\"Elaborazione analisi fabbisogni\" a LEFT JOIN \"Anagrafica Articoli\" i "
                           "ON a.\"Codice articolo\" = i.\"Codice Articolo\") LEFT JOIN \"Anagrafica Articoli\" p ON "
                           "a.\"Codice padre\" = p.\"Codice Articolo\") LEFT JOIN \"Anagrafica Fornitori\" f ON "

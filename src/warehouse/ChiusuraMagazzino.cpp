@@ -5,6 +5,7 @@
 #include "core/RecordCondivisi.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/ControlloIstruzioni.h"
+#include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/RicercheCausaliIva.h"
@@ -61,7 +62,7 @@ OrdinePerTesti ordinePerTesti(const DatabaseAzienda &db, const QStringList &colo
         return {QString(), colonne.join(QStringLiteral(", "))};
     QStringList piegate;
     for (const QString &c : colonne)
-        piegate << QStringLiteral("lower(CAST(%1 AS text))").arg(c);
+        piegate << DialettoSql::chiavePiegata(db.motore(), c);
     const QString p = piegate.join(QStringLiteral(", "));
     return {p + QStringLiteral(", "), p};
 }

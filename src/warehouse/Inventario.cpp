@@ -254,12 +254,9 @@ bool Inventario::MakeDatiInventario(const QString &postazione, const SelezioneIn
     // workstation is the same in every row: no group changes). Aggregates cost a server a
     // comparison of each text without case at every row, twice over in a parallel plan.
     const bool server = m_db.motore() != MotoreDb::Sqlite;
-    // A server's texts without case (citext) fold both sides at every comparison of the sort,
-    // which then costs most of the read. Folded once a row, as lower() folds them, they group
-    // alike and sort in the same order: a server groups and orders by them first.
-    const auto piegato = [server](const QString &colonna) {
-        return server ? QStringLiteral("lower(CAST(%1 AS text))").arg(colonna) : colonna;
-    };
+    // A server's sort by texts without case costs most of the read: it groups and orders by
+    // them folded first.
+    const auto piegato = [this](const QString &colonna) { return DialettoSql::chiavePiegata(m_db.motore(), colonna); };
     QStringList gruppi;
     if (server) {
         for (const QString &g : std::as_const(gruppo))

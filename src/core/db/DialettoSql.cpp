@@ -29,6 +29,11 @@ QString DialettoSql::id(const QString &nome)
     return QLatin1Char('"') + n + QLatin1Char('"');
 }
 
+QString DialettoSql::chiavePiegata(MotoreDb motore, const QString &espr)
+{
+    return motore == MotoreDb::Postgres ? QStringLiteral("lower(CAST(%1 AS text))").arg(espr) : espr;
+}
+
 QString DialettoSql::nomeIndiceFisico(const QString &tabella, const QString &indice) const
 {
     return tabella + QLatin1String("__") + indice;

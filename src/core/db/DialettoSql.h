@@ -49,6 +49,10 @@ public:
     virtual QString sql(const QString &testo) const { return testo; }
     // A quoted identifier for a table, column or index name.
     static QString id(const QString &nome);
+    // A case-blind text as a key of a large sort or grouping. A server's case-blind type folds
+    // both sides at every comparison; folded once a row by lower(), as the server folds them, the
+    // texts group alike and sort in the same order, far cheaper. SQLite takes the column as it is.
+    static QString chiavePiegata(MotoreDb motore, const QString &espr);
     // The physical name of an index: the schema names indexes per table, the engines
     // per database.
     virtual QString nomeIndiceFisico(const QString &tabella, const QString &indice) const;

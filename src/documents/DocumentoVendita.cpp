@@ -1270,7 +1270,7 @@ bool DocumentoVendita::ripristinaRighe(qint32 numeroMovimento,
                     {t.numero, s, m_tipo->lettera});
 }
 
-bool DocumentoVendita::scriviRighe(const QList<RigaMagazzino> &precedenti)
+bool DocumentoVendita::scriviRighe(const QList<RigaMagazzino> &precedenti, ScritturaProgressiviInFila *progressivi)
 {
     const auto &t = m_documento.testata;
     // A row keeps the production order it went into, as stored when the save began (an order
@@ -1281,6 +1281,7 @@ bool DocumentoVendita::scriviRighe(const QList<RigaMagazzino> &precedenti)
             ordini.insert(m.numeroRiga, m.numeroODP);
     DestinazioneProgressivi dove;
     dove.token = m_token;
+    dove.inFila = progressivi;
     const bool ultimiPrezzi = (m_righeVariate || m_nuovo) && IsGestioneUltimiPrezzi(m_db, t.tipoCliFor, t.controparte);
     QList<RigaMagazzino> scritte;
     scritte.reserve(m_documento.righe.size());
@@ -1358,10 +1359,7 @@ bool DocumentoVendita::scriviRighe(const QList<RigaMagazzino> &precedenti)
     if (!InserisciRigheMagazzino(m_db, scritte))
         return false;
     if (!ApplicaMovimentiAProgressivi(m_db, scritte, false, dove)) {
-        avvisi().beep();
-        avvisi().messaggio(QStringLiteral("Errore durante la movimentazione del magazzino, impossibile continuare."),
-                           titolo(),
-                           Avvisi::Icona::Avviso);
+        avvisiMovimentazione();
         return false;
     }
     if (!ultimiPrezzi)
@@ -1379,6 +1377,14 @@ bool DocumentoVendita::scriviRighe(const QList<RigaMagazzino> &precedenti)
                                 t.data.toString(QStringLiteral("dd/MM/yyyy")),
                                 m_parametri.controllaDataUltimiPrezzi,
                                 m_token);
+}
+
+void DocumentoVendita::avvisiMovimentazione() const
+{
+    avvisi().beep();
+    avvisi().messaggio(QStringLiteral("Errore durante la movimentazione del magazzino, impossibile continuare."),
+                       titolo(),
+                       Avvisi::Icona::Avviso);
 }
 
 namespace {
@@ -1489,7 +1495,16 @@ bool DocumentoVendita::scriviDopoTestata(const QList<RigaMagazzino> &precedenti,
                                            "continuare."),
                             precedenti))
         return false;
-    if (!scriviRighe(precedenti) || !seguiRigheSpostate())
+    // A new document on a server: its stock write goes with the save's last statements, a round
+    // trip less. Nothing run before them touches the stock rows or items it locked (no rows left
+    // behind, no commitments to fulfil).
+    std::optional<FilaPostgres> fila;
+    if (FilaPostgres::disponibile(m_db))
+        fila.emplace(m_db);
+    std::optional<ScritturaProgressiviInFila> progressivi;
+    if (fila && testata)
+        progressivi.emplace(*fila);
+    if (!scriviRighe(precedenti, progressivi ? &*progressivi : nullptr) || !seguiRigheSpostate())
         return false;
     // No earlier rows: the movement number was just taken past the highest stored, so no
     // fulfilment is linked to it yet and there is nothing to undo.
@@ -1498,27 +1513,30 @@ bool DocumentoVendita::scriviDopoTestata(const QList<RigaMagazzino> &precedenti,
         && !AggiornaEvasioneImpegni(m_db, t, m_documento.righe, m_evasioneImpegni, m_token, titolo()))
         return false;
     const QString ultimoMovimento = QStringLiteral("Ultimo movimento magazzino docven");
-    if (FilaPostgres::disponibile(m_db)) {
-        // A server takes the last movement's setting, the counter, the links and the attachments
-        // in one round trip: none of them needs another's answer.
-        FilaPostgres fila(m_db);
-        // An insert of values: kept prepared, its plan cannot go stale as the table grows.
+    if (fila) {
+        // A server takes the stock write, the header, the last movement's setting, the counter,
+        // the links and the attachments in one round trip: none of them needs another's answer.
+        // The header is an insert of values: kept prepared, its plan cannot go stale.
         if (testata)
-            fila.aggiungi(testata->sql, testata->valori, true);
-        AccodaScritturaRiferimento(m_db, fila, ultimoMovimento, QString::number(t.numeroMovimento));
+            fila->aggiungi(testata->sql, testata->valori, true);
+        AccodaScritturaRiferimento(m_db, *fila, ultimoMovimento, QString::number(t.numeroMovimento));
         std::optional<AggiornamentoNumerazioneInFila> numerazione;
         if (aggiunta)
-            numerazione.emplace(fila, *m_tipo, t.serie, t.numero, t.data);
-        if (!Update_Collegamenti_Documenti(m_db, {m_tipo->parola, t.data, t.numero, t.serie}, m_documento.righe, &fila)
+            numerazione.emplace(*fila, *m_tipo, t.serie, t.numero, t.data);
+        if (!Update_Collegamenti_Documenti(m_db, {m_tipo->parola, t.data, t.numero, t.serie}, m_documento.righe, &*fila)
             || !scriviAllegatiMovimento(t.numeroMovimento,
                                         m_documento.allegati,
                                         m_token,
                                         [&fila](const QString &sql, const QVariantList &valori) {
-                                            fila.aggiungi(sql, valori);
+                                            fila->aggiungi(sql, valori);
                                             return true;
                                         })
-            || !fila.esegui())
+            || !fila->esegui())
             return false;
+        if (progressivi && !progressivi->verifica(m_db)) {
+            avvisiMovimentazione();
+            return false;
+        }
         RiferimentoScrittoInFila(m_db, ultimoMovimento, QString::number(t.numeroMovimento));
         return !numerazione || numerazione->completa(m_db);
     }

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+class ScritturaProgressiviInFila;
 class DatabaseAzienda;
 struct RigaMagazzino;
 class DocumentiLetti;
@@ -154,8 +155,9 @@ private:
                          const QString &messaggioStorno,
                          const QList<RigaMagazzino> &vecchie);
     bool inserisciTestata();
-    bool scriviRighe(const QList<RigaMagazzino> &precedenti);
+    bool scriviRighe(const QList<RigaMagazzino> &precedenti, ScritturaProgressiviInFila *progressivi = nullptr);
     bool seguiRigheSpostate();
+    void avvisiMovimentazione() const;
     bool scriviAllegati();
     void leggiAllegati();
 

@@ -1198,6 +1198,8 @@ bool ApplicaRigheAProgressivi(DatabaseAzienda &db,
 
     passi.reserve(size_t(righe.size()));
     totali.reserve(size_t(righe.size()));
+    // Only the caller's transaction outlives this block: the queued write must run in it.
+    const bool inFila = dove.inFila && db.livelloTransazione() > 0;
     TransazioneAzienda tr(db);
     if (!tr.valida() || !dichiaraScrittore(db, dove)) {
         erroreMovimenta(db);
@@ -1434,6 +1436,13 @@ bool ApplicaRigheAProgressivi(DatabaseAzienda &db,
     // A write by place answers how many rows it found: one that finds fewer than the locked read
     // gave (a row moved since) fails the transaction instead of losing a stock change.
     const auto scrittoPerPosti = [&](const QString &sql, qint64 attesiArticoli) {
+        if (inFila) {
+            // Kept prepared, as through Query: it finds its rows by place whatever the tables hold.
+            dove.inFila->accodata(dove.inFila->fila().aggiungi(sql, valoriSql, true),
+                                  qint64(totali.size()),
+                                  attesiArticoli);
+            return true;
+        }
         Query &q = istruzionePreparata(db, sql);
         if (!eseguiPreparata(db, q, valoriSql))
             return false;
@@ -1525,6 +1534,23 @@ bool ApplicaRigheAProgressivi(DatabaseAzienda &db,
          && (valori.isEmpty()
              || aggiornaInBlocco(db, QStringLiteral("Anagrafica Articoli"), chiaveArticolo, colonneArticolo, valori));
     return concludi(ok);
+}
+
+bool ScritturaProgressiviInFila::verifica(DatabaseAzienda &db) const
+{
+    if (m_voce < 0)
+        return true;
+    if (m_fila.fallita() >= 0 && m_fila.fallita() <= m_voce) {
+        erroreMovimenta(db);
+        return false;
+    }
+    IstruzionePostgres &q = m_fila.risultato(m_voce);
+    const bool trovati = q.passo() && q.intero(0) == m_totali && (m_articoli < 0 || q.intero(1) == m_articoli);
+    if (!trovati) {
+        db.impostaErrore({ErroreDb::ErroreGenerico, QStringLiteral("a stock row or item moved before its write")});
+        erroreMovimenta(db);
+    }
+    return trovati;
 }
 
 QString GetTipoMovimentoCausale(DatabaseAzienda &db, const QString &causale, bool storno)

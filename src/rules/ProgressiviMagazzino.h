@@ -12,6 +12,8 @@
 #include <vector>
 
 class DatabaseAzienda;
+class FilaPostgres;
+class ScritturaProgressiviInFila;
 
 // The totals of one stock row ([Contabile Articoli]) in the order of its columns; Null totals
 // stay Null until an operator touches them.
@@ -81,6 +83,37 @@ struct DestinazioneProgressivi
     bool lavoro = false;         // [Contabile Articoli Bak] and [Anagrafica Articoli Bak]
     QString postazione;          // the work copies' ClientName
     std::optional<qint32> token; // the window stamp written on the live rows; none: no stamp
+    // On a server, within the caller's transaction: a document's few stock rows and items are
+    // written by the caller's queue instead of a round trip of their own (see below).
+    ScritturaProgressiviInFila *inFila = nullptr;
+};
+
+// The last write of a document's stock rows and items, left in a queue of the caller's: the
+// locked read has given their places, so the caller runs the queue before anything else touches
+// those rows, then calls verifica(). Nothing is queued when the block takes another road.
+class ScritturaProgressiviInFila
+{
+public:
+    explicit ScritturaProgressiviInFila(FilaPostgres &fila)
+        : m_fila(fila)
+    {}
+    FilaPostgres &fila() const { return m_fila; }
+    // After the queue ran: whether the write found every row the read gave. False (shown as the
+    // block's own failure would be) when the queue failed at or before it or a row had moved.
+    [[nodiscard]] bool verifica(DatabaseAzienda &db) const;
+    // Where the write stands in the queue, and the rows it must find (items -1: not counted).
+    void accodata(int voce, qint64 totali, qint64 articoli)
+    {
+        m_voce = voce;
+        m_totali = totali;
+        m_articoli = articoli;
+    }
+
+private:
+    FilaPostgres &m_fila;
+    int m_voce = -1;
+    qint64 m_totali = 0;
+    qint64 m_articoli = -1;
 };
 
 // Applies one movement to the stock progressives of its deposit, item and lot and to the item's

@@ -396,6 +396,51 @@ TEST_P(DocumentoVenditaTest, UnGuastoInQualunqueIstruzioneLasciaTuttoComEra)
     progressiviComeIlRicalcolo();
 }
 
+// A new document's stock rows and items are written by the place their locked read gave, with
+// the save's last statements: one that moved before that write fails the whole save.
+TEST_P(DocumentoVenditaTest, UnaRigaDiMagazzinoSpostataPrimaDellUltimaScritturaFaFallireIlSalvataggio)
+{
+    if (GetParam() != MotoreDb::Postgres)
+        GTEST_SKIP() << "rows are written by their place on a server only";
+    QRandomGenerator g(3);
+    // The stock rows and items exist before the save under test.
+    auto primo = casuale(scelte().at(0), g, 4);
+    ASSERT_EQ(primo->carica(0, QString()), DocumentoVendita::EsitoCaricamento::Nuovo);
+    ASSERT_TRUE(primo->salva());
+    const struct
+    {
+        const char *nome;
+        const char *sposta; // rewrites rows with their own values: new versions, elsewhere
+    } casi[] = {{"stock rows", "UPDATE \"Contabile Articoli\" SET \"Lotto\" = \"Lotto\""},
+                {"items", "UPDATE \"Anagrafica Articoli\" SET \"Peso Lordo\" = \"Peso Lordo\""}};
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        auto d = casuale(scelte().at(0), g, 4);
+        ASSERT_EQ(d->carica(0, QString()), DocumentoVendita::EsitoCaricamento::Nuovo);
+        const QStringList prima = istantanea();
+        bool spostata = false;
+        ImpostaGuastoDiProva([&](const QString &sql) {
+            if (!spostata && sql.contains(QStringLiteral("\"ctid\" = ANY"))) {
+                spostata = true;
+                Query q(db);
+                spostata = q.esegui(QString::fromUtf8(c.sposta), {}) && q.righeInteressate() > 0;
+            }
+            return false;
+        });
+        const bool riuscito = d->salva();
+        ImpostaGuastoDiProva({});
+        EXPECT_TRUE(spostata);
+        EXPECT_FALSE(riuscito);
+        EXPECT_EQ(istantanea(), prima);
+        EXPECT_TRUE(avvisi.testi().join(QLatin1Char('/')).contains(QStringLiteral("movimentazione del magazzino")))
+            << avvisi.testi().join(QLatin1Char('/')).toStdString();
+        avvisi.voci.clear();
+        // Left in place, the same document is saved.
+        ASSERT_TRUE(d->salva()) << avvisi.testi().join(QLatin1Char('/')).toStdString();
+    }
+    progressiviComeIlRicalcolo();
+}
+
 TEST_P(DocumentoVenditaTest, DueConnessioniNumeriUniciEContigui)
 {
     DatabaseAzienda altro;

@@ -1439,18 +1439,44 @@ void DocumentoVendita::preparaTestata()
         t.cambio = 1;
 }
 
-std::optional<QList<RigaMagazzino>> DocumentoVendita::assegnaMovimento()
+void DocumentoVendita::accodaMovimento(FilaPostgres &fila)
+{
+    const auto &t = m_documento.testata;
+    const auto [sql, valori] = letturaRighe(*m_tipo, t.numero, t.serie);
+    const int righe = fila.aggiungi(sql, valori);
+    m_movimentoInFila = MovimentoInFila{&fila,
+                                        righe,
+                                        AccodaNuovoNumeroMovimento(m_db, fila),
+                                        m_tipo,
+                                        t.numero,
+                                        SerieDocumento(t.serie)};
+}
+
+std::optional<QList<RigaMagazzino>> DocumentoVendita::assegnaMovimento(const MovimentoInFila *accodato)
 {
     auto &t = m_documento.testata;
     if (m_nuovo && m_db.livelloTransazione() > 0 && FilaPostgres::disponibile(m_db)) {
         // A new document on a server: its stored rows (none, but for rows left behind) and a new
-        // movement number in one round trip. The number is taken under its lock as when asked
-        // alone; with earlier rows it goes unused, as their movement's number is kept.
-        FilaPostgres fila(m_db);
-        const auto [sql, valori] = letturaRighe(*m_tipo, t.numero, t.serie);
-        const int righe = fila.aggiungi(sql, valori);
-        const int numero = AccodaNuovoNumeroMovimento(m_db, fila);
-        if (!fila.esegui() && fila.fallita() <= righe)
+        // movement number in one round trip, or in the batch's queue before the save. The number
+        // is taken under its lock as when asked alone; with earlier rows it goes unused, as their
+        // movement's number is kept.
+        std::optional<FilaPostgres> propria;
+        int righe = 0;
+        int numero = 0;
+        if (accodato && accodato->tipo == m_tipo && accodato->numeroDocumento == t.numero
+            && accodato->serie == SerieDocumento(t.serie)) {
+            righe = accodato->righe;
+            numero = accodato->numero;
+        } else {
+            accodato = nullptr;
+            propria.emplace(m_db);
+            const auto [sql, valori] = letturaRighe(*m_tipo, t.numero, t.serie);
+            righe = propria->aggiungi(sql, valori);
+            numero = AccodaNuovoNumeroMovimento(m_db, *propria);
+            (void) propria->esegui();
+        }
+        FilaPostgres &fila = accodato ? *accodato->fila : *propria;
+        if (fila.fallita() >= 0 && fila.fallita() <= righe)
             return std::nullopt;
         QList<RigaMagazzino> vecchie;
         IstruzionePostgres &q = fila.risultato(righe);
@@ -1583,7 +1609,7 @@ bool DocumentoVendita::seguiRigheSpostate()
                     chiave);
 }
 
-bool DocumentoVendita::salvaNuovoInTransazione(bool numeroRiservato)
+bool DocumentoVendita::salvaNuovoInTransazione(bool numeroRiservato, const MovimentoInFila *accodato)
 {
     auto &t = m_documento.testata;
     if (!numeroRiservato || t.numero <= 0) {
@@ -1601,7 +1627,7 @@ bool DocumentoVendita::salvaNuovoInTransazione(bool numeroRiservato)
             return false;
         t.numero = *libero;
     }
-    const auto righePrecedenti = assegnaMovimento();
+    const auto righePrecedenti = assegnaMovimento(accodato);
     if (!righePrecedenti)
         return false;
     // On a server the new header travels with the save's last statements, a round trip less:
@@ -1655,6 +1681,7 @@ bool DocumentoVendita::salva()
     const auto collegato = std::exchange(m_collegato, std::nullopt);
     // Only within the caller's transaction, where its lock still holds.
     const bool numeroRiservato = std::exchange(m_numeroRiservato, false) && m_db.livelloTransazione() > 0;
+    const auto movimentoInFila = std::exchange(m_movimentoInFila, std::nullopt);
     // Each reason, VAT code and item read once for the whole save, not once per row: a save
     // writes none of what is kept.
     std::optional<MemoriaLetture> memoria;
@@ -1673,7 +1700,8 @@ bool DocumentoVendita::salva()
             TransazioneAzienda tr(m_db);
             // The header written here is this window's: its own rows that go do not change its stamp.
             ok = tr.valida() && m_db.dichiaraMarcaPropria(m_token, Sessione::corrente().IdPostazione)
-                 && salvaNuovoInTransazione(numeroRiservato) && senzaErrori();
+                 && salvaNuovoInTransazione(numeroRiservato, movimentoInFila ? &*movimentoInFila : nullptr)
+                 && senzaErrori();
             // The linked movement answered before the transaction is written inside it.
             if (ok && collegato) {
                 // A number left as proposed follows the one the document has taken.

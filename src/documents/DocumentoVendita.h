@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+class FilaPostgres;
 class ScritturaProgressiviInFila;
 class DatabaseAzienda;
 struct RigaMagazzino;
@@ -124,6 +125,11 @@ public:
     // numbering's lock there and found the document's number free, so the next save takes the
     // number as it is without asking again. Used by that save only, whatever its outcome.
     void impostaNumeroRiservato() { m_numeroRiservato = true; }
+    // For such a batch on a server, in that transaction: the reads that give the new document its
+    // movement number (its stored rows, the movement lock, the highest movement) are queued in
+    // the batch's own queue, and the next save takes their answers instead of a round trip of its
+    // own. Used by that save only, whatever its outcome; the queue keeps its answers until then.
+    void accodaMovimento(FilaPostgres &fila);
     // Linked movement: written by the next save of a new document in its transaction, the
     // document's rows then pointing at it; used by that save only, whatever its outcome.
     void impostaMovimentoCollegato(std::optional<MovimentoCollegato> m) { m_collegato = std::move(m); }
@@ -132,8 +138,18 @@ private:
     void preparaTestata();
     // The movement number of the document's rows (a new one when it has none); the stored rows
     // as read, nullopt when the read failed.
-    std::optional<QList<RigaMagazzino>> assegnaMovimento();
-    bool salvaNuovoInTransazione(bool numeroRiservato);
+    struct MovimentoInFila
+    {
+        FilaPostgres *fila;
+        int righe;  // the stored rows' read in the queue
+        int numero; // the highest movement's read
+        const TipoDocumento *tipo;
+        qint64 numeroDocumento;
+        QString serie;
+    };
+    // `accodato`: those reads run already (accodaMovimento), taken when still this document's.
+    std::optional<QList<RigaMagazzino>> assegnaMovimento(const MovimentoInFila *accodato = nullptr);
+    bool salvaNuovoInTransazione(bool numeroRiservato, const MovimentoInFila *accodato);
     ScritturaMarcata::Esito salvaMarcato(const std::function<bool()> &senzaErrori);
     // A new header's statement and values, checked; nullopt when a value is refused.
     struct InserimentoTestata
@@ -178,6 +194,7 @@ private:
     bool m_numeroRiservato = false;
     bool traboccata() const; // "Errore di OVERFLOW!", false
     std::optional<MovimentoCollegato> m_collegato;
+    std::optional<MovimentoInFila> m_movimentoInFila;
 };
 
 // Stored documents of one type read together, headers and rows each in one set statement (a few

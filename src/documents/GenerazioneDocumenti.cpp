@@ -518,8 +518,9 @@ private:
                quint64 fallite,
                QString &perche)
     {
-        // A server takes the transaction's begin, the lock, the number's check and the DDT marks
-        // in one round trip, in that order: a failed check rolls the marks back with the rest.
+        // A server takes the transaction's begin, the lock, the number's check, the DDT marks and
+        // the document's movement reads in one round trip, in that order: a failed check rolls
+        // the marks back with the rest.
         std::optional<FilaPostgres> fila;
         if (FilaPostgres::disponibile(m_db))
             fila.emplace(m_db);
@@ -534,10 +535,12 @@ private:
             liberoInFila.emplace(*fila, doc.tipo(), numero, serie);
             for (const auto &[sql, valori] : marcheDdt(sorgenti))
                 marche << fila->aggiungi(sql, valori);
-            // A new document's save declares its stamp as the transaction's own after the marks:
-            // declared here, in the same round trip.
-            if (doc.nuovo())
+            // A new document's save declares its stamp as the transaction's own after the marks,
+            // then reads what gives it its movement number: both here, in the same round trip.
+            if (doc.nuovo()) {
                 (void) m_db.accodaMarcaPropria(*fila, m_o.token, Sessione::corrente().IdPostazione);
+                doc.accodaMovimento(*fila);
+            }
             (void) fila->esegui();
             if (inizioInFila && fila->fallita() == 0) {
                 m_db.annullaTransazione();

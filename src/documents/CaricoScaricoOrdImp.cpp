@@ -6,6 +6,7 @@
 #include "core/RecordCondivisi.h"
 #include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/IstruzionePostgres.h"
 #include "core/db/LetturaPerElenco.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
@@ -330,7 +331,18 @@ bool CaricoScaricoOrdImp::scrivi(const TestataCaricoScarico &t,
     QList<RigaMagazzino> tutte;
     for (int i = 0; i < righe.size(); ++i)
         tutte << evase->at(i) << caricate->at(i);
-    if (!ApplicaMovimentiAProgressivi(m_db, tutte))
+    // On a server the stock write, the fulfilled quantities and the order's stamp travel together
+    // after the ledger rows, one round trip: none needs another's answer, and nothing run between
+    // the stock rows' locked read and that queue touches them.
+    std::optional<FilaPostgres> fila;
+    if (FilaPostgres::disponibile(m_db))
+        fila.emplace(m_db);
+    std::optional<ScritturaProgressiviInFila> progressivi;
+    if (fila)
+        progressivi.emplace(*fila);
+    DestinazioneProgressivi dove;
+    dove.inFila = progressivi ? &*progressivi : nullptr;
+    if (!ApplicaMovimentiAProgressivi(m_db, tutte, false, dove))
         return false;
     // A reason that stores nothing still moves the stock and the fulfilled quantities.
     if (GetFunzionamentoCausale(m_db, t.causale) != QLatin1String("M") && !InserisciRigheMagazzino(m_db, tutte))
@@ -339,22 +351,36 @@ bool CaricoScaricoOrdImp::scrivi(const TestataCaricoScarico &t,
     // The increment is added to the stored value in the statement itself: two workstations
     // fulfilling one row both count.
     const qint32 movimentoOrdine = GetMovimentoOrdine(t.numeroOrdine, t.serieOrdine);
-    if (movimentoOrdine != 0 && !aggiornaEvase(movimentoOrdine, righe))
+    if (movimentoOrdine != 0 && !aggiornaEvase(movimentoOrdine, righe, fila ? &*fila : nullptr))
         return false;
     // The order header is stamped so that a window holding the order open sees it changed.
     if (m_token != 0) {
         const QVariantList marca = ValoriMarca(m_token);
         const QString s = ValoreSerie(t.serieOrdine);
-        Query u(m_db);
-        if (!u.esegui(QStringLiteral("UPDATE \"%1\" SET \"hWnd\" = ?, \"ClientName\" = ? WHERE \"Numero\" = ? AND %2")
-                          .arg(tabellaTestate(), CondizioneSerie(QStringLiteral("\"Serie\""), s)),
-                      {marca.value(0), marca.value(1), t.numeroOrdine, s}))
+        const QString sql = QStringLiteral(
+                                "UPDATE \"%1\" SET \"hWnd\" = ?, \"ClientName\" = ? WHERE \"Numero\" = ? AND %2")
+                                .arg(tabellaTestate(), CondizioneSerie(QStringLiteral("\"Serie\""), s));
+        const QVariantList valori{marca.value(0), marca.value(1), t.numeroOrdine, s};
+        if (fila) {
+            fila->aggiungi(sql, valori);
+        } else {
+            Query u(m_db);
+            if (!u.esegui(sql, valori))
+                return false;
+        }
+    }
+    if (fila) {
+        const bool eseguita = fila->esegui();
+        // A stock row or item moved since its read fails the whole confirmation.
+        if (!progressivi->verifica(m_db) || !eseguita)
             return false;
     }
     return IstruzioniFallite() == fallite && tr.commit();
 }
 
-bool CaricoScaricoOrdImp::aggiornaEvase(qint32 movimentoOrdine, const QList<RigaCaricoScarico> &righe)
+bool CaricoScaricoOrdImp::aggiornaEvase(qint32 movimentoOrdine,
+                                        const QList<RigaCaricoScarico> &righe,
+                                        FilaPostgres *fila)
 {
     QList<const RigaCaricoScarico *> evase;
     QSet<int> numeri;
@@ -365,6 +391,31 @@ bool CaricoScaricoOrdImp::aggiornaEvase(qint32 movimentoOrdine, const QList<Riga
         }
     if (evase.isEmpty())
         return true;
+    // A server's queue takes them in one statement when each order row is met once, each order
+    // row's multiplier taken where it stands (no read of its own): the increment is the row's
+    // quantity times the order row's multiplier (1 when none) over the row's own, as below. An
+    // order row gone since matches nothing. The movement's number as a value of its own lets the
+    // server find the order's rows by its index.
+    if (fila && evase.size() > 1 && numeri.size() == evase.size()) {
+        QList<QVariantList> aumenti;
+        for (const RigaCaricoScarico *g : std::as_const(evase))
+            aumenti << QVariantList{g->rigaOI, g->quantita, g->moltiplicatore == 0 ? 1.0 : g->moltiplicatore};
+        fila->aggiungi(QStringLiteral(
+                           "UPDATE \"Movimenti Magazzino\" SET \"Quantità Evasa\" = COALESCE(\"Movimenti "
+                           "Magazzino\".\"Quantità Evasa\", 0) + v.\"Quantità\" * (CASE WHEN "
+                           "COALESCE(\"Movimenti Magazzino\".\"moltiplicatore\", 0) = 0 THEN 1 ELSE "
+                           "\"Movimenti Magazzino\".\"moltiplicatore\" END) / v.\"moltiplicatore\" FROM "
+                           "json_populate_recordset(NULL::\"Movimenti Magazzino\", ?) AS v WHERE \"Movimenti "
+                           "Magazzino\".\"Numero Movimento\" = ? AND \"Movimenti Magazzino\".\"Numero Riga\" = "
+                           "v.\"Numero Riga\""),
+                       {RigheJson(m_db,
+                                  {QStringLiteral("Numero Riga"),
+                                   QStringLiteral("Quantità"),
+                                   QStringLiteral("moltiplicatore")},
+                                  aumenti),
+                        movimentoOrdine});
+        return true;
+    }
     // The order rows' multipliers in one statement, a few hundred rows at a time.
     QHash<int, double> moltiplicatori;
     QVariantList elenco;

@@ -10,6 +10,7 @@
 #include <optional>
 
 class DatabaseAzienda;
+class FilaPostgres;
 
 // The header of a load against a supplier order or an unload against a customer commitment:
 // what the order gives and what the user types.
@@ -176,8 +177,9 @@ private:
                 const QList<RigaCaricoScarico> &righe,
                 const QString &causaleEvasione,
                 const QString &causaleCarico);
-    // The fulfilled quantities of the order rows the rows fulfil, raised in the save's transaction.
-    [[nodiscard]] bool aggiornaEvase(qint32 movimentoOrdine, const QList<RigaCaricoScarico> &righe);
+    // The fulfilled quantities of the order rows the rows fulfil, raised in the save's transaction
+    // (on a server, where it can, left in `fila` for the caller to run).
+    [[nodiscard]] bool aggiornaEvase(qint32 movimentoOrdine, const QList<RigaCaricoScarico> &righe, FilaPostgres *fila);
 
     DatabaseAzienda &m_db;
     QString m_modo;

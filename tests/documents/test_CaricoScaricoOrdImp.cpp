@@ -289,8 +289,9 @@ TEST_P(CaricoScaricoTest, ScaricoDaImpegnoRigaPerRiga)
 }
 
 // An unload asks a server the same statements for 40 commitment rows as for 4: the order rows'
-// multipliers are read and their fulfilled quantities raised in set statements, beside the
-// rows and stock written in sets. SQLite keeps a prepared statement per row for each.
+// fulfilled quantities raised in a set statement that takes their multipliers where they stand,
+// beside the rows and stock written in sets. SQLite keeps a prepared statement per row for each.
+// Order rows with a multiplier of 2, 1, 0 or none (the last two count as 1).
 TEST_P(CaricoScaricoTest, ScaricoConIstruzioniCheNonCresconoConLeRighe)
 {
     QMap<int, quint64> istruzioni;
@@ -298,8 +299,12 @@ TEST_P(CaricoScaricoTest, ScaricoConIstruzioniCheNonCresconoConLeRighe)
         SCOPED_TRACE(quante);
         QList<RigaOrdine> righeOrdine;
         for (int i = 0; i < quante; ++i)
-            righeOrdine.append({i % 2 ? QStringLiteral("A2") : QStringLiteral("A1"), 10, 100, 0, i % 3 ? 1.0 : 2.0});
+            righeOrdine.append(
+                {i % 2 ? QStringLiteral("A2") : QStringLiteral("A1"), 10, 100, 0, QList<double>{2, 1, 0}.at(i % 3)});
         const qint32 m = ordine(Scarico, quante, QStringLiteral("A"), righeOrdine);
+        ASSERT_TRUE(db.esegui(QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"moltiplicatore\" = NULL WHERE "
+                                             "\"Numero Movimento\" = ? AND \"Numero Riga\" = 1"),
+                              {m}));
         CaricoScaricoOrdImp e(db, Scarico, 77);
         TestataCaricoScarico t;
         QList<RigaCaricoScarico> righe;

@@ -1270,7 +1270,7 @@ bool DocumentoVendita::ripristinaRighe(qint32 numeroMovimento,
                     {t.numero, s, m_tipo->lettera});
 }
 
-bool DocumentoVendita::scriviRighe(const QList<RigaMagazzino> &precedenti, ScritturaProgressiviInFila *progressivi)
+QList<RigaMagazzino> DocumentoVendita::righeDaScrivere(const QList<RigaMagazzino> &precedenti) const
 {
     const auto &t = m_documento.testata;
     // A row keeps the production order it went into, as stored when the save began (an order
@@ -1279,10 +1279,6 @@ bool DocumentoVendita::scriviRighe(const QList<RigaMagazzino> &precedenti, Scrit
     for (const RigaMagazzino &m : precedenti)
         if (m.numeroODP != 0)
             ordini.insert(m.numeroRiga, m.numeroODP);
-    DestinazioneProgressivi dove;
-    dove.token = m_token;
-    dove.inFila = progressivi;
-    const bool ultimiPrezzi = (m_righeVariate || m_nuovo) && IsGestioneUltimiPrezzi(m_db, t.tipoCliFor, t.controparte);
     QList<RigaMagazzino> scritte;
     scritte.reserve(m_documento.righe.size());
     for (int i = 0; i < m_documento.righe.size(); ++i) {
@@ -1355,6 +1351,20 @@ bool DocumentoVendita::scriviRighe(const QList<RigaMagazzino> &precedenti, Scrit
                    {QStringLiteral("Libero3"), r.libero3.trimmed()}};
         scritte << m;
     }
+    return scritte;
+}
+
+bool DocumentoVendita::scriviRighe(const QList<RigaMagazzino> &precedenti,
+                                   ScritturaProgressiviInFila *progressivi,
+                                   const LetturaProgressiviInFila *lettura)
+{
+    const auto &t = m_documento.testata;
+    DestinazioneProgressivi dove;
+    dove.token = m_token;
+    dove.inFila = progressivi;
+    dove.letturaInFila = lettura;
+    const bool ultimiPrezzi = (m_righeVariate || m_nuovo) && IsGestioneUltimiPrezzi(m_db, t.tipoCliFor, t.controparte);
+    const QList<RigaMagazzino> scritte = righeDaScrivere(precedenti);
     // The rows go to the ledger and the progressives together: a few statements on a server.
     if (!InserisciRigheMagazzino(m_db, scritte))
         return false;
@@ -1449,7 +1459,12 @@ void DocumentoVendita::accodaMovimento(FilaPostgres &fila)
                                         AccodaNuovoNumeroMovimento(m_db, fila),
                                         m_tipo,
                                         t.numero,
-                                        SerieDocumento(t.serie)};
+                                        SerieDocumento(t.serie),
+                                        {}};
+    // Then its stock rows and items under a lock, after the movement's lock as the save takes them.
+    DestinazioneProgressivi dove;
+    dove.token = m_token;
+    m_movimentoInFila->progressivi.accoda(m_db, fila, righeDaScrivere({}), dove);
 }
 
 std::optional<QList<RigaMagazzino>> DocumentoVendita::assegnaMovimento(const MovimentoInFila *accodato)
@@ -1511,7 +1526,8 @@ std::optional<QList<RigaMagazzino>> DocumentoVendita::assegnaMovimento(const Mov
 
 bool DocumentoVendita::scriviDopoTestata(const QList<RigaMagazzino> &precedenti,
                                          bool aggiunta,
-                                         const InserimentoTestata *testata)
+                                         const InserimentoTestata *testata,
+                                         const LetturaProgressiviInFila *lettura)
 {
     const auto &t = m_documento.testata;
     if (!precedenti.isEmpty()
@@ -1530,7 +1546,8 @@ bool DocumentoVendita::scriviDopoTestata(const QList<RigaMagazzino> &precedenti,
     std::optional<ScritturaProgressiviInFila> progressivi;
     if (fila && testata)
         progressivi.emplace(*fila);
-    if (!scriviRighe(precedenti, progressivi ? &*progressivi : nullptr) || !seguiRigheSpostate())
+    if (!scriviRighe(precedenti, progressivi ? &*progressivi : nullptr, testata ? lettura : nullptr)
+        || !seguiRigheSpostate())
         return false;
     // No earlier rows: the movement number was just taken past the highest stored, so no
     // fulfilment is linked to it yet and there is nothing to undo.
@@ -1634,7 +1651,8 @@ bool DocumentoVendita::salvaNuovoInTransazione(bool numeroRiservato, const Movim
     // nothing written before them reads it. Rows left behind or commitments to fulfil may.
     if (righePrecedenti->isEmpty() && !m_evasioneImpegni && FilaPostgres::disponibile(m_db)) {
         const auto testata = inserimentoTestata();
-        return testata && scriviDopoTestata(*righePrecedenti, true, &*testata);
+        return testata
+               && scriviDopoTestata(*righePrecedenti, true, &*testata, accodato ? &accodato->progressivi : nullptr);
     }
     return inserisciTestata() && scriviDopoTestata(*righePrecedenti, true);
 }

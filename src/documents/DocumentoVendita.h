@@ -8,6 +8,7 @@
 #include "documents/TipiDocumento.h"
 #include "documents/TotaliDocumento.h"
 #include "core/ricerche/ScritturaMarcata.h"
+#include "rules/ProgressiviMagazzino.h"
 #include "warehouse/MovimentoCollegato.h"
 
 #include <QList>
@@ -19,7 +20,6 @@
 #include <optional>
 
 class FilaPostgres;
-class ScritturaProgressiviInFila;
 class DatabaseAzienda;
 struct RigaMagazzino;
 class DocumentiLetti;
@@ -146,6 +146,7 @@ private:
         const TipoDocumento *tipo;
         qint64 numeroDocumento;
         QString serie;
+        LetturaProgressiviInFila progressivi; // the stock rows' and items' locked read
     };
     // `accodato`: those reads run already (accodaMovimento), taken when still this document's.
     std::optional<QList<RigaMagazzino>> assegnaMovimento(const MovimentoInFila *accodato = nullptr);
@@ -161,9 +162,11 @@ private:
     // `precedenti`: the stored rows as assegnaMovimento read them in this transaction.
     // `testata` (a server only): a new header not written yet, queued with the save's last
     // statements.
+    // `lettura`: the stock rows' read run already (with `testata` only).
     bool scriviDopoTestata(const QList<RigaMagazzino> &precedenti,
                            bool aggiunta,
-                           const InserimentoTestata *testata = nullptr);
+                           const InserimentoTestata *testata = nullptr,
+                           const LetturaProgressiviInFila *lettura = nullptr);
     bool eliminaDopoTestata();
     // `vecchie`: the stored rows just read in this transaction.
     bool ripristinaRighe(qint32 numeroMovimento,
@@ -171,7 +174,11 @@ private:
                          const QString &messaggioStorno,
                          const QList<RigaMagazzino> &vecchie);
     bool inserisciTestata();
-    bool scriviRighe(const QList<RigaMagazzino> &precedenti, ScritturaProgressiviInFila *progressivi = nullptr);
+    // The ledger rows the document's rows become.
+    QList<RigaMagazzino> righeDaScrivere(const QList<RigaMagazzino> &precedenti) const;
+    bool scriviRighe(const QList<RigaMagazzino> &precedenti,
+                     ScritturaProgressiviInFila *progressivi = nullptr,
+                     const LetturaProgressiviInFila *lettura = nullptr);
     bool seguiRigheSpostate();
     void avvisiMovimentazione() const;
     bool scriviAllegati();

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 using C = CausaleMagazzino;
 
@@ -605,7 +606,8 @@ bool scriviTotali(DatabaseAzienda &db,
 }
 
 // The columns of AcquistiArticolo::colonne() from column `da` on.
-AcquistiArticolo acquistiDaQuery(const Query &q, int da = 0)
+template<class Q>
+AcquistiArticolo acquistiDaQuery(const Q &q, int da = 0)
 {
     AcquistiArticolo a;
     a.fiscaleQta = numeroOpzionale(q.valore(da));
@@ -1051,11 +1053,7 @@ bool leggiArticoliInBlocco(DatabaseAzienda &db, std::vector<ChiaveArticolo> &art
 // then leggiArticoliInBlocco(). The keys travel as JSON, whose row estimate does not change with
 // their number, so the kept plan stays generic (typed arrays would be planned at every run).
 // `articoliLetti` says whether the items' part ran.
-bool leggiRigheEArticoli(DatabaseAzienda &db,
-                         std::vector<ChiaveTotali> &righe,
-                         const std::vector<int> &quali,
-                         std::vector<ChiaveArticolo> &articoli,
-                         bool &articoliLetti)
+const QString &testoLeggiRigheEArticoli()
 {
     static const QString sql = [] {
         const QStringList totali = TotaliMagazzino::colonne();
@@ -1074,29 +1072,41 @@ bool leggiRigheEArticoli(DatabaseAzienda &db,
                    "= ? ORDER BY \"Codice Articolo\" FOR UPDATE) AS \"a\"")
             .arg(elenco(totali), nulli(acquisti.size()), nulli(totali.size()), elenco(acquisti));
     }();
-    QHash<QString, int> indice;
+    return sql;
+}
+
+// The values leggiRigheEArticoli() binds for the stock rows `quali` and the items.
+QVariantList valoriLeggiRigheEArticoli(DatabaseAzienda &db,
+                                       const std::vector<ChiaveTotali> &righe,
+                                       const std::vector<int> &quali,
+                                       const std::vector<ChiaveArticolo> &articoli)
+{
     QList<QVariantList> chiavi;
-    for (int k : quali) {
-        indice.insert(piegata(righe[k].deposito, righe[k].articolo, righe[k].lotto), k);
+    for (int k : quali)
         chiavi << QVariantList{righe[k].deposito, righe[k].articolo, righe[k].lotto};
-    }
-    QHash<QString, int> indiceArticoli;
     QList<QVariantList> codici;
-    for (size_t k = 0; k < articoli.size(); ++k) {
-        indiceArticoli.insert(articoli[k].articolo.toCaseFolded(), int(k));
-        codici << QVariantList{articoli[k].articolo};
-    }
-    Query &q = istruzionePreparata(db, sql);
-    if (!eseguiPreparata(db,
-                         q,
-                         {RigheJson(db, chiaviTotali(), chiavi),
-                          RigheJson(db, {QStringLiteral("Codice Articolo")}, codici),
-                          qint64(quali.size())}))
-        return false;
+    for (const auto &a : articoli)
+        codici << QVariantList{a.articolo};
+    return {RigheJson(db, chiaviTotali(), chiavi),
+            RigheJson(db, {QStringLiteral("Codice Articolo")}, codici),
+            qint64(quali.size())};
+}
+
+// The rows of leggiRigheEArticoli()'s statement into `righe` and `articoli`.
+template<class Q, class Avanti>
+bool leggiRisposta(Q &q,
+                   Avanti avanti,
+                   std::vector<ChiaveTotali> &righe,
+                   const std::vector<int> &quali,
+                   std::vector<ChiaveArticolo> &articoli,
+                   bool &articoliLetti,
+                   const QHash<QString, int> &indice,
+                   const QHash<QString, int> &indiceArticoli)
+{
     int trovate = 0;
     constexpr int Totali = 5;
     const int acquisti = Totali + TotaliMagazzino::NumeroTotali + 2;
-    while (q.next()) {
+    while (avanti(q)) {
         if (q.valore(0).toInt() == 1) {
             const auto it = indiceArticoli.constFind(q.valore(3).toString().toCaseFolded());
             if (it == indiceArticoli.cend())
@@ -1119,9 +1129,46 @@ bool leggiRigheEArticoli(DatabaseAzienda &db,
         r.posto = q.valore(1).toString();
         r.letta = true;
     }
-    q.qt().finish();
     articoliLetti = size_t(trovate) == quali.size();
     return true;
+}
+
+bool leggiRigheEArticoli(DatabaseAzienda &db,
+                         std::vector<ChiaveTotali> &righe,
+                         const std::vector<int> &quali,
+                         std::vector<ChiaveArticolo> &articoli,
+                         bool &articoliLetti,
+                         const LetturaProgressiviInFila *prelettura = nullptr)
+{
+    QHash<QString, int> indice;
+    for (int k : quali)
+        indice.insert(piegata(righe[k].deposito, righe[k].articolo, righe[k].lotto), k);
+    QHash<QString, int> indiceArticoli;
+    for (size_t k = 0; k < articoli.size(); ++k)
+        indiceArticoli.insert(articoli[k].articolo.toCaseFolded(), int(k));
+    const QVariantList valori = valoriLeggiRigheEArticoli(db, righe, quali, articoli);
+    // Read already, in the caller's queue, for these very keys: its answer is taken.
+    if (prelettura && prelettura->voce() >= 0 && prelettura->valori() == valori) {
+        FilaPostgres &fila = *prelettura->fila();
+        if (fila.fallita() >= 0 && fila.fallita() <= prelettura->voce())
+            return false;
+        return leggiRisposta(
+            fila.risultato(prelettura->voce()),
+            [](IstruzionePostgres &q) { return q.passo(); },
+            righe,
+            quali,
+            articoli,
+            articoliLetti,
+            indice,
+            indiceArticoli);
+    }
+    Query &q = istruzionePreparata(db, testoLeggiRigheEArticoli());
+    if (!eseguiPreparata(db, q, valori))
+        return false;
+    const bool ok = leggiRisposta(
+        q, [](Query &q) { return q.next(); }, righe, quali, articoli, articoliLetti, indice, indiceArticoli);
+    q.qt().finish();
+    return ok;
 }
 
 // Writes `righe` (each the keys, then the columns) over the stored rows of `tabella`: one UPDATE
@@ -1162,55 +1209,38 @@ bool ApplicaMovimentiAProgressivi(DatabaseAzienda &db,
     return ApplicaRigheAProgressivi(db, indirizzi, inverti, dove);
 }
 
-bool ApplicaRigheAProgressivi(DatabaseAzienda &db,
-                              const std::vector<const RigaMagazzino *> &righe,
-                              bool inverti,
-                              const DestinazioneProgressivi &dove)
-{
-    const auto unaAllaVolta = [&] {
-        for (const RigaMagazzino *r : righe)
-            if (!ApplicaMovimentoAProgressivi(db, *r, inverti, dove))
-                return false;
-        return true;
-    };
-    if (dove.lavoro || righe.size() < 2)
-        return unaAllaVolta();
-    // A server takes each table's keys in one statement: a round trip per statement is most of
-    // a save's time there. The embedded engine has no round trip: one statement per key.
-    const bool inBlocco = db.motore() != MotoreDb::Sqlite;
-    const Sessione &s = Sessione::corrente();
-    const QString produzione = s.azienda.CausaleCaricoProduzione.trimmed();
+namespace {
 
-    struct Passo
-    {
-        OperandiMovimento m;
-        int causale;
-        int totali;
-        int articolo;
-    };
+struct Passo
+{
+    OperandiMovimento m;
+    int causale;
+    int totali;
+    int articolo;
+};
+
+// A block's steps with its reasons, stock rows and items, each in the order the rows first name it.
+struct Blocco
+{
     std::vector<Passo> passi;
     std::vector<CausaleMagazzino> causali;
-    QHash<QString, int> indiceCausali;
     std::vector<ChiaveTotali> totali;
-    QHash<QString, int> indiceTotali;
     std::vector<ChiaveArticolo> articoli;
-    QHash<QString, int> indiceArticoli;
+};
 
-    passi.reserve(size_t(righe.size()));
-    totali.reserve(size_t(righe.size()));
-    // Only the caller's transaction outlives this block: the queued write must run in it.
-    const bool inFila = dove.inFila && db.livelloTransazione() > 0;
-    TransazioneAzienda tr(db);
-    if (!tr.valida() || !dichiaraScrittore(db, dove)) {
-        erroreMovimenta(db);
-        return false;
-    }
-    const auto concludi = [&](bool riuscito) {
-        if (riuscito && tr.commit())
-            return true;
-        erroreMovimenta(db);
-        return false;
-    };
+enum class Raccolta { InBlocco, UnaAllaVolta, Errore };
+
+// The rows as a block: UnaAllaVolta when one of them needs the path of one row at a time,
+// Errore when a reason could not be read (the error stays on the database).
+Raccolta raccogli(DatabaseAzienda &db, const std::vector<const RigaMagazzino *> &righe, bool inverti, Blocco &b)
+{
+    const Sessione &s = Sessione::corrente();
+    const QString produzione = s.azienda.CausaleCaricoProduzione.trimmed();
+    QHash<QString, int> indiceCausali;
+    QHash<QString, int> indiceTotali;
+    QHash<QString, int> indiceArticoli;
+    b.passi.reserve(size_t(righe.size()));
+    b.totali.reserve(size_t(righe.size()));
     for (const RigaMagazzino *riga : righe) {
         const RigaMagazzino &r = *riga;
         const bool storno = inverti ? !r.storno : r.storno;
@@ -1228,36 +1258,113 @@ bool ApplicaRigheAProgressivi(DatabaseAzienda &db,
         // Production loads may leave the item alone and lots made on the fly are read back by
         // the next row: such movements keep the path of one row at a time.
         if (!produzione.isEmpty() && r.causale.trimmed() == produzione)
-            return unaAllaVolta() && concludi(true);
+            return Raccolta::UnaAllaVolta;
         const QString codiceCausale = r.causale.trimmed();
         auto ic = indiceCausali.constFind(codiceCausale);
         if (ic == indiceCausali.cend()) {
-            causali.push_back(CausaleMagazzino::leggi(db, r.causale));
-            if (db.ultimoErrore().presente()) {
-                erroreMovimenta(db);
-                return false;
-            }
-            ic = indiceCausali.insert(codiceCausale, int(causali.size()) - 1);
+            b.causali.push_back(CausaleMagazzino::leggi(db, r.causale));
+            if (db.ultimoErrore().presente())
+                return Raccolta::Errore;
+            ic = indiceCausali.insert(codiceCausale, int(b.causali.size()) - 1);
         }
-        if (causali[*ic].creazioneLottiAutomatica && !IsRigoDescrittivo(r.articolo))
-            return unaAllaVolta() && concludi(true);
+        if (b.causali[*ic].creazioneLottiAutomatica && !IsRigoDescrittivo(r.articolo))
+            return Raccolta::UnaAllaVolta;
         const QString codiceArticolo = nonNullo(r.articolo.trimmed());
         const QString codiceLotto = nonNullo(s.azienda.MovimentaPerLotti ? r.lotto.trimmed() : QString());
         const QString codiceDeposito = nonNullo(r.deposito.trimmed());
         const QString kt = piegata(codiceDeposito, codiceArticolo, codiceLotto);
         auto it = indiceTotali.constFind(kt);
         if (it == indiceTotali.cend()) {
-            totali.push_back({codiceDeposito, codiceArticolo, codiceLotto, r.descrizione, {}, false});
-            it = indiceTotali.insert(kt, int(totali.size()) - 1);
+            b.totali.push_back({codiceDeposito, codiceArticolo, codiceLotto, r.descrizione, {}, false});
+            it = indiceTotali.insert(kt, int(b.totali.size()) - 1);
         }
         const QString ka = codiceArticolo.toCaseFolded();
         auto ia = indiceArticoli.constFind(ka);
         if (ia == indiceArticoli.cend()) {
-            articoli.push_back({codiceArticolo, r.descrizione, {}, false, false});
-            ia = indiceArticoli.insert(ka, int(articoli.size()) - 1);
+            b.articoli.push_back({codiceArticolo, r.descrizione, {}, false, false});
+            ia = indiceArticoli.insert(ka, int(b.articoli.size()) - 1);
         }
-        passi.push_back({*m, *ic, *it, *ia});
+        b.passi.push_back({*m, *ic, *it, *ia});
     }
+    return Raccolta::InBlocco;
+}
+
+// Whether a block of these rows is read by leggiRigheEArticoli(): a server's few keys.
+bool bloccoDiPochi(DatabaseAzienda &db, const Blocco &b, size_t righe, const DestinazioneProgressivi &dove)
+{
+    return !dove.lavoro && righe >= 2 && db.motore() != MotoreDb::Sqlite && !b.passi.empty()
+           && b.totali.size() < RighePerCopia && b.articoli.size() < RighePerCopia;
+}
+
+} // namespace
+
+void LetturaProgressiviInFila::accoda(DatabaseAzienda &db,
+                                      FilaPostgres &fila,
+                                      const QList<RigaMagazzino> &righe,
+                                      const DestinazioneProgressivi &dove)
+{
+    m_voce = -1;
+    std::vector<const RigaMagazzino *> indirizzi;
+    indirizzi.reserve(size_t(righe.size()));
+    for (const auto &r : righe)
+        indirizzi.push_back(&r);
+    Blocco b;
+    if (raccogli(db, indirizzi, false, b) != Raccolta::InBlocco || !bloccoDiPochi(db, b, indirizzi.size(), dove))
+        return;
+    std::vector<int> quali(b.totali.size());
+    for (size_t i = 0; i < quali.size(); ++i)
+        quali[i] = int(i);
+    m_fila = &fila;
+    m_valori = valoriLeggiRigheEArticoli(db, b.totali, quali, b.articoli);
+    // Kept prepared, as through Query: its keys travel as JSON, so its plan stays generic.
+    m_voce = fila.aggiungi(testoLeggiRigheEArticoli(), m_valori, true);
+}
+
+bool ApplicaRigheAProgressivi(DatabaseAzienda &db,
+                              const std::vector<const RigaMagazzino *> &righe,
+                              bool inverti,
+                              const DestinazioneProgressivi &dove)
+{
+    const auto unaAllaVolta = [&] {
+        for (const RigaMagazzino *r : righe)
+            if (!ApplicaMovimentoAProgressivi(db, *r, inverti, dove))
+                return false;
+        return true;
+    };
+    if (dove.lavoro || righe.size() < 2)
+        return unaAllaVolta();
+    // A server takes each table's keys in one statement: a round trip per statement is most of
+    // a save's time there. The embedded engine has no round trip: one statement per key.
+    const bool inBlocco = db.motore() != MotoreDb::Sqlite;
+    const Sessione &s = Sessione::corrente();
+
+    // Only the caller's transaction outlives this block: the queued write must run in it.
+    const bool inFila = dove.inFila && db.livelloTransazione() > 0;
+    TransazioneAzienda tr(db);
+    if (!tr.valida() || !dichiaraScrittore(db, dove)) {
+        erroreMovimenta(db);
+        return false;
+    }
+    const auto concludi = [&](bool riuscito) {
+        if (riuscito && tr.commit())
+            return true;
+        erroreMovimenta(db);
+        return false;
+    };
+    Blocco blocco;
+    switch (raccogli(db, righe, inverti, blocco)) {
+    case Raccolta::UnaAllaVolta:
+        return unaAllaVolta() && concludi(true);
+    case Raccolta::Errore:
+        erroreMovimenta(db);
+        return false;
+    case Raccolta::InBlocco:
+        break;
+    }
+    std::vector<Passo> &passi = blocco.passi;
+    std::vector<CausaleMagazzino> &causali = blocco.causali;
+    std::vector<ChiaveTotali> &totali = blocco.totali;
+    std::vector<ChiaveArticolo> &articoli = blocco.articoli;
     if (passi.empty())
         return concludi(true);
 
@@ -1314,9 +1421,12 @@ bool ApplicaRigheAProgressivi(DatabaseAzienda &db,
     // stock rows are written back by their place.
     const bool pochi = totali.size() < RighePerCopia && articoli.size() < RighePerCopia;
     bool articoliLetti = false;
+    // The caller's read, if any, answers the first read only: a re-read follows this block's adds.
+    const LetturaProgressiviInFila *prelettura = dove.letturaInFila;
     const auto leggiRighe = [&](const std::vector<int> &chiavi) {
-        return pochi ? leggiRigheEArticoli(db, totali, chiavi, articoli, articoliLetti)
-                     : leggiTotaliInBlocco(db, totali, chiavi);
+        return pochi
+                   ? leggiRigheEArticoli(db, totali, chiavi, articoli, articoliLetti, std::exchange(prelettura, nullptr))
+                   : leggiTotaliInBlocco(db, totali, chiavi);
     };
     bool ok = leggiRighe(quali);
     std::vector<int> mancanti;

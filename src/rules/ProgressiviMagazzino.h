@@ -13,6 +13,7 @@
 
 class DatabaseAzienda;
 class FilaPostgres;
+class LetturaProgressiviInFila;
 class ScritturaProgressiviInFila;
 
 // The totals of one stock row ([Contabile Articoli]) in the order of its columns; Null totals
@@ -86,6 +87,31 @@ struct DestinazioneProgressivi
     // On a server, within the caller's transaction: a document's few stock rows and items are
     // written by the caller's queue instead of a round trip of their own (see below).
     ScritturaProgressiviInFila *inFila = nullptr;
+    // The block's locked read of its stock rows and items, run already by the caller (see below).
+    const LetturaProgressiviInFila *letturaInFila = nullptr;
+};
+
+// A document's stock rows and items read under a lock ahead of their block, in a queue of the
+// caller's run earlier in the same transaction: the block then takes that answer instead of a
+// round trip of its own, when it reads the very same keys. The caller passes it only where
+// nothing has written those rows since the queue ran. Nothing is queued when the block would take
+// another road.
+class LetturaProgressiviInFila
+{
+public:
+    void accoda(DatabaseAzienda &db,
+                FilaPostgres &fila,
+                const QList<RigaMagazzino> &righe,
+                const DestinazioneProgressivi &dove);
+    // The queue, the read's place in it (-1: nothing queued) and the values it was bound.
+    FilaPostgres *fila() const { return m_fila; }
+    int voce() const { return m_voce; }
+    const QVariantList &valori() const { return m_valori; }
+
+private:
+    FilaPostgres *m_fila = nullptr;
+    int m_voce = -1;
+    QVariantList m_valori;
 };
 
 // The last write of a document's stock rows and items, left in a queue of the caller's: the

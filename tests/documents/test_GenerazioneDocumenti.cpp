@@ -3,6 +3,8 @@
 #include "core/CopieTemporanee.h"
 #include "core/db/ControlloIstruzioni.h"
 #include "documents/FattureDaDdt.h"
+#include "rules/ProgressiviMagazzino.h"
+#include "rules/RicalcoloProgressivi.h"
 #include "warehouse/TabelleStandardMagazzino.h"
 
 namespace {
@@ -204,6 +206,47 @@ TEST_P(GenerazioneTest, DdtLettiEMarcatiInsiemeComeUnoAllaVolta)
         EXPECT_EQ(lette, righe) << numero;
     }
     EXPECT_EQ(verificaInvarianti(db), 2);
+}
+
+// Invoices whose causal moves stock, run after run: each invoice's stock rows and items hold what
+// a replay of the ledger gives, whether the row is new to the run, shared with the invoice before
+// or stored before the run.
+TEST_P(GenerazioneTest, FattureCheMuovonoIlMagazzinoLascianoIProgressiviDelRicalcolo)
+{
+    esegui(QStringLiteral("UPDATE \"Causali di Magazzino\" SET \"Qta Scarichi\" = '+', \"Valore Scarichi\" = '+', "
+                          "\"Data Ultima Vendita\" = '>' WHERE \"Codice Causale\" = '006'"));
+    const auto totali = [this] {
+        QStringList righe;
+        Query q(db);
+        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT \"Deposito\", \"Codice Articolo\", \"Lotto\", %1 FROM \"Contabile "
+                                            "Articoli\" ORDER BY \"Deposito\", \"Codice Articolo\", \"Lotto\"")
+                                 .arg(QStringLiteral("\"") + TotaliMagazzino::colonne().join(QStringLiteral("\", \""))
+                                      + QStringLiteral("\"")),
+                             {}));
+        while (q.next()) {
+            QStringList v;
+            for (int i = 0; i < 3 + TotaliMagazzino::colonne().size(); ++i)
+                v << q.valore(i).toString();
+            righe << v.join(u'|');
+        }
+        return righe;
+    };
+    ddt(1, {}, QStringLiteral("000012"), {{"ART1", 2, 10.5}, {"ART2", 1, 3}});
+    ddt(2, {}, QStringLiteral("000012"), {{"ART1", 3, 10.5}, {"ART3", 2, 4}});
+    ddt(3, {}, QStringLiteral("000013"), {{"ART1", 1, 9}, {"ART3", 5, 4}, {"ART4", 1, 1}});
+    ddt(4, {}, QStringLiteral("000013"), {{"ART2", 4, 2}, {"ART4", 2, 1}});
+    piano({{1, "", 1, ""}, {1, "", 2, ""}, {2, "", 3, ""}, {2, "", 4, ""}});
+    EseguiGenerazione(db, opzioni());
+    ddt(5, {}, QStringLiteral("000012"), {{"ART1", 7, 10}, {"ART4", 3, 1}});
+    ddt(6, {}, QStringLiteral("000013"), {{"ART2", 1, 3}, {"ART3", 1, 4}});
+    piano({{3, "", 5, ""}, {4, "", 6, ""}});
+    const EsitoGenerazione e = EseguiGenerazione(db, opzioni());
+    EXPECT_EQ(e.salvati, 2) << e.registro.join(u'\n').toStdString();
+    EXPECT_EQ(verificaInvarianti(db), 6);
+    const QStringList vivi = totali();
+    EXPECT_FALSE(vivi.isEmpty());
+    ASSERT_TRUE(RicostruisciProgressivi(db));
+    EXPECT_EQ(vivi, totali());
 }
 
 TEST_P(GenerazioneTest, DdtGiaFatturatoONumeroPresoNonSalvanoEIlRestoProsegue)

@@ -846,7 +846,10 @@ public:
             w.valore(dataPerDb(r.totali.dataUltimaVendita));
             w.fineRiga();
         };
-        for (const int n : ordineRighe(articoli)) {
+        // A server checks every row against the primary key (deposit first) on case-blind texts:
+        // in the key's order each row lands at the end of the index instead of being looked up
+        // from its root (the item index, one key a row, costs about the same either way).
+        for (const int n : ordineRighe(articoli, copia != nullptr)) {
             if (!giaScritte.empty() && giaScritte[size_t(n)])
                 continue;
             const Riga &r = m_righe[size_t(n)];
@@ -1050,9 +1053,10 @@ private:
 
     // Rows are written in the order of the tables' keys: the pages of a table and its indexes
     // are then filled one after the other instead of each being dirtied many times over. By
-    // item, deposit and lot ignoring case, rows equal in all three in the order they were made;
-    // each text is ranked once and the rows sorted by the ranks.
-    std::vector<int> ordineRighe(const std::vector<ArticoloOrdinato> &articoli) const
+    // item, deposit and lot ignoring case (`depositoPrima`: by deposit, item and lot), rows
+    // equal in all three in the order they were made; each text is ranked once and the rows
+    // sorted by the ranks.
+    std::vector<int> ordineRighe(const std::vector<ArticoloOrdinato> &articoli, bool depositoPrima = false) const
     {
         const size_t n = m_righe.size();
         std::vector<int> rangoArticolo(n, 0);
@@ -1085,17 +1089,18 @@ private:
         }
         struct Chiave
         {
-            int articolo, deposito, lotto, riga;
+            int primo, secondo, lotto, riga; // item and deposit, or deposit and item
             bool operator<(const Chiave &o) const
             {
-                return std::tie(articolo, deposito, lotto, riga) < std::tie(o.articolo, o.deposito, o.lotto, o.riga);
+                return std::tie(primo, secondo, lotto, riga) < std::tie(o.primo, o.secondo, o.lotto, o.riga);
             }
         };
         std::vector<Chiave> chiavi(n);
         for (size_t i = 0; i < n; ++i) {
             const Riga &r = m_righe[i];
-            chiavi[i] = {rangoArticolo[i],
-                         rangoTesto[size_t(r.depositoLetto + 1)],
+            const int articolo = rangoArticolo[i], deposito = rangoTesto[size_t(r.depositoLetto + 1)];
+            chiavi[i] = {depositoPrima ? deposito : articolo,
+                         depositoPrima ? articolo : deposito,
                          rangoTesto[size_t(r.lottoLetto + 1)],
                          int(i)};
         }

@@ -1461,7 +1461,11 @@ void DocumentoVendita::accodaMovimento(FilaPostgres &fila)
                                         t.numero,
                                         SerieDocumento(t.serie),
                                         {}};
-    // Then its stock rows and items under a lock, after the movement's lock as the save takes them.
+    // Then its stock rows and items under a lock, after the movement's lock as the save takes them;
+    // not for a document that fulfils commitments, whose save reads them itself (the answer would
+    // go unused).
+    if (m_evasioneImpegni)
+        return;
     DestinazioneProgressivi dove;
     dove.token = m_token;
     m_movimentoInFila->progressivi.accoda(m_db, fila, righeDaScrivere({}), dove);

@@ -1178,34 +1178,25 @@ std::optional<DocumentoVendita::InserimentoTestata> DocumentoVendita::inseriment
 
 bool DocumentoVendita::inserisciTestata()
 {
-    const auto colonne = colonneTestata(*m_tipo, m_documento.testata, m_totali, m_token);
-    for (const auto &[n, v] : colonne) {
-        if (const ErroreDb e = ScritturaChiave::verificaValore(m_tipo->tabella, n, v)) {
-            m_db.impostaErrore(e);
-            return false;
-        }
-    }
-    const QString &sql = testoInserimentoTestata(m_tipo->tabella, colonne);
+    const auto testata = inserimentoTestata();
+    if (!testata)
+        return false;
     // The embedded engine takes the values straight: through Qt's driver each of some 130
-    // values went through a QVariant list and a named placeholder.
+    // values went through a named placeholder.
     if (IstruzioneNativa::disponibile(m_db)) {
-        if (GuastoDiProvaNativo(m_db, sql))
+        if (GuastoDiProvaNativo(m_db, testata->sql))
             return false;
-        const std::shared_ptr<IstruzioneNativa> q = IstruzioneNativaConservata(m_db, sql);
+        const std::shared_ptr<IstruzioneNativa> q = IstruzioneNativaConservata(m_db, testata->sql);
         if (!q)
             return false;
-        for (int i = 0; i < colonne.size(); ++i)
-            q->bindValore(i, colonne.at(i).second);
+        for (int i = 0; i < testata->valori.size(); ++i)
+            q->bindValore(i, testata->valori.at(i));
         const bool ok = q->esegui();
         q->reset();
         return ok;
     }
-    QVariantList valori;
-    valori.reserve(colonne.size());
-    for (const auto &c : colonne)
-        valori << c.second;
     Query q(m_db);
-    return q.esegui(sql, valori);
+    return q.esegui(testata->sql, testata->valori);
 }
 
 bool DocumentoVendita::ripristinaRighe(qint32 numeroMovimento,

@@ -1418,8 +1418,8 @@ bool ApplicaRigheAProgressivi(DatabaseAzienda &db,
     for (size_t i = 0; i < quali.size(); ++i)
         quali[i] = int(i);
     // A document's few keys: the items come with the stock rows' read (or re-read), and the
-    // stock rows are written back by their place.
-    const bool pochi = totali.size() < RighePerCopia && articoli.size() < RighePerCopia;
+    // stock rows are written back by their place. The same test as a caller's queued read.
+    const bool pochi = bloccoDiPochi(db, blocco, righe.size(), dove);
     bool articoliLetti = false;
     // The caller's read, if any, answers the first read only: a re-read follows this block's adds.
     const LetturaProgressiviInFila *prelettura = dove.letturaInFila;

@@ -1,4 +1,5 @@
 #include "core/Ambiente.h"
+#include "core/db/ConnessioniChiuse.h"
 #include "core/db/ControlloIstruzioni.h"
 #include "core/db/CopieDatabase.h"
 #include "core/db/CreazioneDatabase.h"
@@ -155,6 +156,47 @@ TEST_P(CopieDatabaseTest, FileDellAziendaLeggibiliSoloDalProprietario)
             << e.descrizione.toStdString();
         EXPECT_EQ(modo(azienda), Proprietario) << "compaction";
     }
+}
+
+// A company file this process holds open is never copied raw (closing that descriptor would drop
+// the connection's locks): neither the file nor its journal, nor as the backup a restore of
+// another company reads; the open company goes on working, and once closed its file copies.
+TEST_P(CopieDatabaseTest, UnFileDiUnAziendaApertaNonSiCopiaGrezzo)
+{
+    if (GetParam() == MotoreDb::Postgres)
+        GTEST_SKIP() << "the company lives on the server: no file of it is held here";
+    const QString azienda = parametri().percorso;
+    ASSERT_TRUE(
+        db.esegui(QStringLiteral("INSERT INTO \"Lingue\" (\"Codice\", \"Descrizione\") VALUES ('I', 'Italiano')")));
+    ASSERT_TRUE(QFileInfo::exists(azienda + QStringLiteral("-wal")));
+    const QString copia = cartella() + QStringLiteral("/grezza.mdb");
+    for (const QString &sorgente : {azienda, azienda + QStringLiteral("-wal"), azienda + QStringLiteral("-shm")}) {
+        SCOPED_TRACE(sorgente.toStdString());
+        EXPECT_TRUE(FileDiDatabaseAperto(sorgente));
+        EXPECT_FALSE(CopieDatabase::copiaFile(sorgente, copia));
+        EXPECT_FALSE(QFileInfo::exists(copia));
+    }
+    // The same file under another name is the same file.
+    const QString legame = cartella() + QStringLiteral("/legame.mdb");
+    ASSERT_TRUE(QFile::link(azienda, legame));
+    EXPECT_FALSE(CopieDatabase::copiaFile(legame, copia));
+
+    ParametriConnessione altra = parametri();
+    altra.percorso = cartella() + QStringLiteral("/ALTARCHI.MDB");
+    QString testo;
+    ASSERT_TRUE(CreazioneDatabase::creaDaTemplate(altra, Ambiente::percorsoTemplate(), &testo)) << testo.toStdString();
+    EXPECT_FALSE(FileDiDatabaseAperto(altra.percorso));
+    ErroreDb e;
+    EXPECT_FALSE(CopieDatabase::ripristina(altra, azienda, &e));
+    EXPECT_EQ(e.numero, ErroreDb::BloccatoDaAltroUtente);
+    EXPECT_TRUE(e.descrizione.contains(azienda)) << e.descrizione.toStdString();
+
+    ASSERT_TRUE(
+        db.esegui(QStringLiteral("INSERT INTO \"Lingue\" (\"Codice\", \"Descrizione\") VALUES ('E', 'English')")));
+    EXPECT_EQ(lingue().size(), 2);
+    db.chiudi();
+    EXPECT_FALSE(FileDiDatabaseAperto(azienda));
+    EXPECT_TRUE(CopieDatabase::copiaFile(azienda, copia));
 }
 
 } // namespace

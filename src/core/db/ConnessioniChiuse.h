@@ -30,3 +30,8 @@ private:
     };
     std::vector<Chiusa> m_chiuse;
 };
+
+// Whether `file` is the file, or the journal or shared-memory file, of a SQLite company database
+// this process holds open. Such a file is never opened outside SQLite: closing any descriptor of
+// it drops every lock the process holds on it. Compared by device and inode; opens nothing.
+[[nodiscard]] bool FileDiDatabaseAperto(const QString &file);

@@ -136,7 +136,8 @@ bool proteggiFileAzienda(const QString &file, const QString &origine)
 
 bool copiaInFile(DatabaseAzienda &db, const QString &file)
 {
-    // VACUUM INTO takes an empty file: made here with the mode before any page is written.
+    // VACUUM INTO takes an empty file: made here with the mode before any page is written (a new
+    // file only, so never one SQLite holds).
     QFile f(file);
     if (!f.open(QIODevice::NewOnly | QIODevice::WriteOnly)) {
         db.impostaErrore({ErroreDb::BloccatoDaAltroUtente, file + QStringLiteral(": ") + f.errorString()});
@@ -158,6 +159,8 @@ bool copiaInFile(DatabaseAzienda &db, const QString &file)
 
 bool copiaFile(const QString &da, const QString &a)
 {
+    if (FileDiDatabaseAperto(da) || FileDiDatabaseAperto(a))
+        return false;
     QFile sorgente(da);
     QFile dest(a);
     if (!sorgente.open(QIODevice::ReadOnly) || !dest.open(QIODevice::NewOnly | QIODevice::WriteOnly))
@@ -261,6 +264,9 @@ bool ripristina(const ParametriConnessione &p, const QString &file, ErroreDb *er
         const QString lavoro = p.percorso + QStringLiteral(".ripristino");
         rimuoviConGiornale(lavoro);
         QFile::remove(lavoro);
+        // A backup chosen among the files of another company open here is never read raw.
+        if (FileDiDatabaseAperto(file))
+            return fallito(errore, ErroreDb::BloccatoDaAltroUtente, file);
         if (!copiaFile(file, lavoro))
             return fallito(errore, ErroreDb::BloccatoDaAltroUtente, lavoro);
         if (!verificaSqlite(p, lavoro, errore)) {

@@ -34,10 +34,9 @@ bool proteggiFileAzienda(const QString &file, const QString &origine = {});
 // A copy of the open database through the engine (VACUUM INTO) into a new file made first with
 // that mode: never readable by others, not even while it is written.
 [[nodiscard]] bool copiaInFile(DatabaseAzienda &db, const QString &file);
-// A file copied into a new one made first with the mode of a copy of it. Never a database this
-// process holds open through SQLite: closing any descriptor of a file drops every lock the
-// process holds on it (its callers copy resources, the template, or a copy already checked and
-// closed).
+// A file copied into a new one made first with the mode of a copy of it. Refused (false, nothing
+// opened) when either is a file of a database this process holds open through SQLite: closing
+// any descriptor of a file drops every lock the process holds on it.
 [[nodiscard]] bool copiaFile(const QString &da, const QString &a);
 // A program folder: 0700, or 0770 under a parent shared with its group; made with its parents.
 bool creaCartella(const QString &cartella);

@@ -25,6 +25,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <thread>
 #include <utility>
 
@@ -586,6 +587,36 @@ RisorsaConnessione *DatabaseAzienda::risorsa(const QString &nome) const
 void DatabaseAzienda::impostaRisorsa(const QString &nome, std::unique_ptr<RisorsaConnessione> r)
 {
     m_risorse[nome] = std::move(r);
+}
+
+bool FileDiDatabaseAperto(const QString &file)
+{
+    dev_t dispositivo = 0;
+    ino_t nodo = 0;
+    if (!identitaFile(file, &dispositivo, &nodo))
+        return false;
+    const auto stesso = [&](const QString &percorso) {
+        for (const char *resto : {"", "-wal", "-shm"}) {
+            dev_t d = 0;
+            ino_t n = 0;
+            if (identitaFile(percorso + QLatin1String(resto), &d, &n) && d == dispositivo && n == nodo)
+                return true;
+        }
+        return false;
+    };
+    const Anticipata &a = anticipata();
+    if (!a.nome.isEmpty() && stesso(a.parametri.percorso))
+        return true;
+    Registro &r = registro();
+    QList<const DatabaseAzienda *> oggetti;
+    {
+        QMutexLocker l(&r.mutex);
+        for (auto it = r.oggetti.cbegin(); it != r.oggetti.cend(); ++it)
+            oggetti.append(it.key());
+    }
+    return std::any_of(oggetti.cbegin(), oggetti.cend(), [&](const DatabaseAzienda *db) {
+        return db->motore() == MotoreDb::Sqlite && db->aperto() && stesso(db->parametri().percorso);
+    });
 }
 
 ConnessioniChiuse::ConnessioniChiuse(const ParametriConnessione &p)

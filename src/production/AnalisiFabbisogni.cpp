@@ -11,6 +11,7 @@
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/RicercheTabelle.h"
 #include "production/EsecuzioniDistinte.h"
+#include "production/MemoriaDistinte.h"
 #include "production/StampeDistinte.h"
 #include "rules/EsistenzaMagazzino.h"
 
@@ -246,11 +247,18 @@ EsitoDistinte AnalisiFabbisogni::MakeDatiFabbisogno(const QString &clientName,
         for (const RigaEsplosa &r : righe.valore) {
             const QString padre = opzioni.riepilogata ? QString() : codice;
             const QString unita = r.unitaMisura.value_or(QString());
-            Linea &l = linee[{padre, ordineTipo(r.tipoComponente), r.componente, unita}];
-            l.tipo = r.tipoComponente;
-            l.padre = padre;
-            l.articolo = r.componente;
-            l.unita = unita;
+            // Codes and units compare without case, as the database groups them: "LC" and "lc"
+            // are one line, written as first met.
+            Linea &l = linee[{MemoriaDistinte::chiave(padre),
+                              ordineTipo(r.tipoComponente),
+                              MemoriaDistinte::chiave(r.componente),
+                              MemoriaDistinte::chiave(unita)}];
+            if (l.tipo.isEmpty()) {
+                l.tipo = r.tipoComponente;
+                l.padre = padre;
+                l.articolo = r.componente;
+                l.unita = unita;
+            }
             l.utilizzo += r.quantita;
             l.valore += r.valore.value_or(0);
         }

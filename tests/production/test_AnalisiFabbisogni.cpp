@@ -167,6 +167,26 @@ TEST_P(AnalisiFabbisogniTest, OrdineSenzaMaiuscole)
     EXPECT_EQ(linee(a, false, true), attese);
 }
 
+// One component stored as "LC" and as "lc" is one line netted once: 5 needed, 4 in stock, 1
+// short, per bill and summarised.
+TEST_P(AnalisiFabbisogniTest, UnaLineaPerCodiceSenzaMaiuscole)
+{
+    for (const char *a : {"M", "N", "LC"})
+        articolo(QString::fromLatin1(a), QStringLiteral("Des ") + QString::fromLatin1(a));
+    scriviDistinta(db, QStringLiteral("M"), {{QStringLiteral("LC"), 3}, {QStringLiteral("lc"), 2}});
+    scriviDistinta(db, QStringLiteral("N"), {{QStringLiteral("lc"), 2}});
+    giacenza(QStringLiteral("000002"), QStringLiteral("LC"), 4);
+    const QString pc = Sessione::corrente().IdPostazione;
+    {
+        AnalisiFabbisogni a(db);
+        ASSERT_TRUE(a.MakeDatiFabbisogno(pc, elenco({{"M", 1}}), opzioni(false)).fatto());
+        EXPECT_EQ(linee(a, false, false), (QStringList{"M|P|M|1|0|-1", "M|C|LC|5|4|-1"}));
+    }
+    AnalisiFabbisogni r(db);
+    ASSERT_TRUE(r.MakeDatiFabbisogno(pc, elenco({{"M", 1}, {"N", 0.5}}), opzioni(true)).fatto());
+    EXPECT_EQ(linee(r, false, false), (QStringList{"|P|M|1|0|-1", "|P|N|0.5|0|-0.5", "|C|LC|6|4|-2"}));
+}
+
 // With all own-goods deposits: C1 has 5 here and 8 in "000003" (the others' goods of "000009"
 // left out), so B x 12 (6 C1) leaves 7; with 2 here and 8 elsewhere, 4 as worked by hand. An
 // item in seven other deposits fills the five slots of the first five in code order.

@@ -19,16 +19,28 @@ std::optional<QString> testo(const QVariant &v)
 
 bool MemoriaDistinte::caricaChiusura(const QStringList &codici)
 {
-    QStringList livello = codici;
+    // A bill read before (a row of an earlier level, a cycle check) may still have bills below
+    // it that nobody read: the walk goes through it all the same, each code once.
+    QSet<QString> visti;
+    QStringList livello;
+    for (const auto &c : codici)
+        if (!visti.contains(chiave(c.trimmed()))) {
+            visti.insert(chiave(c.trimmed()));
+            livello << c.trimmed();
+        }
     while (!livello.isEmpty()) {
         if (!carica(livello))
             return false;
         QStringList prossimo;
         for (const auto &c : std::as_const(livello))
             if (const DistintaLetta *d = distinta(c))
-                for (const auto &r : d->righe)
-                    if (!letta(r.componente.trimmed()))
-                        prossimo << r.componente;
+                for (const auto &r : d->righe) {
+                    const QString k = chiave(r.componente.trimmed());
+                    if (visti.contains(k))
+                        continue;
+                    visti.insert(k);
+                    prossimo << r.componente.trimmed();
+                }
         livello = prossimo;
     }
     return true;

@@ -536,13 +536,16 @@ EsitoDistinte clsDistinteBasi::valorizza(QList<RigaEsplosa> &righe,
 {
     auto &c = *m_contesto;
     // Everything the passes look up, read first in a few statements.
-    QStringList codici, distinte;
+    QStringList codici, distinte, daSommare;
     bool listini = false;
     int massimo = -1;
     for (const auto &r : std::as_const(righe)) {
         codici << r.componente;
         if (r.tipoComponente != QLatin1String("C"))
             distinte << r.componente;
+        if (valorizzaSommaComponenti && r.tipoComponente != QLatin1String("C")
+            && r.tipoScarico.value_or(QString()) == QLatin1String("N"))
+            daSommare << r.componente;
         const QString k = r.tipoValorizzazione.value_or(QStringLiteral("S")).trimmed();
         listini = listini
                   || (k != QLatin1String("S") && k != QLatin1String("U") && k != QLatin1String("M")
@@ -550,7 +553,9 @@ EsitoDistinte clsDistinteBasi::valorizza(QList<RigaEsplosa> &righe,
         if (r.livello)
             massimo = std::max(massimo, *r.livello);
     }
-    if (!c.valori.carica(codici, listini) || !c.distinte.carica(distinte))
+    // A semi-finished item valued from its own bill is explored to its leaves: all of its tree
+    // is read here, whatever of it an explosion or a check read before.
+    if (!c.valori.carica(codici, listini) || !c.distinte.carica(distinte) || !c.distinte.caricaChiusura(daSommare))
         return erroreDb(QStringLiteral("Valorizzazione distinte basi"));
 
     const auto unitario = [&](const QString &codice, const QString &tipo) {

@@ -114,7 +114,8 @@ bool inserisciRigheOrdine(DatabaseAzienda &db,
 RuoloMateriale RuoloMaterialeODP(const MaterialeODP &m, bool scaricaSemiSoloComponenti)
 {
     const QString tipo = m.tipo.trimmed().toUpper();
-    const QString scarico = m.tipoScarico.trimmed().toUpper();
+    // An empty unload kind is "S", as the explosion opens it and the re-explosion stores it.
+    const QString scarico = m.tipoScarico.trimmed().isEmpty() ? QStringLiteral("S") : m.tipoScarico.trimmed().toUpper();
     if (tipo == QLatin1String("C"))
         return {true, false, true};
     if (tipo != QLatin1String("S"))

@@ -364,12 +364,17 @@ EsitoProduzione clsODP::CaricoProduzione(const QList<ProdottoDaCaricare> &prodot
             r.importo = importo;
             return r;
         };
+        // An empty unload kind opened the item's bill, as "S" does: it is read as "S" here too,
+        // as the re-explosion and the generation read it.
+        const auto scarico = [](const RigaTaglio &t) {
+            return t.tipoScarico.trimmed().isEmpty() ? QStringLiteral("S") : t.tipoScarico.trimmed().toUpper();
+        };
         QList<MovimentoProduzione> righe;
         MovimentoProduzione r = riga(codice, p.quantita, valore.valore, true);
         r.numeroMovimento = *carico;
         righe << r;
         for (const auto &t : taglio.valore)
-            if (t.tipoComponente == QLatin1String("S") && t.tipoScarico == QLatin1String("S")) {
+            if (t.tipoComponente == QLatin1String("S") && scarico(t) == QLatin1String("S")) {
                 r = riga(t.componente, t.qta, t.mediaDiValore, true);
                 r.numeroMovimento = *carico;
                 r.numeroRiga = int(righe.size());
@@ -379,7 +384,7 @@ EsitoProduzione clsODP::CaricoProduzione(const QList<ProdottoDaCaricare> &prodot
         int scaricate = 0;
         for (const auto &t : taglio.valore)
             if (t.tipoComponente == QLatin1String("C")
-                || (t.tipoComponente == QLatin1String("S") && t.tipoScarico != QLatin1String("0"))) {
+                || (t.tipoComponente == QLatin1String("S") && scarico(t) != QLatin1String("0"))) {
                 r = riga(t.componente, t.qta, t.mediaDiValore, false);
                 r.numeroMovimento = *carico + 1;
                 r.numeroRiga = scaricate++;

@@ -387,6 +387,48 @@ TEST_P(ODP, CaricoDiretto)
     EXPECT_TRUE(movimento(primo + 3).isEmpty());
 }
 
+// A semi-finished row stored with an empty unload kind is opened by the explosion, so the direct
+// load, the re-explosion and the pay-in all read it as "S": X x 2 loads S1 2 and unloads C1 4 and
+// S1 2.
+TEST_P(ODP, ScaricoVuotoComeArticoloEComponenti)
+{
+    for (const auto &[c, v] : {std::pair{"X", 0.0}, {"S1", 0.0}, {"C1", 1.0}})
+        voce(QString::fromLatin1(c), v);
+    scriviDistinta(db, QStringLiteral("X"), {{QStringLiteral("S1"), 1, 0, QString(QLatin1String(""))}});
+    scriviDistinta(db, QStringLiteral("S1"), {{QStringLiteral("C1"), 2}});
+    OpzioniCaricoProduzione opz;
+    opz.causaleCarico = QStringLiteral("100");
+    opz.causaleScarico = QStringLiteral("200");
+    opz.depositoProdottiFiniti = QStringLiteral("000001");
+    opz.depositoComponenti = QStringLiteral("000002");
+    opz.dataRegistrazione = QDate(2024, 5, 3);
+    clsODP s(db);
+    const qint32 primo = *GetNuovoNumeroMovimento(db);
+    const auto e = s.CaricoProduzione({{QStringLiteral("X"), 2, {}, {}}}, opz);
+    ASSERT_TRUE(e.fatto()) << e.messaggio.toStdString();
+    const QStringList carico{"0 000001 100 X 2 4 2", "1 000001 100 S1 2 4 2"};
+    const QStringList scarico{"0 000002 200 C1 4 4 1", "1 000002 200 S1 2 4 2"};
+    EXPECT_EQ(movimento(primo), carico);
+    EXPECT_EQ(movimento(primo + 1), scarico);
+
+    const auto materiali = s.RiesplodiDistinta(QStringLiteral("X"), 2, {});
+    ASSERT_TRUE(materiali.has_value());
+    QStringList tipi;
+    for (const auto &m : *materiali)
+        tipi << m.componente + QLatin1Char(' ') + m.tipo + QLatin1Char(' ') + m.tipoScarico;
+    EXPECT_EQ(tipi, (QStringList{"C1 C S", "S1 S S"}));
+
+    OrdineProduzione o;
+    o.testata = testata(QStringLiteral("X"), 2);
+    o.materiali = {
+        {QStringLiteral("C1"), {}, {}, QStringLiteral("NR"), 4, 0, 4, QStringLiteral("C"), QStringLiteral("S"), 0},
+        {QStringLiteral("S1"), {}, {}, QStringLiteral("NR"), 2, 0, 4, QStringLiteral("S"), QString(QLatin1String("")), 0}};
+    const auto v = s.VersaProduzione(o, opzioni(), 11, false);
+    ASSERT_TRUE(v.fatto()) << v.messaggio.toStdString();
+    EXPECT_EQ(movimento(v.movimentoCarico), carico);
+    EXPECT_EQ(movimento(v.movimentoScarico), scarico);
+}
+
 // A cycle met exploding the second product writes nothing and names it.
 TEST_P(ODP, CaricoDirettoConCicloNonScriveNulla)
 {
@@ -502,6 +544,30 @@ TEST_P(ODP, RiesplosioneDistintaEScheda)
     EXPECT_DOUBLE_EQ(fasi->at(0).quantita, 4.5);
     EXPECT_DOUBLE_EQ(fasi->at(0).costo, 18);
     EXPECT_TRUE(s.RiesplodiSchedaLavorazione(QStringLiteral("C1"), 3)->isEmpty());
+}
+
+// The re-explosion values a semi-finished item kept whole ("Solo articolo") over all of its own
+// tree, also below a sub-assembly that is another row of the order: B and C cost 2 each.
+TEST_P(ODP, RiesplosioneValutaISemilavoratiSullAlberoIntero)
+{
+    for (const auto &[c, v] : {std::pair{"A", 0.0}, {"B", 0.0}, {"C", 0.0}, {"D", 100.0}, {"X", 1.0}})
+        voce(QString::fromLatin1(c), v);
+    scriviDistinta(db,
+                   QStringLiteral("A"),
+                   {{QStringLiteral("B"), 1, 0, QStringLiteral("N")}, {QStringLiteral("C"), 1, 0, QStringLiteral("N")}});
+    scriviDistinta(db, QStringLiteral("C"), QStringList{QStringLiteral("B")});
+    scriviDistinta(db, QStringLiteral("B"), QStringList{QStringLiteral("D")});
+    scriviDistinta(db, QStringLiteral("D"), {{QStringLiteral("X"), 2}});
+    if (conta(QStringLiteral("SELECT COUNT(*) FROM \"Tabella Azienda\"")) == 0)
+        scriviRiga(db, QStringLiteral("Tabella Azienda"), {{QStringLiteral("ValorizzaSommaComp"), 1}});
+    esegui(QStringLiteral("UPDATE \"Tabella Azienda\" SET \"ValorizzaSommaComp\" = 1"));
+    clsODP s(db);
+    const auto m = s.RiesplodiDistinta(QStringLiteral("A"), 1, {});
+    ASSERT_TRUE(m.has_value()) << s.motivo().toStdString();
+    QStringList costi;
+    for (const auto &x : *m)
+        costi << QStringLiteral("%1 %2").arg(x.componente).arg(x.costo);
+    EXPECT_EQ(costi, (QStringList{"B 2", "C 2"}));
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(ODP);

@@ -3,6 +3,11 @@
 
 #include "production/DatiDistinte.h"
 
+#include <QMap>
+#include <QRandomGenerator>
+
+#include <cmath>
+
 namespace {
 
 class ValorizzazioneDistinte : public DbTest
@@ -244,5 +249,166 @@ TEST_P(ValorizzazioneDistinte, StampaValorizzataPerPosizioneEInterruzione)
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(ValorizzazioneDistinte);
+
+// A semi-finished item valued from its own bill is valued over all of its tree, also when one of
+// its sub-assemblies is a row of the same explosion (its bill read already, the bills below not).
+TEST_P(ValorizzazioneDistinte, SemilavoratoDallaSuaDistintaSuTuttoLAlbero)
+{
+    // A = B (solo articolo) + C (solo articolo), C = B, B = D, D = 2 X; X costs 1, D 100.
+    articolo(QStringLiteral("X"), 1);
+    articolo(QStringLiteral("D"), 100);
+    for (const char *c : {"A", "B", "C"})
+        articolo(QString::fromLatin1(c), 0);
+    scriviDistinta(db,
+                   QStringLiteral("A"),
+                   {{QStringLiteral("B"), 1, 0, QStringLiteral("N")}, {QStringLiteral("C"), 1, 0, QStringLiteral("N")}});
+    scriviDistinta(db, QStringLiteral("C"), QStringList{QStringLiteral("B")});
+    scriviDistinta(db, QStringLiteral("B"), QStringList{QStringLiteral("D")});
+    scriviDistinta(db, QStringLiteral("D"), {{QStringLiteral("X"), 2}});
+    sommaComponenti();
+    {
+        clsDistinteBasi m(db);
+        ASSERT_TRUE(m.EsplosioneDistinta(PC, QStringLiteral("A"), 1, {}, {}, 1, false, false).fatto());
+        ASSERT_TRUE(m.ValorizzazioneDistinta(PC, 1, false, false, true, false).fatto());
+        EXPECT_NEAR(riga(m, QStringLiteral("B")).valore.value_or(-1), 2, 1e-9);
+        EXPECT_NEAR(riga(m, QStringLiteral("C")).valore.value_or(-1), 2, 1e-9);
+        EXPECT_NEAR(m.GetValorePadre(PC, 1, QStringLiteral("A")).valore, 4, 1e-9);
+    }
+    clsDistinteBasi m(db);
+    const auto r = m.EsplosioneValorizzataInMemoria(QStringLiteral("A"), 1, {}, {}, 1, false, false, true, false);
+    ASSERT_TRUE(r.fatto());
+    ASSERT_FALSE(r.valore.isEmpty());
+    EXPECT_NEAR(r.valore.first().valore.value_or(-1), 4, 1e-9);
+}
+
+// Random bills valued through the work table and in memory: the two agree row by row; with
+// semi-finished items valued from their own bills and no mark-ups or sheets the root is worth
+// its leaves, every path of the stored bills followed down to items without a bill.
+class ValorizzazioneCasuale : public ValorizzazioneDistinte
+{
+protected:
+    static constexpr int Articoli = 20;
+    static QString codice(int i) { return QStringLiteral("Q%1").arg(i, 2, 10, QLatin1Char('0')); }
+
+    QMap<QString, double> costi;
+    QMap<QString, QList<std::pair<QString, double>>> distinte;
+
+    void genera(quint32 seme)
+    {
+        QRandomGenerator g(seme);
+        // "Solo articolo" often: the rows the valuation opens from their own bills.
+        const QStringList scarichi{QStringLiteral("S"),
+                                   QStringLiteral("N"),
+                                   QStringLiteral("N"),
+                                   QStringLiteral("0"),
+                                   QString(QLatin1String(""))};
+        for (int i = 0; i < Articoli; ++i) {
+            const double costo = g.bounded(40) * 0.25;
+            costi.insert(codice(i), costo);
+            articolo(codice(i), costo);
+            if (i % 4 == 0)
+                scheda(QStringLiteral("SK%1").arg(i), g.bounded(4), {{1 + g.bounded(3), 0.5 * g.bounded(5)}});
+        }
+        for (int i = 0; i < Articoli - 3; ++i) {
+            if (g.bounded(5) == 0)
+                continue;
+            QList<RigaProva> righe;
+            const int n = 1 + g.bounded(3);
+            for (int k = 0; k < n; ++k) {
+                const int c = i + 1 + g.bounded(Articoli - i - 1);
+                RigaProva r{codice(c), (1 + g.bounded(6)) * 0.5, double(g.bounded(3) * 10)};
+                r.tipoScarico = scarichi.at(g.bounded(int(scarichi.size())));
+                righe << r;
+                distinte[codice(i)] << std::pair{codice(c), r.quantita};
+            }
+            scriviDistinta(db,
+                           codice(i),
+                           righe,
+                           g.bounded(3) * 5,
+                           i % 4 == 0 ? QStringLiteral("SK%1").arg(i) : QString());
+        }
+    }
+
+    double foglie(const QString &codice, double q) const
+    {
+        const auto d = distinte.constFind(codice);
+        if (d == distinte.cend())
+            return q * costi.value(codice);
+        double v = 0;
+        for (const auto &[c, x] : d.value())
+            v += foglie(c, q * x);
+        return v;
+    }
+};
+
+TEST_P(ValorizzazioneCasuale, TabellaEMemoriaConcordano)
+{
+    sommaComponenti();
+    int confronti = 0;
+    for (const quint32 seme : {5u, 93u, 1207u, 31u, 777u, 1u, 2u, 3u, 4u, 6u}) {
+        SCOPED_TRACE(seme);
+        ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"Distinte basi\"")));
+        ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"Anagrafica Articoli\"")));
+        ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"Schede di Lavorazione\"")));
+        ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"Centri di Lavoro\"")));
+        costi.clear();
+        distinte.clear();
+        genera(seme);
+        for (int i = 0; i < 8; ++i) {
+            const QString radice = codice(i);
+            SCOPED_TRACE(radice.toStdString());
+            // No mark-ups, no sheets: the leaves.
+            {
+                clsDistinteBasi m(db);
+                ASSERT_TRUE(m.EsplosioneDistinta(PC, radice, 2, {}, {}, 1, false, false).fatto());
+                ASSERT_TRUE(m.ValorizzazioneDistinta(PC, 1, false, false, false, false).fatto());
+                const double atteso = distinte.contains(radice) ? foglie(radice, 2) : 0;
+                EXPECT_NEAR(m.GetValorePadre(PC, 1, radice).valore, atteso, 1e-9 * (1 + atteso));
+            }
+            struct Opzioni
+            {
+                QString tv, ts;
+                bool semilavorati, lavorazioni, ricarichi;
+            };
+            for (const Opzioni &o : {Opzioni{{}, {}, false, true, true},
+                                     Opzioni{QStringLiteral("S"), {}, true, true, false},
+                                     Opzioni{{}, QStringLiteral("N"), false, true, true},
+                                     Opzioni{{}, QStringLiteral("0"), true, false, true}}) {
+                clsDistinteBasi tabella(db);
+                ASSERT_TRUE(tabella.EsplosioneDistinta(PC, radice, 3, o.tv, o.ts, 1, false, o.ricarichi).fatto());
+                ASSERT_TRUE(
+                    tabella.ValorizzazioneDistinta(PC, 1, o.semilavorati, false, o.lavorazioni, o.ricarichi).fatto());
+                const auto scritte = tabella.RigheEsplosione(PC, 1).valore;
+                clsDistinteBasi memoria(db);
+                const auto lette = memoria.EsplosioneValorizzataInMemoria(radice,
+                                                                          3,
+                                                                          o.tv,
+                                                                          o.ts,
+                                                                          1,
+                                                                          o.semilavorati,
+                                                                          false,
+                                                                          o.lavorazioni,
+                                                                          o.ricarichi);
+                ASSERT_TRUE(lette.fatto());
+                ASSERT_EQ(scritte.size(), lette.valore.size());
+                for (qsizetype k = 0; k < scritte.size(); ++k) {
+                    const RigaEsplosa &a = scritte.at(k), &b = lette.valore.at(k);
+                    SCOPED_TRACE(a.componente.toStdString());
+                    ASSERT_EQ(a.componente, b.componente);
+                    const auto uguali = [](std::optional<double> x, std::optional<double> y) {
+                        return x.has_value() == y.has_value() && (!x || std::abs(*x - *y) <= 1e-9 * (1 + std::abs(*x)));
+                    };
+                    EXPECT_TRUE(uguali(a.valore, b.valore)) << a.valore.value_or(-1) << " " << b.valore.value_or(-1);
+                    EXPECT_TRUE(uguali(a.valoreComponenti, b.valoreComponenti));
+                    EXPECT_TRUE(uguali(a.valoreLavorazioni, b.valoreLavorazioni));
+                    ++confronti;
+                }
+            }
+        }
+    }
+    EXPECT_GT(confronti, 200);
+}
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(ValorizzazioneCasuale);
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "core/Formattazione.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/Query.h"
-#include "production/MemoriaDistinte.h"
+#include "rules/MemoriaDistinte.h"
 
 #include <QHash>
 #include <QSet>

@@ -11,7 +11,7 @@
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/RicercheTabelle.h"
 #include "production/EsecuzioniDistinte.h"
-#include "production/MemoriaDistinte.h"
+#include "rules/MemoriaDistinte.h"
 #include "production/StampeDistinte.h"
 #include "rules/EsistenzaMagazzino.h"
 

@@ -8,7 +8,7 @@
 #include "core/ricerche/RicercaChiave.h"
 #include "core/ricerche/RicercheAzienda.h"
 #include "production/EsecuzioniDistinte.h"
-#include "production/MemoriaDistinte.h"
+#include "rules/MemoriaDistinte.h"
 #include "production/ValoriUnitari.h"
 #include "rules/DistinteBase.h"
 

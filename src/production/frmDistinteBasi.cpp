@@ -509,7 +509,7 @@ void frmDistinteBasi::Pulisci()
 
 void frmDistinteBasi::Duplica()
 {
-    const auto copia = CopiaDistintaDaDialogo(window(), didascalia());
+    const auto copia = CopiaDistintaDaDialogo(window(), didascalia(), token());
     if (!copia)
         return;
     // The copy is shown in place of the bill, whatever was typed there.

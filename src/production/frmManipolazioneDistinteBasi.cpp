@@ -412,7 +412,7 @@ bool frmManipolazioneDistinteBasi::Salva_Record()
 
 void frmManipolazioneDistinteBasi::Duplica()
 {
-    const auto copia = CopiaDistintaDaDialogo(window(), didascalia());
+    const auto copia = CopiaDistintaDaDialogo(window(), didascalia(), token());
     if (!copia)
         return;
     entraStatoChiave();

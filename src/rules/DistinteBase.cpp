@@ -6,7 +6,9 @@
 #include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
+#include "core/RecordCondivisi.h"
 #include "core/ricerche/RicercaChiave.h"
+#include "rules/MemoriaDistinte.h"
 
 namespace {
 
@@ -54,18 +56,54 @@ bool CancellaDistinta(DatabaseAzienda &db, const QString &distinta)
                          {{QStringLiteral("DELETE FROM \"Distinte basi\" WHERE \"Codice distinta\" = ?"), {distinta}}});
 }
 
-bool DuplicaDistinta(DatabaseAzienda &db, const QString &origine, const QString &nuova)
+bool DuplicaDistinta(
+    DatabaseAzienda &db, const QString &origine, const QString &nuova, qint32 tokenFinestra, QString *ciclo)
 {
+    if (ciclo)
+        ciclo->clear();
     const QString altre = QStringLiteral(
         "\"Numero riga\", \"Descrizione aggiuntiva\", \"Data creazione\", \"Inizio validità\", \"Fine validità\", "
         "\"Codice scheda lavorazione\", \"Costo fisso\", \"Percentuale ricarico globale\", \"Codice componente\", "
         "\"Unità di Misura\", \"Quantità\", \"Percentuale ricarico\", \"Tipo valorizzazione\", \"Tipo scarico\", "
-        "\"Sfrido\", \"ClientName\", \"HWnd\", \"Progressivo rete\"");
-    return inTransazione(db,
-                         {{QStringLiteral("INSERT INTO \"Distinte basi\" (\"Codice distinta\", %1) SELECT ?, %1 FROM "
-                                          "\"Distinte basi\" WHERE \"Codice distinta\" = ?")
-                               .arg(altre),
-                           {nuova, origine}}});
+        "\"Sfrido\", \"Progressivo rete\"");
+    TransazioneAzienda tr(db);
+    // Two workstations each copying half of a cycle meet here one after the other.
+    if (!tr.valida() || !BloccaDistinteBasi(db))
+        return false;
+    Query q(db);
+    if (!q.esegui(QStringLiteral("SELECT COUNT(*) FROM \"Distinte basi\" WHERE \"Codice distinta\" = ?"), {nuova})
+        || !q.next() || q.valore(0).toLongLong() != 0)
+        return false;
+    // Every row the copy writes counts, also one a reader would stop before.
+    QStringList componenti;
+    if (!q.esegui(QStringLiteral("SELECT \"Codice componente\" FROM \"Distinte basi\" WHERE \"Codice distinta\" = ? "
+                                 "ORDER BY \"Numero riga\""),
+                  {origine}))
+        return false;
+    while (q.next())
+        componenti << q.valore(0).toString();
+    MemoriaDistinte memoria(db);
+    const auto percorso = CercaCiclo(memoria, nuova, componenti);
+    if (!percorso)
+        return false;
+    if (!percorso->isEmpty()) {
+        if (ciclo)
+            *ciclo = *percorso;
+        return false;
+    }
+    if (!q.esegui(QStringLiteral(
+                      "INSERT INTO \"Distinte basi\" (\"Codice distinta\", %1, \"HWnd\", \"ClientName\") SELECT "
+                      "?, %1, ?, ? FROM \"Distinte basi\" WHERE \"Codice distinta\" = ?")
+                      .arg(altre),
+                  QVariantList{nuova} + ValoriMarca(tokenFinestra) + QVariantList{origine}))
+        return false;
+    return tr.commit();
+}
+
+QString MessaggioCicloCopia(const QString &percorso)
+{
+    return QStringLiteral("Impossibile duplicare la distinta: la nuova distinta conterrebbe se stessa (%1).")
+        .arg(percorso);
 }
 
 bool CancellaRigaDistinta(DatabaseAzienda &db, const QString &distinta, int riga)

@@ -7,9 +7,14 @@ class DatabaseAzienda;
 // Edits of the bills of materials: each in one transaction, false (nothing changed, no
 // message) on any failure.
 [[nodiscard]] bool CancellaDistinta(DatabaseAzienda &db, const QString &distinta);
-// Copies every row (row numbers, header values, dates, stamps) under a new code; a code that
-// already has rows fails on the key.
-[[nodiscard]] bool DuplicaDistinta(DatabaseAzienda &db, const QString &origine, const QString &nuova);
+// Copies every row (row numbers, header values, dates) under a new code, stamped for the window
+// `tokenFinestra` of this workstation. Under the hold on the bills, in the copy's transaction:
+// a new code that has rows by then fails, and so does a copy whose components lead back to the
+// new code (a cycle): `ciclo` then gets its path "NEW > A > ... > NEW", nothing is written.
+[[nodiscard]] bool DuplicaDistinta(
+    DatabaseAzienda &db, const QString &origine, const QString &nuova, qint32 tokenFinestra, QString *ciclo = nullptr);
+// The refusal of a copy that would close a cycle, its path included.
+QString MessaggioCicloCopia(const QString &percorso);
 // Deletes one row and closes the gap in the numbering; deleting row 1 moves the bill's header
 // values onto the new row 1.
 [[nodiscard]] bool CancellaRigaDistinta(DatabaseAzienda &db, const QString &distinta, int riga);

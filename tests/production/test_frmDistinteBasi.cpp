@@ -12,6 +12,7 @@
 #include "core/ui/RegistroFinestre.h"
 #include "production/DistinteBasi.h"
 #include "production/frmDistinteBasi.h"
+#include "rules/DistinteBase.h"
 #include "support/AttesaModale.h"
 #include "warehouse/TerminaleBarcode.h"
 
@@ -399,6 +400,29 @@ TEST_P(DistinteBasiTest, DuplicaDallEditor)
     EXPECT_FALSE(w->variato());
     EXPECT_EQ(righeDistinte().filter(QRegularExpression(QStringLiteral("^S\\|"))),
               (QStringList{"S|1|A|1|0|S|S|N|SC1|10", "S|2|B|1|0|S|S|N||0"}));
+}
+
+// "Duplica" onto an item that one of the bill's components contains is refused with the path,
+// under the editor's caption: nothing written, the bill shown stays.
+TEST_P(DistinteBasiTest, DuplicaCheChiudeUnCiclo)
+{
+    distinta(QStringLiteral("P"), {QStringLiteral("A"), QStringLiteral("B")});
+    distinta(QStringLiteral("B"), {QStringLiteral("S")});
+    const QStringList prima = righeDistinte();
+    auto *w = apriDistinta(QStringLiteral("P"));
+    quandoAppare(AttesaModale::contestoProva(), QStringLiteral("frmDuplicaDistinta"), [](QWidget *d) {
+        auto *da = campo(d, "txtDaCodiceArticolo");
+        da->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(da, QStringLiteral("P"));
+        QTest::keyClick(da, Qt::Key_Tab);
+        QTest::keyClicks(campo(d, "txtACodiceArticolo"), QStringLiteral("s"));
+        QTest::keyClick(campo(d, "txtACodiceArticolo"), Qt::Key_Return);
+    });
+    avvisi.azzera();
+    w->strumento(QStringLiteral("mnuDuplica"))->trigger();
+    EXPECT_EQ(avvisi.testi(), QStringList{MessaggioCicloCopia(QStringLiteral("S > B > S"))});
+    EXPECT_EQ(righeDistinte(), prima);
+    EXPECT_EQ(campo(w, "txtCodiceDistinta")->text(), QStringLiteral("P"));
 }
 
 // A double click on a row copies it into the entry fields, every value kind to its combo entry

@@ -1,6 +1,7 @@
 #include "FinestreProduzione.h"
 
 #include "production/frmDuplicaDistinta.h"
+#include "rules/DistinteBase.h"
 #include "shell/ui/EsecutoreComandi.h"
 #include "support/AttesaModale.h"
 
@@ -118,6 +119,36 @@ TEST_P(DuplicaDistintaTest, DalComandoDelProgramma)
                           QStringLiteral("Codice componente"),
                           QStringLiteral("Quantità")}),
               dopo);
+}
+
+// A copy that would close a cycle (C1's own bill holds P2) is refused with its path, under the
+// main window's caption, and writes nothing.
+TEST_P(DuplicaDistintaTest, CopiaCheChiudeUnCicloRifiutata)
+{
+    eseguiOk(
+        QStringLiteral("INSERT INTO \"Distinte basi\" (\"Codice distinta\", \"Numero riga\", \"Codice componente\", "
+                       "\"Quantità\") VALUES ('C1', 1, 'P2', 1)"));
+    const QStringList colonne{QStringLiteral("Codice distinta"),
+                              QStringLiteral("Numero riga"),
+                              QStringLiteral("Codice componente")};
+    const QStringList prima = fotografia(QStringLiteral("Distinte basi"), colonne);
+    QMainWindow principale;
+    principale.setWindowTitle(QStringLiteral("Corvella"));
+    auto *area = new QMdiArea(&principale);
+    principale.setCentralWidget(area);
+    EsecutoreComandi esecutore(&principale, area);
+    principale.show();
+    quandoAppare(QStringLiteral("frmDuplicaDistinta"), [](QWidget *d) {
+        auto *da = campo(d, "txtDaCodiceArticolo");
+        da->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(da, QStringLiteral("P1"));
+        QTest::keyClick(da, Qt::Key_Tab);
+        QTest::keyClicks(campo(d, "txtACodiceArticolo"), QStringLiteral("P2"));
+        QTest::keyClick(campo(d, "txtACodiceArticolo"), Qt::Key_Return);
+    });
+    esecutore.Esegui_Comando_Form(QStringLiteral("mnuCopiaDistinta"));
+    EXPECT_EQ(avvisi.testi(), QStringList{MessaggioCicloCopia(QStringLiteral("P2 > C1 > P2"))});
+    EXPECT_EQ(fotografia(QStringLiteral("Distinte basi"), colonne), prima);
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(DuplicaDistintaTest);

@@ -1,5 +1,6 @@
 #include "rules/DistinteBase.h"
 
+#include "core/Sessione.h"
 #include "rules/Dati.h"
 
 namespace {
@@ -52,14 +53,20 @@ TEST_P(DistinteBase, CancellaDuplicaERinumera)
     EXPECT_EQ(GetUltimoNumeroRigaDistinta(db, QStringLiteral("D1")), 3);
     EXPECT_EQ(GetUltimoNumeroRigaDistinta(db, QStringLiteral("NUOVA")), 0);
 
-    ASSERT_TRUE(DuplicaDistinta(db, QStringLiteral("D1"), QStringLiteral("D2")));
+    ASSERT_TRUE(DuplicaDistinta(db, QStringLiteral("D1"), QStringLiteral("D2"), 77));
     EXPECT_EQ(righe(QStringLiteral("D2")), QStringLiteral("1:C1 2:C3 3:C4"));
-    EXPECT_EQ(leggiUno(db,
-                       QStringLiteral("SELECT \"ClientName\" FROM \"Distinte basi\" WHERE \"Codice distinta\" = 'D2' "
-                                      "AND \"Numero riga\" = 1"))
-                  .toString(),
-              QStringLiteral("PC1"));
-    EXPECT_FALSE(DuplicaDistinta(db, QStringLiteral("D1"), QStringLiteral("D2")));
+    // The copy's rows carry the copying window's stamp, not the source's.
+    Query marca(db);
+    ASSERT_TRUE(marca.esegui(QStringLiteral("SELECT DISTINCT \"ClientName\", \"hWnd\" FROM \"Distinte basi\" WHERE "
+                                            "\"Codice distinta\" = 'D2'"),
+                             {}));
+    ASSERT_TRUE(marca.next());
+    EXPECT_EQ(marca.valore(0).toString(), Sessione::corrente().IdPostazione);
+    EXPECT_EQ(marca.valore(1).toLongLong(), 77);
+    EXPECT_FALSE(marca.next());
+    QString ciclo = QStringLiteral("x");
+    EXPECT_FALSE(DuplicaDistinta(db, QStringLiteral("D1"), QStringLiteral("d2"), 77, &ciclo));
+    EXPECT_TRUE(ciclo.isEmpty());
     EXPECT_EQ(righe(QStringLiteral("D2")), QStringLiteral("1:C1 2:C3 3:C4"));
 
     EXPECT_TRUE(EsisteDistinta(db, QStringLiteral("D2 ")));
@@ -69,6 +76,33 @@ TEST_P(DistinteBase, CancellaDuplicaERinumera)
     EXPECT_FALSE(EsisteDistinta(db, QStringLiteral("D2")));
     EXPECT_EQ(GetDescrizioneDistinta(db, QStringLiteral("D2")), QString());
     EXPECT_EQ(righe(QStringLiteral("D1")), QStringLiteral("1:C1 2:C3 3:C4"));
+}
+
+// A copy whose components lead back to the new code is refused with the path, nothing written;
+// so is a copy onto one of its own components.
+TEST_P(DistinteBase, CopiaCheChiudeUnCiclo)
+{
+    riga(QStringLiteral("D1"), 1, QStringLiteral("C1"));
+    riga(QStringLiteral("D1"), 2, QStringLiteral("C3"));
+    riga(QStringLiteral("C3"), 1, QStringLiteral("X"));
+    riga(QStringLiteral("X"), 1, QStringLiteral("n9"));
+    const auto tutte = [&] {
+        return leggiUno(db, QStringLiteral("SELECT COUNT(*) FROM \"Distinte basi\"")).toLongLong();
+    };
+    const qint64 prima = tutte();
+    const struct
+    {
+        const char *nuova, *percorso;
+    } casi[] = {{"N9", "N9 > C3 > X > N9"}, {"c1", "c1 > c1"}};
+    for (const auto &c : casi) {
+        QString ciclo;
+        EXPECT_FALSE(DuplicaDistinta(db, QStringLiteral("D1"), QString::fromLatin1(c.nuova), 5, &ciclo));
+        EXPECT_EQ(ciclo, QString::fromLatin1(c.percorso));
+        EXPECT_EQ(tutte(), prima);
+    }
+    EXPECT_TRUE(MessaggioCicloCopia(QStringLiteral("N9 > C3 > X > N9")).contains(QStringLiteral("N9 > C3 > X > N9")));
+    ASSERT_TRUE(DuplicaDistinta(db, QStringLiteral("D1"), QStringLiteral("N8"), 5));
+    EXPECT_EQ(righe(QStringLiteral("N8")), QStringLiteral("1:C1 2:C3"));
 }
 
 TEST_P(DistinteBase, LaRigaUnoCancellataLasciaLaTestataAllaNuova)

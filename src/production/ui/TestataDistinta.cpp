@@ -6,15 +6,18 @@
 #include "production/frmDuplicaDistinta.h"
 #include "rules/DistinteBase.h"
 
-std::optional<QString> CopiaDistintaDaDialogo(QWidget *finestra, const QString &titolo)
+std::optional<QString> CopiaDistintaDaDialogo(QWidget *finestra, const QString &titolo, qint32 token)
 {
     frmDuplicaDistinta d(finestra);
     d.exec();
     if (!d.premutoOk)
         return std::nullopt;
-    if (!DuplicaDistinta(dbAzienda(), d.DistintaPartenza, d.DistintaDestinazione)) {
+    QString ciclo;
+    if (!DuplicaDistinta(dbAzienda(), d.DistintaPartenza, d.DistintaDestinazione, token, &ciclo)) {
         avvisi().beep();
-        mostraAvviso(QStringLiteral("Errore in fase di duplicazione della distinta."), titolo);
+        mostraAvviso(ciclo.isEmpty() ? QStringLiteral("Errore in fase di duplicazione della distinta.")
+                                     : MessaggioCicloCopia(ciclo),
+                     titolo);
         return std::nullopt;
     }
     return d.DistintaDestinazione;

@@ -68,5 +68,6 @@ void MostraTestataDistinta(const U &ui, DistinteBasi &distinte, const QString &c
         FormattaNumero(riga.value(QStringLiteral("Percentuale ricarico globale")).toDouble(), 2));
 }
 
-// The copy dialog, then the copy: the new bill's code, or nothing (given up, or the failure told).
-std::optional<QString> CopiaDistintaDaDialogo(QWidget *finestra, const QString &titolo);
+// The copy dialog, then the copy stamped for the window `token`: the new bill's code, or nothing
+// (given up, or the failure told, a cycle with its path).
+std::optional<QString> CopiaDistintaDaDialogo(QWidget *finestra, const QString &titolo, qint32 token);

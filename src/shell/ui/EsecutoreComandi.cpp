@@ -1,6 +1,7 @@
 #include "shell/ui/EsecutoreComandi.h"
 
 #include "core/Avvisi.h"
+#include "core/RecordCondivisi.h"
 #include "core/Sessione.h"
 #include "core/ui/ControlliForm.h"
 #include "core/ui/Finestre.h"
@@ -241,15 +242,19 @@ void EsecutoreComandi::Esegui_Comando_Form(const QString &comando)
             const QString partenza = w->property("DistintaPartenza").toString();
             const QString destinazione = w->property("DistintaDestinazione").toString();
             avvisi().beep();
+            QString ciclo;
+            DatabaseAzienda &db = Sessione::corrente().database();
+            // The copy is no window's: its rows carry a stamp of their own.
             const bool copiata = duplicaDistinta
                                      ? duplicaDistinta(partenza, destinazione)
-                                     : DuplicaDistinta(Sessione::corrente().database(), partenza, destinazione);
+                                     : DuplicaDistinta(db, partenza, destinazione, NuovoTokenFinestra(db), &ciclo);
             if (copiata)
                 mostraInformazione(QStringLiteral("La nuova distinta ") + destinazione
                                        + QStringLiteral(" è stata creata con successo."),
                                    QStringLiteral("Duplicazione distinta base"));
             else
-                mostraAvviso(QStringLiteral("Errore in fase di duplicazione della distinta."),
+                mostraAvviso(ciclo.isEmpty() ? QStringLiteral("Errore in fase di duplicazione della distinta.")
+                                             : MessaggioCicloCopia(ciclo),
                              m_principale ? m_principale->windowTitle() : QStringLiteral("Corvella"));
         }
         // A new modal instance is released when it closes.

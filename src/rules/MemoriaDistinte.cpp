@@ -1,4 +1,4 @@
-#include "production/MemoriaDistinte.h"
+#include "rules/MemoriaDistinte.h"
 
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/Query.h"

@@ -1,7 +1,8 @@
-// Order generation: 200 commitment rows of 10 products, each bill of 50 components, become 200
+// Order generation: 200 commitment rows of 200 products, each bill of 50 components, become 200
 // production orders of 50 materials (explosion, valuation, one transaction per order with its
-// commitment row marked); beside it the raw time of the same header, material and mark
-// statements prepared by hand. SQLite; PostgreSQL when CORVELLA_TEST_PG names a server.
+// commitment row marked): every product exploded and valued once, none reused. Beside it the raw
+// time of the same header, material and mark statements prepared by hand. SQLite; PostgreSQL
+// when CORVELLA_TEST_PG names a server.
 #include "AziendaBench.h"
 
 #include "core/Sessione.h"
@@ -17,7 +18,7 @@
 namespace {
 
 constexpr int Componenti = 500;
-constexpr int Prodotti = 10;
+constexpr int Prodotti = 200;
 constexpr int ComponentiProdotto = 50;
 constexpr int Ordini = 200;
 
@@ -30,7 +31,7 @@ QString componente(int i)
 
 QString prodotto(int i)
 {
-    return codiceBench("PRD", i, 2);
+    return codiceBench("PRD", i, 3);
 }
 
 AziendaBench *prepara(MotoreDb motore)

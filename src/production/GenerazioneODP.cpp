@@ -218,9 +218,19 @@ EsitoGenerazioneODP GenerazioneODP::Genera(const QList<RigaGenerazione> &righe,
     esplosione.flagCostiSemilavorati = false;
     const QDate oggi = opzioni.data.isValid() ? opzioni.data : QDate::currentDate();
     // Orders of one item and quantity share one explosion, and a semi-finished item its unit
-    // value: the bills are read once a run, not once an order.
-    QHash<QPair<QString, double>, QList<MaterialeODP>> esplosi;
-    QHash<QPair<QString, double>, QList<LavorazioneODP>> schede;
+    // value; the bills, sheets and unit values of every item of the run are read in sets first.
+    QHash<QPair<QString, double>, qsizetype> esplosi;
+    QList<std::pair<QString, double>> daEsplodere;
+    for (const auto &r : righe) {
+        const QPair<QString, double> chiave{r.articolo.trimmed().toUpper(), r.quantita};
+        if (r.quantita != 0 && !esplosi.contains(chiave)) {
+            esplosi.insert(chiave, daEsplodere.size());
+            daEsplodere.append({r.articolo.trimmed(), r.quantita});
+        }
+    }
+    const QList<clsODP::Riesplosione> riesplosi = store.RiesplodiDistinte(daEsplodere,
+                                                                          esplosione,
+                                                                          opzioni.schedeLavorazione);
     QHash<QString, double> valoriSemilavorati;
 
     for (const auto &r : righe) {
@@ -248,17 +258,12 @@ EsitoGenerazioneODP GenerazioneODP::Genera(const QList<RigaGenerazione> &righe,
         t.depositoProdottiFiniti = opzioni.depositoProdottiFiniti;
         t.depositoComponenti = opzioni.depositoComponenti;
 
-        const QPair<QString, double> chiave{codice.toUpper(), r.quantita};
-        auto esploso = esplosi.constFind(chiave);
-        if (esploso == esplosi.cend()) {
-            const auto materiali = store.RiesplodiDistinta(codice, r.quantita, esplosione);
-            if (!materiali) {
-                scarta(store.motivo().isEmpty() ? erroreDb + m_db.ultimoErrore().descrizione : store.motivo());
-                continue;
-            }
-            esploso = esplosi.insert(chiave, *materiali);
+        const clsODP::Riesplosione &esploso = riesplosi.at(esplosi.value({codice.toUpper(), r.quantita}));
+        if (!esploso.materiali) {
+            scarta(esploso.motivo.isEmpty() ? erroreDb + m_db.ultimoErrore().descrizione : esploso.motivo);
+            continue;
         }
-        o.materiali = *esploso;
+        o.materiali = *esploso.materiali;
         bool valori = true;
         if (opzioni.flagCostiSemilavorati)
             for (MaterialeODP &m : o.materiali) {
@@ -284,16 +289,11 @@ EsitoGenerazioneODP GenerazioneODP::Genera(const QList<RigaGenerazione> &righe,
         if (!valori)
             continue;
         if (opzioni.schedeLavorazione) {
-            auto scheda = schede.constFind(chiave);
-            if (scheda == schede.cend()) {
-                const auto lavorazioni = store.RiesplodiSchedaLavorazione(codice, r.quantita);
-                if (!lavorazioni) {
-                    scarta(store.motivo().isEmpty() ? erroreDb + m_db.ultimoErrore().descrizione : store.motivo());
-                    continue;
-                }
-                scheda = schede.insert(chiave, *lavorazioni);
+            if (!esploso.lavorazioni) {
+                scarta(esploso.motivo.isEmpty() ? erroreDb + m_db.ultimoErrore().descrizione : esploso.motivo);
+                continue;
             }
-            o.lavorazioni = *scheda;
+            o.lavorazioni = *esploso.lavorazioni;
         }
         if (IstruzioniFallite() != falliti) {
             scarta(erroreDb + m_db.ultimoErrore().descrizione);

@@ -2,6 +2,7 @@
 
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
+#include "core/db/FunzioniSqlite.h"
 #include "core/db/InserimentoRighe.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
@@ -437,18 +438,79 @@ RisultatoDistinte<QList<RigaEsplosa>> clsDistinteBasi::EsplosioneValorizzataInMe
                                  stessaLettura);
     if (!r.fatto())
         return r;
-    m_db.azzeraErrore();
-    const bool somma = IsValorizzaSommaComponenti(m_db);
-    r.esito = m_db.ultimoErrore().presente() ? erroreDb(QStringLiteral("Valorizzazione distinte basi"))
-                                             : valorizza(r.valore,
-                                                         includiValoreSemilavorati,
-                                                         usaCostoStandardSeUCA0,
-                                                         includiLavorazioni,
-                                                         applicaRicarichi,
-                                                         somma);
+    auto &c = *m_contesto;
+    if (!c.sommaComponenti) {
+        m_db.azzeraErrore();
+        const bool somma = IsValorizzaSommaComponenti(m_db);
+        if (!m_db.ultimoErrore().presente())
+            c.sommaComponenti = somma;
+    }
+    r.esito = !c.sommaComponenti ? erroreDb(QStringLiteral("Valorizzazione distinte basi"))
+                                 : valorizza(r.valore,
+                                             includiValoreSemilavorati,
+                                             usaCostoStandardSeUCA0,
+                                             includiLavorazioni,
+                                             applicaRicarichi,
+                                             *c.sommaComponenti);
     if (!r.fatto())
         r.valore.clear();
     return r;
+}
+
+namespace {
+
+bool tipoListino(const QString &tipo)
+{
+    const QString k = tipo.trimmed();
+    return k != QLatin1String("S") && k != QLatin1String("U") && k != QLatin1String("M") && k != QLatin1String("F");
+}
+
+} // namespace
+
+EsitoDistinte clsDistinteBasi::PreparaLettura(const QStringList &codici, const QString &argTV)
+{
+    nuovoContesto();
+    auto &c = *m_contesto;
+    if (!c.distinte.caricaChiusura(codici))
+        return erroreDb(QStringLiteral("Lettura delle distinte basi"));
+    // Every code of the closure, each once, and whether a price list values any of its rows.
+    QStringList tutti, schede;
+    QSet<QString> visti;
+    bool listini = !argTV.isEmpty() && tipoListino(argTV);
+    QStringList livello = codici;
+    while (!livello.isEmpty()) {
+        QStringList prossimo;
+        for (const auto &codice : std::as_const(livello)) {
+            const QString k = chiaveCodice(codice);
+            if (visti.contains(k))
+                continue;
+            visti.insert(k);
+            tutti << codice.trimmed();
+            const DistintaLetta *d = c.distinte.distinta(codice);
+            if (!d)
+                continue;
+            schede << d->scheda;
+            for (const auto &r : d->righe) {
+                listini = listini
+                          || (argTV.isEmpty() && tipoListino(r.tipoValorizzazione.value_or(QStringLiteral("S"))));
+                prossimo << r.componente;
+            }
+        }
+        livello = prossimo;
+    }
+    if (!c.valori.carica(tutti, listini))
+        return erroreDb(QStringLiteral("Valorizzazione distinte basi"));
+    schede.removeDuplicates();
+    m_db.azzeraErrore();
+    const auto costi = GetCostiSchedeLavorazione(m_db, schede);
+    c.sommaComponenti = IsValorizzaSommaComponenti(m_db);
+    if (!costi || m_db.ultimoErrore().presente()) {
+        c.sommaComponenti.reset();
+        return erroreDb(QStringLiteral("Valorizzazione distinte basi"));
+    }
+    for (const auto &scheda : std::as_const(schede))
+        c.costiSchede.insert(scheda, costi->value(scheda));
+    return {};
 }
 
 namespace {
@@ -562,16 +624,8 @@ EsitoDistinte clsDistinteBasi::valorizza(QList<RigaEsplosa> &righe,
         return c.valori.valore(codice, tipo, usaCostoStandardSeUCA0);
     };
     const auto costoScheda = [&](const QString &codice) -> std::optional<double> {
-        const DistintaLetta *d = c.distinte.distinta(codice);
-        const QString scheda = d ? d->scheda : QString();
-        if (const auto i = c.costiSchede.constFind(scheda); i != c.costiSchede.cend())
-            return i.value();
-        m_db.azzeraErrore();
-        const double v = GetCostoSchedaLavorazione(m_db, scheda);
-        if (m_db.ultimoErrore().presente())
-            return std::nullopt;
-        c.costiSchede.insert(scheda, v);
-        return v;
+        const auto v = CostoSchedaDistinta(codice);
+        return v.fatto() ? std::optional<double>(v.valore) : std::nullopt;
     };
 
     // The passes go up the levels in reverse writing order, so the rows of level L come right
@@ -908,28 +962,122 @@ RisultatoDistinte<QList<RigaTaglio>> clsDistinteBasi::GetDistintaTaglio(const QS
     return r;
 }
 
+QList<RigaTaglio> clsDistinteBasi::DistintaTaglio(const QList<RigaEsplosa> &righe)
+{
+    struct Gruppo
+    {
+        RigaTaglio riga;
+        bool scaricoNullo = false;
+    };
+    QList<Gruppo> gruppi;
+    QHash<QString, qsizetype> posizione;
+    for (const auto &r : righe) {
+        if (r.tipoComponente != QLatin1String("C") && r.tipoComponente != QLatin1String("S"))
+            continue;
+        // A Null unload kind is a group of its own, as the database groups it.
+        const QString k = MemoriaDistinte::chiave(r.distintaPadre) + QChar(0) + MemoriaDistinte::chiave(r.componente)
+                          + QChar(0) + r.tipoComponente + QChar(0)
+                          + (r.tipoScarico ? QLatin1Char('=') + MemoriaDistinte::chiave(*r.tipoScarico) : QString());
+        auto i = posizione.constFind(k);
+        if (i == posizione.cend()) {
+            i = posizione.insert(k, gruppi.size());
+            gruppi.append(
+                {RigaTaglio{r.distintaPadre, r.componente, 0, 0, r.tipoComponente, r.tipoScarico.value_or(QString())},
+                 !r.tipoScarico});
+        }
+        RigaTaglio &t = gruppi[i.value()].riga;
+        t.qta += r.quantita;
+        t.mediaDiValore += r.valore.value_or(0);
+    }
+    std::stable_sort(gruppi.begin(), gruppi.end(), [](const Gruppo &a, const Gruppo &b) {
+        if (const int c = FunzioniSqlite::confronta(a.riga.componente, b.riga.componente); c != 0)
+            return c < 0;
+        if (const int c = FunzioniSqlite::confronta(a.riga.tipoComponente, b.riga.tipoComponente); c != 0)
+            return c < 0;
+        if (a.scaricoNullo != b.scaricoNullo)
+            return a.scaricoNullo;
+        return FunzioniSqlite::confronta(a.riga.tipoScarico, b.riga.tipoScarico) < 0;
+    });
+    QList<RigaTaglio> t;
+    t.reserve(gruppi.size());
+    for (const auto &g : std::as_const(gruppi))
+        t << g.riga;
+    return t;
+}
+
+RisultatoDistinte<double> clsDistinteBasi::CostoSchedaDistinta(const QString &codice)
+{
+    auto &c = *m_contesto;
+    if (!c.distinte.carica({codice}))
+        return {erroreDb(QStringLiteral("Scheda di lavorazione"))};
+    const DistintaLetta *d = c.distinte.distinta(codice);
+    const QString scheda = d ? d->scheda : QString();
+    if (const auto i = c.costiSchede.constFind(scheda); i != c.costiSchede.cend())
+        return {{}, i.value()};
+    m_db.azzeraErrore();
+    const double v = GetCostoSchedaLavorazione(m_db, scheda);
+    if (m_db.ultimoErrore().presente())
+        return {erroreDb(QStringLiteral("Scheda di lavorazione"))};
+    c.costiSchede.insert(scheda, v);
+    return {{}, v};
+}
+
+RisultatoDistinte<bool> clsDistinteBasi::CostiAcqRifLavoraz(const QString &codice)
+{
+    auto &c = *m_contesto;
+    if (!c.valori.carica({codice}))
+        return {erroreDb(QStringLiteral("Valore delle lavorazioni"))};
+    const ValoriUnitari::Articolo *a = c.valori.articolo(codice);
+    return {{}, a && a->costiAcqRifLavoraz};
+}
+
 RisultatoDistinte<QList<FaseScheda>> clsDistinteBasi::GetSchedaLavorazione(const QString &codiceScheda)
 {
-    Query q(m_db);
-    if (!q.esegui(
-            QStringLiteral(
-                "SELECT s.\"Codice centro\", c.\"Descrizione centro\", c.\"Unità di Misura\", s.\"ID Lavorazione\", "
-                "c.\"Tipo lavorazione\", s.\"Quantità\", c.\"Costo Lavorazione\" FROM \"Schede di Lavorazione\" s "
-                "LEFT JOIN \"Centri di Lavoro\" c ON c.\"Codice centro\" = s.\"Codice centro\" AND "
-                "c.\"ID Lavorazione\" = s.\"ID Lavorazione\" WHERE s.\"Codice Scheda\" = ? "
-                "ORDER BY s.\"Numero Riga\""),
-            {codiceScheda.trimmed()}))
-        return {erroreDb(QStringLiteral("Scheda di lavorazione"))};
-    RisultatoDistinte<QList<FaseScheda>> r;
-    while (q.next())
-        r.valore.append({q.valore(0).toString(),
-                         q.valore(1).toString(),
-                         q.valore(2).toString(),
-                         q.valore(3).toString(),
-                         q.valore(4).toString(),
-                         q.valore(5).toDouble(),
-                         q.valore(5).toDouble() * q.valore(6).toDouble()});
+    const auto fasi = GetSchedeLavorazione({codiceScheda});
+    return {fasi.esito, fasi.valore.value(chiaveCodice(codiceScheda))};
+}
+
+RisultatoDistinte<QHash<QString, QList<FaseScheda>>> clsDistinteBasi::GetSchedeLavorazione(const QStringList &schede)
+{
+    QStringList daLeggere;
+    QSet<QString> viste;
+    for (const auto &s : schede)
+        if (!s.trimmed().isEmpty() && !viste.contains(chiaveCodice(s))) {
+            viste.insert(chiaveCodice(s));
+            daLeggere << s.trimmed();
+        }
+    RisultatoDistinte<QHash<QString, QList<FaseScheda>>> r;
+    for (qsizetype i = 0; i < daLeggere.size(); i += 500) {
+        const QStringList parte = daLeggere.mid(i, 500);
+        Query q(m_db);
+        if (!q.esegui(QStringLiteral(
+                          "SELECT s.\"Codice centro\", c.\"Descrizione centro\", c.\"Unità di Misura\", "
+                          "s.\"ID Lavorazione\", c.\"Tipo lavorazione\", s.\"Quantità\", c.\"Costo Lavorazione\", "
+                          "s.\"Codice Scheda\" FROM \"Schede di Lavorazione\" s LEFT JOIN \"Centri di Lavoro\" c ON "
+                          "c.\"Codice centro\" = s.\"Codice centro\" AND c.\"ID Lavorazione\" = s.\"ID Lavorazione\" "
+                          "WHERE s.\"Codice Scheda\" IN (%1) ORDER BY s.\"Codice Scheda\", s.\"Numero Riga\"")
+                          .arg(QStringList(parte.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                      QVariantList(parte.cbegin(), parte.cend())))
+            return {erroreDb(QStringLiteral("Scheda di lavorazione"))};
+        while (q.next())
+            r.valore[chiaveCodice(q.valore(7).toString())].append({q.valore(0).toString(),
+                                                                   q.valore(1).toString(),
+                                                                   q.valore(2).toString(),
+                                                                   q.valore(3).toString(),
+                                                                   q.valore(4).toString(),
+                                                                   q.valore(5).toDouble(),
+                                                                   q.valore(5).toDouble() * q.valore(6).toDouble()});
+    }
     return r;
+}
+
+QString clsDistinteBasi::SchedaDistinta(const QString &codice)
+{
+    auto &c = *m_contesto;
+    if (!c.distinte.carica({codice}))
+        return {};
+    const DistintaLetta *d = c.distinte.distinta(codice);
+    return d ? d->scheda.trimmed() : QString();
 }
 
 RisultatoDistinte<double> clsDistinteBasi::GetValoreLavorazioniSuSemilavorati(const QString &clientName,

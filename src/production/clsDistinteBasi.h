@@ -145,6 +145,11 @@ public:
                                                               bool riepilogata,
                                                               bool applicaRicarichi,
                                                               bool stessaLettura = false);
+    // Reads at once, a level of bills a statement, what the explosions and valuations of these
+    // items will need: their bills and all below them, the unit values of every code met (with
+    // the price lists when a row's kind or argTV is one), the sheets' costs and the company's
+    // setting. The calls made after it with `stessaLettura` read nothing more.
+    [[nodiscard]] EsitoDistinte PreparaLettura(const QStringList &codici, const QString &argTV);
     // The same, valued as ValorizzazioneDistinta values it, still in memory.
     RisultatoDistinte<QList<RigaEsplosa>> EsplosioneValorizzataInMemoria(const QString &codiceDistinta,
                                                                          double quantita,
@@ -216,8 +221,20 @@ public:
                                                               bool applicaRicarichi);
     // The cut list: rows of kinds "C" and "S" summed by component, kind and unload kind, by code.
     RisultatoDistinte<QList<RigaTaglio>> GetDistintaTaglio(const QString &clientName, qint32 idDistinta);
+    // The same over an explosion kept in memory (one explosion id), codes grouped and ordered as
+    // the database compares them.
+    static QList<RigaTaglio> DistintaTaglio(const QList<RigaEsplosa> &righe);
+    // From the run's readings: the cost of the sheet of the item's bill (0 without one), and
+    // whether the item's purchase cost stands for outside processing.
+    RisultatoDistinte<double> CostoSchedaDistinta(const QString &codice);
+    RisultatoDistinte<bool> CostiAcqRifLavoraz(const QString &codice);
     // The phases of a sheet with their operation's cost, by row number.
     RisultatoDistinte<QList<FaseScheda>> GetSchedaLavorazione(const QString &codiceScheda);
+    // The same for many sheets, a few statements for hundreds: by MemoriaDistinte::chiave() of the
+    // sheet code trimmed (a sheet without phases has none).
+    RisultatoDistinte<QHash<QString, QList<FaseScheda>>> GetSchedeLavorazione(const QStringList &schede);
+    // From the run's readings: the sheet code on row 1 of the item's bill, empty when none.
+    QString SchedaDistinta(const QString &codice);
     // Over the cut list: quantity x unit value of the semi-finished lines opened by the explosion
     // whose item's purchase cost stands for outside processing.
     RisultatoDistinte<double> GetValoreLavorazioniSuSemilavorati(const QString &clientName,

@@ -264,6 +264,18 @@ public:
                                                          double quantita,
                                                          const OpzioniRiesplosione &opz);
     std::optional<QList<LavorazioneODP>> RiesplodiSchedaLavorazione(const QString &articolo, double quantita);
+    // The same for many orders (item, quantity) at once, what they read read in sets first: one
+    // result per order, in order; a failing bill fails its own order only (`motivo` says why,
+    // empty for a database error, then on the database).
+    struct Riesplosione
+    {
+        std::optional<QList<MaterialeODP>> materiali;
+        std::optional<QList<LavorazioneODP>> lavorazioni;
+        QString motivo;
+    };
+    QList<Riesplosione> RiesplodiDistinte(const QList<std::pair<QString, double>> &ordini,
+                                          const OpzioniRiesplosione &opz,
+                                          bool schede);
     const QString &motivo() const { return m_motivo; }
 
     // The statement the order print is filled by: its material rows with the header and the

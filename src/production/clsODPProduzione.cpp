@@ -10,6 +10,7 @@
 #include "production/clsDistinteBasi.h"
 #include "production/clsODP.h"
 #include "rules/DistinteBase.h"
+#include "rules/MemoriaDistinte.h"
 #include "rules/EsistenzaMagazzino.h"
 #include "rules/NumerazioneMovimenti.h"
 
@@ -74,6 +75,20 @@ const QString GiaVersato = QStringLiteral("L'ordine di produzione è già stato 
 bool giaVersato(const TestataODP &salvata, const TestataODP &finestra)
 {
     return salvata.stato == ODPCompletato && salvata.movimentoCarico != finestra.movimentoCarico;
+}
+
+// An operation row of an order of `quantita` units from its sheet's phase.
+LavorazioneODP lavorazione(const FaseScheda &f, double quantita)
+{
+    LavorazioneODP l;
+    l.centro = f.codiceCentro;
+    l.descrizioneCentro = f.descrizioneCentro;
+    l.unitaMisura = f.unitaMisura;
+    l.idLavorazione = f.idLavorazione;
+    l.tipoLavorazione = f.tipoLavorazione;
+    l.quantita = quantita * f.quantita;
+    l.costo = quantita * f.costo;
+    return l;
 }
 
 } // namespace
@@ -405,75 +420,118 @@ std::optional<QList<MaterialeODP>> clsODP::RiesplodiDistinta(const QString &arti
                                                              double quantita,
                                                              const OpzioniRiesplosione &opz)
 {
+    const auto r = RiesplodiDistinte({{articolo, quantita}}, opz, false).value(0);
+    m_motivo = r.motivo;
+    return r.materiali;
+}
+
+QList<clsODP::Riesplosione> clsODP::RiesplodiDistinte(const QList<std::pair<QString, double>> &ordini,
+                                                      const OpzioniRiesplosione &opz,
+                                                      bool schede)
+{
     m_motivo.clear();
-    const QString postazione = Sessione::corrente().IdPostazione;
-    clsDistinteBasi diba(m_db);
-    EsitoDistinte e = diba.AzzeraEsplosioneDistinteBasi(postazione);
-    if (e.fatto())
-        e = diba.EsplosioneDistinta(postazione,
-                                    articolo.trimmed(),
-                                    quantita,
-                                    opz.tipoValorizzazione,
-                                    opz.tipoScarico,
-                                    1,
-                                    false,
-                                    false);
-    if (e.fatto())
-        e = diba.ValorizzazioneDistinta(postazione,
-                                        1,
-                                        opz.includiCostiSemilavorati,
-                                        opz.usaCostoStandardSeUCA0,
-                                        opz.elaboraSchedeLavorazione,
-                                        false);
-    if (!e.fatto()) {
-        m_motivo = e.motivo;
-        return std::nullopt;
-    }
-    const auto taglio = diba.GetDistintaTaglio(postazione, 1);
-    if (!taglio.fatto()) {
-        m_motivo = taglio.esito.motivo;
-        return std::nullopt;
-    }
-    const quint64 falliti = IstruzioniFallite();
-    QStringList codici;
-    for (const auto &t : taglio.valore)
-        codici << t.componente;
-    const auto articoli = leggiArticoli(m_db, codici);
-    if (!articoli)
-        return std::nullopt;
-    QList<MaterialeODP> righe;
-    for (const auto &t : taglio.valore) {
-        MaterialeODP m;
-        m.componente = t.componente;
-        m.descrizione = articoli->value(t.componente).descrizione;
-        m.descrizione2 = articoli->value(t.componente).descrizione2;
-        m.unitaMisura = articoli->value(t.componente).unitaMisura;
-        m.quantitaRichiesta = t.qta;
-        m.costo = t.mediaDiValore;
-        m.tipo = t.tipoComponente.isEmpty() ? QStringLiteral("C") : t.tipoComponente;
-        m.tipoScarico = t.tipoScarico.isEmpty() ? QStringLiteral("S") : t.tipoScarico;
-        if (m.tipo == QLatin1String("S") && m.tipoScarico != QLatin1String("N")) {
-            if (!opz.flagCostiSemilavorati) {
-                m.costoLavSuSemi = t.qta
-                                   * GetCostoSchedaLavorazione(m_db, GetSchedaLavorazioneDistinta(m_db, t.componente));
-            } else if (GetCostiAcqRifLavoraz(m_db, t.componente)) {
-                const auto v = diba.GetValoreComponenteDistinta(t.componente,
-                                                                opz.tipoValorizzazione,
-                                                                QStringLiteral("*"),
-                                                                QStringLiteral("*"),
-                                                                opz.usaCostoStandardSeUCA0);
-                if (!v.fatto()) {
-                    m_motivo = v.esito.motivo;
-                    return std::nullopt;
-                }
-                m.costoLavSuSemi = t.qta * v.valore;
-            }
+    QList<Riesplosione> esiti(ordini.size());
+    const auto tutteFallite = [&](const QString &motivo) {
+        for (auto &e : esiti) {
+            e.materiali.reset();
+            e.lavorazioni.reset();
+            if (e.motivo.isEmpty())
+                e.motivo = motivo;
         }
-        righe << m;
+        return esiti;
+    };
+    const quint64 falliti = IstruzioniFallite();
+    clsDistinteBasi diba(m_db);
+    QStringList codici;
+    for (const auto &[articolo, quantita] : ordini)
+        codici << articolo.trimmed();
+    if (const auto e = diba.PreparaLettura(codici, opz.tipoValorizzazione); !e.fatto())
+        return tutteFallite(e.motivo);
+    // Each item's explosion and cut list in memory, the items of every cut list read together.
+    QList<QList<RigaTaglio>> tagli(ordini.size());
+    QStringList componenti;
+    for (qsizetype i = 0; i < ordini.size(); ++i) {
+        const auto righe = diba.EsplosioneValorizzataInMemoria(codici.at(i),
+                                                               ordini.at(i).second,
+                                                               opz.tipoValorizzazione,
+                                                               opz.tipoScarico,
+                                                               1,
+                                                               opz.includiCostiSemilavorati,
+                                                               opz.usaCostoStandardSeUCA0,
+                                                               opz.elaboraSchedeLavorazione,
+                                                               false,
+                                                               true);
+        if (!righe.fatto()) {
+            esiti[i].motivo = righe.esito.motivo;
+            continue;
+        }
+        tagli[i] = clsDistinteBasi::DistintaTaglio(righe.valore);
+        esiti[i].materiali = QList<MaterialeODP>{};
+        for (const auto &t : std::as_const(tagli.at(i)))
+            componenti << t.componente;
+    }
+    const auto articoli = leggiArticoli(m_db, componenti);
+    if (!articoli)
+        return tutteFallite({});
+    for (qsizetype i = 0; i < ordini.size(); ++i) {
+        if (!esiti.at(i).materiali)
+            continue;
+        QList<MaterialeODP> &righe = *esiti[i].materiali;
+        for (const auto &t : std::as_const(tagli.at(i))) {
+            MaterialeODP m;
+            m.componente = t.componente;
+            m.descrizione = articoli->value(t.componente).descrizione;
+            m.descrizione2 = articoli->value(t.componente).descrizione2;
+            m.unitaMisura = articoli->value(t.componente).unitaMisura;
+            m.quantitaRichiesta = t.qta;
+            m.costo = t.mediaDiValore;
+            m.tipo = t.tipoComponente.isEmpty() ? QStringLiteral("C") : t.tipoComponente;
+            m.tipoScarico = t.tipoScarico.isEmpty() ? QStringLiteral("S") : t.tipoScarico;
+            if (m.tipo == QLatin1String("S") && m.tipoScarico != QLatin1String("N")) {
+                if (!opz.flagCostiSemilavorati) {
+                    const auto costo = diba.CostoSchedaDistinta(t.componente);
+                    if (!costo.fatto())
+                        return tutteFallite(costo.esito.motivo);
+                    m.costoLavSuSemi = t.qta * costo.valore;
+                } else {
+                    const auto flag = diba.CostiAcqRifLavoraz(t.componente);
+                    if (!flag.fatto())
+                        return tutteFallite(flag.esito.motivo);
+                    if (flag.valore) {
+                        const auto v = diba.GetValoreComponenteDistinta(t.componente,
+                                                                        opz.tipoValorizzazione,
+                                                                        QStringLiteral("*"),
+                                                                        QStringLiteral("*"),
+                                                                        opz.usaCostoStandardSeUCA0);
+                        if (!v.fatto())
+                            return tutteFallite(v.esito.motivo);
+                        m.costoLavSuSemi = t.qta * v.valore;
+                    }
+                }
+            }
+            righe << m;
+        }
+    }
+    if (schede) {
+        // The sheets of the items' bills, their phases read together.
+        QStringList codiciSchede;
+        for (const auto &c : std::as_const(codici))
+            codiciSchede << diba.SchedaDistinta(c);
+        const auto fasi = diba.GetSchedeLavorazione(codiciSchede);
+        if (!fasi.fatto())
+            return tutteFallite(fasi.esito.motivo);
+        for (qsizetype i = 0; i < ordini.size(); ++i) {
+            if (!esiti.at(i).materiali)
+                continue;
+            QList<LavorazioneODP> righe;
+            for (const auto &f : fasi.valore.value(MemoriaDistinte::chiave(codiciSchede.at(i).trimmed())))
+                righe << lavorazione(f, ordini.at(i).second);
+            esiti[i].lavorazioni = righe;
+        }
     }
     if (IstruzioniFallite() != falliti)
-        return std::nullopt;
-    return righe;
+        return tutteFallite({});
+    return esiti;
 }
 
 std::optional<QList<LavorazioneODP>> clsODP::RiesplodiSchedaLavorazione(const QString &articolo, double quantita)
@@ -490,17 +548,8 @@ std::optional<QList<LavorazioneODP>> clsODP::RiesplodiSchedaLavorazione(const QS
         m_motivo = fasi.esito.motivo;
         return std::nullopt;
     }
-    for (const auto &f : fasi.valore) {
-        LavorazioneODP l;
-        l.centro = f.codiceCentro;
-        l.descrizioneCentro = f.descrizioneCentro;
-        l.unitaMisura = f.unitaMisura;
-        l.idLavorazione = f.idLavorazione;
-        l.tipoLavorazione = f.tipoLavorazione;
-        l.quantita = quantita * f.quantita;
-        l.costo = quantita * f.costo;
-        righe << l;
-    }
+    for (const auto &f : fasi.valore)
+        righe << lavorazione(f, quantita);
     if (IstruzioniFallite() != falliti)
         return std::nullopt;
     return righe;

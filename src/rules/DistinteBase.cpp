@@ -280,25 +280,41 @@ QString GetTipoLavorazioneCentro(DatabaseAzienda &db, const QString &centro, con
     return r ? r->T(0) : QString();
 }
 
+namespace {
+
+// A card's phases in row order: the fixed cost from the first, quantity x processing cost summed.
+struct CostoScheda
+{
+    double fisso = 0, variabile = 0;
+    bool primo = true;
+    void aggiungi(double quantita, double costoFisso, double costoLavorazione)
+    {
+        if (primo)
+            fisso = costoFisso;
+        primo = false;
+        variabile += quantita * costoLavorazione;
+    }
+};
+
+const QString FasiSchede = QStringLiteral(
+    "SELECT s.\"Codice Scheda\", s.\"Quantità\", s.\"Costo fisso\", c.\"Costo Lavorazione\" FROM "
+    "\"Schede di Lavorazione\" s LEFT JOIN \"Centri di Lavoro\" c ON s.\"ID Lavorazione\" = "
+    "c.\"ID Lavorazione\" AND s.\"Codice centro\" = c.\"Codice centro\" WHERE s.\"Codice Scheda\" ");
+
+} // namespace
+
 double GetCostiSchedaLavorazione(DatabaseAzienda &db, const QString &scheda, double &fisso, double &variabile)
 {
     fisso = 0;
     variabile = 0;
     Query q(db);
-    if (!q.esegui(QStringLiteral(
-                      "SELECT s.\"Quantità\", s.\"Costo fisso\", c.\"Costo Lavorazione\" FROM "
-                      "\"Schede di Lavorazione\" s LEFT JOIN \"Centri di Lavoro\" c ON s.\"ID Lavorazione\" = "
-                      "c.\"ID Lavorazione\" AND s.\"Codice centro\" = c.\"Codice centro\" WHERE "
-                      "s.\"Codice Scheda\" = ? ORDER BY s.\"Numero Riga\""),
-                  {scheda}))
+    if (!q.esegui(FasiSchede + QStringLiteral("= ? ORDER BY s.\"Numero Riga\""), {scheda}))
         return 0;
-    bool primo = true;
-    while (q.next()) {
-        if (primo)
-            fisso = q.numero(QStringLiteral("Costo fisso"));
-        primo = false;
-        variabile += q.numero(QStringLiteral("Quantità")) * q.numero(QStringLiteral("Costo Lavorazione"));
-    }
+    CostoScheda c;
+    while (q.next())
+        c.aggiungi(q.valore(1).toDouble(), q.valore(2).toDouble(), q.valore(3).toDouble());
+    fisso = c.fisso;
+    variabile = c.variabile;
     return fisso + variabile;
 }
 
@@ -306,4 +322,37 @@ double GetCostoSchedaLavorazione(DatabaseAzienda &db, const QString &scheda)
 {
     double fisso = 0, variabile = 0;
     return GetCostiSchedaLavorazione(db, scheda, fisso, variabile);
+}
+
+std::optional<QHash<QString, double>> GetCostiSchedeLavorazione(DatabaseAzienda &db, const QStringList &schede)
+{
+    QHash<QString, double> costi;
+    QHash<QString, QString> perChiave; // the card as given, by its code folded
+    QStringList daLeggere;
+    for (const auto &s : schede) {
+        costi.insert(s, 0);
+        if (!s.isEmpty() && !perChiave.contains(s.toCaseFolded())) {
+            perChiave.insert(s.toCaseFolded(), s);
+            daLeggere << s;
+        }
+    }
+    for (qsizetype i = 0; i < daLeggere.size(); i += 500) {
+        const QStringList parte = daLeggere.mid(i, 500);
+        Query q(db);
+        if (!q.esegui(FasiSchede
+                          + QStringLiteral("IN (%1) ORDER BY s.\"Codice Scheda\", s.\"Numero Riga\"")
+                                .arg(QStringList(parte.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                      QVariantList(parte.cbegin(), parte.cend())))
+            return std::nullopt;
+        QHash<QString, CostoScheda> lette;
+        while (q.next())
+            lette[q.valore(0).toString().toCaseFolded()].aggiungi(q.valore(1).toDouble(),
+                                                                  q.valore(2).toDouble(),
+                                                                  q.valore(3).toDouble());
+        for (auto it = lette.cbegin(); it != lette.cend(); ++it)
+            for (const auto &s : schede)
+                if (s.toCaseFolded() == it.key())
+                    costi.insert(s, it->fisso + it->variabile);
+    }
+    return costi;
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 class DatabaseAzienda;
 
@@ -53,4 +57,7 @@ QString GetTipoLavorazioneCentro(DatabaseAzienda &db, const QString &centro, con
 // A work card's cost: the sum over its phases of quantity x the centre's processing cost, plus
 // the card's fixed cost (from its first phase).
 double GetCostoSchedaLavorazione(DatabaseAzienda &db, const QString &scheda);
+// The same for many cards, a few statements for hundreds: by card code as given (a card without
+// phases costs 0); nullopt on a database error.
+std::optional<QHash<QString, double>> GetCostiSchedeLavorazione(DatabaseAzienda &db, const QStringList &schede);
 double GetCostiSchedaLavorazione(DatabaseAzienda &db, const QString &scheda, double &fisso, double &variabile);

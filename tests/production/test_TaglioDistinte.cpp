@@ -20,7 +20,7 @@ TEST_P(TaglioDistinte, UnaRigaPerComponenteTipoEScarico)
     scriviDistinta(db,
                    QStringLiteral("S1"),
                    {{QStringLiteral("K"), 3}, {QStringLiteral("Q"), 2, 0, QStringLiteral("N")}});
-    scriviDistinta(db, QStringLiteral("S2"), {{QStringLiteral("K"), 4}});
+    scriviDistinta(db, QStringLiteral("S2"), {{QStringLiteral("k"), 4}}); // one line with "K"
     scriviDistinta(db, QStringLiteral("S3"), {{QStringLiteral("KK"), 1}});
     scriviArticolo(db, QStringLiteral("S1"), 7, 0, {}, 0, true);
     scriviArticolo(db, QStringLiteral("S3"), 100, 0, {}, 0, true);
@@ -28,16 +28,25 @@ TEST_P(TaglioDistinte, UnaRigaPerComponenteTipoEScarico)
     ASSERT_TRUE(m.EsplosioneDistinta(PC, QStringLiteral("P"), 1, {}, {}, 1, false, false).fatto());
     const auto t = m.GetDistintaTaglio(PC, 1);
     ASSERT_TRUE(t.fatto());
-    QStringList righe;
-    for (const auto &r : t.valore)
-        righe << QStringLiteral("%1 %2 %3 %4 %5").arg(r.padre, r.componente, r.tipoComponente, r.tipoScarico).arg(r.qta);
-    EXPECT_EQ(righe,
-              (QStringList{QStringLiteral("P K C S 10"),
-                           QStringLiteral("P Q C N 4"),
-                           QStringLiteral("P Q C S 1"),
-                           QStringLiteral("P S1 S S 2"),
-                           QStringLiteral("P S2 S S 1"),
-                           QStringLiteral("P S3 S N 1")}));
+    const auto testo = [](const QList<RigaTaglio> &taglio) {
+        QStringList righe;
+        for (const auto &r : taglio)
+            righe << QStringLiteral("%1 %2 %3 %4 %5")
+                         .arg(r.padre, r.componente.toUpper(), r.tipoComponente, r.tipoScarico)
+                         .arg(r.qta);
+        return righe;
+    };
+    const QStringList attese{QStringLiteral("P K C S 10"),
+                             QStringLiteral("P Q C N 4"),
+                             QStringLiteral("P Q C S 1"),
+                             QStringLiteral("P S1 S S 2"),
+                             QStringLiteral("P S2 S S 1"),
+                             QStringLiteral("P S3 S N 1")};
+    EXPECT_EQ(testo(t.valore), attese);
+    // The same cut list of the explosion kept in memory.
+    EXPECT_EQ(testo(clsDistinteBasi::DistintaTaglio(
+                  m.EsplosioneInMemoria(QStringLiteral("P"), 1, {}, {}, 1, false, false).valore)),
+              attese);
     // Outside processing on the opened semi-finished items only: S1 for 2 at 7.
     EXPECT_EQ(m.GetValoreLavorazioniSuSemilavorati(PC, 1, QStringLiteral("P"), QStringLiteral("S"), false).valore, 14);
     EXPECT_TRUE(m.GetDistintaTaglio(PC, 2).valore.isEmpty());
@@ -73,6 +82,16 @@ TEST_P(TaglioDistinte, SchedaDiLavorazioneEIlSuoCosto)
     ASSERT_TRUE(m.EsplosioneDistinta(PC, QStringLiteral("P"), 2, {}, {}, 1, false, false).fatto());
     ASSERT_TRUE(m.ValorizzazioneDistinta(PC, 1, false, false, true, false).fatto());
     EXPECT_EQ(m.GetValorePadre(PC, 1, QStringLiteral("P")).valore, 84);
+    // Read together with others, in memory: the same cost, 0 for a sheet without phases.
+    const auto costi = GetCostiSchedeLavorazione(db, {QStringLiteral("sc"), QStringLiteral("NESSUNA"), QString()});
+    ASSERT_TRUE(costi.has_value());
+    EXPECT_EQ(*costi,
+              (QHash<QString, double>{{QStringLiteral("sc"), 42}, {QStringLiteral("NESSUNA"), 0}, {QString(), 0}}));
+    ASSERT_TRUE(m.PreparaLettura({QStringLiteral("P")}, {}).fatto());
+    const auto righe
+        = m.EsplosioneValorizzataInMemoria(QStringLiteral("P"), 2, {}, {}, 1, false, false, true, false, true);
+    ASSERT_TRUE(righe.fatto());
+    EXPECT_EQ(righe.valore.value(0).valore.value_or(-1), 84);
 }
 
 TEST_P(TaglioDistinte, EsplosioneScalarePerValidita)

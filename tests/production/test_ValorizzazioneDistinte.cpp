@@ -281,7 +281,8 @@ TEST_P(ValorizzazioneDistinte, SemilavoratoDallaSuaDistintaSuTuttoLAlbero)
     EXPECT_NEAR(r.valore.first().valore.value_or(-1), 4, 1e-9);
 }
 
-// Random bills valued through the work table and in memory: the two agree row by row; with
+// Random bills valued through the work table and in memory: the two agree row by row, and so do
+// their cut lists; with
 // semi-finished items valued from their own bills and no mark-ups or sheets the root is worth
 // its leaves, every path of the stored bills followed down to items without a bill.
 class ValorizzazioneCasuale : public ValorizzazioneDistinte
@@ -402,6 +403,18 @@ TEST_P(ValorizzazioneCasuale, TabellaEMemoriaConcordano)
                     EXPECT_TRUE(uguali(a.valoreComponenti, b.valoreComponenti));
                     EXPECT_TRUE(uguali(a.valoreLavorazioni, b.valoreLavorazioni));
                     ++confronti;
+                }
+                // The cut list of the work table and the one made in memory.
+                const auto taglio = tabella.GetDistintaTaglio(PC, 1);
+                ASSERT_TRUE(taglio.fatto());
+                const auto inMemoria = clsDistinteBasi::DistintaTaglio(lette.valore);
+                ASSERT_EQ(taglio.valore.size(), inMemoria.size());
+                for (qsizetype k = 0; k < inMemoria.size(); ++k) {
+                    const RigaTaglio &a = taglio.valore.at(k), &b = inMemoria.at(k);
+                    EXPECT_EQ(a.componente + a.tipoComponente + a.tipoScarico,
+                              b.componente + b.tipoComponente + b.tipoScarico);
+                    EXPECT_NEAR(a.qta, b.qta, 1e-9 * (1 + std::abs(a.qta)));
+                    EXPECT_NEAR(a.mediaDiValore, b.mediaDiValore, 1e-9 * (1 + std::abs(a.mediaDiValore)));
                 }
             }
         }

@@ -3,12 +3,15 @@
 #include "core/Sessione.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
+#include "core/db/InserimentoNativo.h"
+#include "core/db/InserimentoRighe.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 
 #include <QMap>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -28,6 +31,35 @@ QVariantList valoriChiave(const QString &tabella, const QStringList &colonne, co
         v << ScritturaChiave::perColonna(tabella, colonne.at(i), chiave.at(i));
     return v;
 }
+
+// Rows of one column list appended in blocks: multi-row statements on a server, where each one is
+// a round trip; SQLite's own, run straight on the engine, where Qt's binding of a long statement
+// by name would cost more than the rows.
+class BloccoRighe
+{
+public:
+    BloccoRighe(DatabaseAzienda &db, const QString &tabella, const QStringList &colonne)
+    {
+        if (db.motore() == MotoreDb::Postgres)
+            m_righe = std::make_unique<InserimentoRighe>(db, tabella, colonne);
+        else
+            m_nativo = std::make_unique<InserimentoNativo>(db, tabella, colonne);
+    }
+    [[nodiscard]] bool aggiungi(const QVariantList &valori)
+    {
+        if (m_righe)
+            return m_righe->aggiungi(valori);
+        for (const QVariant &v : valori)
+            m_nativo->valore(v);
+        m_nativo->fineRiga();
+        return true;
+    }
+    [[nodiscard]] bool concludi() { return m_righe ? m_righe->concludi() : m_nativo->chiudi(); }
+
+private:
+    std::unique_ptr<InserimentoRighe> m_righe;
+    std::unique_ptr<InserimentoNativo> m_nativo;
+};
 
 // A Null text binds as Null, which equals nothing: the stamp compared is never Null.
 QString nonNullo(const QString &t)
@@ -219,8 +251,15 @@ ScritturaMarcata::Scrittura ScritturaMarcata::sostituisci(Parte &p)
     }
     const QString client = Sessione::corrente().IdPostazione;
     int inserite = 0;
+    // Rows of the same columns go in blocks, several rows a statement: a record of hundreds of
+    // rows costs a few round trips to a server, not one a row. A row prepared by the caller sees
+    // the rows before it written.
+    std::unique_ptr<BloccoRighe> blocco;
+    QStringList colonneBlocco;
     for (int indice = 0; indice < p.righe.size(); ++indice) {
         QList<Campo> riga = p.righe.at(indice);
+        if (p.prepara && blocco && !blocco->concludi())
+            return Scrittura::Errore;
         if (p.prepara && !p.prepara(riga, indice, inserite))
             continue;
         for (const Campo &c : std::as_const(riga))
@@ -233,20 +272,24 @@ ScritturaMarcata::Scrittura ScritturaMarcata::sostituisci(Parte &p)
             tutti << Campo{p.colonneChiave.at(i), chiave.value(i)};
         tutti += riga;
         tutti << Campo{QStringLiteral("hWnd"), m_token} << Campo{QStringLiteral("ClientName"), client};
-        QStringList nomi, segni;
+        QStringList nomi;
         QVariantList valori;
         for (const Campo &c : tutti) {
-            nomi << d.id(c.colonna);
-            segni << QStringLiteral("?");
+            nomi << c.colonna;
             valori << ScritturaChiave::perColonna(p.tabella, c.colonna, c.valore);
         }
-        Query ins(m_db);
-        if (!ins.esegui(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(d.id(p.tabella), nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", "))),
-                        valori))
+        if (!blocco || nomi != colonneBlocco) {
+            if (blocco && !blocco->concludi())
+                return Scrittura::Errore;
+            colonneBlocco = nomi;
+            blocco = std::make_unique<BloccoRighe>(m_db, p.tabella, colonneBlocco);
+        }
+        if (!blocco->aggiungi(valori))
             return Scrittura::Errore;
         ++inserite;
     }
+    if (blocco && !blocco->concludi())
+        return Scrittura::Errore;
     // What the window holds from now on, read under the same hold.
     const auto scritte = leggiMarche(m_db, p.tabella, p.colonneChiave, p.chiave, p.colonneRiga);
     if (!scritte)

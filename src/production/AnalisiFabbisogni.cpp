@@ -216,6 +216,17 @@ EsitoDistinte AnalisiFabbisogni::MakeDatiFabbisogno(const QString &clientName,
                                                     const AvanzamentoDistinte &avanzamento)
 {
     rimuovi();
+    // A run lives within one action of one window: what the workstation holds when another
+    // starts was left by a program that ended between a run's commit and its clearing.
+    {
+        TransazioneAzienda tr(m_db);
+        Query q(m_db);
+        if (!tr.valida()
+            || !q.esegui(QStringLiteral("DELETE FROM \"%1\" WHERE \"ClientName\" = ?").arg(Saldi), {clientName})
+            || !q.esegui(QStringLiteral("DELETE FROM \"%1\" WHERE \"ClientName\" = ?").arg(Linee), {clientName})
+            || !tr.commit())
+            return EsitoDistinte::fallito(QStringLiteral("Analisi fabbisogni: ") + m_db.ultimoErrore().descrizione);
+    }
     const auto errore = [this](const QString &contesto) {
         return EsitoDistinte::fallito(contesto + QStringLiteral(": ") + m_db.ultimoErrore().descrizione);
     };

@@ -167,6 +167,36 @@ TEST_P(AnalisiFabbisogniTest, OrdineSenzaMaiuscole)
     EXPECT_EQ(linee(a, false, true), attese);
 }
 
+// A run whose program ended after its commit leaves its lines; the workstation's next run
+// clears them, so lines never pile up (another workstation's stay).
+TEST_P(AnalisiFabbisogniTest, UnaNuovaEsecuzioneTogliePrecedentiDellaPostazione)
+{
+    const QString pc = Sessione::corrente().IdPostazione;
+    const auto linee = [&](const QString &postazione) {
+        return leggiUno(db,
+                        QStringLiteral(
+                            "SELECT COUNT(*) FROM \"Elaborazione analisi fabbisogni\" WHERE \"ClientName\" = ?"),
+                        {postazione})
+            .toInt();
+    };
+    const auto saldi = [&] {
+        return leggiUno(db, QStringLiteral("SELECT COUNT(*) FROM \"Elaborazione analisi fabbisogni saldi depositi\""))
+            .toInt();
+    };
+    // Runs never cleared, as a killed program leaves them.
+    for (const QString &postazione : {pc, QStringLiteral("ALTRA")})
+        ASSERT_TRUE(
+            (new AnalisiFabbisogni(db))->MakeDatiFabbisogno(postazione, elenco({{"A", 1}}), opzioni(false)).fatto());
+    ASSERT_EQ(linee(pc), 4);
+    const int saldiAltra = saldi() / 2;
+    ASSERT_GT(saldiAltra, 0);
+    AnalisiFabbisogni a(db);
+    ASSERT_TRUE(a.MakeDatiFabbisogno(pc, elenco({{"A", 1}}), opzioni(false)).fatto());
+    EXPECT_EQ(linee(pc), 4) << "the left run's lines gone";
+    EXPECT_EQ(linee(QStringLiteral("ALTRA")), 4);
+    EXPECT_EQ(saldi(), 2 * saldiAltra);
+}
+
 // One component stored as "LC" and as "lc" is one line netted once: 5 needed, 4 in stock, 1
 // short, per bill and summarised.
 TEST_P(AnalisiFabbisogniTest, UnaLineaPerCodiceSenzaMaiuscole)
@@ -346,9 +376,7 @@ TEST_P(AnalisiFabbisogniTest, ProprietaSuDistinteCasuali)
         const QStringList attesi = saldi(QStringLiteral("ORACOLO"));
         EXPECT_GT(attesi.size(), righe.size());
         QStringList scritti = saldi(pc);
-        ASSERT_FALSE(scritti.isEmpty());
-        scritti.removeFirst(); // the old run's
-        EXPECT_EQ(scritti, attesi);
+        EXPECT_EQ(scritti, attesi) << "the old run's balance went when the run started";
         eseguiOk(QStringLiteral("DELETE FROM \"Elaborazione analisi fabbisogni saldi depositi\" WHERE \"ClientName\" = "
                                 "'ORACOLO'"));
     }

@@ -478,12 +478,13 @@ void frmCaricoProduzione::Elabora()
                      windowTitle());
         return;
     }
-    mostraAvviso(QStringLiteral("Operazione completata con successo, registrati n. %1 movimenti di carico e n. %2 "
-                                "movimenti di scarico.\r\nLa prima registrazione creata è la numero %3")
-                     .arg(e.righeCarico)
-                     .arg(e.righeScarico)
-                     .arg(e.primoMovimento),
-                 QStringLiteral("Versamento produzione"));
+    mostraInformazione(QStringLiteral(
+                           "Operazione completata con successo, registrati n. %1 movimenti di carico e n. %2 "
+                           "movimenti di scarico.\r\nLa prima registrazione creata è la numero %3")
+                           .arg(e.righeCarico)
+                           .arg(e.righeScarico)
+                           .arg(e.primoMovimento),
+                       QStringLiteral("Versamento produzione"));
     Azzera_Campi();
     Carica_Parametri_Predefiniti();
     ui->txtDataRegistrazione->setFocus(Qt::OtherFocusReason);

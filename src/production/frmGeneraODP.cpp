@@ -381,15 +381,18 @@ void frmGeneraODP::Elabora()
         mostraAvviso(e.messaggio(), windowTitle());
         return;
     }
-    ApreODP(e.primo(), e.messaggio());
+    ApreODP(e.primo(), e.messaggio(), e.scartati.isEmpty() && !e.annullato);
     chiudiConCornice(this);
 }
 
-void frmGeneraODP::ApreODP(qint32 primoODP, const QString &messaggio)
+void frmGeneraODP::ApreODP(qint32 primoODP, const QString &messaggio, bool riuscita)
 {
     // Told first: the order window then keeps the keys and loads the order as its date field
     // gets the focus.
-    mostraAvviso(messaggio, windowTitle());
+    if (riuscita)
+        mostraInformazione(messaggio, windowTitle());
+    else
+        mostraAvviso(messaggio, windowTitle());
     avvisi().cursoreAttesa(true);
     QWidget *w = RegistroFinestre::crea(QStringLiteral("frmODP"));
     avvisi().cursoreAttesa(false);

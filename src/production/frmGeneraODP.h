@@ -30,7 +30,8 @@ public:
     void CaricaDati(const QList<RigaGenerazione> &righe);
     void SelezionaTutto();
     void DeselezionaTutto();
-    void ApreODP(qint32 primoODP, const QString &messaggio);
+    // `riuscita`: every row made an order, told with the information icon.
+    void ApreODP(qint32 primoODP, const QString &messaggio, bool riuscita = false);
     void Init_Griglie();
     void Init_Combo();
     // The ticked rows with the quantities as the list shows them.

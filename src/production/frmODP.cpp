@@ -538,8 +538,8 @@ void frmODP::RiesplodiDistinta()
     // The rebuilt rows are a change: closing asks to save them.
     segnaVariato();
     avvisi().beep();
-    mostraAvviso(QStringLiteral("Elaborazione 'componenti previsti' da distinta base terminata con successo."),
-                 didascalia());
+    mostraInformazione(QStringLiteral("Elaborazione 'componenti previsti' da distinta base terminata con successo."),
+                       didascalia());
     Aggiorna_Totali();
     if (d.opzioni().elaboraSchedeLavorazione)
         RiesplodiSchedaLavorazione(NumNullToZero(ui->txtQuantità->Text()));
@@ -579,7 +579,7 @@ void frmODP::RiesplodiSchedaLavorazione(double q)
     Aggiorna_Totali();
     avvisi().barraStato(QStringLiteral("Pronto"));
     avvisi().beep();
-    mostraAvviso(QStringLiteral("Elaborazione 'scheda di lavorazione' terminata con successo."), didascalia());
+    mostraInformazione(QStringLiteral("Elaborazione 'scheda di lavorazione' terminata con successo."), didascalia());
 }
 
 void frmODP::apriMovimento(QLineEdit *campo)
@@ -680,11 +680,12 @@ void frmODP::VersaProduzione()
     azzeraVariato();
     strumento(QStringLiteral("mnuCancella"))->setEnabled(true);
     avvisi().beep();
-    mostraAvviso(QStringLiteral("Operazione completata con successo, registrati n. %1 movimenti di carico e n. %2 "
-                                "movimenti di scarico.")
-                     .arg(e.righeCarico)
-                     .arg(e.righeScarico),
-                 QStringLiteral("Versamento produzione"));
+    mostraInformazione(QStringLiteral(
+                           "Operazione completata con successo, registrati n. %1 movimenti di carico e n. %2 "
+                           "movimenti di scarico.")
+                           .arg(e.righeCarico)
+                           .arg(e.righeScarico),
+                       QStringLiteral("Versamento produzione"));
 }
 
 void frmODP::mostraBloccanti(const EsitoProduzione &e)

@@ -258,15 +258,19 @@ void frmValorizzazioneDiba::ElaboraValorizzazione()
     }
     m_modello->imposta(std::move(esito.righe));
     m_valore = esito.valore;
-    ui->txtValDiba->setText(FormatoNumerico::testoRegionale(m_valore));
+    // Shown with the price decimals, as the grid's values; the value itself is kept whole.
+    ui->txtValDiba->setText(FormattaNumero(m_valore, Sessione::corrente().azienda.DecimaliPrezziValutaConto));
     RicalcolaValoreRicaricato();
 }
 
 void frmValorizzazioneDiba::RicalcolaValoreRicaricato()
 {
-    const double valore = DblNullToZero(ui->txtValDiba->text());
-    ui->txtValoreRic->setText(
-        FormatoNumerico::testoRegionale(valore * (1 + DblNullToZero(ui->txtPercRicarico->text()) / 100)));
+    if (ui->txtValDiba->text().isEmpty()) {
+        ui->txtValoreRic->clear();
+        return;
+    }
+    ui->txtValoreRic->setText(FormattaNumero(m_valore * (1 + DblNullToZero(ui->txtPercRicarico->text()) / 100),
+                                             Sessione::corrente().azienda.DecimaliPrezziValutaConto));
 }
 
 bool frmValorizzazioneDiba::validaCodice()
@@ -318,7 +322,7 @@ void frmValorizzazioneDiba::Stampa()
         return;
     }
     avvisi().cursoreAttesa(true);
-    (void) m_motore.stampa(richiesta(), m_modello->righe, DblNullToZero(ui->txtValDiba->text()), this);
+    (void) m_motore.stampa(richiesta(), m_modello->righe, m_valore, this);
     avvisi().cursoreAttesa(false);
 }
 

@@ -145,6 +145,8 @@ TEST_P(frmCaricoProduzioneTest, CaricoDaTastiera)
                        "scarico.\r\nLa prima registrazione creata è la numero %1")
             .arg(primo)))
         << avvisi.testi().join(u'|').toStdString();
+    ASSERT_FALSE(avvisi.voci.isEmpty());
+    EXPECT_EQ(avvisi.voci.last().icona, Avvisi::Icona::Informazione) << "a success is no warning";
     EXPECT_EQ(g->rowCount(), 0);
     EXPECT_EQ(campo(w, "txtDepositoC")->text(), QStringLiteral("000002"));
     // P x3: its load, then two C1 each and one C2 each unloaded from the components' deposit.

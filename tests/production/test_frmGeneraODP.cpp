@@ -143,6 +143,8 @@ TEST_P(frmGeneraODPTest, GeneraDaTastiera)
     EXPECT_TRUE(avvisi.contiene(QStringLiteral("Elaborazione completata con successo, il primo ODP generato è il "
                                                "numero 1.\r\nOrdini generati: 1; righe non generate: 0.")))
         << avvisi.testi().join(u'|').toStdString();
+    ASSERT_FALSE(avvisi.voci.isEmpty());
+    EXPECT_EQ(avvisi.voci.first().icona, Avvisi::Icona::Informazione) << "every row made an order";
     EXPECT_EQ(valore(QStringLiteral("SELECT \"Codice padre\" || ' ' || CAST(\"Quantità\" AS INTEGER) || ' ' || "
                                     "\"Stato\" || ' ' || \"Commessa\" || ' ' || \"Deposito componenti\" FROM \"ODP "
                                     "Testate\""))

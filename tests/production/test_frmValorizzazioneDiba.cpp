@@ -102,7 +102,7 @@ TEST_P(FinestraValorizzazione, ElaboraRicaricaERilanciaDallaCombo)
     EXPECT_EQ(cella(w, 2, 8), QStringLiteral("6,00"));
     EXPECT_EQ(cella(w, 3, 7), QStringLiteral("3,00"));
     EXPECT_EQ(cella(w, 1, 10), QStringLiteral("S"));
-    EXPECT_EQ(campo(w, "txtValDiba")->text(), QStringLiteral("9"));
+    EXPECT_EQ(campo(w, "txtValDiba")->text(), QStringLiteral("9,00"));
 
     // Mark-ups and work costs: X 3, Y 6, B (6 x 1.2), A (3 + 7.2) x 1.1 and 1.1 x 5 of work.
     spunta(w, "chkApplicaRicarichi");
@@ -121,7 +121,7 @@ TEST_P(FinestraValorizzazione, ElaboraRicaricaERilanciaDallaCombo)
     QTest::keyClicks(ricarico, QStringLiteral("10"));
     QTest::keyClick(ricarico, Qt::Key_Tab);
     EXPECT_EQ(ricarico->text(), QStringLiteral("10,00"));
-    EXPECT_EQ(campo(w, "txtValoreRic")->text(), QStringLiteral("18,392"));
+    EXPECT_EQ(campo(w, "txtValoreRic")->text(), QStringLiteral("18,39"));
 
     // Choosing the price list values X at its price there (4) and Y at none: the grid follows at once.
     tipi->setFocus(Qt::TabFocusReason);
@@ -129,7 +129,7 @@ TEST_P(FinestraValorizzazione, ElaboraRicaricaERilanciaDallaCombo)
         QTest::keyClick(tipi, Qt::Key_Down);
     ASSERT_EQ(tipi->currentIndex(), 5);
     EXPECT_EQ(cella(w, 3, 10), QStringLiteral("02"));
-    EXPECT_EQ(campo(w, "txtValDiba")->text(), QStringLiteral("9,9"));
+    EXPECT_EQ(campo(w, "txtValDiba")->text(), QStringLiteral("9,90"));
     EXPECT_EQ(campo(w, "txtValoreRic")->text(), QStringLiteral("10,89"));
 }
 

@@ -13,6 +13,7 @@
 #include "printing/StampaTesto.h"
 #include "printing/clsVelograf.h"
 #include "receivables/StampaEffetti.h"
+#include "rules/CondizioniScadenziario.h"
 #include "rules/ProgressiviScadenze.h"
 #include "rules/RegoleFatturaElettronica.h"
 
@@ -156,7 +157,8 @@ std::optional<int> EmissioneEffetti::Quantità_RD()
 {
     Query q(m_db);
     if (!q.esegui(QStringLiteral("SELECT COUNT(*) FROM \"Scadenziario\" WHERE \"Tipo di Effetto\" = 'RD' AND "
-                                 "\"Emesso\" = 0 AND \"Sospeso\" = 0 AND \"tipo\" = 'CL' AND \"Flag Unificata\" <> 2"),
+                                 "\"Emesso\" = 0 AND \"Sospeso\" = 0 AND \"tipo\" = 'CL' AND ")
+                      + CondizioniScadenziario::NonAssorbita(),
                   {})
         || !q.next())
         return std::nullopt;
@@ -211,10 +213,9 @@ std::optional<QList<EffettoDaEmettere>> EmissioneEffetti::effetti(const Selezion
     QString sql;
     QVariantList v;
     if (s.operazione == OperazioneEmissione::Rimesse) {
-        sql = QStringLiteral(
-                  "SELECT 0, '', '', %1 FROM \"Scadenziario\" s WHERE s.\"Tipo di Effetto\" = 'RD' AND "
-                  "s.\"Emesso\" = 0 AND s.\"Sospeso\" = 0 AND s.\"tipo\" = 'CL' AND s.\"Flag Unificata\" <> 2")
-                  .arg(ColonneEffetto);
+        sql = QStringLiteral("SELECT 0, '', '', %1 FROM \"Scadenziario\" s WHERE s.\"Tipo di Effetto\" = 'RD' AND "
+                             "s.\"Emesso\" = 0 AND s.\"Sospeso\" = 0 AND s.\"tipo\" = 'CL' AND %2")
+                  .arg(ColonneEffetto, CondizioniScadenziario::NonAssorbita(QStringLiteral("s")));
         if (!s.cliente.trimmed().isEmpty()) {
             sql += QStringLiteral(" AND s.\"Codice Cliente\" = ?");
             v << s.cliente.trimmed();

@@ -7,6 +7,7 @@
 #include "core/ricerche/RicercheCliFor.h"
 #include "core/ricerche/RicercheTabelle.h"
 #include "printing/StampaArchivio.h"
+#include "rules/CondizioniScadenziario.h"
 
 #include <array>
 
@@ -213,7 +214,7 @@ IstruzioneReport istruzione(const SelezioneScadenzario &s, const QDateTime &ades
         r.valori << s.periodo;
     }
     // Instalments absorbed by a merge are never printed.
-    c << QStringLiteral("(s.\"Flag Unificata\" <> 2 OR s.\"Flag Unificata\" IS NULL)");
+    c << QLatin1Char('(') + CondizioniScadenziario::NonAssorbita(QStringLiteral("s")) + QLatin1Char(')');
     if (s.tipo == QLatin1String("C"))
         uguale(QStringLiteral("c.\"SottocontoApparten\""), s.sottoconto, c, r.valori);
     else if (s.tipo == QLatin1String("F"))

@@ -556,7 +556,7 @@ bool EmissioneEffetti::generaRiba(const SelezioneEmissione &s,
             return false;
         avvisi().cursoreAttesa(true);
         FileRiba file(euro, o.ib, s.emissione, banca, ditta);
-        file.inizia();
+        file.inizia(primo.distinta);
         for (const EffettoDaEmettere &e : lista) {
             if (!e.bancaTrovata)
                 avvisaBancaMancante(e);

@@ -36,4 +36,16 @@ QString DaPresentare(const QString &alias)
              NonSostituitaDaInsoluto(alias));
 }
 
+QString ImportoArrotondato(const QString &decimillesimi, int decimali)
+{
+    qint64 passo = 1;
+    for (int i = qBound(0, decimali, 4); i < 4; ++i)
+        passo *= 10;
+    if (passo == 1)
+        return decimillesimi;
+    const QString x = QLatin1Char('(') + decimillesimi + QLatin1Char(')');
+    return QStringLiteral("((CASE WHEN %1 >= 0 THEN (%1 + %2) / %3 ELSE -((%2 - %1) / %3) END) * %3)")
+        .arg(x, QString::number(passo / 2), QString::number(passo));
+}
+
 } // namespace CondizioniScadenziario

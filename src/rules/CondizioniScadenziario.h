@@ -18,4 +18,10 @@ QString NonSostituitaDaInsoluto(const QString &alias);
 // neither presented nor suspended, neither absorbed nor closed by an unpaid outcome.
 QString DaPresentare(const QString &alias);
 
+// An amount in stored ten-thousandths (an integer expression: a currency column, or a residual of
+// two) rounded to `decimali` places, half away from zero, in integer arithmetic that both
+// engines work out alike: a print that shows each row so and adds up its rows shows the sum of
+// the figures it printed.
+QString ImportoArrotondato(const QString &decimillesimi, int decimali);
+
 } // namespace CondizioniScadenziario

@@ -1,5 +1,6 @@
 #include "ProvaScadenze.h"
 
+#include "core/Formattazione.h"
 #include "receivables/EstrattoConto.h"
 #include "receivables/StampaScadenzario.h"
 #include "receivables/clsDistinteEffetti.h"
@@ -185,7 +186,8 @@ TEST_P(InvarianteScadenziarioTest, OgniDebitoUnaVolta)
     for (const auto &[k, r] : m)
         if (r.flag == 0 && k % 3 == 0) {
             ASSERT_TRUE(Query(db).esegui(
-                QStringLiteral("UPDATE \"Scadenziario\" SET \"Flag Unificata\" = NULL WHERE \"Numero Progressivo\" = ?"),
+                QStringLiteral(
+                    "UPDATE \"Scadenziario\" SET \"Flag Unificata\" = NULL WHERE \"Numero Progressivo\" = ?"),
                 {k}));
             ++nulli;
         }
@@ -212,8 +214,10 @@ TEST_P(InvarianteScadenziarioTest, OgniDebitoUnaVolta)
         EXPECT_EQ(CalcolaRischioCliente(db, codice, QStringLiteral("C")), residuo(codice) + sbf);
         ASSERT_TRUE(CaricaDettaglioRischioCliente(db, QStringLiteral("PC01"), codice));
         Query q(db);
-        ASSERT_TRUE(q.esegui(
-            QStringLiteral("SELECT \"Totale\" FROM \"Elaborazione rischio cliente\" WHERE \"ClientName\" = 'PC01'"), {}));
+        ASSERT_TRUE(
+            q.esegui(QStringLiteral(
+                         "SELECT \"Totale\" FROM \"Elaborazione rischio cliente\" WHERE \"ClientName\" = 'PC01'"),
+                     {}));
         double dettaglio = 0;
         while (q.next())
             dettaglio += q.valore(0).toDouble();
@@ -264,7 +268,12 @@ TEST_P(InvarianteScadenziarioTest, OgniDebitoUnaVolta)
         double stampato = 0;
         while (q.next())
             stampato += q.valore(QStringLiteral("Residuo")).toDouble();
-        EXPECT_EQ(Valuta::daDouble(stampato), residuo({}));
+        // Each row as printed, to the cents.
+        Valuta righeStampate;
+        for (const auto &[k, r] : m)
+            if (r.flag != 2)
+                righeStampate += ArrotondaValuta(r.importo - r.pagato, 2);
+        EXPECT_EQ(Valuta::daDouble(stampato), righeStampate);
     }
 
     // What a bank list may still take: owed, neither absorbed nor closed by an unpaid outcome.

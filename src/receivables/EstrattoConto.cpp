@@ -8,7 +8,11 @@
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
+#include "core/db/CopiaPostgres.h"
+#include "core/db/InserimentoNativo.h"
 #include "core/db/InserimentoRighe.h"
+#include "core/db/IstruzioneNativa.h"
+#include "core/db/IstruzionePostgres.h"
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/RicercheAzienda.h"
 #include "core/ricerche/RicercheCliFor.h"
@@ -19,6 +23,8 @@
 #include "rules/SerieDocumenti.h"
 
 #include <algorithm>
+#include <array>
+#include <memory>
 
 #include <QHash>
 
@@ -254,32 +260,61 @@ bool EstrattoConto::elabora(
     }
     const QString simboloConto = Sessione::corrente().azienda.SimboloValutaConto;
     // Every line names the same columns, Null where its kind writes nothing, so that the lines
-    // go to the table in blocks, in their order.
+    // go to the table in one stream: COPY on a server, multi-row statements run straight on
+    // SQLite; in their order, which the counter keeps.
     enum Colonna { Descrizione, Numero, Serie, Note, Data, Simbolo, Importo, Pagato, Progressivo, DataPagamento, N };
-    InserimentoRighe ins(m_db,
-                         QStringLiteral("Elaborazione Estratto Conto"),
-                         {QStringLiteral("ClientName"),
-                          QStringLiteral("TipoCliFor"),
-                          QStringLiteral("CodiceCliente"),
-                          QStringLiteral("RagioneSociale"),
-                          QStringLiteral("Descrizione"),
-                          QStringLiteral("TextNumeroDoc"),
-                          QStringLiteral("SerieDoc"),
-                          QStringLiteral("Note"),
-                          QStringLiteral("TextDataDoc"),
-                          QStringLiteral("SimboloValuta"),
-                          QStringLiteral("TextImportoScadenza"),
-                          QStringLiteral("TextImportoPagato"),
-                          QStringLiteral("TextImportoProgressivo"),
-                          QStringLiteral("TextDataPagamento")});
-    const auto inserisci = [&](const Documento &d, const QList<std::pair<Colonna, QString>> &campi) {
+    const QStringList colonne{QStringLiteral("ClientName"),
+                              QStringLiteral("TipoCliFor"),
+                              QStringLiteral("CodiceCliente"),
+                              QStringLiteral("RagioneSociale"),
+                              QStringLiteral("Descrizione"),
+                              QStringLiteral("TextNumeroDoc"),
+                              QStringLiteral("SerieDoc"),
+                              QStringLiteral("Note"),
+                              QStringLiteral("TextDataDoc"),
+                              QStringLiteral("SimboloValuta"),
+                              QStringLiteral("TextImportoScadenza"),
+                              QStringLiteral("TextImportoPagato"),
+                              QStringLiteral("TextImportoProgressivo"),
+                              QStringLiteral("TextDataPagamento")};
+    const QString tabella = QStringLiteral("Elaborazione Estratto Conto");
+    std::unique_ptr<CopiaPostgres> copia;
+    std::unique_ptr<InserimentoNativo> nativo;
+    std::unique_ptr<InserimentoRighe> blocchi;
+    if (IstruzionePostgres::disponibile(m_db))
+        copia = std::make_unique<CopiaPostgres>(m_db, tabella, colonne);
+    else if (IstruzioneNativa::disponibile(m_db))
+        nativo = std::make_unique<InserimentoNativo>(m_db, tabella, colonne);
+    else
+        blocchi = std::make_unique<InserimentoRighe>(m_db, tabella, colonne);
+    const auto scriviRiga = [&](auto &w, const Documento &d, const std::array<QString, N> &campi) {
+        w.testo(postazione);
+        w.testo(d.tipo);
+        w.testo(d.codice);
+        w.testo(d.ragioneSociale);
+        for (const QString &c : campi)
+            if (c.isNull())
+                w.nullo();
+            else
+                w.testo(c);
+        w.fineRiga();
+    };
+    const auto inserisci = [&](const Documento &d, const QList<std::pair<Colonna, QString>> &valori) {
+        std::array<QString, N> campi;
+        for (const auto &[c, v] : valori)
+            campi[c] = v.isNull() ? QString(QLatin1String("")) : v;
+        if (copia) {
+            scriviRiga(*copia, d, campi);
+            return true;
+        }
+        if (nativo) {
+            scriviRiga(*nativo, d, campi);
+            return true;
+        }
         QVariantList riga{postazione, d.tipo, d.codice, d.ragioneSociale};
-        riga.reserve(4 + N);
-        for (int i = 0; i < N; ++i)
-            riga << QVariant(QMetaType(QMetaType::QString));
-        for (const auto &[c, v] : campi)
-            riga[4 + c] = v;
-        return ins.aggiungi(riga);
+        for (const QString &c : campi)
+            riga << (c.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(c));
+        return blocchi->aggiungi(riga);
     };
     int partita = 1;
     for (qsizetype k = 0; k < docs.size(); ++k) {
@@ -334,7 +369,8 @@ bool EstrattoConto::elabora(
             return errore();
         ++partita;
     }
-    if (!ins.concludi() || !tr.commit())
+    const bool scritte = copia ? copia->chiudi() : nativo ? nativo->chiudi() : blocchi->concludi();
+    if (!scritte || !tr.commit())
         return errore();
     return true;
 }

@@ -18,6 +18,7 @@
 #include "rules/RegoleFatturaElettronica.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QMap>
 
@@ -503,6 +504,7 @@ bool EmissioneEffetti::generaRiba(const SelezioneEmissione &s,
                                   QStringList *scritti,
                                   const std::function<void(const QString &)> &stato)
 {
+    m_effettiRiba = 0;
     const auto mostra = [&stato](const QString &t) {
         if (stato)
             stato(t);
@@ -590,10 +592,25 @@ bool EmissioneEffetti::generaRiba(const SelezioneEmissione &s,
             return fine(file.errore());
         if (scritti)
             scritti->append(QDir(*cartella).filePath(nome));
+        m_effettiRiba += int(lista.size());
         if (o.definitiva && !segnaEmessi(lista, true, QDate::currentDate()))
             return false;
     }
     avvisi().cursoreAttesa(false);
     mostra(QStringLiteral("Emissione completata"));
     return true;
+}
+
+QString EmissioneEffetti::MessaggioFineRiba(int effetti, const QStringList &file)
+{
+    QStringList cartelle;
+    for (const QString &f : file) {
+        const QString c = QDir::toNativeSeparators(QFileInfo(f).absolutePath());
+        if (!cartelle.contains(c))
+            cartelle << c;
+    }
+    return QStringLiteral("Emissione definitiva completata: %1 effetti in %2 file RIBA nella cartella %3.")
+        .arg(effetti)
+        .arg(file.size())
+        .arg(cartelle.join(QStringLiteral(", ")));
 }

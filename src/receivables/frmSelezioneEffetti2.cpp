@@ -106,6 +106,15 @@ void frmSelezioneEffetti2::Localizza_Record()
     }
     if (!m_righe.isEmpty())
         g->setCurrentCell(0, 1);
+    // An empty list says why.
+    ui->lblNessunEffetto->setText(
+        m_righe.isEmpty() ? (
+            m_dataLimite.isValid()
+                ? QStringLiteral("Nessun effetto da presentare con scadenza entro il %1.").arg(TestoData(m_dataLimite))
+                : QStringLiteral("Nessun effetto proposto: indicare nella distinta la \"Data limite\" "
+                                 "di scadenza di questo tipo di effetto."))
+                          : QString());
+    ui->lblNessunEffetto->setVisible(m_righe.isEmpty());
     Aggiorna_Totali();
     avvisi().cursoreAttesa(false);
 }

@@ -802,6 +802,15 @@ TEST_P(EmissioneEffettiTest, FinestraDaTastiera)
     EXPECT_EQ(LeggiRiferimentoMemo(db, QStringLiteral("Percorso RIBA frmRIBA"), {}), cartellaRiba.path());
 }
 
+// The end of a definitive RIBA issue tells how many bills went into how many files, and where.
+TEST(EmissioneEffettiMessaggi, FineRiba)
+{
+    EXPECT_EQ(EmissioneEffetti::MessaggioFineRiba(3,
+                                                  {QStringLiteral("/tmp/riba/RIB05428_001.TXT"),
+                                                   QStringLiteral("/tmp/riba/RIB05428_002.TXT")}),
+              QStringLiteral("Emissione definitiva completata: 3 effetti in 2 file RIBA nella cartella /tmp/riba."));
+}
+
 } // namespace
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(EmissioneEffettiTest);

@@ -220,13 +220,24 @@ void BM_EstrattoConto(benchmark::State &state)
         g_misure.registra(state, "ms_estratto", *ms);
 }
 
-// The same reads and writes by hand: the documents, each one's instalments, a row per line.
+// The same read and writes by hand, in the shape the engine uses: the customer's instalments in
+// one read, the lines to the work table in multi-row inserts of 64 lines.
 void BM_EstrattoGrezzo(benchmark::State &state)
 {
     AziendaBench *a = aziendaOSalta(state, preparaEstratto);
     if (!a)
         return;
     DatabaseAzienda &db = *a->db;
+    constexpr int Blocco = 64;
+    const auto inserimento = [&db](int righe) {
+        QStringList gruppi;
+        for (int i = 0; i < righe; ++i)
+            gruppi << QStringLiteral("('GREZZO', ?, ?)");
+        return db.dialetto().sql(
+            QStringLiteral("INSERT INTO \"Elaborazione Estratto Conto\" (\"ClientName\", \"Descrizione\", "
+                           "\"TextImportoScadenza\") VALUES ")
+            + gruppi.join(QStringLiteral(", ")));
+    };
     const auto ms = mediaGiri(state, Giri, [&](QElapsedTimer &) {
         QSqlDatabase c = db.connessione();
         if (!c.transaction())
@@ -234,52 +245,50 @@ void BM_EstrattoGrezzo(benchmark::State &state)
         QSqlQuery canc(c);
         canc.exec(db.dialetto().sql(
             QStringLiteral("DELETE FROM \"Elaborazione Estratto Conto\" WHERE \"ClientName\" = 'GREZZO'")));
-        auto documenti = preparaGrezza(
-            db,
-            QStringLiteral("SELECT \"Numero Documento\", \"Serie\", \"Data Documento\", \"Importo Documento\" FROM "
-                           "\"Scadenziario\" WHERE \"tipo\" = 'CL' AND \"Codice Cliente\" = '000001' GROUP BY "
-                           "\"Numero Documento\", \"Serie\", \"Data Documento\", \"Importo Documento\" ORDER BY "
-                           "\"Data Documento\", \"Numero Documento\", \"Serie\""));
         auto rate
             = preparaGrezza(db,
                             QStringLiteral(
-                                "SELECT \"Numero Progressivo\", \"Importo Scadenza\", \"Importo Pagato\", \"Insoluto\" "
-                                "FROM \"Scadenziario\" WHERE \"tipo\" = 'CL' AND \"Codice Cliente\" = '000001' AND "
-                                "\"Numero Documento\" = ? AND \"Data Documento\" = ? AND \"Serie\" = ? ORDER BY "
-                                "\"Data Scadenza\", \"Insoluto\""));
-        QSqlQuery ins(c);
-        ins.prepare(db.dialetto().sql(
-            QStringLiteral("INSERT INTO \"Elaborazione Estratto Conto\" (\"ClientName\", \"Descrizione\", "
-                           "\"TextImportoScadenza\") VALUES ('GREZZO', ?, ?)")));
-        if (!documenti || !rate || !documenti->exec())
+                                "SELECT \"Numero Progressivo\", \"Numero Documento\", \"Serie\", \"Data Documento\", "
+                                "\"Importo Documento\", \"Importo Scadenza\", \"Importo Pagato\", \"Insoluto\" FROM "
+                                "\"Scadenziario\" WHERE \"tipo\" = 'CL' AND \"Codice Cliente\" = '000001' AND \"Data "
+                                "Documento\" >= ? AND \"Data Documento\" <= ? ORDER BY \"Data Documento\", \"Numero "
+                                "Documento\", \"Serie\", \"Numero Progressivo\""));
+        if (!rate)
             return saltaGiro(state, "raw read failed");
-        // Read whole first: a forward-only result on PostgreSQL ends when the next one runs.
-        QList<QVariantList> docs;
-        while (documenti->next())
-            docs << QVariantList{documenti->value(0), documenti->value(1), documenti->value(2), documenti->value(3)};
+        rate->addBindValue(QDateTime(QDate(1980, 1, 1), QTime(0, 0)));
+        rate->addBindValue(QDateTime(QDate(2050, 12, 31), QTime(23, 59, 59)));
+        if (!rate->exec())
+            return saltaGiro(state, "raw read failed");
+        QList<std::pair<QString, QString>> righe;
+        qint64 documento = -1;
         double saldo = 0;
-        for (const QVariantList &d : std::as_const(docs)) {
-            ins.addBindValue(QStringLiteral("documento"));
-            ins.addBindValue(d.at(3).toString());
-            ins.exec();
-            rate->addBindValue(d.at(0));
-            rate->addBindValue(d.at(2));
-            rate->addBindValue(d.at(1));
-            rate->exec();
-            QList<std::pair<double, double>> importi;
-            while (rate->next())
-                importi.append({rate->value(1).toDouble(), rate->value(2).toDouble()});
-            for (const auto &[importo, pagato] : std::as_const(importi)) {
-                saldo += importo - pagato;
-                ins.addBindValue(QStringLiteral("rata"));
-                ins.addBindValue(QString::number(importo));
-                ins.exec();
+        while (rate->next()) {
+            if (rate->value(1).toLongLong() != documento) {
+                if (documento >= 0)
+                    righe << std::pair{QStringLiteral("saldo"), QString::number(saldo)};
+                documento = rate->value(1).toLongLong();
+                righe << std::pair{QStringLiteral("intestazione"), QString()}
+                      << std::pair{QStringLiteral("documento"), rate->value(4).toString()};
             }
-            for (const char *r : {"intestazione", "saldo"}) {
-                ins.addBindValue(QString::fromLatin1(r));
-                ins.addBindValue(QString::number(saldo));
-                ins.exec();
+            saldo += rate->value(5).toDouble() - rate->value(6).toDouble();
+            righe << std::pair{QStringLiteral("rata"), rate->value(5).toString()};
+        }
+        if (documento >= 0)
+            righe << std::pair{QStringLiteral("saldo"), QString::number(saldo)};
+        QSqlQuery pieno(c);
+        pieno.prepare(inserimento(Blocco));
+        for (qsizetype i = 0; i < righe.size(); i += Blocco) {
+            const qsizetype n = qMin<qsizetype>(Blocco, righe.size() - i);
+            QSqlQuery resto(c);
+            QSqlQuery &ins = n == Blocco ? pieno : resto;
+            if (n != Blocco)
+                resto.prepare(inserimento(int(n)));
+            for (qsizetype k = i; k < i + n; ++k) {
+                ins.addBindValue(righe.at(k).first);
+                ins.addBindValue(righe.at(k).second);
             }
+            if (!ins.exec())
+                return saltaGiro(state, "raw insert failed");
         }
         c.commit();
         QSqlQuery rilettura(c);
@@ -311,7 +320,8 @@ void stampaRapporti()
     for (int m = 0; m < 2; ++m) {
         if (!g_misure.misurata(m, "ms_estratto") || g_misure.valore(m, "ms_estratto_grezzo") <= 0)
             continue;
-        std::printf("%s: statement of account over %d instalments: %.0f ms, raw statements %.0f ms, ratio %.2f\n",
+        std::printf("%s: statement of account over %d instalments: %.0f ms (goal under 500 ms), raw statements %.0f "
+                    "ms, ratio %.2f\n",
                     nomeMotore(m),
                     RateEstratto,
                     g_misure.valore(m, "ms_estratto"),

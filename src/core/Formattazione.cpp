@@ -509,6 +509,26 @@ double ArrotondaImporto(double importo, const QString &codiceValuta)
     return ArrotondaMezzoSu(importo, decimaliImporto(codiceValuta, false));
 }
 
+Valuta ArrotondaValuta(Valuta importo, int decimali)
+{
+    if (decimali >= 4)
+        return importo;
+    qint64 passo = 1;
+    for (int i = decimali < 0 ? 0 : decimali; i < 4; ++i)
+        passo *= 10;
+    const qint64 v = importo.grezzo();
+    const qint64 resto = v % passo;
+    qint64 base = v - resto;
+    if (2 * (resto < 0 ? -resto : resto) >= passo)
+        base += resto < 0 ? -passo : passo;
+    return Valuta::daGrezzo(base);
+}
+
+Valuta ArrotondaValuta(Valuta importo, const QString &codiceValuta)
+{
+    return ArrotondaValuta(importo, decimaliImporto(codiceValuta, false));
+}
+
 double ArrotondaDecimali(double numero, int decimali)
 {
     return TestoInNumero(FormattaNumero(numero, decimali)).value_or(0);

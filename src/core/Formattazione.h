@@ -89,6 +89,11 @@ double ArrotondaImporto(Valuta importo, const QString &codiceValuta = {});
 // through four decimals first (3.824975 gives 3.82, not 3.83 through 3.8250).
 double ArrotondaImporto(double importo, const QString &codiceValuta = {});
 double ArrotondaDecimali(double numero, int decimali);
+// An amount rounded once, exactly, to `decimali` places (0-4), half away from zero: the figure a
+// field, a print or a bank file shows, and so the one its totals add up.
+Valuta ArrotondaValuta(Valuta importo, int decimali);
+// The same to the decimals of the currency (the company's amount decimals without a code).
+Valuta ArrotondaValuta(Valuta importo, const QString &codiceValuta = {});
 
 // ---- Codes ---------------------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 #include "core/RecordFisso.h"
 
+#include "core/CampoRecordFisso.h"
 #include "core/TestoAnsi.h"
 
 #include <algorithm>
@@ -25,8 +26,10 @@ void RecordFissoDi<Testo>::aggiungiAscii(const QString &s)
 }
 
 template<class Testo>
-RecordFissoDi<Testo> &RecordFissoDi<Testo>::testo(const QString &v, int n)
+RecordFissoDi<Testo> &RecordFissoDi<Testo>::testo(const QString &campo, int n)
 {
+    // A line end in a value never splits the record.
+    const QString v = TestoCampoFisso(campo);
     qsizetype scritti = 0;
     if constexpr (std::is_same_v<Testo, QString>) {
         // Counted as the bytes the file will hold.

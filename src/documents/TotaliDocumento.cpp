@@ -61,7 +61,7 @@ double sconti(const TestataDocumento &t)
 
 Valuta ImportoDocumento(Valuta importo, const QString &codiceValuta)
 {
-    return importoControllato(ArrotondaImporto(importo, codiceValuta));
+    return ArrotondaValuta(importo, codiceValuta);
 }
 
 Valuta ImportoDocumento(double importo, const QString &codiceValuta)

@@ -1,5 +1,6 @@
 #include "exchange/EsportazioneFilconad.h"
 
+#include "core/CampoRecordFisso.h"
 #include "core/Ambiente.h"
 #include "core/Avvisi.h"
 #include "core/Formattazione.h"
@@ -60,7 +61,7 @@ public:
     {}
     Record &destra(const QString &v, int n, const char *campo)
     {
-        const QString t = TestoAnsi::unCarattereAByte(v.trimmed());
+        const QString t = TestoAnsi::unCarattereAByte(TestoCampoFisso(v).trimmed());
         if (t.size() > n)
             m_problemi << QStringLiteral("Nella fattura n. ") + m_fattura + QStringLiteral(" il valore '") + t
                               + QStringLiteral("' del campo ") + QLatin1String(campo)

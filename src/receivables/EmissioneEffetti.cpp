@@ -13,10 +13,12 @@
 #include "printing/StampaTesto.h"
 #include "printing/clsVelograf.h"
 #include "receivables/StampaEffetti.h"
+#include "rules/CondizioniScadenziario.h"
 #include "rules/ProgressiviScadenze.h"
 #include "rules/RegoleFatturaElettronica.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QMap>
 
@@ -156,7 +158,8 @@ std::optional<int> EmissioneEffetti::Quantità_RD()
 {
     Query q(m_db);
     if (!q.esegui(QStringLiteral("SELECT COUNT(*) FROM \"Scadenziario\" WHERE \"Tipo di Effetto\" = 'RD' AND "
-                                 "\"Emesso\" = 0 AND \"Sospeso\" = 0 AND \"tipo\" = 'CL' AND \"Flag Unificata\" <> 2"),
+                                 "\"Emesso\" = 0 AND \"Sospeso\" = 0 AND \"tipo\" = 'CL' AND ")
+                      + CondizioniScadenziario::NonAssorbita(),
                   {})
         || !q.next())
         return std::nullopt;
@@ -211,10 +214,9 @@ std::optional<QList<EffettoDaEmettere>> EmissioneEffetti::effetti(const Selezion
     QString sql;
     QVariantList v;
     if (s.operazione == OperazioneEmissione::Rimesse) {
-        sql = QStringLiteral(
-                  "SELECT 0, '', '', %1 FROM \"Scadenziario\" s WHERE s.\"Tipo di Effetto\" = 'RD' AND "
-                  "s.\"Emesso\" = 0 AND s.\"Sospeso\" = 0 AND s.\"tipo\" = 'CL' AND s.\"Flag Unificata\" <> 2")
-                  .arg(ColonneEffetto);
+        sql = QStringLiteral("SELECT 0, '', '', %1 FROM \"Scadenziario\" s WHERE s.\"Tipo di Effetto\" = 'RD' AND "
+                             "s.\"Emesso\" = 0 AND s.\"Sospeso\" = 0 AND s.\"tipo\" = 'CL' AND %2")
+                  .arg(ColonneEffetto, CondizioniScadenziario::NonAssorbita(QStringLiteral("s")));
         if (!s.cliente.trimmed().isEmpty()) {
             sql += QStringLiteral(" AND s.\"Codice Cliente\" = ?");
             v << s.cliente.trimmed();
@@ -502,6 +504,7 @@ bool EmissioneEffetti::generaRiba(const SelezioneEmissione &s,
                                   QStringList *scritti,
                                   const std::function<void(const QString &)> &stato)
 {
+    m_effettiRiba = 0;
     const auto mostra = [&stato](const QString &t) {
         if (stato)
             stato(t);
@@ -555,7 +558,7 @@ bool EmissioneEffetti::generaRiba(const SelezioneEmissione &s,
             return false;
         avvisi().cursoreAttesa(true);
         FileRiba file(euro, o.ib, s.emissione, banca, ditta);
-        file.inizia();
+        file.inizia(primo.distinta);
         for (const EffettoDaEmettere &e : lista) {
             if (!e.bancaTrovata)
                 avvisaBancaMancante(e);
@@ -589,10 +592,25 @@ bool EmissioneEffetti::generaRiba(const SelezioneEmissione &s,
             return fine(file.errore());
         if (scritti)
             scritti->append(QDir(*cartella).filePath(nome));
+        m_effettiRiba += int(lista.size());
         if (o.definitiva && !segnaEmessi(lista, true, QDate::currentDate()))
             return false;
     }
     avvisi().cursoreAttesa(false);
     mostra(QStringLiteral("Emissione completata"));
     return true;
+}
+
+QString EmissioneEffetti::MessaggioFineRiba(int effetti, const QStringList &file)
+{
+    QStringList cartelle;
+    for (const QString &f : file) {
+        const QString c = QDir::toNativeSeparators(QFileInfo(f).absolutePath());
+        if (!cartelle.contains(c))
+            cartelle << c;
+    }
+    return QStringLiteral("Emissione definitiva completata: %1 effetti in %2 file RIBA nella cartella %3.")
+        .arg(effetti)
+        .arg(file.size())
+        .arg(cartelle.join(QStringLiteral(", ")));
 }

@@ -129,8 +129,14 @@ public:
                     QStringList *scritti = nullptr,
                     const std::function<void(const QString &)> &stato = {});
 
+    // The bills the last generaRiba wrote into its files.
+    int effettiRiba() const { return m_effettiRiba; }
+    // What a definitive RIBA issue tells at its end: how many bills in how many files, where.
+    static QString MessaggioFineRiba(int effetti, const QStringList &file);
+
 private:
     void avvisaBancaMancante(const EffettoDaEmettere &e);
 
     DatabaseAzienda &m_db;
+    int m_effettiRiba = 0;
 };

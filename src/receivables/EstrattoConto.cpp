@@ -8,13 +8,23 @@
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
+#include "core/db/CopiaPostgres.h"
+#include "core/db/InserimentoNativo.h"
+#include "core/db/InserimentoRighe.h"
+#include "core/db/IstruzioneNativa.h"
+#include "core/db/IstruzionePostgres.h"
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/RicercheAzienda.h"
 #include "core/ricerche/RicercheCliFor.h"
 #include "printing/ReportStampa.h"
 #include "printing/StampaArchivio.h"
 #include "printing/clsVelograf.h"
+#include "rules/CondizioniScadenziario.h"
 #include "rules/SerieDocumenti.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
 
 #include <QHash>
 
@@ -39,9 +49,20 @@ struct Rata
     bool insoluto = false, distinta = false;
 };
 
-const QString CondizioneRate = QStringLiteral(
-    "(\"Flag Unificata\" <> 2 OR \"Flag Unificata\" IS NULL) AND \"tipo\" = ? AND \"Codice Cliente\" = ? AND "
-    "\"Numero Documento\" = ? AND \"Data Documento\" = ? AND ");
+const QString CondizioneRate = CondizioniScadenziario::NonAssorbita()
+                               + QStringLiteral(" AND \"tipo\" = ? AND \"Codice Cliente\" = ? AND "
+                                                "\"Numero Documento\" = ? AND \"Data Documento\" = ? AND ");
+
+// The instalments of a document in the statement's order: by due date (none first), those
+// replacing an unpaid bill after the others of the day, then by number.
+bool primaRata(const Rata &a, const Rata &b)
+{
+    if (a.scadenza != b.scadenza)
+        return !a.scadenza.isValid() || (b.scadenza.isValid() && a.scadenza < b.scadenza);
+    if (a.insoluto != b.insoluto)
+        return !a.insoluto;
+    return a.numero < b.numero;
+}
 
 bool rate(DatabaseAzienda &db, const Documento &d, QList<Rata> &out)
 {
@@ -51,7 +72,7 @@ bool rate(DatabaseAzienda &db, const Documento &d, QList<Rata> &out)
                                  "Pagamento\", \"Data presentazione\", \"Importo Scadenza\", \"Importo Pagato\", "
                                  "\"Insoluto\", \"Distinta\" FROM \"Scadenziario\" WHERE ")
                       + CondizioneRate + CondizioneSerie(QStringLiteral("\"Serie\""), ValoreSerie(d.serie))
-                      + QStringLiteral(" ORDER BY \"Data Scadenza\", \"Insoluto\", \"Numero Progressivo\""),
+                      + QStringLiteral(" ORDER BY \"Numero Progressivo\""),
                   {d.tipo, d.codice, d.numero, QDateTime(d.data, QTime(0, 0)), ValoreSerie(d.serie)}))
         return false;
     while (q.next()) {
@@ -67,6 +88,7 @@ bool rate(DatabaseAzienda &db, const Documento &d, QList<Rata> &out)
         r.distinta = q.flag(QStringLiteral("Distinta"));
         out << r;
     }
+    std::sort(out.begin(), out.end(), primaRata);
     return true;
 }
 
@@ -77,27 +99,55 @@ QString chiaveDocumento(qint64 numero, const QString &serie, const QDate &data)
     return QString::number(numero) + u'|' + ValoreSerie(serie).toCaseFolded() + u'|' + data.toString(Qt::ISODate);
 }
 
-// Every instalment of the counterpart's documents of the range, in one read, by document in
-// the order of each document's own list.
-bool rateDiTutti(DatabaseAzienda &db,
-                 const QString &tipo,
-                 const QString &codice,
-                 const QDate &da,
-                 const QDate &a,
-                 QHash<QString, QList<Rata>> &out)
+// The counterpart's documents of the range with their instalments, in one read: one item per
+// document (number, series as the database compares it, date), whatever name, total or
+// currency its instalments carry: those of its first instalment are shown. Absorbed instalments
+// make a document appear but are not among its instalments.
+bool documentiConRate(DatabaseAzienda &db,
+                      const QString &tipo,
+                      const QString &codice,
+                      const QDate &da,
+                      const QDate &a,
+                      QList<Documento> &documenti,
+                      QList<QList<Rata>> &rate)
 {
-    out.clear();
+    documenti.clear();
+    rate.clear();
     Query q(db);
     if (!q.esegui(QStringLiteral(
                       "SELECT \"Numero Progressivo\", \"Tipo di Effetto\", \"Data Scadenza\", \"Data "
                       "Pagamento\", \"Data presentazione\", \"Importo Scadenza\", \"Importo Pagato\", "
-                      "\"Insoluto\", \"Distinta\", \"Numero Documento\", \"Serie\", \"Data Documento\" "
-                      "FROM \"Scadenziario\" WHERE (\"Flag Unificata\" <> 2 OR \"Flag Unificata\" IS NULL) "
-                      "AND \"tipo\" = ? AND \"Codice Cliente\" = ? AND \"Data Documento\" >= ? AND "
-                      "\"Data Documento\" <= ? ORDER BY \"Data Scadenza\", \"Insoluto\", \"Numero Progressivo\""),
+                      "\"Insoluto\", \"Distinta\", \"Numero Documento\", \"Serie\", \"Data Documento\", "
+                      "\"Ragione Sociale\", \"Codice Valuta\", \"Importo Documento\", CASE WHEN %1 THEN 1 ELSE 0 "
+                      "END FROM \"Scadenziario\" WHERE \"tipo\" = ? AND \"Codice Cliente\" = ? AND \"Data "
+                      "Documento\" >= ? AND \"Data Documento\" <= ? ORDER BY \"Data Documento\", \"Numero "
+                      "Documento\", \"Serie\", \"Numero Progressivo\"")
+                      .arg(CondizioniScadenziario::NonAssorbita()),
                   {tipo, codice, QDateTime(da, QTime(0, 0)), QDateTime(a, QTime(23, 59, 59))}))
         return false;
+    QHash<QString, qsizetype> indici;
     while (q.next()) {
+        const qint64 numero = q.valore(9).toLongLong();
+        const QString serie = q.valore(10).toString();
+        const QDate data = DialettoSql::dataDaDb(q.valore(11)).date();
+        const QString chiave = chiaveDocumento(numero, serie, data);
+        auto i = indici.constFind(chiave);
+        if (i == indici.constEnd()) {
+            Documento d;
+            d.tipo = tipo;
+            d.codice = codice;
+            d.ragioneSociale = q.valore(12).toString();
+            d.numero = numero;
+            d.serie = serie;
+            d.data = data;
+            d.valuta = q.valore(13).toString().trimmed();
+            d.importo = Valuta::daDb(q.valore(14));
+            i = indici.insert(chiave, documenti.size());
+            documenti << d;
+            rate << QList<Rata>();
+        }
+        if (q.valore(15).toInt() == 0)
+            continue;
         Rata r;
         r.numero = qint32(q.valore(0).toLongLong());
         r.tipoEffetto = q.valore(1).toString();
@@ -108,9 +158,10 @@ bool rateDiTutti(DatabaseAzienda &db,
         r.pagato = Valuta::daDb(q.valore(6));
         r.insoluto = q.valore(7).toLongLong() != 0;
         r.distinta = q.valore(8).toLongLong() != 0;
-        out[chiaveDocumento(q.valore(9).toLongLong(), q.valore(10).toString(), DialettoSql::dataDaDb(q.valore(11)).date())]
-            .append(r);
+        rate[*i].append(r);
     }
+    for (QList<Rata> &rr : rate)
+        std::sort(rr.begin(), rr.end(), primaRata);
     return true;
 }
 
@@ -189,29 +240,10 @@ bool EstrattoConto::elabora(
     if (!canc.esegui(QStringLiteral("DELETE FROM \"Elaborazione Estratto Conto\" WHERE \"ClientName\" = ?"),
                      {postazione}))
         return errore();
-    Query q(m_db);
-    if (!q.esegui(QStringLiteral(
-                      "SELECT \"tipo\", \"Codice Cliente\", \"Ragione Sociale\", \"Numero Documento\", "
-                      "\"Serie\", \"Data Documento\", \"Codice Valuta\", \"Importo Documento\" FROM "
-                      "\"Scadenziario\" WHERE \"tipo\" = ? AND \"Codice Cliente\" = ? AND \"Data Documento\" "
-                      ">= ? AND \"Data Documento\" <= ? GROUP BY \"tipo\", \"Codice Cliente\", \"Ragione "
-                      "Sociale\", \"Numero Documento\", \"Serie\", \"Data Documento\", \"Codice Valuta\", "
-                      "\"Importo Documento\" ORDER BY \"Data Documento\", \"Numero Documento\", \"Serie\""),
-                  {s.tipo, s.codice.trimmed(), QDateTime(da, QTime(0, 0)), QDateTime(a, QTime(23, 59, 59))}))
-        return errore();
     QList<Documento> docs;
-    while (q.next()) {
-        Documento d;
-        d.tipo = q.valore(0).toString();
-        d.codice = q.valore(1).toString();
-        d.ragioneSociale = q.valore(2).toString();
-        d.numero = q.valore(3).toLongLong();
-        d.serie = q.valore(4).toString();
-        d.data = DialettoSql::dataDaDb(q.valore(5)).date();
-        d.valuta = q.valore(6).toString().trimmed();
-        d.importo = Valuta::daDb(q.valore(7));
-        docs << d;
-    }
+    QList<QList<Rata>> rateDocumenti;
+    if (!documentiConRate(m_db, s.tipo, s.codice.trimmed(), da, a, docs, rateDocumenti))
+        return errore();
     documenti = !docs.isEmpty();
     if (!documenti) {
         avvisi().cursoreAttesa(false);
@@ -227,51 +259,86 @@ bool EstrattoConto::elabora(
             simboli.insert(v.valore(0).toString().trimmed(), v.valore(1).toString());
     }
     const QString simboloConto = Sessione::corrente().azienda.SimboloValutaConto;
-    const auto inserisci = [this, &postazione](const Documento &d,
-                                               const QList<std::pair<const char *, QString>> &campi) {
-        QStringList nomi{QStringLiteral("\"ClientName\""),
-                         QStringLiteral("\"TipoCliFor\""),
-                         QStringLiteral("\"CodiceCliente\""),
-                         QStringLiteral("\"RagioneSociale\"")};
-        QVariantList valori{postazione, d.tipo, d.codice, d.ragioneSociale};
-        QStringList segni{QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?")};
-        for (const auto &[c, v] : campi) {
-            nomi << QLatin1Char('"') + QString::fromLatin1(c) + QLatin1Char('"');
-            valori << v;
-            segni << QStringLiteral("?");
-        }
-        Query ins(m_db);
-        return ins.esegui(QStringLiteral("INSERT INTO \"Elaborazione Estratto Conto\" (%1) VALUES (%2)")
-                              .arg(nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", "))),
-                          valori);
+    // Every line names the same columns, Null where its kind writes nothing, so that the lines
+    // go to the table in one stream: COPY on a server, multi-row statements run straight on
+    // SQLite; in their order, which the counter keeps.
+    enum Colonna { Descrizione, Numero, Serie, Note, Data, Simbolo, Importo, Pagato, Progressivo, DataPagamento, N };
+    const QStringList colonne{QStringLiteral("ClientName"),
+                              QStringLiteral("TipoCliFor"),
+                              QStringLiteral("CodiceCliente"),
+                              QStringLiteral("RagioneSociale"),
+                              QStringLiteral("Descrizione"),
+                              QStringLiteral("TextNumeroDoc"),
+                              QStringLiteral("SerieDoc"),
+                              QStringLiteral("Note"),
+                              QStringLiteral("TextDataDoc"),
+                              QStringLiteral("SimboloValuta"),
+                              QStringLiteral("TextImportoScadenza"),
+                              QStringLiteral("TextImportoPagato"),
+                              QStringLiteral("TextImportoProgressivo"),
+                              QStringLiteral("TextDataPagamento")};
+    const QString tabella = QStringLiteral("Elaborazione Estratto Conto");
+    std::unique_ptr<CopiaPostgres> copia;
+    std::unique_ptr<InserimentoNativo> nativo;
+    std::unique_ptr<InserimentoRighe> blocchi;
+    if (IstruzionePostgres::disponibile(m_db))
+        copia = std::make_unique<CopiaPostgres>(m_db, tabella, colonne);
+    else if (IstruzioneNativa::disponibile(m_db))
+        nativo = std::make_unique<InserimentoNativo>(m_db, tabella, colonne);
+    else
+        blocchi = std::make_unique<InserimentoRighe>(m_db, tabella, colonne);
+    const auto scriviRiga = [&](auto &w, const Documento &d, const std::array<QString, N> &campi) {
+        w.testo(postazione);
+        w.testo(d.tipo);
+        w.testo(d.codice);
+        w.testo(d.ragioneSociale);
+        for (const QString &c : campi)
+            if (c.isNull())
+                w.nullo();
+            else
+                w.testo(c);
+        w.fineRiga();
     };
-    // The instalments of every document in one read: a statement of thousands of documents
-    // costs no statement per document.
-    QHash<QString, QList<Rata>> tutte;
-    if (documenti && !rateDiTutti(m_db, s.tipo, s.codice.trimmed(), da, a, tutte))
-        return errore();
+    const auto inserisci = [&](const Documento &d, const QList<std::pair<Colonna, QString>> &valori) {
+        std::array<QString, N> campi;
+        for (const auto &[c, v] : valori)
+            campi[c] = v.isNull() ? QString(QLatin1String("")) : v;
+        if (copia) {
+            scriviRiga(*copia, d, campi);
+            return true;
+        }
+        if (nativo) {
+            scriviRiga(*nativo, d, campi);
+            return true;
+        }
+        QVariantList riga{postazione, d.tipo, d.codice, d.ragioneSociale};
+        for (const QString &c : campi)
+            riga << (c.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(c));
+        return blocchi->aggiungi(riga);
+    };
     int partita = 1;
-    for (const Documento &d : std::as_const(docs)) {
-        const QList<Rata> rr = tutte.value(chiaveDocumento(d.numero, d.serie, d.data));
+    for (qsizetype k = 0; k < docs.size(); ++k) {
+        const Documento &d = docs.at(k);
+        const QList<Rata> &rr = rateDocumenti.at(k);
         const Valuta pagatoDoc = pagato(rr);
         if (s.soloAperte && d.importo - pagatoDoc == Valuta())
             continue;
-        if (!inserisci(d, {{"Descrizione", QStringLiteral(" Partita n. ") + QString::number(partita)}}))
+        if (!inserisci(d, {{Descrizione, QStringLiteral(" Partita n. ") + QString::number(partita)}}))
             return errore();
         totaleDocumenti += d.importo;
         saldo += d.importo;
         const QString simbolo = (d.valuta.isEmpty() ? simboloConto : simboli.value(d.valuta)).left(5).leftJustified(5);
         if (!inserisci(d,
-                       {{"Descrizione", QStringLiteral("    ") + descrizioneDocumento(d.tipo, d.importo)},
-                        {"TextNumeroDoc", QString::number(d.numero)},
-                        {"SerieDoc", d.serie},
-                        {"Note", QStringLiteral("del")},
-                        {"TextDataDoc", QLatin1Char(' ') + TestoData(d.data)},
-                        {"SimboloValuta", simbolo},
-                        {"TextImportoScadenza", FormattaImporto(d.importo)},
-                        {"TextImportoProgressivo", FormattaImporto(saldo)}}))
+                       {{Descrizione, QStringLiteral("    ") + descrizioneDocumento(d.tipo, d.importo)},
+                        {Numero, QString::number(d.numero)},
+                        {Serie, d.serie},
+                        {Note, QStringLiteral("del")},
+                        {Data, QLatin1Char(' ') + TestoData(d.data)},
+                        {Simbolo, simbolo},
+                        {Importo, FormattaImporto(d.importo)},
+                        {Progressivo, FormattaImporto(saldo)}}))
             return errore();
-        for (const Rata &r : std::as_const(rr)) {
+        for (const Rata &r : rr) {
             saldo -= r.pagato;
             QString descrizione = QStringLiteral("       ") + descrizioneTipoEffetto(r.tipoEffetto);
             // A replacement of an unpaid bill is owed again.
@@ -280,30 +347,30 @@ bool EstrattoConto::elabora(
                 saldo += r.importo;
             }
             if (!inserisci(d,
-                           {{"Descrizione", descrizione},
-                            {"TextNumeroDoc", QString::number(r.numero)},
-                            {"Note", QStringLiteral("scad. il")},
-                            {"TextDataDoc", TestoData(r.scadenza)},
-                            {"TextImportoScadenza", FormattaImporto(r.importo) + QStringLiteral("   ")},
-                            {"TextImportoPagato", FormattaImporto(r.pagato)},
-                            {"TextImportoProgressivo", FormattaImporto(saldo)},
-                            {"TextDataPagamento", TestoData(r.pagamento)}}))
+                           {{Descrizione, descrizione},
+                            {Numero, QString::number(r.numero)},
+                            {Note, QStringLiteral("scad. il")},
+                            {Data, TestoData(r.scadenza)},
+                            {Importo, FormattaImporto(r.importo) + QStringLiteral("   ")},
+                            {Pagato, FormattaImporto(r.pagato)},
+                            {Progressivo, FormattaImporto(saldo)},
+                            {DataPagamento, TestoData(r.pagamento)}}))
                 return errore();
             if (s.conEmissione && r.distinta
                 && !inserisci(d,
-                              {{"Descrizione", QStringLiteral("          Emissione effetti")},
-                               {"Note", QStringLiteral("del")},
-                               {"TextDataDoc", TestoData(r.presentazione)},
-                               {"TextImportoScadenza", FormattaImporto(r.importo) + QStringLiteral("      ")}}))
+                              {{Descrizione, QStringLiteral("          Emissione effetti")},
+                               {Note, QStringLiteral("del")},
+                               {Data, TestoData(r.presentazione)},
+                               {Importo, FormattaImporto(r.importo) + QStringLiteral("      ")}}))
                 return errore();
         }
         if (!inserisci(d,
-                       {{"TextImportoScadenza", QStringLiteral(" Saldo partita")},
-                        {"TextImportoPagato", FormattaImporto(d.importo - pagatoDoc)}}))
+                       {{Importo, QStringLiteral(" Saldo partita")}, {Pagato, FormattaImporto(d.importo - pagatoDoc)}}))
             return errore();
         ++partita;
     }
-    if (!tr.commit())
+    const bool scritte = copia ? copia->chiudi() : nativo ? nativo->chiudi() : blocchi->concludi();
+    if (!scritte || !tr.commit())
         return errore();
     return true;
 }

@@ -1,5 +1,7 @@
 #include "receivables/FileRiba.h"
 
+#include "core/CampoRecordFisso.h"
+#include "core/Formattazione.h"
 #include "core/TestoAnsi.h"
 
 #include <QDir>
@@ -9,16 +11,16 @@ namespace {
 
 constexpr int LunghezzaRecordRiba = 120;
 
-// Left-aligned, blank-padded and cut at the width.
+// Left-aligned, blank-padded and cut at the width; plain ASCII, as the banks read the records.
 QString testoRiba(const QString &t, int larghezza)
 {
-    return t.left(larghezza).leftJustified(larghezza, QLatin1Char(' '));
+    return TestoCampoFisso(t, CaratteriCampo::Ascii).left(larghezza).leftJustified(larghezza, QLatin1Char(' '));
 }
 
 // Trimmed, right-aligned with leading blanks, cut to its first characters.
 QString destraRiba(const QString &t, int larghezza)
 {
-    return t.trimmed().rightJustified(larghezza, QLatin1Char(' '), true);
+    return TestoCampoFisso(t, CaratteriCampo::Ascii).trimmed().rightJustified(larghezza, QLatin1Char(' '), true);
 }
 
 QString numeroRiba(qint64 n, int larghezza)
@@ -72,20 +74,30 @@ QString FileRiba::inizioRecord(const char *tipo) const
     return QLatin1Char(' ') + QLatin1String(tipo) + numeroRiba(m_effetti, 7);
 }
 
-void FileRiba::inizia()
+QString FileRiba::nomeSupporto(const QString &riferimento, qint32 distinta)
 {
+    const QString numero = distinta > 0 ? QString::number(distinta) : QString();
+    const QString r = TestoCampoFisso(riferimento, CaratteriCampo::Ascii).trimmed();
+    return r.left(qMax(0, 20 - int(numero.size()))) + numero;
+}
+
+void FileRiba::inizia(qint32 distinta)
+{
+    m_supporto = nomeSupporto(m_banca.riferimentoMittente, distinta);
     m_record.clear();
     m_effetti = 0;
     m_totale = Valuta();
     m_errore.clear();
     m_record << (m_ib ? QStringLiteral(" IB") : QStringLiteral(" RB")) + testoRiba(m_banca.codiceSia, 5)
-                    + testoRiba(m_banca.abi, 5) + ggmmaaRiba(m_emissione) + testoRiba(m_banca.riferimentoMittente, 26)
+                    + testoRiba(m_banca.abi, 5) + ggmmaaRiba(m_emissione) + testoRiba(m_supporto, 20) + vuotoRiba(6)
                     + vuotoRiba(68) + (m_euro ? QStringLiteral("E") : QStringLiteral("I")) + vuotoRiba(6);
 }
 
 bool FileRiba::aggiungi(const EffettoRiba &e)
 {
-    const auto cifre = importo(e.importo, 13);
+    // Rounded once to the file's currency: the closing total adds up the amounts the records carry.
+    const Valuta arrotondato = ArrotondaValuta(e.importo, m_euro ? 2 : 0);
+    const auto cifre = importo(arrotondato, 13);
     if (!cifre) {
         m_errore = QStringLiteral("L'effetto n. %1 ha un importo che non può essere scritto nel file RIBA: %2.")
                        .arg(e.numero)
@@ -93,7 +105,7 @@ bool FileRiba::aggiungi(const EffettoRiba &e)
         return false;
     }
     ++m_effetti;
-    m_totale += e.importo;
+    m_totale += arrotondato;
     const QString valuta = m_euro ? QStringLiteral("E") : QStringLiteral("I");
     QStringList r;
     r << QStringLiteral(" 14") + numeroRiba(m_effetti, 7) + ggmmaaRiba(m_emissione) + vuotoRiba(6)
@@ -138,7 +150,7 @@ void FileRiba::chiudi()
     const QString totale = m_totale > Valuta() ? importo(m_totale, 15).value_or(QString(15, QLatin1Char('9')))
                                                : QString(15, QLatin1Char('0'));
     m_record << QStringLiteral(" EF") + testoRiba(m_banca.codiceSia, 5) + testoRiba(m_banca.abi, 5)
-                    + ggmmaaRiba(m_emissione) + testoRiba(m_banca.riferimentoMittente, 26) + numeroRiba(m_effetti, 7)
+                    + ggmmaaRiba(m_emissione) + testoRiba(m_supporto, 20) + vuotoRiba(6) + numeroRiba(m_effetti, 7)
                     + totale + QString(15, QLatin1Char('0')) + numeroRiba(m_record.size() + 1, 7) + vuotoRiba(24)
                     + (m_euro ? QStringLiteral("E") : QStringLiteral("I")) + vuotoRiba(6);
 }

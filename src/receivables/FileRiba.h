@@ -41,8 +41,12 @@ public:
     // numbers); `ib`: the internet-banking header.
     FileRiba(bool euro, bool ib, const QDate &emissione, const BancaRiba &banca, const AziendaRiba &azienda);
 
-    // A new file: counters and total from zero, the header written.
-    void inizia();
+    // A new file of the bank list `distinta`: counters and total from zero, the header written.
+    void inizia(qint32 distinta = 0);
+    // The support name of header and closing record: the bank's sender reference followed by
+    // the list number, in 20 characters (the reference cut to leave the number whole), so that
+    // two files of one day never share it.
+    static QString nomeSupporto(const QString &riferimento, qint32 distinta);
     // The seven records of the next bill; false, with nothing added, when its amount cannot be
     // written (0 or below, or more digits than its field): errore() names the bill.
     bool aggiungi(const EffettoRiba &e);
@@ -79,4 +83,5 @@ private:
     int m_effetti = 0;
     Valuta m_totale;
     QString m_errore;
+    QString m_supporto;
 };

@@ -14,6 +14,7 @@
 #include "core/ricerche/RicercheAzienda.h"
 #include "printing/StampaTesto.h"
 #include "receivables/StampaScadenzario.h"
+#include "rules/CondizioniScadenziario.h"
 
 #include <QDir>
 #include <QFile>
@@ -169,17 +170,20 @@ bool ScadenzarioAgenti::leggi(const Argomenti &a, QList<Riga> &righe)
                    dataODefault(a.daDataDoc, QDate(1900, 1, 1)),
                    dataODefault(a.aDataDoc, QDate(2999, 12, 31))};
     QString sql = QStringLiteral(
-        "SELECT ag.\"Codice Agente\", ag.\"Ragione Sociale\" AS \"RagSocAgente\", s.\"tipo\", s.\"Codice Cliente\", "
-        "c.\"Ragione Sociale\", s.\"Tipo di Effetto\", s.\"Data Scadenza\", s.\"Numero Progressivo\", "
-        "s.\"Numero Documento\", s.\"Serie\", s.\"Data Documento\", vl.\"Simbolo valuta\", s.\"Cambio\", "
-        "s.\"Importo Scadenza\", s.\"Importo Pagato\" "
-        "FROM \"Scadenziario\" s LEFT JOIN \"Anagrafica Clienti\" c ON c.\"Codice Cliente\" = s.\"Codice Cliente\" "
-        "LEFT JOIN \"Valute\" vl ON s.\"Codice Valuta\" = vl.\"Codice Valuta\" "
-        "LEFT JOIN \"Anagrafica Agenti\" ag ON c.\"Cod agente\" = ag.\"Codice Agente\" "
-        "WHERE ag.\"Codice Agente\" BETWEEN ? AND ? AND s.\"Codice Cliente\" BETWEEN ? AND ? AND s.\"tipo\" = 'CL' "
-        "AND c.\"Codice Gruppo\" BETWEEN ? AND ? AND s.\"Data Scadenza\" BETWEEN ? AND ? "
-        "AND s.\"Data Documento\" BETWEEN ? AND ? "
-        "AND (s.\"Flag Unificata\" <> 2 OR s.\"Flag Unificata\" IS NULL)");
+                      "SELECT ag.\"Codice Agente\", ag.\"Ragione Sociale\" AS \"RagSocAgente\", s.\"tipo\", s.\"Codice "
+                      "Cliente\", "
+                      "c.\"Ragione Sociale\", s.\"Tipo di Effetto\", s.\"Data Scadenza\", s.\"Numero Progressivo\", "
+                      "s.\"Numero Documento\", s.\"Serie\", s.\"Data Documento\", vl.\"Simbolo valuta\", s.\"Cambio\", "
+                      "s.\"Importo Scadenza\", s.\"Importo Pagato\" "
+                      "FROM \"Scadenziario\" s LEFT JOIN \"Anagrafica Clienti\" c ON c.\"Codice Cliente\" = s.\"Codice "
+                      "Cliente\" "
+                      "LEFT JOIN \"Valute\" vl ON s.\"Codice Valuta\" = vl.\"Codice Valuta\" "
+                      "LEFT JOIN \"Anagrafica Agenti\" ag ON c.\"Cod agente\" = ag.\"Codice Agente\" "
+                      "WHERE ag.\"Codice Agente\" BETWEEN ? AND ? AND s.\"Codice Cliente\" BETWEEN ? AND ? AND "
+                      "s.\"tipo\" = 'CL' "
+                      "AND c.\"Codice Gruppo\" BETWEEN ? AND ? AND s.\"Data Scadenza\" BETWEEN ? AND ? "
+                      "AND s.\"Data Documento\" BETWEEN ? AND ? AND ")
+                  + CondizioniScadenziario::NonAssorbita(QStringLiteral("s"));
     if (a.stato == 0)
         sql += QStringLiteral(" AND (COALESCE(s.\"Importo Scadenza\", 0) - COALESCE(s.\"Importo Pagato\", 0) <> 0)");
     static const char *const presentazioni[] = {"", "SC", "IN", "SB"};

@@ -16,6 +16,7 @@
 #include "printing/clsVelograf.h"
 #include "receivables/clsDistinteEffetti.h"
 #include "rules/ProgressiviScadenze.h"
+#include "rules/CondizioniScadenziario.h"
 
 #include <QDate>
 
@@ -72,7 +73,8 @@ bool StampaReportDistinta(DatabaseAzienda &db, qint32 numero, QObject *finestra)
               "COALESCE(bc.\"descrizione\", '') AS \"DesBanca\", b.\"Codice ABI\", bc.\"Codice CAB\", bc.\"Codice "
               "BIC\", "
               "s.\"Data Scadenza\", s.\"Codice Valuta\", v.\"Descrizione valuta\", v.\"Simbolo valuta\", s.\"Cambio\", "
-              "s.\"Importo Scadenza\", s.\"Tipo di Effetto\", CASE s.\"Tipo di Effetto\" WHEN 'TR' THEN 'Tratta' WHEN "
+              "%1 AS \"Importo Scadenza\", s.\"Tipo di Effetto\", CASE s.\"Tipo di Effetto\" WHEN 'TR' THEN 'Tratta' "
+              "WHEN "
               "'RB' "
               "THEN 'Ricevuta bancaria' WHEN 'AB' THEN 'Avviso bancario' WHEN 'RD' THEN 'Rimessa diretta' WHEN 'CO' "
               "THEN "
@@ -89,6 +91,9 @@ bool StampaReportDistinta(DatabaseAzienda &db, qint32 numero, QObject *finestra)
               "s.\"Codice Cliente\" LEFT JOIN \"Banche Azienda\" ba ON ba.\"Codice banca\" = d.\"Codice banca\" AND "
               "ba.\"Codice Agenzia\" = d.\"Codice Agenzia\" LEFT JOIN \"Valute\" v ON v.\"Codice Valuta\" = s.\"Codice "
               "Valuta\" WHERE d.\"Numero Distinta\" = ? ORDER BY ")
+              // Each amount as the list prints it, so that its total is the sum of the rows shown.
+              .arg(CondizioniScadenziario::ImportoArrotondato(QStringLiteral("s.\"Importo Scadenza\""),
+                                                              Sessione::corrente().azienda.DecimaliImporti))
           + ordine;
     clsVelograf v;
     v.setMostraReport(true);
@@ -238,7 +243,8 @@ bool StampaDistintaBak(DatabaseAzienda &db, qint32 numero, QObject *finestra)
                    + destraDistinta(FormattaImporto(importo, codiceValuta), 14) + QLatin1Char(' ')
                    + GetDescrizioneBreveTipoPagamento(q.testo(QStringLiteral("Tipo di Effetto")).trimmed()));
         double cambio = q.numero(QStringLiteral("Cambio"));
-        totale += DividiImportoPerCambio(importo, cambio);
+        // The account-currency total adds up the figures printed, each rounded once.
+        totale += ArrotondaValuta(DividiImportoPerCambio(ArrotondaValuta(importo, codiceValuta), cambio));
         y += 4;
         if (contatore > 34) {
             contatore = 0;

@@ -193,7 +193,8 @@ void StampaEffetti::dati(const EffettoDaEmettere &e, const BancaRiba &banca)
 {
     const QString tipo = e.tipo.toUpper();
     const QString importoDocumento = FormattaImporto(e.importoDocumento, e.codiceValuta);
-    const QString lettere = NumeroInLettere(e.importo);
+    // The words say the figure printed beside them.
+    const QString lettere = NumeroInLettere(ArrotondaValuta(e.importo, e.codiceValuta));
     if (tipo == QLatin1String("RB")) {
         carattere(9, false, Courier);
         testo(93, 7, QString::number(e.numero));

@@ -7,6 +7,7 @@
 #include "core/ricerche/RicercheCliFor.h"
 #include "core/ricerche/RicercheTabelle.h"
 #include "printing/StampaArchivio.h"
+#include "rules/CondizioniScadenziario.h"
 
 #include <array>
 
@@ -154,11 +155,16 @@ IstruzioneReport istruzione(const SelezioneScadenzario &s, const QDateTime &ades
     const QString dovuto = s.stato == 0 ? QStringLiteral(
                                "(COALESCE(s.\"Importo Scadenza\", 0) - COALESCE(s.\"Importo Pagato\", 0))")
                                         : QStringLiteral("COALESCE(s.\"Importo Scadenza\", 0)");
+    // Each residual rounded once to the amount decimals, as the row prints it, so that the totals
+    // of the print are the sums of its rows.
+    const QString decimillesimi = QStringLiteral(
+                                      "(CASE WHEN s.\"Cambio\" IS NULL OR s.\"Cambio\" = 0 OR s.\"Cambio\" = 1 THEN %1 "
+                                      "ELSE CAST(%1 / s.\"Cambio\" AS BIGINT) END)")
+                                      .arg(dovuto);
     const QString residuo
-        = QStringLiteral(
-              "((%1 / 10000.0) / (CASE WHEN s.\"Cambio\" IS NULL OR s.\"Cambio\" = 0 THEN 1 ELSE s.\"Cambio\" "
-              "END))")
-              .arg(dovuto);
+        = QStringLiteral("(CAST(%1 AS DOUBLE PRECISION) / 10000)")
+              .arg(CondizioniScadenziario::ImportoArrotondato(decimillesimi,
+                                                              Sessione::corrente().azienda.DecimaliImporti));
     const QString agente = QStringLiteral(
         "(CASE WHEN s.\"tipo\" = 'CL' THEN c.\"Cod agente\" ELSE f.\"Cod agente\" END)");
     const QString gruppo = QStringLiteral(
@@ -213,7 +219,7 @@ IstruzioneReport istruzione(const SelezioneScadenzario &s, const QDateTime &ades
         r.valori << s.periodo;
     }
     // Instalments absorbed by a merge are never printed.
-    c << QStringLiteral("(s.\"Flag Unificata\" <> 2 OR s.\"Flag Unificata\" IS NULL)");
+    c << QLatin1Char('(') + CondizioniScadenziario::NonAssorbita(QStringLiteral("s")) + QLatin1Char(')');
     if (s.tipo == QLatin1String("C"))
         uguale(QStringLiteral("c.\"SottocontoApparten\""), s.sottoconto, c, r.valori);
     else if (s.tipo == QLatin1String("F"))

@@ -1,5 +1,6 @@
 #include "receivables/TrasferimentiContabilita.h"
 
+#include "core/CampoRecordFisso.h"
 #include "core/Formattazione.h"
 #include "core/Sessione.h"
 #include "core/TestoAnsi.h"
@@ -11,7 +12,7 @@ namespace {
 // A value can never break the record: the separator and line ends become blanks.
 QString pulito(const QString &valore)
 {
-    QString s = valore;
+    QString s = TestoCampoFisso(valore);
     for (QChar &c : s)
         if (c == u'|' || c == u'\r' || c == u'\n')
             c = u' ';

@@ -11,6 +11,7 @@
 #include "core/ricerche/RicercaChiave.h"
 #include "core/ricerche/RicercheBanche.h"
 #include "core/ricerche/ScritturaMarcata.h"
+#include "rules/CondizioniScadenziario.h"
 #include "rules/ProgressiviScadenze.h"
 
 #include <QHash>
@@ -22,12 +23,10 @@ constexpr qint64 BloccoNumeroDistinta = 0x444953; // "DIS"
 const QString ColonneRigaDistinta = QStringLiteral(
     "s.\"Numero Progressivo\", s.\"Tipo di Effetto\", s.\"Codice Cliente\", s.\"Ragione Sociale\", "
     "s.\"Codice banca\", s.\"Codice Agenzia\", s.\"Descrizione Banca\", s.\"Descrizione Agenzia\", "
-    "s.\"Data Scadenza\", s.\"Importo Scadenza\", s.\"Cambio\"");
+    "s.\"Data Scadenza\", s.\"Importo Scadenza\", s.\"Cambio\", s.\"Importo Pagato\"");
 
 // Free customer instalments: what a list may take.
-const QString EffettiLiberiDistinta = QStringLiteral(
-    "s.\"Importo Scadenza\" > 0 AND s.\"Flag Unificata\" <> 2 AND s.\"tipo\" IN ('C', 'CL') AND s.\"Distinta\" = 0 "
-    "AND s.\"Sospeso\" = 0");
+const QString EffettiLiberiDistinta = CondizioniScadenziario::DaPresentare(QStringLiteral("s"));
 
 QString testoRigaDistinta(const Query &q, int i)
 {
@@ -49,6 +48,7 @@ RigaDistinta leggiRigaDistinta(DatabaseAzienda &db, const Query &q, QHash<QStrin
     r.scadenza = DialettoSql::dataDaDb(q.valore(8)).date();
     r.importo = Valuta::daDb(q.valore(9));
     r.cambio = q.valore(10).toDouble();
+    r.pagato = Valuta::daDb(q.valore(11));
     if (!r.banca.isEmpty() || !r.agenzia.isEmpty()) {
         const QString chiave = r.banca + QLatin1Char('|') + r.agenzia;
         const auto noto = abiCab.constFind(chiave);
@@ -137,7 +137,7 @@ QList<RigaDistinta> clsDistinteEffetti::LocalizzaRecordRighe(qint32 numero)
     while (q.next()) {
         if (q.valore(0).isNull()) {
             RigaDistinta x;
-            x.numeroProgressivo = q.valore(11).toInt();
+            x.numeroProgressivo = q.valore(12).toInt();
             x.esiste = false;
             r.append(x);
         } else {

@@ -33,6 +33,7 @@ struct RigaDistinta
     QString tipoEffetto, codiceCliente, ragioneSociale, banca, agenzia, descrizioneBanca, descrizioneAgenzia, abiCab;
     QDate scadenza;
     Valuta importo;
+    Valuta pagato; // shown by the picker, which offers only what is still owed
     double cambio = 0;
     bool esiste = true; // false: a stored row whose instalment is no longer in the register
 };
@@ -56,8 +57,9 @@ public:
     bool errore() const { return m_errore; }
     // The rows in list order; a row whose instalment was deleted keeps its number only.
     QList<RigaDistinta> LocalizzaRecordRighe(qint32 numero);
-    // The free customer instalments of the kind due by the limit, by due date and customer; an
-    // invalid limit selects none.
+    // The free customer instalments of the kind due by the limit, by due date and customer: still
+    // owed (due above paid), not presented, suspended, absorbed or closed by an unpaid outcome;
+    // an invalid limit selects none.
     QList<RigaDistinta> LocalizzaEffettiDaEmettere(const QString &tipo, const QDate &limite);
     // From no number: the highest (next) or the lowest (previous) list.
     std::optional<qint32> RecordSuccessivo(std::optional<qint32> numero);

@@ -289,12 +289,17 @@ void frmEmissioneEffetti::Elabora()
         o.ib = ui->chkFormInternetBanking->isChecked();
         o.senzaSeparatori = ui->chkSenzaSeparatori->isChecked();
         o.definitiva = definitiva;
-        (void) m_motore.generaRiba(
+        QStringList scritti;
+        const bool fatto = m_motore.generaRiba(
             s,
             o,
             [this](const QString &banca, qint32 distinta) { return frmRIBA::scegli(banca, distinta, this); },
-            nullptr,
+            &scritti,
             mostra);
+        if (fatto && definitiva && !scritti.isEmpty()) {
+            avvisi().cursoreAttesa(false);
+            mostraInformazione(EmissioneEffetti::MessaggioFineRiba(m_motore.effettiRiba(), scritti), windowTitle());
+        }
     } else {
         (void) m_motore.stampa(s, definitiva, this, mostra);
     }

@@ -2,6 +2,7 @@
 #include "ui_frmRIBA.h"
 
 #include "controls/ui/GestoreCampi.h"
+#include "core/Ambiente.h"
 #include "core/Avvisi.h"
 #include "core/Impostazioni.h"
 #include "core/Percorsi.h"
@@ -9,7 +10,6 @@
 #include "core/ui/SfogliaCartella.h"
 
 #include <QDir>
-#include <QStandardPaths>
 
 namespace {
 
@@ -34,6 +34,14 @@ frmRIBA::frmRIBA(QWidget *parent)
 
 frmRIBA::~frmRIBA() = default;
 
+QString frmRIBA::CartellaPredefinita()
+{
+    // The program's own folder for the files it hands to the banks, made when first proposed.
+    const QString c = Ambiente::cartellaProgramma() + QStringLiteral("/RIBA");
+    QDir().mkpath(c);
+    return QDir::toNativeSeparators(c);
+}
+
 void frmRIBA::setDesBanca(const QString &testo)
 {
     ui->lblDesBanca->setText(testo);
@@ -48,8 +56,7 @@ void frmRIBA::LoadControlli()
 {
     // No diskette drive here: every stored choice reads as a folder.
     ui->optAltro->setChecked(true);
-    const QString desktop = QDir::toNativeSeparators(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
-    ui->txtPercorso->setText(LeggiRiferimentoMemo(Percorso, desktop));
+    ui->txtPercorso->setText(LeggiRiferimentoMemo(Percorso, CartellaPredefinita()));
 }
 
 void frmRIBA::SaveControlli()

@@ -29,6 +29,8 @@ public:
     // Shown modally for the file of a bank list: the folder, or nullopt when the user left
     // without confirming.
     static std::optional<QString> scegli(const QString &desBanca, qint32 distinta, QWidget *parent);
+    // The folder proposed before any choice: "RIBA" in the program folder, created.
+    static QString CartellaPredefinita();
 
 protected:
     void done(int r) override;

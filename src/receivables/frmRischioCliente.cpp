@@ -219,8 +219,9 @@ void frmRischioCliente::CaricaRischioCliente()
     QList<VoceRischio> voci;
     const bool trovate = m_motore.carica(Sessione::corrente().IdPostazione, ui->txtCliFor->text().trimmed(), voci);
     Valuta totale;
+    // The total of the figures the grid shows, each rounded once to its two decimals.
     for (const VoceRischio &v : std::as_const(voci))
-        totale += Valuta::daDouble(v.totale);
+        totale += ArrotondaValuta(Valuta::daDouble(v.totale), 2);
     m_modello->imposta(voci);
     // Without items the total is 0: the previous customer's figures never stay on screen.
     m_rischio = totale.toDouble();

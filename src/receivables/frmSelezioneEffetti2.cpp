@@ -13,6 +13,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+namespace {
+constexpr int ColonnaPagato = 13;
+} // namespace
+
 frmSelezioneEffetti2::frmSelezioneEffetti2(QWidget *parent)
     : DialogoBase(parent)
     , ui(std::make_unique<Ui::frmSelezioneEffetti2>())
@@ -26,6 +30,10 @@ frmSelezioneEffetti2::frmSelezioneEffetti2(QWidget *parent)
     g->setColumnCount(1);
     g->setHorizontalHeaderItem(0, new QTableWidgetItem(QStringLiteral("Sel.")));
     GrigliaDistinta::imposta(g, 1);
+    // What was paid, beside the list's twelve columns: the picker offers only what is still owed.
+    g->setColumnCount(ColonnaPagato + 1);
+    g->setHorizontalHeaderItem(ColonnaPagato, new QTableWidgetItem(QStringLiteral("Pagato")));
+    g->setColumnWidth(ColonnaPagato, g->columnWidth(ColonnaPagato - 2));
     g->setColumnWidth(0, 40);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->installEventFilter(this);
@@ -91,9 +99,22 @@ void frmSelezioneEffetti2::Localizza_Record()
         sel->setCheckState(Qt::Unchecked);
         g->setItem(i, 0, sel);
         GrigliaDistinta::scrivi(g, i, 1, m_righe.at(i));
+        auto *pagato = new QTableWidgetItem(FormattaNumero(m_righe.at(i).pagato.toDouble(), 2));
+        pagato->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        pagato->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        g->setItem(i, ColonnaPagato, pagato);
     }
     if (!m_righe.isEmpty())
         g->setCurrentCell(0, 1);
+    // An empty list says why.
+    ui->lblNessunEffetto->setText(
+        m_righe.isEmpty() ? (
+            m_dataLimite.isValid()
+                ? QStringLiteral("Nessun effetto da presentare con scadenza entro il %1.").arg(TestoData(m_dataLimite))
+                : QStringLiteral("Nessun effetto proposto: indicare nella distinta la \"Data limite\" "
+                                 "di scadenza di questo tipo di effetto."))
+                          : QString());
+    ui->lblNessunEffetto->setVisible(m_righe.isEmpty());
     Aggiorna_Totali();
     avvisi().cursoreAttesa(false);
 }

@@ -4,6 +4,7 @@
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/RicercaChiave.h"
+#include "rules/CondizioniScadenziario.h"
 
 #include <cmath>
 #include <optional>
@@ -13,7 +14,8 @@ Valuta GetResiduoScadenzeCliFor(DatabaseAzienda &db, const QString &codice, cons
     Query q(db);
     if (!q.esegui(QStringLiteral(
                       "SELECT \"Importo Scadenza\", \"Importo Pagato\", \"Cambio\" FROM \"Scadenziario\" WHERE "
-                      "\"Flag Unificata\" <> 2 AND \"tipo\" = ? AND \"Codice Cliente\" = ?"),
+                      "\"tipo\" = ? AND \"Codice Cliente\" = ? AND ")
+                      + CondizioniScadenziario::NonAssorbita(),
                   {tipo == QLatin1String("F") ? QStringLiteral("FO") : QStringLiteral("CL"), codice}))
         return {};
     // Summed row by row in exact amounts, each converted as the register's rate says.
@@ -199,12 +201,16 @@ public:
                   QList<VoceRischio> &voci)
     {
         QVariantList valori;
-        QString sql = QStringLiteral(
-            "SELECT s.\"tipo\", s.\"Codice Cliente\", s.\"Ragione Sociale\", s.\"Tipo di Effetto\", s.\"Data "
-            "Scadenza\", "
-            "s.\"Importo Scadenza\", s.\"Importo Pagato\", s.\"Cambio\", s.\"Numero Documento\", s.\"Serie\", "
-            "s.\"Data Documento\" FROM \"Scadenziario\" s WHERE COALESCE(s.\"Flag Unificata\", 0) <> 2");
-        sql += pagate ? QStringLiteral(" AND s.\"Importo Pagato\" > 0")
+        QString sql
+            = QStringLiteral(
+                  "SELECT s.\"tipo\", s.\"Codice Cliente\", s.\"Ragione Sociale\", s.\"Tipo di Effetto\", s.\"Data "
+                  "Scadenza\", "
+                  "s.\"Importo Scadenza\", s.\"Importo Pagato\", s.\"Cambio\", s.\"Numero Documento\", s.\"Serie\", "
+                  "s.\"Data Documento\" FROM \"Scadenziario\" s WHERE ")
+              + CondizioniScadenziario::NonAssorbita(QStringLiteral("s"));
+        // A bill closed by an unpaid outcome was not collected: its replacement carries the debt.
+        sql += pagate ? QStringLiteral(" AND s.\"Importo Pagato\" > 0 AND ")
+                            + CondizioniScadenziario::NonSostituitaDaInsoluto(QStringLiteral("s"))
                       : QStringLiteral(" AND s.\"Importo Scadenza\" - s.\"Importo Pagato\" <> 0");
         if (!tipiEffetto.isEmpty()) {
             QStringList segni;

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTableWidget>
@@ -444,6 +445,37 @@ TEST_P(DistinteEffettiTest, FinestraDaTastiera)
 
 // The two prints of a stored list: the layout's rows in list order with the total; the drawn
 // list puts 35 rows on a page with "Segue---->" and the 36th on the next page as row 1.
+// The picker says why it offers nothing: no "Data limite" in the list, or nothing due by it; a
+// paid receipt is never offered, an open one shows what was paid.
+TEST_P(DistinteEffettiTest, SelezioneVuotaDiceIlPerche)
+{
+    scrivi(scadenza(1, QStringLiteral("RB"), euro(915), euro(915)));
+    scrivi(scadenza(2, QStringLiteral("RB"), euro(300), {}, QStringLiteral("000001"), QDate(2030, 3, 31)));
+    const auto apri = [&](const QDate &limite, int righe, const QString &messaggio) {
+        frmSelezioneEffetti2 p;
+        p.setTipo_di_Effetto(QStringLiteral("RB"));
+        p.Imposta(QStringLiteral("S.B.F."), euro(1000), limite, {}, {});
+        p.Localizza_Record();
+        auto *g = p.findChild<QTableWidget *>(QStringLiteral("vsScadenze"));
+        auto *l = p.findChild<QLabel *>(QStringLiteral("lblNessunEffetto"));
+        ASSERT_TRUE(g && l);
+        EXPECT_EQ(g->rowCount(), righe);
+        EXPECT_EQ(l->isVisibleTo(&p), !messaggio.isEmpty());
+        EXPECT_EQ(l->text(), messaggio);
+        if (righe > 0) {
+            EXPECT_EQ(g->horizontalHeaderItem(13)->text(), QStringLiteral("Pagato"));
+            EXPECT_EQ(g->item(0, 1)->text(), QStringLiteral("2"));
+            EXPECT_EQ(g->item(0, 13)->text(), QStringLiteral("0,00"));
+        }
+    };
+    apri({},
+         0,
+         QStringLiteral("Nessun effetto proposto: indicare nella distinta la \"Data limite\" di scadenza di questo "
+                        "tipo di effetto."));
+    apri(QDate(2030, 2, 28), 0, QStringLiteral("Nessun effetto da presentare con scadenza entro il 28/02/2030."));
+    apri(QDate(2030, 12, 31), 1, QString());
+}
+
 TEST_P(DistinteEffettiTest, StampeDellaDistinta)
 {
     QList<RigaDistinta> r;

@@ -217,7 +217,7 @@ protected:
     static QStringList fileDistinta1()
     {
         return {
-            rec({{1, " RB"}, {4, "A1B2C"}, {9, "05428"}, {14, "150130"}, {20, "DIMOSTRAZIONE SRL"}, {114, "E"}}),
+            rec({{1, " RB"}, {4, "A1B2C"}, {9, "05428"}, {14, "150130"}, {20, "DIMOSTRAZIONE SRL1"}, {114, "E"}}),
             rec({{2, "14"},
                  {4, "0000001"},
                  {11, "150130"},
@@ -304,7 +304,7 @@ protected:
                  {4, "A1B2C"},
                  {9, "05428"},
                  {14, "150130"},
-                 {20, "DIMOSTRAZIONE SRL"},
+                 {20, "DIMOSTRAZIONE SRL1"},
                  {46, "0000002"},
                  {53, "000000000133450"},
                  {68, "000000000000000"},
@@ -316,7 +316,7 @@ protected:
     static QStringList fileDistinta2()
     {
         return {
-            rec({{1, " IB"}, {4, "A1B2C"}, {9, "05428"}, {14, "150130"}, {20, "DIMOSTRAZIONE SRL"}, {114, "E"}}),
+            rec({{1, " IB"}, {4, "A1B2C"}, {9, "05428"}, {14, "150130"}, {20, "DIMOSTRAZIONE SRL2"}, {114, "E"}}),
             // The debtor bank 09999/00001 is missing: its codes stand for ABI and CAB.
             rec({{2, "14"},
                  {4, "0000001"},
@@ -360,7 +360,7 @@ protected:
                  {4, "A1B2C"},
                  {9, "05428"},
                  {14, "150130"},
-                 {20, "DIMOSTRAZIONE SRL"},
+                 {20, "DIMOSTRAZIONE SRL2"},
                  {46, "0000001"},
                  {53, "000000000002500"},
                  {68, "000000000000000"},
@@ -800,6 +800,15 @@ TEST_P(EmissioneEffettiTest, FinestraDaTastiera)
     w->close();
     EXPECT_EQ(LeggiRiferimento(db, QStringLiteral("Emissione effetti operazione")), QStringLiteral("3"));
     EXPECT_EQ(LeggiRiferimentoMemo(db, QStringLiteral("Percorso RIBA frmRIBA"), {}), cartellaRiba.path());
+}
+
+// The end of a definitive RIBA issue tells how many bills went into how many files, and where.
+TEST(EmissioneEffettiMessaggi, FineRiba)
+{
+    EXPECT_EQ(EmissioneEffetti::MessaggioFineRiba(3,
+                                                  {QStringLiteral("/tmp/riba/RIB05428_001.TXT"),
+                                                   QStringLiteral("/tmp/riba/RIB05428_002.TXT")}),
+              QStringLiteral("Emissione definitiva completata: 3 effetti in 2 file RIBA nella cartella /tmp/riba."));
 }
 
 } // namespace

@@ -2,6 +2,10 @@
 
 #include "RecordRiba.h"
 
+#include "core/CampoRecordFisso.h"
+#include "core/RecordFisso.h"
+#include "receivables/TrasferimentiContabilita.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -240,10 +244,9 @@ TEST(FileRiba, LireIntestazioneIBEAccenti)
               rec({{2, "51"}, {4, "0000001"}, {11, "0000000008"}, {21, "DIMOSTRAZIONE SRL"}, {41, "MILANO"}}));
     EXPECT_EQ(f.record().at(8).mid(52, 15), QStringLiteral("000000001234500"));
     const QByteArray b3 = f.contenuto(false).mid(122 * 3 + 10, 30);
-    EXPECT_EQ(b3,
-              QByteArray("Societ\xe0 Pi\xf9 ?\xf3"
-                         "d?")
-                  + QByteArray(14, ' '));
+    // Plain ASCII, as the banks read the records: accents dropped, a letter without a plain
+    // form a "?".
+    EXPECT_EQ(b3, QByteArray("Societa Piu ?odz") + QByteArray(14, ' '));
 }
 
 // An amount of 0 or below, or wider than its field, refuses the bill, naming it; the file name
@@ -274,6 +277,123 @@ TEST(FileRiba, ImportiRifiutatiENomeDelFile)
     ASSERT_TRUE(f.scrivi(cartella, FileRiba::nomeFile(QStringLiteral("../.."), QString(), 1), false));
     EXPECT_EQ(QDir(cartella).entryList(QDir::Files), QStringList{QStringLiteral("RIB______001.TXT")});
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+}
+
+// Bills of three and four decimals, names and addresses holding line ends, control characters
+// and accents: every record 120 bytes of ASCII, each amount rounded once to the cent and the
+// closing total the sum of the records; two lists of one day, two support names.
+TEST(FileRiba, ValoriSporchiEImportiAlCentesimo)
+{
+    BancaRiba b = banca();
+    b.riferimentoMittente = QStringLiteral("RIFERIMENTO MITTENTE LUNGO");
+    QStringList supporti;
+    for (const qint32 distinta : {3, 14}) {
+        FileRiba f(true, false, QDate(2026, 1, 15), b, azienda());
+        f.inizia(distinta);
+        EffettoRiba e = primo();
+        e.importo = Valuta::daGrezzo(123450); // 12.345
+        e.ragioneSociale = QStringLiteral("Rossi\r\nS.r.l. \u00e8 d\u2019Italia\x01");
+        e.indirizzo = QStringLiteral("Via Po 1\nScala B\tint. 3");
+        e.localita = QStringLiteral("Forl\u00ec");
+        ASSERT_TRUE(f.aggiungi(e));
+        e.numero = 9;
+        ASSERT_TRUE(f.aggiungi(e));
+        e.numero = 10;
+        e.importo = Valuta::daGrezzo(50); // 0.0050
+        ASSERT_TRUE(f.aggiungi(e));
+        f.chiudi();
+        const QByteArray file = f.contenuto(false);
+        const QList<QByteArray> righe = file.split('\n');
+        ASSERT_EQ(righe.size(), 1 + 3 * 7 + 1 + 1); // the last line end leaves an empty tail
+        EXPECT_TRUE(righe.last().isEmpty());
+        qint64 somma = 0;
+        for (qsizetype i = 0; i + 1 < righe.size(); ++i) {
+            const QByteArray &r = righe.at(i);
+            ASSERT_EQ(r.size(), 121) << i;
+            EXPECT_EQ(r.back(), '\r');
+            for (const char c : r.first(120))
+                EXPECT_TRUE(c >= 0x20 && c < 0x7F) << "record " << i << ": " << int(c);
+            if (r.mid(1, 2) == "14")
+                somma += r.mid(33, 13).toLongLong();
+        }
+        EXPECT_EQ(somma, 1235 + 1235 + 1);
+        EXPECT_EQ(f.record().last().mid(52, 15).toLongLong(), somma);
+        EXPECT_EQ(f.totale(), Valuta::daGrezzo(247100));
+        EXPECT_EQ(f.record().at(3).mid(10, 30), QStringLiteral("Rossi  S.r.l. e d Italia      "));
+        EXPECT_EQ(f.record().at(4).mid(10, 30), QStringLiteral("Via Po 1 Scala B int. 3       "));
+        EXPECT_EQ(f.record().at(4).mid(45, 22), QStringLiteral("Forli").leftJustified(22));
+        const QString supporto = f.record().first().mid(19, 20);
+        EXPECT_EQ(f.record().last().mid(19, 20), supporto);
+        supporti << supporto;
+    }
+    EXPECT_EQ(supporti, (QStringList{QStringLiteral("RIFERIMENTO MITTENT3"), QStringLiteral("RIFERIMENTO MITTEN14")}));
+    EXPECT_EQ(FileRiba::nomeSupporto(QStringLiteral("BANCA"), 7), QStringLiteral("BANCA7"));
+}
+
+struct CasoCampo
+{
+    const char *nome;
+    QString testo;
+    CaratteriCampo caratteri;
+    QString atteso;
+};
+
+class TestoCampoFissoTest : public testing::TestWithParam<CasoCampo>
+{};
+
+TEST_P(TestoCampoFissoTest, Caso)
+{
+    EXPECT_EQ(TestoCampoFisso(GetParam().testo, GetParam().caratteri), GetParam().atteso);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi,
+    TestoCampoFissoTest,
+    testing::Values(
+        CasoCampo{"Pulito", QStringLiteral("Rossi Srl"), CaratteriCampo::Ascii, QStringLiteral("Rossi Srl")},
+        CasoCampo{"FineRiga", QStringLiteral("a\r\nb\tc\x7f"), CaratteriCampo::CodePage, QStringLiteral("a  b c ")},
+        CasoCampo{"C1ESeparatoreRiga",
+                  QStringLiteral("a\u0085b\u2028c"),
+                  CaratteriCampo::CodePage,
+                  QStringLiteral("a b c")},
+        CasoCampo{"AccentiNelCodePage", QStringLiteral("Più è"), CaratteriCampo::CodePage, QStringLiteral("Più è")},
+        CasoCampo{"AccentiInAscii",
+                  QStringLiteral("Più è ÀÉÎÕÜ ç ñ"),
+                  CaratteriCampo::Ascii,
+                  QStringLiteral("Piu e AEIOU c n")},
+        CasoCampo{"EuroEVirgolette",
+                  QStringLiteral("\u20ac \u2018x\u2019 \u201cy\u201d"),
+                  CaratteriCampo::Ascii,
+                  QStringLiteral("E  x   y ")},
+        CasoCampo{"SenzaFormaSemplice", QStringLiteral("Ł\U0001F600x"), CaratteriCampo::Ascii, QStringLiteral("??x")}),
+    [](const testing::TestParamInfo<CasoCampo> &i) { return std::string(i.param.nome); });
+
+// Every fixed-record writer takes its fields through the same cleaning: a line end in a value
+// never splits a record, and the width stays the field's.
+TEST(CampiRecordFisso, OgniScrittore)
+{
+    const QString sporco = QStringLiteral("Rossi\r\nSrl\x01 \u00e8");
+    EffettoRiba e = primo();
+    e.ragioneSociale = sporco;
+    FileRiba riba(true, false, QDate(2026, 1, 15), banca(), azienda());
+    riba.inizia();
+    ASSERT_TRUE(riba.aggiungi(e));
+    const struct
+    {
+        const char *scrittore;
+        QString campo, atteso;
+    } casi[] = {
+        {"RIBA", riba.record().at(3).mid(10, 13), QStringLiteral("Rossi  Srl  e")},
+        {"record fisso (Team System, EURITMO, Filconad, FATTCONT.TXT)",
+         RecordFisso().testo(sporco, 13).valore(),
+         QStringLiteral("Rossi  Srl  \u00e8")},
+        {"record fisso ANSI",
+         QString::fromLatin1(RecordFissoAnsi().testo(sporco, 13).valore()),
+         QStringLiteral("Rossi  Srl  \u00e8")},
+        {"contabilità", TrasferimentiContabilita::AllineaDestra(sporco, 13), QStringLiteral("Rossi  Srl  \u00e8")},
+    };
+    for (const auto &c : casi)
+        EXPECT_EQ(c.campo, c.atteso) << c.scrittore;
 }
 
 } // namespace

@@ -300,7 +300,8 @@ TEST_P(StampaScadenzarioTest, TotaliSuRegistroCasuale)
                                                : 8;
             if (c.periodo >= 0 && classe != c.periodo)
                 continue;
-            const double v = dovuto / 100.0 / (m.cambio == 0 ? 1 : m.cambio);
+            // Each row rounded once to the cents, as it prints.
+            const double v = std::round(dovuto / 100.0 / (m.cambio == 0 ? 1 : m.cambio) * 100) / 100;
             (v >= 0 ? attivo : passivo) += std::abs(v);
             ++contate;
         }

@@ -923,6 +923,40 @@ TEST_P(StradaAziendaEsempio, AzzeramentoImpegniEOrdiniComeUnaRicostruzione)
     avvisi.azzera();
 }
 
+// "DDT da impegni" on the shipped commitment 1/B with the sales DDT reason 004: the DDT takes its
+// transport reason from its reason, as one typed by hand, and saves with nothing typed.
+TEST_P(StradaAziendaEsempio, DdtDaImpegnoDiEsempioConLaCausaleDiTrasporto)
+{
+    ASSERT_TRUE(ScriviPiano(piani,
+                            TipoPiano::FatturaImpegno,
+                            {{QStringLiteral("21"),
+                              QString(),
+                              QStringLiteral("09/12/2026"),
+                              QStringLiteral("1"),
+                              QStringLiteral("B"),
+                              QStringLiteral("05/10/2026"),
+                              QStringLiteral("004"),
+                              QString(),
+                              QStringLiteral("RIFERIMENTI INTERNI")}}));
+    DocumentoVendita d(sdb(), QStringLiteral("DDT"), 7);
+    d.azzera();
+    OpzioniGenerazione o;
+    o.docGe = QStringLiteral("DDT IMPEGNO");
+    o.docVe = QStringLiteral("DDT");
+    o.cartellaPiani = piani;
+    o.documento = &d;
+    const EsitoGenerazione e = EseguiGenerazione(sdb(), o);
+    ASSERT_TRUE(e.pianoLetto);
+    ASSERT_TRUE(e.fallimenti.isEmpty()) << e.fallimenti.join(u'|').toStdString();
+    ASSERT_TRUE(d.calcolaTotali());
+    ASSERT_TRUE(d.salva()) << avvisi.testi().join(" | ").toStdString();
+    nienteDetto("DDT da impegno");
+    EXPECT_EQ(d.testata().numero, 21);
+    EXPECT_EQ(d.testata().codCausaleTrasporto.trimmed(), QStringLiteral("01"));
+    EXPECT_EQ(d.testata().desCausaleTrasporto.trimmed(), QStringLiteral("Vendita"));
+    EXPECT_EQ(progressivo("Quantità Impegnato", QStringLiteral("ST0100")), 4);
+}
+
 // The inventory at the year's end on the shipped sample: every item in stock has a value by FIFO
 // (the opening stock taken from the 2025 layer of the history) and by standard cost, the rows
 // adding up to the totals; the journal lists the shipped DDTs and invoices.

@@ -94,8 +94,8 @@ void CopiaTestataSorgente(DocumentoVendita &doc, const TestataDocumento &i, bool
     t.dataDiversaInizio = i.dataDiversaInizio;
     t.omaggi = i.omaggi;
     if (trasporto) {
-        // A code the source leaves empty keeps what the document's reason and customer gave it,
-        // as on a document typed by hand; the reason's own transport reason comes first.
+        // A code the source leaves empty keeps what the document already holds; the transport
+        // reason of the document's own reason comes first, as on a document typed by hand.
         const auto codice = [](QString &cod, QString &des, const QString &codSorgente, const QString &desSorgente) {
             if (codSorgente.trimmed().isEmpty())
                 return;

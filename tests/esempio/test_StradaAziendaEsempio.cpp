@@ -26,6 +26,7 @@
 #include "rules/Fedelta.h"
 #include "rules/RicercheDocumenti.h"
 #include "rules/RigheDocumenti.h"
+#include "rules/ScritturaMovimenti.h"
 #include "support/DbTest.h"
 #include "support/Righe.h"
 #include "documents/FatturazioneDifferita.h"
@@ -64,6 +65,7 @@
 #include <QHash>
 #include <QMap>
 #include <QSet>
+#include <QSqlRecord>
 
 #include <cmath>
 
@@ -955,6 +957,133 @@ TEST_P(StradaAziendaEsempio, DdtDaImpegnoDiEsempioConLaCausaleDiTrasporto)
     EXPECT_EQ(d.testata().codCausaleTrasporto.trimmed(), QStringLiteral("01"));
     EXPECT_EQ(d.testata().desCausaleTrasporto.trimmed(), QStringLiteral("Vendita"));
     EXPECT_EQ(progressivo("Quantità Impegnato", QStringLiteral("ST0100")), 4);
+}
+
+// Every shipped document of the sample opened by its engine and saved again, as a user who opens
+// it and saves without touching it: its header, its rows, its instalments and the stock stay as
+// shipped. A row in a shape the writers never produce shows up here.
+TEST_P(StradaAziendaEsempio, OgniDocumentoDiEsempioComeLoSalvaIlSuoMotore)
+{
+    const struct
+    {
+        const char *tabella, *lettera;
+    } archivi[] = {
+        {"Preventivi", "P"},
+        {"Impegni da Clienti", "I"},
+        {"Ordini a Fornitori", "O"},
+        {"Documenti di trasporto", "D"},
+        {"Fatture", "F"},
+    };
+    // Stamps of who saved it and when: a save writes its own.
+    const QSet<QString> timbri = {QStringLiteral("hwnd"), QStringLiteral("clientname"), QStringLiteral("token")};
+    const auto fotografia = [&](const QString &sql, const QVariantList &valori) {
+        QStringList r;
+        Query q(sdb());
+        EXPECT_TRUE(q.esegui(sql, valori)) << sql.toStdString();
+        while (q.next()) {
+            const QSqlRecord rec = q.qt().record();
+            QStringList campi;
+            for (int i = 0; i < rec.count(); ++i)
+                if (!timbri.contains(rec.fieldName(i).toLower()))
+                    campi << rec.fieldName(i) + u'=' + rec.value(i).toString();
+            r << campi.join(u'|');
+        }
+        return r;
+    };
+    QStringList differenze;
+    for (const auto &a : archivi) {
+        const QString tabella = QString::fromLatin1(a.tabella);
+        QList<std::tuple<QString, qint64, QString>> documenti;
+        {
+            Query q(sdb());
+            ASSERT_TRUE(
+                q.esegui(QStringLiteral("SELECT \"Tipo documento\", \"Numero\", \"Serie\" FROM \"%1\" ORDER BY 2, 3")
+                             .arg(tabella),
+                         {}));
+            while (q.next())
+                documenti.append({q.testo(QStringLiteral("Tipo documento")).trimmed(),
+                                  q.intero(QStringLiteral("Numero")),
+                                  q.testo(QStringLiteral("Serie"))});
+        }
+        for (const auto &[tipo, numero, serie] : documenti) {
+            const QString cosa = tabella + u' ' + tipo + u' ' + QString::number(numero) + u'/' + serie.trimmed();
+            const auto stato = [&, numero = numero, serie = serie] {
+                QStringList r = fotografia(QStringLiteral("SELECT * FROM \"%1\" WHERE \"Numero\" = ? AND \"Serie\" = ?")
+                                               .arg(tabella),
+                                           {numero, serie});
+                r += fotografia(QStringLiteral("SELECT * FROM \"Movimenti Magazzino\" WHERE \"Numero\" = ? AND "
+                                               "\"Serie\" = ? AND \"Tipo documento\" = ? ORDER BY \"Numero Riga\""),
+                                {numero, serie, QString::fromLatin1(a.lettera)});
+                if (QString::fromLatin1(a.lettera) == QLatin1String("F"))
+                    r += fotografia(QStringLiteral("SELECT * FROM \"Scadenziario\" WHERE \"Numero Documento\" = ? "
+                                                   "ORDER BY \"Numero Progressivo\""),
+                                    {numero});
+                r += fotografia(QStringLiteral("SELECT * FROM \"Contabile Articoli\" ORDER BY \"Deposito\", "
+                                               "\"Codice Articolo\", \"Lotto\""),
+                                {});
+                return r;
+            };
+            const QStringList prima = stato();
+            DocumentoVendita d(sdb(), tipo, 7);
+            d.azzera();
+            ASSERT_EQ(d.carica(numero, serie), DocumentoVendita::EsitoCaricamento::Caricato) << cosa.toStdString();
+            ASSERT_TRUE(d.calcolaTotali()) << cosa.toStdString();
+            ASSERT_TRUE(d.salva()) << cosa.toStdString() << ": " << avvisi.testi().join(" | ").toStdString();
+            avvisi.azzera();
+            const QStringList dopo = stato();
+            for (qsizetype i = 0; i < std::max(prima.size(), dopo.size()); ++i) {
+                const QStringList p = prima.value(i).split(u'|'), q = dopo.value(i).split(u'|');
+                for (qsizetype k = 0; k < std::max(p.size(), q.size()); ++k)
+                    if (p.value(k) != q.value(k))
+                        differenze << cosa + QStringLiteral(": ") + p.value(k) + QStringLiteral(" -> ") + q.value(k);
+            }
+        }
+    }
+    // The plain movements, each saved again as the movement window saves it.
+    QList<qint32> movimenti;
+    {
+        Query q(sdb());
+        ASSERT_TRUE(q.esegui(QStringLiteral("SELECT DISTINCT \"Numero Movimento\" FROM \"Movimenti Magazzino\" WHERE "
+                                            "\"Tipo documento\" = 'M' ORDER BY 1"),
+                             {}));
+        while (q.next())
+            movimenti << qint32(q.intero(QStringLiteral("Numero Movimento")));
+    }
+    EXPECT_FALSE(movimenti.isEmpty());
+    for (const qint32 m : std::as_const(movimenti)) {
+        const QString cosa = QStringLiteral("Movimento ") + QString::number(m);
+        const auto stato = [&] {
+            return fotografia(QStringLiteral("SELECT * FROM \"Movimenti Magazzino\" WHERE \"Numero Movimento\" = ? "
+                                             "ORDER BY \"Numero Riga\""),
+                              {m})
+                   + fotografia(QStringLiteral("SELECT * FROM \"Contabile Articoli\" ORDER BY \"Deposito\", "
+                                               "\"Codice Articolo\", \"Lotto\""),
+                                {});
+        };
+        const QStringList prima = stato();
+        QList<RigaMagazzino> righe;
+        {
+            Query q(sdb());
+            ASSERT_TRUE(q.esegui(QStringLiteral("SELECT %1 FROM \"Movimenti Magazzino\" WHERE \"Numero Movimento\" = ? "
+                                                "ORDER BY \"Numero Riga\"")
+                                     .arg(RigaMagazzino::elencoColonne()),
+                                 {m}));
+            while (q.next())
+                righe << RigaMagazzino::daRecord(q.qt().record());
+        }
+        ASSERT_TRUE(SalvaMovimentoMagazzino(sdb(), m, righe).has_value())
+            << cosa.toStdString() << " " << sdb().ultimoErrore().descrizione.toStdString()
+            << avvisi.testi().join(u'|').toStdString();
+        avvisi.azzera();
+        const QStringList dopo = stato();
+        for (qsizetype i = 0; i < std::max(prima.size(), dopo.size()); ++i) {
+            const QStringList p = prima.value(i).split(u'|'), q = dopo.value(i).split(u'|');
+            for (qsizetype k = 0; k < std::max(p.size(), q.size()); ++k)
+                if (p.value(k) != q.value(k))
+                    differenze << cosa + QStringLiteral(": ") + p.value(k) + QStringLiteral(" -> ") + q.value(k);
+        }
+    }
+    EXPECT_TRUE(differenze.isEmpty()) << differenze.join(u'\n').toStdString();
 }
 
 // The inventory at the year's end on the shipped sample: every item in stock has a value by FIFO

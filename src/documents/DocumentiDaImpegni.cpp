@@ -94,17 +94,22 @@ void CopiaTestataSorgente(DocumentoVendita &doc, const TestataDocumento &i, bool
     t.dataDiversaInizio = i.dataDiversaInizio;
     t.omaggi = i.omaggi;
     if (trasporto) {
-        t.codAspettoBeni = i.codAspettoBeni;
-        t.desAspettoBeni = i.desAspettoBeni;
-        t.codCausaleTrasporto = i.codCausaleTrasporto;
-        t.desCausaleTrasporto = i.desCausaleTrasporto;
-        t.codPorto = i.codPorto;
-        t.desPorto = i.desPorto;
-        t.codMezzo = i.codMezzo;
-        t.desMezzo = i.desMezzo;
-        t.mezzoTrasporto = i.mezzoTrasporto;
-        t.codVettore = i.codVettore;
-        t.ragVettore = i.ragVettore;
+        // A code the source leaves empty keeps what the document already holds; the transport
+        // reason of the document's own reason comes first, as on a document typed by hand.
+        const auto codice = [](QString &cod, QString &des, const QString &codSorgente, const QString &desSorgente) {
+            if (codSorgente.trimmed().isEmpty())
+                return;
+            cod = codSorgente;
+            des = desSorgente;
+        };
+        codice(t.codAspettoBeni, t.desAspettoBeni, i.codAspettoBeni, i.desAspettoBeni);
+        if (!doc.causale() || doc.causale()->codCausaleTrasporto.trimmed().isEmpty())
+            codice(t.codCausaleTrasporto, t.desCausaleTrasporto, i.codCausaleTrasporto, i.desCausaleTrasporto);
+        codice(t.codPorto, t.desPorto, i.codPorto, i.desPorto);
+        if (!i.codMezzo.trimmed().isEmpty())
+            t.mezzoTrasporto = i.mezzoTrasporto;
+        codice(t.codMezzo, t.desMezzo, i.codMezzo, i.desMezzo);
+        codice(t.codVettore, t.ragVettore, i.codVettore, i.ragVettore);
         t.numeroColli = i.numeroColli;
         t.pesoLordo = i.pesoLordo;
         t.pesoNetto = i.pesoNetto;

@@ -68,6 +68,7 @@ struct SlotFE
     double spese = 0;      // expenses share (the stamp duty too, when merged there)
     double imponibile = 0; // goods after every document discount
     double iva = 0;
+    qint64 ivaDocumento = 0;   // cents: the document's own VAT of each slot merged here, each rounded
     qint64 righe = 0;          // cents of the lines made from the rows
     qint64 bollo = 0;          // cents of stamp duty carried by this slot
     bool bolloInSpese = false; // the stamp duty sits in the expenses share
@@ -542,6 +543,7 @@ bool Costruttore::preparaRiepilogo()
             }
             it->spese += s.spese;
             it->iva += s.iva;
+            it->ivaDocumento += centesimi(ImportoDocumento(s.iva, t.valuta));
             it->imponibile += s.imponibile3;
             if (bolli && !bolloUnito && k == art15) {
                 it->spese += m_dati.bolli.toDouble();
@@ -1443,7 +1445,11 @@ QString Costruttore::costruisci()
             a.imponibile = centesimi(ImportoDocumento(s.imponibile + s.spese, valuta));
             a.spese = centesimi(ImportoDocumento(s.spese, valuta)) - (s.bolloInSpese ? s.bollo : 0);
             a.differenza = a.imponibile - s.righe - a.spese - s.bollo;
-            a.imposta = centesimi(ImportoDocumento(s.iva, valuta));
+            // The VAT the document charged, its slots rounded one by one, while the exchange
+            // system's cent of tolerance on the taxable at the rate allows it.
+            a.imposta = s.ivaDocumento;
+            if (std::llabs(a.imposta - std::llround(double(a.imponibile) * s.aliquota / 100.0)) > 1)
+                a.imposta = centesimi(ImportoDocumento(s.iva, valuta));
         } else {
             a.imponibile = s.righe;
             a.imposta = qint64(std::llround(double(s.righe) * s.aliquota / 100.0));

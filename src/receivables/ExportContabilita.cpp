@@ -229,7 +229,8 @@ bool ExportContabilita::estraiCliFor(const Parametri &p, const QString &titolo)
 
 namespace {
 
-// Revenue by counter-account, rows that include VAT taken net of it.
+// Revenue by counter-account, rows that include VAT taken net of it; the sum is in the
+// currency column's stored units.
 const QString ImportoRicavo = QStringLiteral(
     "CASE WHEN COALESCE(m.\"Scorporo iva\", 0) <> 0 THEN m.\"IMPORTO\" / (1 + COALESCE(c.\"Aliquota\", 0) / 100.0) "
     "ELSE COALESCE(m.\"IMPORTO\", 0) END");
@@ -266,7 +267,7 @@ bool ExportContabilita::leggiRicaviRaggruppati(const Parametri &p)
                   valori))
         return false;
     while (q.next()) {
-        const double somma = q.numero(QStringLiteral("somma"));
+        const double somma = q.valuta(QStringLiteral("somma")).toDouble();
         if (somma == 0)
             continue;
         m_ricaviRaggruppati[chiaveRicavi(qint64(q.numero(QStringLiteral("numero"))), q.testo(QStringLiteral("serie")))]
@@ -302,7 +303,7 @@ bool ExportContabilita::ricaviFattura(const Fattura &f, QList<Ricavo> &ricavi)
     if (!q.esegui())
         return false;
     while (q.next())
-        ricavi.append({q.testo(QStringLiteral("conto")).trimmed(), q.numero(QStringLiteral("somma"))});
+        ricavi.append({q.testo(QStringLiteral("conto")).trimmed(), q.valuta(QStringLiteral("somma")).toDouble()});
     return true;
 }
 
@@ -516,7 +517,7 @@ bool ExportContabilita::Elabora(const Parametri &p, const QString &titolo)
         f.speseTrasporto = q.numero(QStringLiteral("Spese di trasporto"));
         f.speseAccessorie = q.numero(QStringLiteral("Spese accessorie"));
         f.speseIncasso = q.numero(QStringLiteral("Spese di incasso"));
-        f.totaleRighe = q.numero(QStringLiteral("Totale Righe"));
+        f.totaleRighe = q.valuta(QStringLiteral("Totale Righe")).toDouble();
         f.tabellaIva = q.testo(QStringLiteral("TabellaIVA"));
         f.acconto = q.numero(QStringLiteral("acconto"));
         f.acconto2 = q.numero(QStringLiteral("acconto2"));

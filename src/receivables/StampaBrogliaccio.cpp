@@ -77,6 +77,8 @@ QString ordine(const SelezioneBrogliaccio &s)
 const QString Spese = QStringLiteral("(COALESCE(t.\"Spese di trasporto\", 0) + COALESCE(t.\"Spese di incasso\", 0) + "
                                      "COALESCE(t.\"Spese accessorie\", 0) + COALESCE(t.\"Spese varie\", 0))");
 const QString SegnoNota = QStringLiteral("(CASE WHEN t.\"Tipo documento\" = 'NOTA CREDITO' THEN -1 ELSE 1 END)");
+// The grand totals are in euro: a foreign-currency document's amounts divided by its rate.
+const QString Cambio = QStringLiteral("(CASE WHEN COALESCE(t.\"Cambio\", 0) = 0 THEN 1.0 ELSE t.\"Cambio\" END)");
 
 QString stato(bool fatture, bool analitica)
 {
@@ -197,8 +199,11 @@ IstruzioneReport istruzione(const SelezioneBrogliaccio &s, bool analitica)
                                   "WHERE p.\"Numero Movimento\" = m.\"Numero Movimento\"%1))")
                                   .arg(s.commenti ? QString()
                                                   : QStringLiteral(" AND ") + commenti.arg(QLatin1Char('p')));
-        const QString unaVolta = QStringLiteral("(CASE WHEN %1 THEN %2 * %3 ELSE 0 END)")
-                                     .arg(prima, s.fatture ? SegnoNota : QStringLiteral("1"));
+        const QString unaVolta = QStringLiteral("(CASE WHEN %1 THEN %2 * %3 / %4 ELSE 0 END)")
+                                     .arg(prima,
+                                          s.fatture ? SegnoNota : QStringLiteral("1"),
+                                          QStringLiteral("%1"),
+                                          Cambio);
         sql += QStringLiteral(
                    ", m.\"Numero Riga\" + 1 AS \"Riga\", m.\"Codice Articolo\", m.\"Descrizione Articolo\", "
                    "m.\"Descrizione Articolo 2\", m.\"Unita Misura\", m.\"Quantità\", m.\"Prezzo Unitario\" AS "
@@ -208,6 +213,13 @@ IstruzioneReport istruzione(const SelezioneBrogliaccio &s, bool analitica)
                + unaVolta.arg(QStringLiteral("COALESCE(t.\"Totale Imponibile\", 0)"))
                + QStringLiteral(" AS \"ImponibileGen\", ")
                + unaVolta.arg(QStringLiteral("COALESCE(t.\"Totale Documento\", 0)"))
+               + QStringLiteral(" AS \"TotaleGen\"");
+    } else {
+        const QString totale = QStringLiteral("%1%2 / %3").arg(segno, QStringLiteral("%1"), Cambio);
+        sql += QStringLiteral(", ") + totale.arg(Spese) + QStringLiteral(" AS \"SpeseGen\", ")
+               + totale.arg(QStringLiteral("COALESCE(t.\"Totale Imponibile\", 0)"))
+               + QStringLiteral(" AS \"ImponibileGen\", ")
+               + totale.arg(QStringLiteral("COALESCE(t.\"Totale Documento\", 0)"))
                + QStringLiteral(" AS \"TotaleGen\"");
     }
     sql += QStringLiteral(" FROM %1 t ").arg(tabella(s.fatture));

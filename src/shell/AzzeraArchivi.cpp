@@ -314,6 +314,9 @@ bool AzzeraArchivi::EliminaMovmag(qint64 numero, const QString &serie, const QSt
     QList<RigaMagazzino> righe;
     while (q.next())
         righe << RigaMagazzino::daRecord(q.qt().record());
+    // The rows leave the stock progressives with the ledger, as a rebuild would count them.
+    if (!ApplicaMovimentiAProgressivi(m_db, righe, true))
+        return false;
     // The fulfilled part of one order or commitment becomes one ordinary movement.
     std::optional<qint32> nuovo;
     int contatore = 0;
@@ -442,15 +445,21 @@ bool AzzeraArchivi::passoRigheEvase(const QString &passo, const QString &tipo)
         return true;
     }
     Query q(m_db);
-    if (!q.esegui(QStringLiteral("SELECT %1 FROM \"Movimenti Magazzino\" WHERE \"Tipo documento\" = ? AND "
-                                 "\"Quantità Evasa\" > 0 ORDER BY \"Numero Movimento\", \"Numero Riga\"")
+    if (!q.esegui(QStringLiteral("SELECT %1 FROM \"Movimenti Magazzino\" WHERE \"Tipo documento\" = ? ORDER BY "
+                                 "\"Numero Movimento\", \"Numero Riga\"")
                       .arg(RigaMagazzino::elencoColonne()),
                   {tipo}))
         return false;
-    QList<RigaMagazzino> evase;
+    QList<RigaMagazzino> righe;
     while (q.next())
-        evase << RigaMagazzino::daRecord(q.qt().record());
-    for (const RigaMagazzino &r : std::as_const(evase)) {
+        righe << RigaMagazzino::daRecord(q.qt().record());
+    // Every row deleted leaves the progressives too (its ordered or committed quantity), as P8
+    // takes its rows off; the fulfilled part then comes back as an ordinary movement.
+    if (!ApplicaMovimentiAProgressivi(m_db, righe, true))
+        return false;
+    for (const RigaMagazzino &r : std::as_const(righe)) {
+        if (r.quantitaEvasa <= 0)
+            continue;
         const auto n = GetNuovoNumeroMovimento(m_db);
         if (!n
             || !ScriviMovimentoMagazzino(

@@ -9,6 +9,7 @@
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/RicercheCausaliIva.h"
+#include "core/ricerche/RicercheContabili.h"
 #include "rules/RicalcoloProgressivi.h"
 #include "rules/ScritturaMovimenti.h"
 #include "rules/ValorizzazioneMagazzino.h"
@@ -98,6 +99,41 @@ QString ChiusuraMagazzino::messaggioFinale(const QDate &data)
            + data.toString(QStringLiteral("dd/MM/yy")) + QStringLiteral(" dal menu Servizi, Manutenzione archivi.");
 }
 
+QString ChiusuraMagazzino::rifiutoDataChiusura(const QDate &data)
+{
+    const QString errore = QStringLiteral("Impossibile leggere l'archivio movimenti di magazzino: codice errore ");
+    if (!data.isValid())
+        return QStringLiteral("Campo obbligatorio");
+    const QDate inizio = inizioAnnoFiscale();
+    if (!inizio.isValid())
+        return QString();
+    if (data < inizio)
+        return QStringLiteral("Esercizio di magazzino già chiuso al ")
+               + inizio.addDays(-1).toString(QStringLiteral("dd/MM/yyyy"))
+               + QStringLiteral(": la data di chiusura deve essere successiva.");
+    // The rows the compaction up to the last closing would delete (a row without a date counts
+    // as the earliest); the reasons of ordered and committed stock it leaves alone.
+    Query q(m_db);
+    if (!q.esegui(QStringLiteral("SELECT DISTINCT \"Causale Magazzino\" FROM \"Movimenti Magazzino\" WHERE "
+                                 "\"Tipo documento\" IN ('D', 'F', 'M') AND (\"Data Registrazione\" IS NULL OR "
+                                 "\"Data Registrazione\" < ?)"),
+                  {inizio}))
+        return errore + QString::number(m_db.ultimoErrore().numero);
+    QStringList causali;
+    while (q.next())
+        causali << q.testo(QStringLiteral("Causale Magazzino"));
+    for (const QString &c : std::as_const(causali)) {
+        if (IsCausaleMovimentaOrdinatoImpegnato(m_db, c))
+            continue;
+        return QStringLiteral("L'archivio movimenti contiene ancora movimenti anteriori all'inizio dell'esercizio (")
+               + inizio.toString(QStringLiteral("dd/MM/yyyy"))
+               + QStringLiteral("): compattare prima il magazzino fino al ")
+               + inizio.addDays(-1).toString(QStringLiteral("dd/MM/yy"))
+               + QStringLiteral(" dal menu Servizi, Manutenzione archivi.");
+    }
+    return QString();
+}
+
 bool ChiusuraMagazzino::MakeCambioEsercizio(const QString &postazione, const ParametriChiusura &p)
 {
     // Any statement that fails from here on, a read included, undoes the whole closing.
@@ -121,6 +157,20 @@ bool ChiusuraMagazzino::MakeCambioEsercizio(const QString &postazione, const Par
         avvisi().beep();
         mostraAvviso(QStringLiteral("Codice causale di magazzino non in archivio."),
                      titolo + QStringLiteral(" - Codice causale"));
+        return false;
+    }
+    // Checked here too: a caller may reach the closing without the window.
+    if (const QString rifiuto = rifiutoDataChiusura(p.dataChiusura); !rifiuto.isEmpty()) {
+        avvisi().beep();
+        mostraAvviso(rifiuto, titolo + QStringLiteral(" - Data di cambio esercizio"));
+        return false;
+    }
+    if (!p.dataRegistrazione.isValid() || p.dataRegistrazione <= p.dataChiusura) {
+        avvisi().beep();
+        mostraAvviso(p.dataRegistrazione.isValid()
+                         ? QStringLiteral("Data minore o uguale alla data di cambio esercizio, impossibile continuare.")
+                         : QStringLiteral("Campo obbligatorio"),
+                     titolo + QStringLiteral(" - Data di registrazione"));
         return false;
     }
     avvisi().beep();

@@ -39,8 +39,14 @@ public:
     // The reason's description; nullopt when the reason is not in the archive.
     std::optional<QString> descrizioneCausale(const QString &codice);
 
+    // Why a closing at this date cannot run, or empty: the date is not after the last closing
+    // (the day before the fiscal year's start), or the ledger still holds rows the compaction
+    // would take away from before that start, which the new openings would count again.
+    QString rifiutoDataChiusura(const QDate &data);
+
     // The whole closing in one transaction: false, with nothing changed and the user told why,
-    // when another workstation has the company open, the reason is missing or unknown, or any
+    // when another workstation has the company open, the reason is missing or unknown, the dates
+    // are refused (rifiutoDataChiusura, an opening registered after the closing date), or any
     // statement fails.
     [[nodiscard]] bool MakeCambioEsercizio(const QString &postazione, const ParametriChiusura &p);
 

@@ -153,6 +153,10 @@ bool frmChiusuraMagazzino::Verifica_campi_obbligatori()
                        QStringLiteral("Campo obbligatorio"),
                        QStringLiteral(" - Data di cambio esercizio"));
     }
+    if (const QString rifiuto = m_chiusura.rifiutoDataChiusura(chiusura); !rifiuto.isEmpty()) {
+        ui->lblDataCambioEsercizio->setEnabled(true);
+        return rifiuta(ui->txtDataCambioEsercizio, rifiuto, QStringLiteral(" - Data di cambio esercizio"));
+    }
     if (!registrazione.isValid())
         return rifiuta(ui->txtDataRegMov,
                        QStringLiteral("Campo obbligatorio"),

@@ -7,12 +7,14 @@
 #include "support/AttesaModale.h"
 #include "support/Finestre.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 
@@ -137,6 +139,71 @@ TEST_P(FinestraEvasioneImpegni, PerNumeroRegistrataAlSalvataggioNonAllAbbandono)
     EXPECT_EQ(contaRighe(db, QStringLiteral("Documenti di trasporto")), 1);
     EXPECT_EQ(evasa(6, QString(), 0).toDouble(), 0);
     progressiviComeIlRicalcolo();
+}
+
+// A commitment whose reason names no transport reason: the DDT takes the one of its own reason
+// and saves; with none there either, the save is refused on the transport reason's field, its
+// page brought forward.
+TEST_P(FinestraEvasioneImpegni, CausaleDiTrasportoDallaCausaleDelDdt)
+{
+    esegui(QStringLiteral("UPDATE \"Causali di Magazzino\" SET \"Cod Causale Trasporto\" = '', \"Des Causale "
+                          "Trasporto\" = '' WHERE \"Codice Causale\" = '004'"));
+    impegno(7, QString(), {{"ART1", 3}});
+    impegno(8, QString(), {{"ART2", 1}});
+    const auto perNumero = [](const char *numero) {
+        return [numero](QWidget *f) {
+            auto *n = campo(f, "txtNumeroDoc");
+            n->setFocus(Qt::OtherFocusReason);
+            QTest::keyClicks(n, QString::fromLatin1(numero));
+            QTest::keyClick(n, Qt::Key_Tab);
+        };
+    };
+    seleziona(perNumero("7"));
+    frmDocumentiVendita *w = apriDdtDaImpegni();
+    ASSERT_TRUE(w->inStatoDati());
+    EXPECT_EQ(campo(w, "txtCodCausale")->text(), QStringLiteral("01"));
+    tasto(campo(w, "txtCodiceCliente"), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(righeLette(db,
+                         QStringLiteral("SELECT \"Cod Causale Trasporto\", \"Des Causale Trasporto\" FROM "
+                                        "\"Documenti di trasporto\""),
+                         {},
+                         {QStringLiteral("Cod Causale Trasporto"), QStringLiteral("Des Causale Trasporto")}),
+              QStringList{QStringLiteral("01/Vendita")})
+        << avvisi.testi().join(u'|').toStdString();
+
+    esegui(QStringLiteral("UPDATE \"Causali di Magazzino\" SET \"Cod Causale Trasporto\" = '', \"Des Causale "
+                          "Trasporto\" = ''"));
+    avvisi.azzera();
+    seleziona(perNumero("8"));
+    frmDocumentiVendita *altra = apriDdtDaImpegni();
+    ASSERT_TRUE(altra->inStatoDati());
+    avvisi.azzera();
+    tasto(campo(altra, "txtCodiceCliente"), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(avvisi.testi(), QStringList{QStringLiteral("La causale di trasporto e' un campo obbligatorio.")});
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Documenti di trasporto")), 1);
+    QWidget *fuoco = QApplication::focusWidget();
+    EXPECT_EQ(fuoco, campo(altra, "txtCodCausale")) << (fuoco ? fuoco->objectName().toStdString() : "");
+    EXPECT_EQ(campo<QTabWidget>(altra, "tabTestata")->currentWidget()->objectName(),
+              QStringLiteral("fraDatiAccompagnatori"));
+
+    // Saved by its command while another window is active (a message just closed): the field's
+    // page comes forward all the same, and the field has the focus once the window is active.
+    auto *schede = campo<QTabWidget>(altra, "tabTestata");
+    schede->setCurrentIndex(0);
+    QWidget altrove;
+    altrove.show();
+    altrove.activateWindow();
+    QCoreApplication::processEvents();
+    avvisi.azzera();
+    altra->findChild<QAction *>(QStringLiteral("mnuNuovo"))->trigger();
+    EXPECT_EQ(avvisi.testi(), QStringList{QStringLiteral("La causale di trasporto e' un campo obbligatorio.")});
+    EXPECT_EQ(schede->currentWidget()->objectName(), QStringLiteral("fraDatiAccompagnatori"));
+    altrove.hide();
+    altra->window()->activateWindow();
+    QCoreApplication::processEvents();
+    fuoco = QApplication::focusWidget();
+    EXPECT_EQ(fuoco, campo(altra, "txtCodCausale")) << (fuoco ? fuoco->objectName().toStdString() : "");
+    altra->setProperty("Modificato", false);
 }
 
 // A commitment whose reason has no fulfilment reasons: the dialog names every reason to fill and

@@ -187,6 +187,23 @@ TEST_P(GenerazioneFatturaPATest, OgniFileValidoERiconciliatoAlCentesimo)
          {{"IdCodice", {QStringLiteral("01234567890"), QStringLiteral("SM12345"), QStringLiteral("09876543210")}},
           {"TipoDato", {QStringLiteral("TM"), QStringLiteral("TM")}},
           {"RiferimentoNormativo", {QStringLiteral("TM:0"), QStringLiteral("TM:0")}}}},
+        // A gift code beside its ordinary code share one summary, whose VAT is the two VATs the
+        // document charged (2.20 + 2.20), not 20.04 at 22% rounded once (4.41).
+        {"omaggio accanto al codice ordinario",
+         "FATTURA",
+         [](GenerazioneFatturaPATest &f, R &r, T &) {
+             f.esegui(QStringLiteral("DELETE FROM \"Codici Iva\" WHERE \"Codice IVA\" = '822'"));
+             ASSERT_TRUE(inserisciRiga(f.db,
+                                       QStringLiteral("Codici Iva"),
+                                       {{QStringLiteral("Codice IVA"), QStringLiteral("822")},
+                                        {QStringLiteral("Descrizione Iva"), QStringLiteral("Omaggio 22%")},
+                                        {QStringLiteral("Aliquota"), 22}}));
+             r = R{riga(QStringLiteral("ART1"), 1, 10.02),
+                   riga(QStringLiteral("ART2"), 1, 10.02, QStringLiteral("822"))};
+         },
+         {{"ImponibileImporto", {QStringLiteral("20.04")}},
+          {"Imposta", {QStringLiteral("4.40")}},
+          {"ImportoTotaleDocumento", {QStringLiteral("24.44")}}}},
     };
     int progressivo = 0;
     for (const auto &c : casi) {
@@ -242,6 +259,10 @@ TEST_P(GenerazioneFatturaPATest, OgniFileValidoERiconciliatoAlCentesimo)
         const QByteArray xml = f.readAll();
         xmllint(e.nomeFile);
         riconcilia(xml, d->totali().totaleDocumento);
+        if (QString::fromLatin1(c.nome).startsWith(QLatin1String("omaggio"))) {
+            EXPECT_EQ(d->totali().totaleDocumento, Valuta::daDouble(24.44));
+            EXPECT_DOUBLE_EQ(d->totali().totaleImposta, 4.40);
+        }
         for (const auto &[elemento, testi] : c.attesi)
             EXPECT_EQ(valori(xml, QString::fromLatin1(elemento)), testi) << elemento;
     }

@@ -5,6 +5,7 @@
 #include "core/Sessione.h"
 #include "core/db/CreazioneDatabase.h"
 #include "core/db/Query.h"
+#include "core/db/Schema.h"
 #include "masterdata/Agenti.h"
 #include "masterdata/AnagraficaClienti.h"
 #include "rules/RicalcoloProgressivi.h"
@@ -59,6 +60,30 @@ protected:
         avvisi.azzera();
     }
 };
+
+// Every text of the sample fits its column, as every writer refuses a longer one: a causal's
+// description too long for the ledger would stop every movement made with it.
+TEST_P(AziendaEsempioTest, OgniTestoNellaSuaColonna)
+{
+    QStringList lunghi;
+    for (const Tabella &t : Schema::programma().tabelle()) {
+        QStringList testi;
+        for (const Colonna &c : t.colonne)
+            if (c.tipo == TipoColonna::Testo && c.dimensione > 0)
+                testi << c.nome;
+        if (testi.isEmpty())
+            continue;
+        Query q(db);
+        ASSERT_TRUE(q.esegui(QStringLiteral("SELECT * FROM \"%1\"").arg(t.nome), {})) << t.nome.toStdString();
+        while (q.next())
+            for (const QString &c : std::as_const(testi)) {
+                const QString v = q.testo(c);
+                if (v.size() > t.colonna(c)->dimensione)
+                    lunghi << t.nome + u'.' + c + QStringLiteral(": ") + v;
+            }
+    }
+    EXPECT_TRUE(lunghi.isEmpty()) << lunghi.join(u'\n').toStdString();
+}
 
 // Customers and suppliers: the checks before saving pass (valid VAT numbers and tax codes
 // included), and the row saves as it was read.

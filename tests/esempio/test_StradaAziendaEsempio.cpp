@@ -22,9 +22,11 @@
 #include "documents/ScadenzeDocumento.h"
 #include "exchange/EsportazioneEuritmo.h"
 #include "rules/EsistenzaMagazzino.h"
+#include "rules/RicalcoloProgressivi.h"
 #include "rules/Fedelta.h"
 #include "rules/RicercheDocumenti.h"
 #include "rules/RigheDocumenti.h"
+#include "rules/ScritturaMovimenti.h"
 #include "support/DbTest.h"
 #include "support/Righe.h"
 #include "documents/FatturazioneDifferita.h"
@@ -42,10 +44,12 @@
 #include "production/clsODP.h"
 #include "documents/RegistrazioneStampa.h"
 #include "receivables/EmissioneEffetti.h"
+#include "receivables/ExportContabilita.h"
 #include "receivables/RegistroScadenze.h"
 #include "receivables/StampaBrogliaccio.h"
 #include "receivables/clsDistinteEffetti.h"
 #include "reports/Statistiche.h"
+#include "shell/AzzeraArchivi.h"
 #include "production/AnalisiFabbisogni.h"
 #include "production/FabbisognoDaImpegni.h"
 #include "production/GenerazioneODP.h"
@@ -58,6 +62,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QMap>
+#include <QSet>
+#include <QSqlRecord>
+
+#include <cmath>
 
 static void PrintTo(const QString &s, std::ostream *os)
 {
@@ -742,10 +752,338 @@ TEST_P(StradaAziendaEsempio, FattureInTeamSystem)
     ASSERT_EQ(record.size(), 8);
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(record.at(i).size(), 7001) << i;
+
+    // Every amount of every record as its invoice holds it: VAT lines adding up to the invoice's
+    // taxable and VAT, each VAT its taxable at its rate, revenue and charges to the taxable, the
+    // total and the advance.
+    struct Documento
+    {
+        double imponibile = 0, iva = 0, totale = 0, acconto = 0;
+    };
+    QHash<qint64, Documento> documenti;
+    {
+        Query q(sdb());
+        ASSERT_TRUE(
+            q.esegui(QStringLiteral("SELECT \"Numero\", \"Totale Imponibile\", \"Totale Imposta iva\", "
+                                    "\"Totale Documento\", \"acconto\" FROM \"Fatture\" WHERE \"Elaborata\" <> 0"),
+                     {}));
+        while (q.next())
+            documenti.insert(q.intero(QStringLiteral("Numero")),
+                             {q.numero(QStringLiteral("Totale Imponibile")),
+                              q.numero(QStringLiteral("Totale Imposta iva")),
+                              q.numero(QStringLiteral("Totale Documento")),
+                              q.numero(QStringLiteral("acconto"))});
+    }
+    ASSERT_EQ(documenti.size(), 7);
+    // An amount of the record: digits in hundredths, the sign last.
+    const auto importo = [](const QByteArray &r, int posizione, int larghezza) {
+        const QByteArray campo = r.mid(posizione - 1, larghezza);
+        const double v = campo.left(larghezza - 1).toLongLong() / 100.0;
+        return campo.endsWith('-') ? -v : v;
+    };
+    for (int i = 0; i < 7; ++i) {
+        const QByteArray &r = record.at(i);
+        const qint64 numero = r.mid(395, 5).toLongLong();
+        ASSERT_TRUE(documenti.contains(numero)) << numero;
+        const Documento d = documenti.value(numero);
+        double imponibile = 0, iva = 0, ricavi = 0;
+        for (int k = 0; k < 8; ++k) {
+            const int inizio = 475 + 31 * k;
+            const double aliquota = r.mid(inizio + 11, 3).toInt();
+            const double base = importo(r, inizio, 12), imposta = importo(r, inizio + 20, 11);
+            EXPECT_NEAR(imposta, std::round(base * aliquota) / 100, 0.001) << numero << " riga IVA " << k;
+            imponibile += base;
+            iva += imposta;
+        }
+        for (int k = 0; k < 8; ++k)
+            ricavi += importo(r, 735 + 19 * k + 7, 12);
+        EXPECT_NEAR(imponibile, d.imponibile, 0.001) << numero;
+        EXPECT_NEAR(iva, d.iva, 0.001) << numero;
+        EXPECT_NEAR(ricavi, d.imponibile, 0.001) << numero;
+        EXPECT_NEAR(importo(r, 723, 12), d.totale, 0.001) << numero;
+        EXPECT_NEAR(imponibile + iva, d.totale, 0.001) << numero;
+        EXPECT_NEAR(importo(r, 973 + 8, 12), d.acconto, 0.001) << numero;
+    }
     EXPECT_EQ(contaRighe(sdb(), QStringLiteral("Fatture"), QStringLiteral("\"Elaborata\" <> 0")), 7);
     const auto ancora = EsportazioneTeamSystem::Esporta(sdb(), file, QDate(2026, 1, 1), QDate(2026, 11, 30), false, imp);
     EXPECT_FALSE(ancora.errore);
     EXPECT_EQ(ancora.documenti, 0);
+}
+
+// The sample's invoices of 2026 handed to the accounting program: every registration balances,
+// and an invoice's customer line is the invoice's total.
+TEST_P(StradaAziendaEsempio, PrimaNotaInPareggio)
+{
+    ExportContabilita::Parametri p;
+    p.daData = QDate(2026, 1, 1);
+    p.aData = QDate(2026, 12, 31);
+    p.causaleIncassi = QStringLiteral("IN");
+    p.causaleFatture = QStringLiteral("FV");
+    p.causaleNoteCredito = QStringLiteral("NC");
+    p.cassa = QStringLiteral("1601001");
+    p.causaleOmaggi = QStringLiteral("OM");
+    p.imponibileOmaggi = QStringLiteral("0810001");
+    p.ivaOmaggi = QStringLiteral("0810002");
+    p.clienti = QStringLiteral("1201001");
+    p.ricaviStandard = QStringLiteral("0501000");
+    p.ricaviAccessori = QStringLiteral("0502000");
+    p.ivaVendite = QStringLiteral("2201001");
+    p.fileGenerato = cartella() + QStringLiteral("/primanota.txt");
+    p.fileClienti = cartella() + QStringLiteral("/clienti.txt");
+    ExportContabilita e(sdb());
+    ASSERT_TRUE(e.Elabora(p, QStringLiteral("Export dati per contabilità")));
+    avvisi.azzera();
+
+    QHash<QString, double> totali;
+    {
+        Query q(sdb());
+        ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"Numero\", \"Serie\", \"Totale Documento\" FROM \"Fatture\""), {}));
+        while (q.next())
+            totali.insert(q.testo(QStringLiteral("Numero")).trimmed() + u'/'
+                              + q.testo(QStringLiteral("Serie")).trimmed(),
+                          q.numero(QStringLiteral("Totale Documento")));
+    }
+    QMap<int, double> dare, avere;
+    QSet<QString> fatture;
+    for (const QString &riga : e.righePrimaNota()) {
+        const QStringList c = riga.split(u'|');
+        ASSERT_EQ(c.size(), 48);
+        const int registrazione = c[1].toInt();
+        const double importo = c[17].trimmed().toDouble();
+        (c[2] == QLatin1String("0") ? dare : avere)[registrazione] += importo;
+        const bool documento = c[13] == QLatin1String("FV ") || c[13] == QLatin1String("NC ");
+        if (documento && c[41] == QLatin1String("  1") && c[7] == QLatin1String("0")) {
+            const QString chiave = c[12].trimmed() + u'/' + c[11].trimmed();
+            fatture.insert(chiave);
+            EXPECT_NEAR(importo, totali.value(chiave, -1), 0.001) << chiave.toStdString();
+        }
+    }
+    EXPECT_EQ(fatture.size(), totali.size());
+    ASSERT_EQ(dare.size(), e.registrazioni());
+    for (auto it = dare.cbegin(); it != dare.cend(); ++it)
+        EXPECT_NEAR(it.value(), avere.value(it.key()), 0.001) << "registrazione " << it.key();
+}
+
+// "Azzeramento impegni" and "Azzeramento ordini" on the sample: the deleted rows leave the
+// progressives with the ledger, so no stock stays committed or ordered (the fulfilled parts come
+// back as ordinary movements) and a rebuild finds them as they are.
+TEST_P(StradaAziendaEsempio, AzzeramentoImpegniEOrdiniComeUnaRicostruzione)
+{
+    const auto somma = [&](const char *colonna) {
+        Query q(sdb());
+        EXPECT_TRUE(
+            q.esegui(QStringLiteral("SELECT SUM(\"%1\") FROM \"Contabile Articoli\"").arg(QString::fromUtf8(colonna)),
+                     {}));
+        return q.next() ? q.valore(0).toDouble() : -1;
+    };
+    // The progressives by deposit, item and lot; a rebuild leaves out the rows it finds all zero.
+    const auto progressivi = [&] {
+        const QStringList colonne = {QStringLiteral("Quantità Giacenza Iniziale"),
+                                     QStringLiteral("Valore Giacenza Iniziale"),
+                                     QStringLiteral("Quantità Carichi"),
+                                     QStringLiteral("Quantità altri Carichi"),
+                                     QStringLiteral("Valore Carichi"),
+                                     QStringLiteral("Quantità Scarichi"),
+                                     QStringLiteral("Quantità altri Scarichi"),
+                                     QStringLiteral("Valore Scarichi"),
+                                     QStringLiteral("Quantità Impegnato"),
+                                     QStringLiteral("Valore Impegnato"),
+                                     QStringLiteral("Quantità Ordinato"),
+                                     QStringLiteral("Valore Ordinato")};
+        QStringList r;
+        Query q(sdb());
+        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT * FROM \"Contabile Articoli\" ORDER BY \"Deposito\", "
+                                            "\"Codice Articolo\", \"Lotto\""),
+                             {}));
+        while (q.next()) {
+            QStringList v;
+            bool zero = true;
+            for (const QString &c : colonne) {
+                zero = zero && q.numero(c) == 0;
+                v << QString::number(q.numero(c), 'g', 12);
+            }
+            if (!zero)
+                r << q.testo(QStringLiteral("Deposito")) + u'/' + q.testo(QStringLiteral("Codice Articolo")) + u'/'
+                         + q.testo(QStringLiteral("Lotto")) + u'/' + v.join(u'/');
+        }
+        return r;
+    };
+    EXPECT_EQ(progressivo("Quantità Impegnato", QStringLiteral("ST0100")), 14);
+    for (const bool impegni : {true, false}) {
+        AzzeraArchivi::Scelte s;
+        s.azzeraImpegni = impegni;
+        s.azzeraOrdini = !impegni;
+        AzzeraArchivi a(sdb());
+        ASSERT_TRUE(a.esegui(AzzeraArchivi::Operazione::AzzeraOrdini, s)) << impegni;
+        const QStringList dopo = progressivi();
+        ASSERT_TRUE(RicostruisciProgressivi(sdb()));
+        EXPECT_EQ(progressivi(), dopo) << impegni;
+        EXPECT_EQ(somma(impegni ? "Quantità Impegnato" : "Quantità Ordinato"), 0) << impegni;
+    }
+    EXPECT_EQ(progressivo("Quantità Impegnato", QStringLiteral("ST0100")), 0);
+    EXPECT_EQ(progressivo("Quantità Impegnato", QStringLiteral("PI0100")), 0);
+    avvisi.azzera();
+}
+
+// "DDT da impegni" on the shipped commitment 1/B with the sales DDT reason 004: the DDT takes its
+// transport reason from its reason, as one typed by hand, and saves with nothing typed.
+TEST_P(StradaAziendaEsempio, DdtDaImpegnoDiEsempioConLaCausaleDiTrasporto)
+{
+    ASSERT_TRUE(ScriviPiano(piani,
+                            TipoPiano::FatturaImpegno,
+                            {{QStringLiteral("21"),
+                              QString(),
+                              QStringLiteral("09/12/2026"),
+                              QStringLiteral("1"),
+                              QStringLiteral("B"),
+                              QStringLiteral("05/10/2026"),
+                              QStringLiteral("004"),
+                              QString(),
+                              QStringLiteral("RIFERIMENTI INTERNI")}}));
+    DocumentoVendita d(sdb(), QStringLiteral("DDT"), 7);
+    d.azzera();
+    OpzioniGenerazione o;
+    o.docGe = QStringLiteral("DDT IMPEGNO");
+    o.docVe = QStringLiteral("DDT");
+    o.cartellaPiani = piani;
+    o.documento = &d;
+    const EsitoGenerazione e = EseguiGenerazione(sdb(), o);
+    ASSERT_TRUE(e.pianoLetto);
+    ASSERT_TRUE(e.fallimenti.isEmpty()) << e.fallimenti.join(u'|').toStdString();
+    ASSERT_TRUE(d.calcolaTotali());
+    ASSERT_TRUE(d.salva()) << avvisi.testi().join(" | ").toStdString();
+    nienteDetto("DDT da impegno");
+    EXPECT_EQ(d.testata().numero, 21);
+    EXPECT_EQ(d.testata().codCausaleTrasporto.trimmed(), QStringLiteral("01"));
+    EXPECT_EQ(d.testata().desCausaleTrasporto.trimmed(), QStringLiteral("Vendita"));
+    EXPECT_EQ(progressivo("Quantità Impegnato", QStringLiteral("ST0100")), 4);
+}
+
+// Every shipped document of the sample opened by its engine and saved again, as a user who opens
+// it and saves without touching it: its header, its rows, its instalments and the stock stay as
+// shipped. A row in a shape the writers never produce shows up here.
+TEST_P(StradaAziendaEsempio, OgniDocumentoDiEsempioComeLoSalvaIlSuoMotore)
+{
+    const struct
+    {
+        const char *tabella, *lettera;
+    } archivi[] = {
+        {"Preventivi", "P"},
+        {"Impegni da Clienti", "I"},
+        {"Ordini a Fornitori", "O"},
+        {"Documenti di trasporto", "D"},
+        {"Fatture", "F"},
+    };
+    // Stamps of who saved it and when: a save writes its own.
+    const QSet<QString> timbri = {QStringLiteral("hwnd"), QStringLiteral("clientname"), QStringLiteral("token")};
+    const auto fotografia = [&](const QString &sql, const QVariantList &valori) {
+        QStringList r;
+        Query q(sdb());
+        EXPECT_TRUE(q.esegui(sql, valori)) << sql.toStdString();
+        while (q.next()) {
+            const QSqlRecord rec = q.qt().record();
+            QStringList campi;
+            for (int i = 0; i < rec.count(); ++i)
+                if (!timbri.contains(rec.fieldName(i).toLower()))
+                    campi << rec.fieldName(i) + u'=' + rec.value(i).toString();
+            r << campi.join(u'|');
+        }
+        return r;
+    };
+    QStringList differenze;
+    for (const auto &a : archivi) {
+        const QString tabella = QString::fromLatin1(a.tabella);
+        QList<std::tuple<QString, qint64, QString>> documenti;
+        {
+            Query q(sdb());
+            ASSERT_TRUE(
+                q.esegui(QStringLiteral("SELECT \"Tipo documento\", \"Numero\", \"Serie\" FROM \"%1\" ORDER BY 2, 3")
+                             .arg(tabella),
+                         {}));
+            while (q.next())
+                documenti.append({q.testo(QStringLiteral("Tipo documento")).trimmed(),
+                                  q.intero(QStringLiteral("Numero")),
+                                  q.testo(QStringLiteral("Serie"))});
+        }
+        for (const auto &[tipo, numero, serie] : documenti) {
+            const QString cosa = tabella + u' ' + tipo + u' ' + QString::number(numero) + u'/' + serie.trimmed();
+            const auto stato = [&, numero = numero, serie = serie] {
+                QStringList r = fotografia(QStringLiteral("SELECT * FROM \"%1\" WHERE \"Numero\" = ? AND \"Serie\" = ?")
+                                               .arg(tabella),
+                                           {numero, serie});
+                r += fotografia(QStringLiteral("SELECT * FROM \"Movimenti Magazzino\" WHERE \"Numero\" = ? AND "
+                                               "\"Serie\" = ? AND \"Tipo documento\" = ? ORDER BY \"Numero Riga\""),
+                                {numero, serie, QString::fromLatin1(a.lettera)});
+                if (QString::fromLatin1(a.lettera) == QLatin1String("F"))
+                    r += fotografia(QStringLiteral("SELECT * FROM \"Scadenziario\" WHERE \"Numero Documento\" = ? "
+                                                   "ORDER BY \"Numero Progressivo\""),
+                                    {numero});
+                r += fotografia(QStringLiteral("SELECT * FROM \"Contabile Articoli\" ORDER BY \"Deposito\", "
+                                               "\"Codice Articolo\", \"Lotto\""),
+                                {});
+                return r;
+            };
+            const QStringList prima = stato();
+            DocumentoVendita d(sdb(), tipo, 7);
+            d.azzera();
+            ASSERT_EQ(d.carica(numero, serie), DocumentoVendita::EsitoCaricamento::Caricato) << cosa.toStdString();
+            ASSERT_TRUE(d.calcolaTotali()) << cosa.toStdString();
+            ASSERT_TRUE(d.salva()) << cosa.toStdString() << ": " << avvisi.testi().join(" | ").toStdString();
+            avvisi.azzera();
+            const QStringList dopo = stato();
+            for (qsizetype i = 0; i < std::max(prima.size(), dopo.size()); ++i) {
+                const QStringList p = prima.value(i).split(u'|'), q = dopo.value(i).split(u'|');
+                for (qsizetype k = 0; k < std::max(p.size(), q.size()); ++k)
+                    if (p.value(k) != q.value(k))
+                        differenze << cosa + QStringLiteral(": ") + p.value(k) + QStringLiteral(" -> ") + q.value(k);
+            }
+        }
+    }
+    // The plain movements, each saved again as the movement window saves it.
+    QList<qint32> movimenti;
+    {
+        Query q(sdb());
+        ASSERT_TRUE(q.esegui(QStringLiteral("SELECT DISTINCT \"Numero Movimento\" FROM \"Movimenti Magazzino\" WHERE "
+                                            "\"Tipo documento\" = 'M' ORDER BY 1"),
+                             {}));
+        while (q.next())
+            movimenti << qint32(q.intero(QStringLiteral("Numero Movimento")));
+    }
+    EXPECT_FALSE(movimenti.isEmpty());
+    for (const qint32 m : std::as_const(movimenti)) {
+        const QString cosa = QStringLiteral("Movimento ") + QString::number(m);
+        const auto stato = [&] {
+            return fotografia(QStringLiteral("SELECT * FROM \"Movimenti Magazzino\" WHERE \"Numero Movimento\" = ? "
+                                             "ORDER BY \"Numero Riga\""),
+                              {m})
+                   + fotografia(QStringLiteral("SELECT * FROM \"Contabile Articoli\" ORDER BY \"Deposito\", "
+                                               "\"Codice Articolo\", \"Lotto\""),
+                                {});
+        };
+        const QStringList prima = stato();
+        QList<RigaMagazzino> righe;
+        {
+            Query q(sdb());
+            ASSERT_TRUE(q.esegui(QStringLiteral("SELECT %1 FROM \"Movimenti Magazzino\" WHERE \"Numero Movimento\" = ? "
+                                                "ORDER BY \"Numero Riga\"")
+                                     .arg(RigaMagazzino::elencoColonne()),
+                                 {m}));
+            while (q.next())
+                righe << RigaMagazzino::daRecord(q.qt().record());
+        }
+        ASSERT_TRUE(SalvaMovimentoMagazzino(sdb(), m, righe).has_value())
+            << cosa.toStdString() << " " << sdb().ultimoErrore().descrizione.toStdString()
+            << avvisi.testi().join(u'|').toStdString();
+        avvisi.azzera();
+        const QStringList dopo = stato();
+        for (qsizetype i = 0; i < std::max(prima.size(), dopo.size()); ++i) {
+            const QStringList p = prima.value(i).split(u'|'), q = dopo.value(i).split(u'|');
+            for (qsizetype k = 0; k < std::max(p.size(), q.size()); ++k)
+                if (p.value(k) != q.value(k))
+                    differenze << cosa + QStringLiteral(": ") + p.value(k) + QStringLiteral(" -> ") + q.value(k);
+        }
+    }
+    EXPECT_TRUE(differenze.isEmpty()) << differenze.join(u'\n').toStdString();
 }
 
 // The inventory at the year's end on the shipped sample: every item in stock has a value by FIFO

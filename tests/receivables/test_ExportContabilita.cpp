@@ -41,11 +41,21 @@ void scriviFileExport(const QString &percorso, const QByteArray &byte)
     f.write(byte);
 }
 
-// A slot of "TabellaIVA": code, taxable and rate in 14 characters each.
-QString slotIva(const char *codice, const char *imponibile, const char *aliquota)
+// A slot of "TabellaIVA" as the document saves it: code, taxable and rate in 14 characters each,
+// zero-padded with three decimals after a comma.
+QString slotIva(double codice, double imponibile, double aliquota)
 {
-    return QString::fromUtf8(codice).leftJustified(14) + QString::fromUtf8(imponibile).leftJustified(14)
-           + QString::fromUtf8(aliquota).leftJustified(14);
+    const auto campo = [](double v) {
+        const QString t = QString::asprintf("%0*.3f", v < 0 ? 13 : 14, v < 0 ? -v : v).replace(u'.', u',');
+        return v < 0 ? QStringLiteral("-") + t : t;
+    };
+    return campo(codice) + campo(imponibile) + campo(aliquota);
+}
+
+// Currency columns hold the amount in its stored units, as every writer binds it.
+QVariant importo(double euro)
+{
+    return QVariant::fromValue(Valuta::daDouble(euro));
 }
 
 TEST(TracciatiContabilita, ImportiEAllineamenti)
@@ -160,12 +170,12 @@ protected:
                 QStringLiteral("Rossi Srl"),
                 {{QStringLiteral("Totale Documento"), 1234.5},
                  {QStringLiteral("Spese di trasporto"), 15},
-                 {QStringLiteral("Totale Righe"), 1500},
+                 {QStringLiteral("Totale Righe"), importo(1500)},
                  {QStringLiteral("acconto"), 100},
                  {QStringLiteral("acconto2"), 50},
                  {QStringLiteral("TabellaIVA"),
-                  slotIva("4", "1000", "4") + slotIva("104", "200", "4") + slotIva("801", "30", "22")
-                      + slotIva("0", "0", "0") + slotIva("0", "0", "0")}});
+                  slotIva(4, 1000, 4) + slotIva(104, 200, 4) + slotIva(801, 30, 22) + slotIva(0, 0, 0)
+                      + slotIva(0, 0, 0)}});
         riga(7, {}, 0, QStringLiteral("0501001"), 1000, false);
         riga(7, {}, 1, {}, 200, true);
         riga(7, {}, 2, QStringLiteral("0509000"), -10, false);
@@ -178,10 +188,9 @@ protected:
                 QStringLiteral("Ditta Uno"),
                 {{QStringLiteral("Totale Documento"), 54.9},
                  {QStringLiteral("Sconto (cliente)%"), 10},
-                 {QStringLiteral("Totale Righe"), 50},
+                 {QStringLiteral("Totale Righe"), importo(50)},
                  {QStringLiteral("TabellaIVA"),
-                  slotIva("22", "50", "22") + slotIva("0", "0", "0") + slotIva("0", "0", "0") + slotIva("0", "0", "0")
-                      + slotIva("0", "0", "0")}});
+                  slotIva(22, 50, 22) + slotIva(0, 0, 0) + slotIva(0, 0, 0) + slotIva(0, 0, 0) + slotIva(0, 0, 0)}});
         riga(12, QStringLiteral("B"), 0, {}, 50, false);
         // Already exported, and out of the range.
         fattura(8,
@@ -244,7 +253,7 @@ protected:
         v += altri;
         ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Fatture"), v));
     }
-    void riga(qint64 numero, const QString &serie, int n, const QString &conto, double importo, bool ivaInclusa)
+    void riga(qint64 numero, const QString &serie, int n, const QString &conto, double euro, bool ivaInclusa)
     {
         ASSERT_TRUE(inserisciRiga(db,
                                   QStringLiteral("Movimenti Magazzino"),
@@ -254,7 +263,7 @@ protected:
                                    {QStringLiteral("Numero"), numero},
                                    {QStringLiteral("Serie"), serie.isNull() ? QStringLiteral("") : serie},
                                    {QStringLiteral("Contropartita"), conto},
-                                   {QStringLiteral("IMPORTO"), importo},
+                                   {QStringLiteral("IMPORTO"), importo(euro)},
                                    {QStringLiteral("Codice IVA"), QStringLiteral("022")},
                                    {QStringLiteral("Scorporo iva"), ivaInclusa ? 1 : 0}}));
     }

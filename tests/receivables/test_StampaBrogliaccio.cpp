@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 
 namespace {
@@ -339,6 +340,19 @@ TEST_P(BrogliaccioTest, ReportSinteticoEAnalitico)
     EXPECT_DOUBLE_EQ(v(1, "Spese").toDouble(), -5);
     EXPECT_DOUBLE_EQ(v(1, "TotaleImponibile").toDouble(), -50);
     EXPECT_DOUBLE_EQ(v(1, "TotaleDocumento").toDouble(), -61);
+    // The grand totals in euro: the dollar invoice at rate 2 added halved, as the text print adds it.
+    const auto totali = [&] {
+        double spese = 0, imponibile = 0, totale = 0;
+        for (int i = 0; i < r.righe.size(); ++i) {
+            spese += v(i, "SpeseGen").toDouble();
+            imponibile += v(i, "ImponibileGen").toDouble();
+            totale += v(i, "TotaleGen").toDouble();
+        }
+        return std::array<double, 3>{spese, imponibile, totale};
+    };
+    EXPECT_DOUBLE_EQ(v(2, "TotaleDocumento").toDouble(), 200);
+    // 15 - 5 + 20 / 2; 1000 - 50 + 200 / 2; 1234.50 - 61 + 200 / 2.
+    EXPECT_EQ(totali(), (std::array<double, 3>{20, 1050, 1273.5}));
     s.commenti = false;
     EXPECT_EQ(documentiReport(s), QStringList({"7/", "8/", "9/B"}));
 
@@ -351,16 +365,7 @@ TEST_P(BrogliaccioTest, ReportSinteticoEAnalitico)
     EXPECT_EQ(v(2, "Codice Articolo").toString(), QStringLiteral("-D"));
     EXPECT_DOUBLE_EQ(v(1, "Importo").toDouble(), 43.88);
     EXPECT_DOUBLE_EQ(v(1, "PrezzoUnitario").toDouble(), 1);
-    double spese = 0, imponibile = 0, totale = 0;
-    for (int i = 0; i < r.righe.size(); ++i) {
-        spese += v(i, "SpeseGen").toDouble();
-        imponibile += v(i, "ImponibileGen").toDouble();
-        totale += v(i, "TotaleGen").toDouble();
-    }
-    // 15 - 5 + 20; 1000 - 50 + 200; 1234.50 - 61 + 200.
-    EXPECT_DOUBLE_EQ(spese, 30);
-    EXPECT_DOUBLE_EQ(imponibile, 1150);
-    EXPECT_DOUBLE_EQ(totale, 1373.5);
+    EXPECT_EQ(totali(), (std::array<double, 3>{20, 1050, 1273.5}));
     s.commenti = false;
     EXPECT_EQ(documentiReport(s, true), QStringList({"7/", "8/", "9/B"}));
 

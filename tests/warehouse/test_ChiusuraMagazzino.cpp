@@ -1,8 +1,11 @@
 #include "ProvaChiusura.h"
 
 #include "core/db/ControlloIstruzioni.h"
+#include "rules/ProgressiviMagazzino.h"
 #include "warehouse/ChiusuraMagazzino.h"
 #include "warehouse/StoricoLifo.h"
+
+#include <QSqlRecord>
 
 namespace {
 
@@ -243,6 +246,74 @@ TEST_P(ChiusuraTest, Rifiuti)
         esegui(QStringLiteral("DELETE FROM \"Postazioni Connesse\""));
     }
     EXPECT_EQ(tutte(), prima);
+}
+
+// One closing per year, whatever caller asks: a date not after the last closing is refused, and
+// so is the next year's closing while the closed year's rows stay in the ledger (their stock is
+// in the openings already); once compacted it runs.
+TEST_P(ChiusuraTest, UnaChiusuraPerEsercizio)
+{
+    ChiusuraMagazzino c(db);
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    ASSERT_TRUE(c.MakeCambioEsercizio(QStringLiteral("P1"), parametri()));
+    const QStringList chiusa = tutte();
+    const QString giaChiusa = QStringLiteral(
+        "Esercizio di magazzino già chiuso al 31/12/2024: la data di chiusura deve essere successiva.");
+    const QString compattare = QStringLiteral(
+        "L'archivio movimenti contiene ancora movimenti anteriori all'inizio dell'esercizio (01/01/2025): "
+        "compattare prima il magazzino fino al 31/12/24 dal menu Servizi, Manutenzione archivi.");
+    const struct
+    {
+        QDate data;
+        QString messaggio;
+    } rifiutate[] = {
+        {QDate(2024, 12, 31), giaChiusa},
+        {QDate(2024, 6, 30), giaChiusa},
+        {QDate(2025, 12, 31), compattare},
+        {QDate(2025, 3, 31), compattare},
+    };
+    for (const auto &r : rifiutate) {
+        avvisi.azzera();
+        avvisi.rispondi(Avvisi::Risposta::Si);
+        EXPECT_EQ(c.rifiutoDataChiusura(r.data), r.messaggio);
+        EXPECT_FALSE(c.MakeCambioEsercizio(QStringLiteral("P1"), parametri(r.data)));
+        EXPECT_EQ(avvisi.testi(), QStringList{r.messaggio}) << r.data.toString().toStdString();
+        EXPECT_EQ(tutte(), chiusa) << r.data.toString().toStdString();
+    }
+
+    // An opening registered on the closing date would go with the old year at the compaction.
+    ParametriChiusura stessoGiorno = parametri(QDate(2025, 12, 31));
+    stessoGiorno.dataRegistrazione = stessoGiorno.dataChiusura;
+    avvisi.azzera();
+    EXPECT_FALSE(c.MakeCambioEsercizio(QStringLiteral("P1"), stessoGiorno));
+
+    // The compaction up to the last closing: the old year's rows taken off the stock and deleted.
+    QList<RigaMagazzino> vecchie;
+    {
+        Query q(db);
+        ASSERT_TRUE(q.esegui(QStringLiteral("SELECT %1 FROM \"Movimenti Magazzino\" WHERE \"Data Registrazione\" <= ? "
+                                            "ORDER BY \"Numero Movimento\", \"Numero Riga\"")
+                                 .arg(RigaMagazzino::elencoColonne()),
+                             {QDate(2024, 12, 31)}));
+        while (q.next())
+            vecchie << RigaMagazzino::daRecord(q.qt().record());
+    }
+    ASSERT_FALSE(vecchie.isEmpty());
+    ASSERT_TRUE(ApplicaMovimentiAProgressivi(db, vecchie, true));
+    esegui(QStringLiteral("DELETE FROM \"Movimenti Magazzino\" WHERE \"Data Registrazione\" <= ?"),
+           {QDate(2024, 12, 31)});
+    EXPECT_EQ(c.rifiutoDataChiusura(QDate(2025, 12, 31)), QString());
+    avvisi.azzera();
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    ASSERT_TRUE(c.MakeCambioEsercizio(QStringLiteral("P1"), parametri(QDate(2025, 12, 31))))
+        << avvisi.testi().join(u'|').toStdString();
+    // A's 2025 openings: the closed stock plus the one load of 2025, never twice.
+    EXPECT_EQ(righe(QStringLiteral("SELECT \"Deposito\", SUM(\"Quantità\") AS q FROM \"Movimenti Magazzino\" WHERE "
+                                   "\"Codice Articolo\" = 'A' AND \"Data Registrazione\" = ? GROUP BY \"Deposito\" "
+                                   "ORDER BY \"Deposito\""),
+                    {QStringLiteral("Deposito"), QStringLiteral("q")},
+                    {QDate(2026, 1, 1)}),
+              (QStringList{"000001/7", "000003/4"}));
 }
 
 TEST_P(ChiusuraTest, UnGuastoNonCambiaNulla)

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
@@ -139,6 +140,37 @@ TEST_P(FinestrePeriodo, ChiusuraDaTastiera)
                          {},
                          {QStringLiteral("Deposito"), QStringLiteral("Quantità"), QStringLiteral("Numero")}),
               (QStringList{QStringLiteral("000001/10/7"), QStringLiteral("000002/5/7")}));
+
+    // Opened again: the closed year refused, and the next one while the closed year's rows remain,
+    // each time on the closing date's field, nothing written.
+    const int righe = contaRighe(db, QStringLiteral("Movimenti Magazzino"));
+    auto *ancora = apriFinestra<frmChiusuraMagazzino>();
+    auto *data = campo<TextBoxDate>(ancora, "txtDataCambioEsercizio");
+    EXPECT_EQ(data->Text(), QStringLiteral("31/12/2025"));
+    QTest::mouseClick(ancora->findChild<QPushButton *>(QStringLiteral("cmdImpostaDataDiversa")), Qt::LeftButton);
+    scrivi(ancora, "txtNumDocMov", QStringLiteral("8"));
+    campo<TextBoxDate>(ancora, "txtDataDocMov")->setText(QStringLiteral("31/12/2025"));
+    campo<TextBoxDate>(ancora, "txtDataRegMov")->setText(QStringLiteral("01/01/2026"));
+    const struct
+    {
+        const char *data, *messaggio;
+    } rifiutate[] = {
+        {"31/12/2024", "Esercizio di magazzino già chiuso al 31/12/2024: la data di chiusura deve essere successiva."},
+        {"31/12/2025",
+         "L'archivio movimenti contiene ancora movimenti anteriori all'inizio dell'esercizio (01/01/2025): compattare "
+         "prima il magazzino fino al 31/12/24 dal menu Servizi, Manutenzione archivi."},
+    };
+    for (const auto &r : rifiutate) {
+        avvisi.azzera();
+        avvisi.rispondi(Avvisi::Risposta::Si);
+        data->setText(QString::fromUtf8(r.data));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(avvisi.testi(), QStringList{QString::fromUtf8(r.messaggio)}) << r.data;
+        EXPECT_TRUE(ancora->isVisible()) << r.data;
+        EXPECT_TRUE(data->isAncestorOf(QApplication::focusWidget())) << r.data;
+    }
+    EXPECT_FALSE(ancora->eseguita());
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Movimenti Magazzino")), righe);
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestrePeriodo);

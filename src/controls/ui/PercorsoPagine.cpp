@@ -63,6 +63,13 @@ void PagineSeguonoIlFuoco(QWidget *finestra)
     });
 }
 
+void MostraPagineDi(QWidget *campo)
+{
+    for (QWidget *a = campo; a && !a->isWindow(); a = a->parentWidget())
+        if (QTabWidget *schede = schedeDi(a); schede && schede->currentWidget() != a)
+            schede->setCurrentWidget(a);
+}
+
 bool SpostaFuocoTraPagine(QWidget *finestra, bool avanti)
 {
     QWidget *fuoco = QApplication::focusWidget();

@@ -11,3 +11,7 @@ void PagineSeguonoIlFuoco(QWidget *finestra);
 // takes the focus even when it lies on a page not shown. False when the focus is outside the
 // window or on a page going out of view, where Qt's own move applies.
 bool SpostaFuocoTraPagine(QWidget *finestra, bool avanti);
+// The pages holding `campo` brought forward, before the window gives it the focus: a field on a
+// page not shown takes none while its window is not active (as after a message), and the window
+// then gives it to its first field.
+void MostraPagineDi(QWidget *campo);

@@ -5,6 +5,7 @@
 #include "controls/ConversioniCampi.h"
 #include "controls/ui/BoxNumerico.h"
 #include "controls/ui/GestoreCampi.h"
+#include "controls/ui/PercorsoPagine.h"
 #include "core/BarraStato.h"
 #include "core/Formattazione.h"
 #include "core/ui/ControlliForm.h"
@@ -144,6 +145,7 @@ bool frmDocumentiVendita::Verifica_campi_obbligatori()
     if (QWidget *campo = controlloPerNome(this, e.campo)) {
         if (e.attivaCampo)
             ColoraControlliAttivi(campo);
+        MostraPagineDi(campo);
         campo->setFocus(Qt::OtherFocusReason);
         SelezionaTestoControllo(campo);
     }

@@ -23,7 +23,7 @@ ArchivioContratti::ArchivioContratti(DatabaseAzienda &db)
                      0)
 {}
 
-std::optional<QList<RigaContratto>> ArchivioContratti::leggiRighe(const QString &codice, const QString &cliente)
+std::optional<QList<RigaContratto>> ArchivioContratti::righeSalvate(const QString &codice, const QString &cliente)
 {
     Query q(db());
     if (!q.esegui(QStringLiteral("SELECT * FROM \"Contratti periodici righe\" WHERE \"Codice contratto\" = ? AND "
@@ -48,6 +48,16 @@ std::optional<QList<RigaContratto>> ArchivioContratti::leggiRighe(const QString 
     return righe;
 }
 
+std::optional<QList<RigaContratto>> ArchivioContratti::leggiRighe(const QString &codice, const QString &cliente)
+{
+    auto righe = righeSalvate(codice, cliente);
+    if (righe) {
+        m_chiaveLette = {codice.trimmed(), cliente.trimmed()};
+        m_lette = *righe;
+    }
+    return righe;
+}
+
 bool ArchivioContratti::cancellaRighe(const QString &codice, const QString &cliente)
 {
     return db().esegui(QStringLiteral("DELETE FROM \"Contratti periodici righe\" WHERE \"Codice contratto\" = ? AND "
@@ -59,6 +69,28 @@ bool ArchivioContratti::dopo_scrittura(const QVariantList &chiave, const QVarian
 {
     const QString codice = chiave.value(0).toString();
     const QString cliente = chiave.value(1).toString();
+    // A row the window left as it read it keeps the state stored now: the contract invoicing
+    // marks a once-only row invoiced, and the window's old copy must not put it back to invoice.
+    QList<RigaContratto> righe = m_righe;
+    if (!m_lette.isEmpty() && m_chiaveLette == QStringList{codice.trimmed(), cliente.trimmed()}) {
+        const auto ora = righeSalvate(codice, cliente);
+        if (!ora)
+            return false;
+        QList<bool> prese(m_lette.size(), false);
+        for (RigaContratto &r : righe)
+            for (qsizetype j = 0; j < m_lette.size(); ++j) {
+                if (prese.at(j) || !(m_lette.at(j) == r))
+                    continue;
+                prese[j] = true;
+                if (j < ora->size()) {
+                    RigaContratto stessa = ora->at(j);
+                    stessa.stato = r.stato;
+                    if (stessa == r)
+                        r.stato = ora->at(j).stato;
+                }
+                break;
+            }
+    }
     if (!cancellaRighe(codice, cliente))
         return false;
     Query q(db());
@@ -69,7 +101,7 @@ bool ArchivioContratti::dopo_scrittura(const QVariantList &chiave, const QVarian
             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
         return false;
     int n = 0;
-    for (const RigaContratto &r : std::as_const(m_righe)) {
+    for (const RigaContratto &r : std::as_const(righe)) {
         q.aggiungi(codice)
             .aggiungi(cliente)
             .aggiungi(++n)

@@ -41,7 +41,8 @@ public:
     void impostaCliente(const QString &cliente) { impostaAltreChiavi({cliente.trimmed()}); }
     QString cliente() const { return altreChiavi().value(0).trimmed(); }
 
-    // The rows of a contract in their order; nullopt when the read failed.
+    // The rows of a contract in their order; nullopt when the read failed. What is read is
+    // what the window holds: a row it saves unchanged keeps the state the invoicing gave it since.
     std::optional<QList<RigaContratto>> leggiRighe(const QString &codice, const QString &cliente);
     // The item with the price it has for the customer; nullopt when the archive lacks it (or
     // the read failed: see the database's last error).
@@ -57,6 +58,10 @@ protected:
 
 private:
     bool cancellaRighe(const QString &codice, const QString &cliente);
+    std::optional<QList<RigaContratto>> righeSalvate(const QString &codice, const QString &cliente);
 
     QList<RigaContratto> m_righe;
+    // The rows as the window read them, under their key (code, customer).
+    QStringList m_chiaveLette;
+    QList<RigaContratto> m_lette;
 };

@@ -124,8 +124,10 @@ std::optional<QVariantMap> AnagraficaBase::carica(const QString &chiave, std::op
         m_errore = true;
         return std::nullopt;
     }
-    if (tokenFinestra)
+    if (tokenFinestra) {
         ricordaCaricata(chiavi, riga.has_value());
+        m_marche = riga ? ScritturaMarcata::marcheDi(m_tabella, *riga) : QVariantMap();
+    }
     return riga;
 }
 
@@ -195,10 +197,14 @@ AnagraficaBase::Esito AnagraficaBase::salva(const QString &chiave, const QVarian
         return Esito::Errore;
     const QVariantList chiavi = valoriChiave(chiave);
     ScritturaMarcata scrittura(m_db, tokenFinestra);
-    scrittura.riga(m_tabella, colonneChiave(), chiavi, campi, caricata(chiavi)).poi([&] {
+    const bool stessa = caricata(chiavi);
+    scrittura.riga(m_tabella, colonneChiave(), chiavi, campi, stessa, stessa ? m_marche : QVariantMap()).poi([&] {
         return dopo_scrittura(chiavi, valori);
     });
-    return esitoScrittura(scrittura.salva(), chiavi);
+    const Esito e = esitoScrittura(scrittura.salva(), chiavi);
+    if (e == Esito::Salvato)
+        m_marche = scrittura.marcheSalvate();
+    return e;
 }
 
 AnagraficaBase::Esito AnagraficaBase::esitoScrittura(ScritturaMarcata::Esito esito, const QVariantList &chiave)

@@ -50,6 +50,8 @@ public:
     virtual std::optional<QVariantMap> carica(const QString &chiave, std::optional<qint32> tokenFinestra = std::nullopt);
     virtual bool esiste(const QString &chiave);
     bool errore() const { return m_errore; }
+    // The batch-owned columns of the row loaded, then as stored by the last save.
+    const QVariantMap &marcheLotto() const { return m_marche; }
 
     // Adds or rewrites the row with the given columns; the key column is written from `chiave`.
     // Rinunciato: the row was stamped by someone else and the user chose not to overwrite it.
@@ -115,4 +117,5 @@ private:
     bool m_errore = false;
     bool m_rifiutata = false;
     std::optional<QVariantList> m_caricata;
+    QVariantMap m_marche;
 };

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTime>
+#include <QVariantMap>
 
 #include <array>
 
@@ -87,6 +88,9 @@ struct TestataDocumento
     QDate dataPartenza;
     QTime oraPartenza;     // invalid: Null
     int emessaFattura = 0; // 0 "Da fatturare", 1 "Fatturato", 2 "Da non fatturare"
+    // The marks a batch owns as the window loaded them (column -> value): the save rewrites one
+    // only when it differs here, so a DDT invoiced meanwhile stays invoiced.
+    QVariantMap marcheLette;
     bool fatturaRiepilogativa = false;
     // Offer texts (commitments and quotes).
     QString offOggetto, offAttenzione, offConsegna, offNoteApertura, offNoteChiusura;

@@ -352,6 +352,7 @@ void leggiTestata(const Riga &q, const TipoDocumento &tipo, TestataDocumento &t)
         t.oraPartenza = o.isNull() ? QTime() : DialettoSql::dataDaDb(o).time();
         const int stato = int(q.intero(QStringLiteral("Emessa fattura")));
         t.emessaFattura = stato >= 0 && stato <= 2 ? stato : 0;
+        t.marcheLette.insert(QStringLiteral("Emessa fattura"), t.emessaFattura);
         t.fatturaRiepilogativa = q.numero(QStringLiteral("Fattura riepilogativa")) != 0;
     }
     if (tipo.offerta) {
@@ -1662,7 +1663,7 @@ ScritturaMarcata::Esito DocumentoVendita::salvaMarcato(const std::function<bool(
     const qint32 movimentoScritto = t.numeroMovimento;
     ScritturaMarcata w(m_db, m_token);
     // A stored document missing now was deleted elsewhere since it was loaded.
-    w.riga(m_tipo->tabella, {QStringLiteral("Numero"), QStringLiteral("Serie")}, chiave, campi, true);
+    w.riga(m_tipo->tabella, {QStringLiteral("Numero"), QStringLiteral("Serie")}, chiave, campi, true, t.marcheLette);
     // The rest goes in the writer's transaction, after the header it checked and wrote.
     w.poi([this, &w, &chiave, movimentoScritto, &senzaErrori] {
         const auto righePrecedenti = assegnaMovimento();
@@ -1679,7 +1680,19 @@ ScritturaMarcata::Esito DocumentoVendita::salvaMarcato(const std::function<bool(
         }
         return scriviDopoTestata(*righePrecedenti, w.aggiunta()) && senzaErrori();
     });
-    return w.salva();
+    const auto esito = w.salva();
+    if (esito == ScritturaMarcata::Esito::Salvato) {
+        // What a batch marked meanwhile is what the window shows from now on.
+        auto &h = m_documento.testata;
+        const QVariantMap marche = w.marcheSalvate();
+        if (const auto e = marche.constFind(QStringLiteral("Emessa fattura"));
+            e != marche.cend() && m_tipo->datiTrasporto) {
+            const int stato = int(NumNullToZero(*e));
+            h.emessaFattura = stato >= 0 && stato <= 2 ? stato : 0;
+            h.marcheLette.insert(e.key(), h.emessaFattura);
+        }
+    }
+    return esito;
 }
 
 bool DocumentoVendita::salva()
@@ -1754,6 +1767,8 @@ bool DocumentoVendita::salva()
     }
     m_nuovo = false;
     m_righeVariate = false;
+    if (m_tipo->datiTrasporto && !m_documento.testata.marcheLette.contains(QStringLiteral("Emessa fattura")))
+        m_documento.testata.marcheLette.insert(QStringLiteral("Emessa fattura"), m_documento.testata.emessaFattura);
     for (int i = 0; i < m_documento.righe.size(); ++i) {
         RigaDocumento &r = m_documento.righe[i];
         r.rigaLetta = i;

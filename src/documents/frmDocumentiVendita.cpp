@@ -859,6 +859,9 @@ bool frmDocumentiVendita::Salva_Record()
     const TestataDocumento &t = m_doc->documento().testata;
     m_legame->imposta(QStringLiteral("txtNumeroDoc"), QString::number(t.numero));
     m_legame->imposta(QStringLiteral("txtScadenze"), t.scadenze);
+    // The invoicing state as stored: a deferred run may have marked the DDT meanwhile.
+    if (m_legame->contiene(QStringLiteral("cmbStatoDoc")))
+        m_legame->imposta(QStringLiteral("cmbStatoDoc"), QString::number(qBound(0, t.emessaFattura, 2)));
     RefreshNuovo();
     m_modificato = false;
     return true;

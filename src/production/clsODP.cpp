@@ -212,6 +212,7 @@ std::optional<TestataODP> clsODP::LocalizzaRecord(qint32 numero)
     t.depositoComponenti = q.testo(QStringLiteral("Deposito componenti")).trimmed();
     t.movimentoCarico = qint32(q.intero(QStringLiteral("Numero movimento carico")));
     t.movimentoScarico = qint32(q.intero(QStringLiteral("Numero movimento scarico")));
+    t.marcheLette = marcheTestata(t);
     return t;
 }
 
@@ -356,12 +357,26 @@ clsODP::Esito clsODP::Salva(OrdineProduzione &o, qint32 token, bool caricato, co
     const auto senzaGuasti = [&] { return IstruzioniFallite() == falliti; };
     if (caricato) {
         ScritturaMarcata s(m_db, token);
-        s.riga(Testate, {QStringLiteral("Numero ODP")}, {o.testata.numero}, campiTestata(o.testata), true).poi([&] {
-            return scriviRighe(o, token) && (!poi || poi()) && senzaGuasti();
-        });
+        s.riga(Testate,
+               {QStringLiteral("Numero ODP")},
+               {o.testata.numero},
+               campiTestata(o.testata),
+               true,
+               o.testata.marcheLette)
+            .poi([&] { return scriviRighe(o, token) && (!poi || poi()) && senzaGuasti(); });
         switch (s.salva()) {
-        case ScritturaMarcata::Esito::Salvato:
+        case ScritturaMarcata::Esito::Salvato: {
+            // A pay-in made meanwhile stays: the window shows it from now on.
+            const QVariantMap m = s.marcheSalvate();
+            auto &t = o.testata;
+            t.quantitaProdotta = NumNullToZero(m.value(QStringLiteral("Quantità prodotta")));
+            t.quantitaScartata = NumNullToZero(m.value(QStringLiteral("Quantità scartata")));
+            t.stato = int(NumNullToZero(m.value(QStringLiteral("Stato"))));
+            t.movimentoCarico = qint32(NumNullToZero(m.value(QStringLiteral("Numero movimento carico"))));
+            t.movimentoScarico = qint32(NumNullToZero(m.value(QStringLiteral("Numero movimento scarico"))));
+            t.marcheLette = marcheTestata(t);
             return Esito::Salvato;
+        }
         case ScritturaMarcata::Esito::Rinunciato:
             return Esito::Rinunciato;
         case ScritturaMarcata::Esito::Errore:
@@ -383,6 +398,14 @@ clsODP::Esito clsODP::Salva(OrdineProduzione &o, qint32 token, bool caricato, co
                        .arg(proposto)
                        .arg(o.testata.numero);
     return Esito::Salvato;
+}
+
+QVariantMap clsODP::marcheTestata(const TestataODP &t)
+{
+    QVariantMap riga;
+    for (const auto &c : campiTestata(t))
+        riga.insert(c.colonna, c.valore);
+    return ScritturaMarcata::marcheDi(Testate, riga);
 }
 
 QVariantList clsODP::valoriTestata(const TestataODP &t)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QVariantMap>
+
 #include "rules/RigaMagazzino.h"
 
 #include <QDate>
@@ -35,6 +37,8 @@ struct TestataODP
     QString depositoComponenti;
     qint32 movimentoCarico = 0; // 0: none
     qint32 movimentoScarico = 0;
+    // The pay-in's marks as the window loaded them: a save rewrites one only when it differs.
+    QVariantMap marcheLette;
 };
 
 // A material row ([ODP Righe]); the descriptions are the item's, read, never stored.
@@ -226,6 +230,8 @@ public:
     // number in `o` then changes and avviso() tells). `poi` runs last in the same transaction
     // (false undoes it all).
     Esito Salva(OrdineProduzione &o, qint32 token, bool caricato, const std::function<bool()> &poi = {});
+    // The batch-owned columns of a header as it stands (what the window holds as loaded).
+    static QVariantMap marcheTestata(const TestataODP &t);
     // Header and rows in one transaction; the commitment rows that pointed at the order are
     // freed. Asks first when another changed the order since the window loaded it. Movements stay.
     Esito Elimina(qint32 numero, std::optional<qint32> token = std::nullopt);

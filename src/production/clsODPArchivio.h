@@ -14,10 +14,12 @@ public:
     // The order last loaded, and whether it was stored when loaded.
     const OrdineProduzione &ordine() const { return m_ordine; }
     bool caricato() const { return m_caricato; }
-    void segnaCaricato(qint32 numero)
+    // After a save or a pay-in: stored under that number, with the marks as now stored.
+    void segnaCaricato(qint32 numero, const QVariantMap &marche)
     {
         m_caricato = true;
         m_ordine.testata.numero = numero;
+        m_ordine.testata.marcheLette = marche;
     }
 
     std::optional<QVariantMap> carica(const QString &chiave,

@@ -305,6 +305,7 @@ EsitoProduzione clsODP::VersaProduzione(OrdineProduzione &ordine,
     esito.primoMovimento = *carico;
     esito.movimentoScarico = o.testata.movimentoScarico;
     ordine = o;
+    ordine.testata.marcheLette = marcheTestata(ordine.testata);
     return esito;
 }
 

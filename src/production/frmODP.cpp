@@ -333,6 +333,9 @@ OrdineProduzione frmODP::ordine() const
     t.depositoComponenti = ui->txtDepositoC->text().trimmed();
     t.movimentoCarico = ui->txtMovimentiCarico->text().trimmed().toInt();
     t.movimentoScarico = ui->txtMovimentiScarico->text().trimmed().toInt();
+    // What the pay-in had marked when the order was loaded: a save rewrites only what differs.
+    if (archivio().caricato() && archivio().ordine().testata.numero == t.numero)
+        t.marcheLette = archivio().ordine().testata.marcheLette;
     o.materiali = m_materiali.righe();
     o.lavorazioni = m_lavorazioni.righe();
     return o;
@@ -389,7 +392,14 @@ bool frmODP::Salva_Record()
         mostraAvviso(s.avviso(), didascalia());
     }
     ui->txtNumeroODP->setText(QString::number(o.testata.numero));
-    archivio().segnaCaricato(o.testata.numero);
+    archivio().segnaCaricato(o.testata.numero, o.testata.marcheLette);
+    // The pay-in's marks as stored: another workstation may have paid the order in meanwhile.
+    const TestataODP &t = o.testata;
+    ui->txtQuantitàProdotta->setText(quantitaODP(t.quantitaProdotta));
+    ui->txtQuantitàScartata->setText(quantitaODP(t.quantitaScartata));
+    ui->cmbStato->setCurrentIndex(qBound(0, t.stato, 2));
+    ui->txtMovimentiCarico->setText(t.movimentoCarico ? QString::number(t.movimentoCarico) : QString());
+    ui->txtMovimentiScarico->setText(t.movimentoScarico ? QString::number(t.movimentoScarico) : QString());
     azzeraVariato();
     strumento(QStringLiteral("mnuCancella"))->setEnabled(true);
     return true;
@@ -673,7 +683,7 @@ void frmODP::VersaProduzione()
         return;
     }
     ui->txtNumeroODP->setText(QString::number(o.testata.numero));
-    archivio().segnaCaricato(o.testata.numero);
+    archivio().segnaCaricato(o.testata.numero, o.testata.marcheLette);
     ui->cmbStato->setCurrentIndex(ODPCompletato);
     ui->txtMovimentiCarico->setText(QString::number(e.movimentoCarico));
     ui->txtMovimentiScarico->setText(e.movimentoScarico ? QString::number(e.movimentoScarico) : QString());

@@ -74,6 +74,8 @@ QString selezione(const DatabaseAzienda &db)
     return QStringLiteral("SELECT %1 FROM \"Scadenziario\"").arg(c.join(QStringLiteral(", ")));
 }
 
+QVariantMap marche(const Scadenza &s);
+
 Scadenza daQuery(const Query &q)
 {
     Scadenza s;
@@ -122,6 +124,7 @@ Scadenza daQuery(const Query &q)
     s.contrattoPA = q.testo(QStringLiteral("PA codice contratto 1"));
     s.protocollo = q.intero(QStringLiteral("NumeroDiProtocollo"));
     s.progressivoDistinta = qint32(q.intero(QStringLiteral("Progressivo Distinta")));
+    s.marcheLette = marche(s);
     return s;
 }
 
@@ -179,6 +182,14 @@ QList<ScritturaChiave::Campo> campi(const Scadenza &s)
             C{QStringLiteral("Numero effetto insoluto"), s.numeroInsoluto},
             C{QStringLiteral("Flag Unificata"), s.flagUnificata},
             C{QStringLiteral("PA codice contratto 1"), s.contrattoPA}};
+}
+
+QVariantMap marche(const Scadenza &s)
+{
+    QVariantMap riga;
+    for (const auto &c : campi(s))
+        riga.insert(c.colonna, c.valore);
+    return ScritturaMarcata::marcheDi(TabellaScadenze, riga);
 }
 
 QString tabellaControparte(const QString &tipo)
@@ -453,7 +464,12 @@ RegistroScadenze::Esito RegistroScadenze::salva(
     bool chiusa = false;
     ScritturaMarcata w(m_db, token);
     // The key goes in only when the row is added.
-    w.riga(TabellaScadenze, {Chiave}, {s.numero}, QList<ScritturaChiave::Campo>{{Chiave, s.numero, true}} + campi(s));
+    w.riga(TabellaScadenze,
+           {Chiave},
+           {s.numero},
+           QList<ScritturaChiave::Campo>{{Chiave, s.numero, true}} + campi(s),
+           false,
+           nuova ? QVariantMap() : s.marcheLette);
     w.poi([&]() {
         if ((nuova && !w.aggiunta()) || IstruzioniFallite() != falliti)
             return false;
@@ -486,6 +502,21 @@ RegistroScadenze::Esito RegistroScadenze::salva(
     }
     if (prima)
         *prima = vecchia;
+    // The marks as stored, for the window to show: a bank list or an issue may have set them.
+    const QVariantMap m = w.marcheSalvate();
+    if (!m.isEmpty()) {
+        const auto flag = [&m](const char *c) { return NumNullToZero(m.value(QString::fromUtf8(c))) != 0; };
+        const auto testo = [&m](const char *c) { return m.value(QString::fromUtf8(c)).toString(); };
+        s.distinta = flag("Distinta");
+        s.emesso = flag("Emesso");
+        s.contabilizzato = flag("Contabilizzato");
+        const QVariant tipo = m.value(QStringLiteral("Tipo presentazione"));
+        s.tipoPresentazione = tipo.isNull() ? QString() : tipo.toString();
+        s.bancaPresentazione = testo("Codice Banca presentazione");
+        s.agenziaPresentazione = testo("Codice Agenzia presentazione");
+        s.dataPresentazione = DialettoSql::dataDaDb(m.value(QStringLiteral("Data presentazione"))).date();
+        s.marcheLette = marche(s);
+    }
     if (chiudiInsoluta > 0 && !chiusa)
         avvisi().beep();
     return Esito::Salvato;

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 // One instalment of the due-date register [Scadenziario], as its window loads and writes it.
 struct Scadenza
@@ -35,6 +36,9 @@ struct Scadenza
     QString contrattoPA;
     qint64 protocollo = 0; // "NumeroDiProtocollo": read, never written by the register's window
     qint32 progressivoDistinta = 0;
+    // The marks of bank lists, issues and accounting as the window loaded them (column ->
+    // value): the save rewrites one only when it differs, so an issue made meanwhile stays.
+    QVariantMap marcheLette;
 
     Valuta residuo() const { return importoScadenza - importoPagato; }
 };

@@ -1,5 +1,10 @@
 #include "ProvaContratti.h"
 
+#include "core/Avvisi.h"
+#include "core/db/DatabaseAzienda.h"
+#include "core/db/TransazioneAzienda.h"
+#include "documents/FattureDaContratti.h"
+
 // The contract store: header and rows saved as one, rows numbered from 1 in the grid's order
 // and replaced whole, deleted with their contract; a failure anywhere leaves what was stored.
 
@@ -119,6 +124,68 @@ TEST_P(ArchivioContrattiTest, GuastoInOgniIstruzione)
         });
     guastoInOgniIstruzione(
         "delete", [] {}, [&] { return a.elimina(QStringLiteral("C1")); });
+}
+
+// The contract window holds a contract while the contract invoicing marks it on another
+// workstation; "Sì" at the save writes the window's changes and keeps the last-invoiced date and
+// the once-only row invoiced, so the same instalment is refused the second time.
+TEST_P(ArchivioContrattiTest, SiAllaDomandaTieneLeMarcheDellaFatturazione)
+{
+    ArchivioContratti a(db);
+    a.impostaCliente(QStringLiteral("000012"));
+    a.impostaRighe({rigaDi(QStringLiteral("A"), 1, 1, 0), rigaDi(QStringLiteral("B"), 2, 2, 2)});
+    ASSERT_EQ(a.salva(QStringLiteral("C1"), testata(), 7), AnagraficaBase::Esito::Salvato);
+    ASSERT_TRUE(a.carica(QStringLiteral("C1"), 7));
+    const auto lette = a.leggiRighe(QStringLiteral("C1"), QStringLiteral("000012"));
+    ASSERT_TRUE(lette);
+
+    DatabaseAzienda altra;
+    ASSERT_TRUE(altra.apri(parametri()));
+    const QList<ContrattoFatturato> fatturati{{QStringLiteral("C1"), QStringLiteral("000012"), QDate(2024, 3, 31), {1}}};
+    const auto marca = [&] {
+        TransazioneAzienda tr(altra);
+        QString perche;
+        return tr.valida() && MarcaContrattiFatturati(altra, 9, fatturati, perche) && tr.commit();
+    };
+    ASSERT_TRUE(marca());
+
+    // The window's copy: the date it showed empty, its rows as it read them, a note typed.
+    QVariantMap t = testata();
+    t.insert(QStringLiteral("Data ultima fatturazione"), QString());
+    t.insert(QStringLiteral("NOTE"), QStringLiteral("rivisto"));
+    a.impostaRighe(*lette);
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    ASSERT_EQ(a.salva(QStringLiteral("C1"), t, 7), AnagraficaBase::Esito::Salvato);
+    EXPECT_TRUE(avvisi.contiene(QStringLiteral("Il record è stato variato da un altro utente/istanza.\n"
+                                               "Si desidera proseguire sovrascrivendo le variazioni?")));
+    EXPECT_EQ(righeSalvate(QStringLiteral("C1"), QStringLiteral("000012")),
+              (QStringList{QStringLiteral("1/A/1/1/1"), QStringLiteral("2/B/2/2/2")}));
+    Query q(db);
+    ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"Data ultima fatturazione\", \"NOTE\" FROM \"Contratti periodici\" "
+                                        "WHERE \"Codice contratto\" = 'C1'"),
+                         {}));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.data(QStringLiteral("Data ultima fatturazione")).date(), QDate(2024, 3, 31));
+    EXPECT_EQ(q.testo(QStringLiteral("NOTE")), QStringLiteral("rivisto"));
+    EXPECT_EQ(a.marcheLotto().value(QStringLiteral("Data ultima fatturazione")).isNull(), false);
+    q.qt().finish();
+    EXPECT_FALSE(marca()) << "the same instalment is never invoiced twice";
+
+    // What the user changes in the window is written: a row put back to invoice, a date typed.
+    ASSERT_TRUE(a.carica(QStringLiteral("C1"), 7));
+    auto righe = *a.leggiRighe(QStringLiteral("C1"), QStringLiteral("000012"));
+    righe[0].stato = 0;
+    a.impostaRighe(righe);
+    t.insert(QStringLiteral("Data ultima fatturazione"), QStringLiteral("29/02/2024"));
+    ASSERT_EQ(a.salva(QStringLiteral("C1"), t, 7), AnagraficaBase::Esito::Salvato);
+    EXPECT_EQ(righeSalvate(QStringLiteral("C1"), QStringLiteral("000012")),
+              (QStringList{QStringLiteral("1/A/1/1/0"), QStringLiteral("2/B/2/2/2")}));
+    Query d(db);
+    ASSERT_TRUE(d.esegui(QStringLiteral("SELECT \"Data ultima fatturazione\" FROM \"Contratti periodici\" WHERE "
+                                        "\"Codice contratto\" = 'C1'"),
+                         {}));
+    ASSERT_TRUE(d.next());
+    EXPECT_EQ(d.data(QStringLiteral("Data ultima fatturazione")).date(), QDate(2024, 2, 29));
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(ArchivioContrattiTest);

@@ -59,6 +59,44 @@ TEST_P(MarcheDocumenti, DdtApertoDuranteLaFatturazioneDifferitaNonVieneFatturato
     EXPECT_EQ(emessaFattura(1), 1);
 }
 
+// "Sì" to the question writes the window's changes but never the deferred run's mark back: the
+// DDT stays invoiced, the window shows it so, and a second run bills nothing.
+TEST_P(MarcheDocumenti, SiAllaDomandaTieneLaMarcaDellaFatturazioneDifferita)
+{
+    ddt(1, {}, QStringLiteral("000012"), {{"ART1", 2, 10}});
+    DocumentoVendita finestra(db, QStringLiteral("DDT"), 41);
+    finestra.caricaParametri();
+    ASSERT_EQ(finestra.carica(1, {}), DocumentoVendita::EsitoCaricamento::Caricato);
+    ASSERT_EQ(finestra.testata().emessaFattura, 0);
+
+    DatabaseAzienda altra;
+    ASSERT_TRUE(altra.apri(parametri()));
+    piano({{1, "", 1, ""}});
+    EXPECT_EQ(EseguiGenerazione(altra, opzioni()).salvati, 1);
+    ASSERT_EQ(emessaFattura(1), 1);
+
+    finestra.testata().annotazioni = QStringLiteral("scritta dalla finestra");
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    ASSERT_TRUE(finestra.salva());
+    EXPECT_TRUE(avvisi.contiene(Domanda));
+    EXPECT_EQ(emessaFattura(1), 1);
+    EXPECT_EQ(finestra.testata().emessaFattura, 1) << "the window shows the stored mark";
+    Query q(db);
+    ASSERT_TRUE(
+        q.esegui(QStringLiteral("SELECT \"Annotazioni\" FROM \"Documenti di trasporto\" WHERE \"Numero\" = 1"), {}));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.testo(QStringLiteral("Annotazioni")), QStringLiteral("scritta dalla finestra"));
+
+    piano({{2, "", 1, ""}});
+    EXPECT_EQ(EseguiGenerazione(altra, opzioni()).salvati, 0);
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Fatture")), 1);
+
+    // A state the user chooses in the window is still written.
+    finestra.testata().emessaFattura = 2;
+    EXPECT_TRUE(finestra.salva());
+    EXPECT_EQ(emessaFattura(1), 2);
+}
+
 // A quote open in a window while a batch marks its rows elaborated ("E"): the save asks.
 TEST_P(MarcheDocumenti, RigheMarcateDaUnElaborazioneFannoChiedereLaFinestra)
 {

@@ -343,6 +343,44 @@ TEST_P(ODP, VersamentoGiaCompletatoAltrove)
     EXPECT_EQ(o.testata.stato, ODPRilasciato);
 }
 
+// A window holds an order while another pays it in; "Sì" at the window's save writes its
+// changes and keeps the state and quantities of the pay-in, so the order is never paid in twice.
+TEST_P(ODP, SiAllaDomandaTieneIlVersamento)
+{
+    OrdineProduzione o = ordineDueLivelli();
+    clsODP s(db);
+    ASSERT_EQ(s.Salva(o, 11, false), clsODP::Esito::Salvato);
+    auto finestra = s.Carica(o.testata.numero, 11);
+    ASSERT_TRUE(finestra.has_value());
+    ASSERT_EQ(finestra->testata.stato, ODPRilasciato);
+    auto altra = s.Carica(o.testata.numero, 22);
+    ASSERT_TRUE(altra.has_value());
+    const auto versato = s.VersaProduzione(*altra, opzioni(), 22, true);
+    ASSERT_TRUE(versato.fatto());
+    const qint64 movimenti = conta(QStringLiteral("SELECT COUNT(*) FROM \"Movimenti Magazzino\""));
+
+    finestra->testata.commessa = QStringLiteral("J9");
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    ASSERT_EQ(s.Salva(*finestra, 11, true), clsODP::Esito::Salvato);
+    EXPECT_TRUE(avvisi.contiene(QStringLiteral("Il record è stato variato da un altro utente/istanza.\n"
+                                               "Si desidera proseguire sovrascrivendo le variazioni?")));
+    EXPECT_EQ(finestra->testata.stato, ODPCompletato) << "the window shows the stored state";
+    EXPECT_EQ(finestra->testata.movimentoCarico, versato.movimentoCarico);
+    const auto stored = s.Carica(o.testata.numero, 22);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->testata.stato, ODPCompletato);
+    EXPECT_EQ(stored->testata.movimentoCarico, versato.movimentoCarico);
+    EXPECT_EQ(stored->testata.commessa, QStringLiteral("J9"));
+
+    // Paid in again from the copy held before: refused, no movement written (the window's own
+    // copy now shows "Completato", which its window never pays in).
+    OrdineProduzione vecchia = *altra;
+    vecchia.testata.stato = ODPRilasciato;
+    vecchia.testata.movimentoCarico = 0;
+    EXPECT_FALSE(s.VersaProduzione(vecchia, opzioni(), 22, true).fatto());
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM \"Movimenti Magazzino\"")), movimenti);
+}
+
 // A product with a semi-finished item of each unload kind, loaded for 2: the product and the
 // "S" semi-finished item are loaded, the components and the "S" and "N" semi-finished items
 // unloaded; "0" gives its components only.

@@ -4,6 +4,7 @@
 #include "core/Impostazioni.h"
 #include "core/db/TransazioneAzienda.h"
 #include "receivables/EmissioneEffetti.h"
+#include "receivables/RegistroScadenze.h"
 #include "receivables/clsDistinteEffetti.h"
 #include "receivables/frmEmissioneEffetti.h"
 #include "support/AttesaModale.h"
@@ -423,6 +424,39 @@ TEST_P(EmissioneEffettiTest, RibaDiDueDistinteComeIlTracciato)
     chieste.clear();
     EXPECT_FALSE(e.generaRiba(selezione(), o, destinazione));
     EXPECT_TRUE(chieste.isEmpty());
+    EXPECT_TRUE(avvisi.contiene(QStringLiteral("Non vi sono effetti da emettere.")));
+}
+
+// The instalment window holds a bill while the definitive RIBA issue marks it issued; "Sì" at
+// its save writes the window's note and keeps the mark, and the next issue has nothing to write.
+TEST_P(EmissioneEffettiTest, SiAllaDomandaDellaScadenzaTieneLEmissione)
+{
+    RegistroScadenze registro(db);
+    auto s = registro.caricaPerVariazione(1, 7);
+    ASSERT_TRUE(s);
+    ASSERT_FALSE(s->emesso);
+
+    QTemporaryDir cartellaRiba;
+    const auto destinazione = [&](const QString &, qint32) -> std::optional<QString> { return cartellaRiba.path(); };
+    DatabaseAzienda altra;
+    ASSERT_TRUE(altra.apri(parametri()));
+    EmissioneEffetti e(altra);
+    EmissioneEffetti::OpzioniRiba o;
+    o.definitiva = true;
+    ASSERT_TRUE(e.generaRiba(selezione(), o, destinazione));
+    ASSERT_EQ(emessi(), (QList<int>{1, 2, 3}));
+
+    s->note = QStringLiteral("sollecitato");
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    ASSERT_EQ(registro.salva(*s, false, 7), RegistroScadenze::Esito::Salvato);
+    EXPECT_TRUE(avvisi.contiene(QStringLiteral("Il record è stato variato da un altro utente/istanza.\n"
+                                               "Si desidera proseguire sovrascrivendo le variazioni?")));
+    EXPECT_EQ(emessi(), (QList<int>{1, 2, 3}));
+    EXPECT_TRUE(s->emesso) << "the window shows the stored mark";
+    EXPECT_EQ(valore(1, QStringLiteral("NOTE")).toString(), QStringLiteral("sollecitato"));
+
+    avvisi.azzera();
+    EXPECT_FALSE(e.generaRiba(selezione(), o, destinazione));
     EXPECT_TRUE(avvisi.contiene(QStringLiteral("Non vi sono effetti da emettere.")));
 }
 

@@ -69,6 +69,15 @@ QStringList Tabella::nomiColonne() const
     return l;
 }
 
+QStringList Tabella::colonneDiLotto() const
+{
+    QStringList l;
+    for (const auto &c : colonne)
+        if (c.diLotto)
+            l << c.nome;
+    return l;
+}
+
 namespace {
 
 // Reads "quoted names", words, numbers, 'texts' and punctuation from one line.
@@ -249,6 +258,8 @@ std::optional<Schema> Schema::leggi(const QString &testo, const QString &origine
             const QString w = l.parola().toUpper();
             if (w == QLatin1String("REQUIRED")) {
                 c.obbligatoria = true;
+            } else if (w == QLatin1String("BATCH")) {
+                c.diLotto = true;
             } else if (w == QLatin1String("DEFAULT")) {
                 if (const auto t = l.virgolettato(QLatin1Char('\''))) {
                     c.predefinito = *t;

@@ -33,6 +33,9 @@ struct Colonna
     int dimensione = 0; // text width; 0 for other types
     bool obbligatoria = false;
     QVariant predefinito; // Null: none; QString "ORA": the current date and time
+    // A mark a batch sets (invoiced, issued, paid in): a window's save rewrites it only when its
+    // user changed it there, never from the copy the window loaded.
+    bool diLotto = false;
 
     bool testuale() const { return tipo == TipoColonna::Testo || tipo == TipoColonna::Memo; }
 };
@@ -60,11 +63,12 @@ struct Tabella
     const Indice *indice(const QString &nome) const;   // case-insensitive
     const Indice *chiavePrimaria() const;
     QStringList nomiColonne() const;
+    QStringList colonneDiLotto() const; // the columns declared BATCH
 };
 
 // Tables declared in the tabelle/*.tab files of every folder of src/. Format, a line each:
 //   TABLE "Nome tabella" [WORK]
-//   "Nome colonna" TEXT(50) [REQUIRED] [DEFAULT 0 | DEFAULT 'testo' | DEFAULT NOW]
+//   "Nome colonna" TEXT(50) [REQUIRED] [DEFAULT 0 | DEFAULT 'testo' | DEFAULT NOW] [BATCH]
 //   INDEX "PrimaryKey" PRIMARY ("Colonna1", "Colonna2" DESC)
 //   INDEX "Nome" [UNIQUE] ("Colonna")
 // Types: TEXT(n) MEMO BYTE INTEGER LONG SINGLE DOUBLE CURRENCY DATETIME YESNO COUNTER BINARY.

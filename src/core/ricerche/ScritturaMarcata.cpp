@@ -1,11 +1,13 @@
 #include "core/ricerche/ScritturaMarcata.h"
 
 #include "core/Sessione.h"
+#include "core/Valuta.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/InserimentoNativo.h"
 #include "core/db/InserimentoRighe.h"
 #include "core/db/Query.h"
+#include "core/db/Schema.h"
 #include "core/db/TransazioneAzienda.h"
 
 #include <QMap>
@@ -67,6 +69,28 @@ QString nonNullo(const QString &t)
     return t.isNull() ? QStringLiteral("") : t;
 }
 
+// Two values of a column alike as stored: Null is the empty text, 0 or no date, as a field shows it.
+bool stessoValore(const Colonna *c, const QVariant &a, const QVariant &b)
+{
+    const QVariant x = ScritturaChiave::perColonna(c, a);
+    const QVariant y = ScritturaChiave::perColonna(c, b);
+    const bool vx = x.isValid() && !x.isNull();
+    const bool vy = y.isValid() && !y.isNull();
+    switch (c->tipo) {
+    case TipoColonna::Testo:
+    case TipoColonna::Memo:
+        return (vx ? x.toString() : QString()) == (vy ? y.toString() : QString());
+    case TipoColonna::DataOra:
+        if (!vx || !vy)
+            return vx == vy;
+        return DialettoSql::dataDaDb(x) == DialettoSql::dataDaDb(y);
+    case TipoColonna::Valuta:
+        return (vx ? x.value<Valuta>() : Valuta()) == (vy ? y.value<Valuta>() : Valuta());
+    default:
+        return (vx ? x.toDouble() : 0.0) == (vy ? y.toDouble() : 0.0);
+    }
+}
+
 } // namespace
 
 void MarcheRighe::ordina()
@@ -85,7 +109,8 @@ ScritturaMarcata &ScritturaMarcata::riga(const QString &tabella,
                                          const QStringList &colonneChiave,
                                          const QVariantList &chiave,
                                          const QList<Campo> &campi,
-                                         bool caricata)
+                                         bool caricata,
+                                         const QVariantMap &marcheCaricate)
 {
     Parte p;
     p.tabella = tabella;
@@ -93,6 +118,7 @@ ScritturaMarcata &ScritturaMarcata::riga(const QString &tabella,
     p.chiave = chiave;
     p.campi = campi;
     p.caricata = caricata;
+    p.marcheCaricate = marcheCaricate;
     m_parti << p;
     return *this;
 }
@@ -116,6 +142,68 @@ ScritturaMarcata &ScritturaMarcata::righe(const QString &tabella,
     p.soloCaricate = soloCaricate && caricate;
     m_parti << p;
     return *this;
+}
+
+QVariantMap ScritturaMarcata::marcheSalvate(int n) const
+{
+    for (const Parte &p : m_parti)
+        if (!p.piuRighe && n-- == 0)
+            return p.marcheSalvate;
+    return {};
+}
+
+QVariantMap ScritturaMarcata::marcheDi(const QString &tabella, const QVariantMap &riga)
+{
+    QVariantMap m;
+    const Tabella *t = Schema::programma().tabella(tabella);
+    if (!t)
+        return m;
+    for (const QString &c : t->colonneDiLotto())
+        for (auto it = riga.cbegin(); it != riga.cend(); ++it)
+            if (it.key().compare(c, Qt::CaseInsensitive) == 0) {
+                m.insert(c, it.value());
+                break;
+            }
+    return m;
+}
+
+void ScritturaMarcata::lasciaMarche()
+{
+    for (Parte &p : m_parti) {
+        const Tabella *t = p.piuRighe ? nullptr : Schema::programma().tabella(p.tabella);
+        if (!t)
+            continue;
+        for (Campo &c : p.campi) {
+            const Colonna *col = t->colonna(c.colonna);
+            if (!col || !col->diLotto)
+                continue;
+            const auto letto = p.marcheCaricate.constFind(col->nome);
+            // Unchanged by the window's user (or not known): only a new row takes the window's value.
+            if (letto == p.marcheCaricate.cend() || stessoValore(col, *letto, c.valore))
+                c.soloInserimento = true;
+        }
+    }
+}
+
+bool ScritturaMarcata::leggiMarcheSalvate(Parte &p)
+{
+    p.marcheSalvate.clear();
+    const Tabella *t = Schema::programma().tabella(p.tabella);
+    const QStringList colonne = t ? t->colonneDiLotto() : QStringList();
+    if (colonne.isEmpty())
+        return true;
+    QStringList scelte;
+    for (const QString &c : colonne)
+        scelte << m_db.dialetto().id(c);
+    Query q(m_db);
+    if (!q.esegui(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                      .arg(scelte.join(QStringLiteral(", ")), m_db.dialetto().id(p.tabella), dove(m_db, p.colonneChiave)),
+                  valoriChiave(p.tabella, p.colonneChiave, p.chiave)))
+        return false;
+    if (q.next())
+        for (int i = 0; i < colonne.size(); ++i)
+            p.marcheSalvate.insert(colonne.at(i), q.valore(i));
+    return true;
 }
 
 ScritturaMarcata &ScritturaMarcata::preparaRiga(PreparaRiga prepara)
@@ -303,6 +391,7 @@ ScritturaMarcata::Esito ScritturaMarcata::salva()
     m_db.azzeraErrore();
     if (!verifica())
         return Esito::Errore;
+    lasciaMarche();
     // After a write found the record changed under it, the next round always asks.
     bool chiedi = false;
     for (;;) {
@@ -375,7 +464,12 @@ ScritturaMarcata::Esito ScritturaMarcata::salva()
             chiedi = true;
             continue; // rolled back: asked again on what is there now
         }
-        if ((m_poi && !m_poi()) || !tr.commit())
+        if (m_poi && !m_poi())
+            return Esito::Errore;
+        for (Parte &p : m_parti)
+            if (!p.piuRighe && !leggiMarcheSalvate(p))
+                return Esito::Errore;
+        if (!tr.commit())
             return Esito::Errore;
         for (Parte &p : m_parti)
             if (p.piuRighe && p.caricate)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <QVariantMap>
 
 #include <functional>
 #include <optional>
@@ -49,12 +50,15 @@ public:
     // The row of the key (no key columns: the table's one row), added or rewritten; the key
     // columns are written from `chiave` when it is added. `caricata`: the window loaded the row,
     // so a row missing at the save was deleted by another and counts as a change (asked,
-    // never added back silently).
+    // never added back silently). The columns a batch owns (declared BATCH) are rewritten only
+    // where `marcheCaricate` holds the value the window loaded and the window's differs (its
+    // user changed it): otherwise the stored mark stays, even after "Sì" to the question.
     ScritturaMarcata &riga(const QString &tabella,
                            const QStringList &colonneChiave,
                            const QVariantList &chiave,
                            const QList<Campo> &campi,
-                           bool caricata = false);
+                           bool caricata = false,
+                           const QVariantMap &marcheCaricate = {});
     // The rows of the key, replaced by `righe` (the key columns are added to each). `caricate`:
     // their stamps as the window loaded them (leggiMarche), updated after the save: a row
     // removed or added since counts as a change. A row that does not carry this window's stamp
@@ -86,6 +90,11 @@ public:
     // From poi() on: the first row of riga() was added, not rewritten (its key was free when
     // asked, and still free under the save's hold).
     bool aggiunta() const { return !m_parti.isEmpty() && !m_parti.first().piuRighe && !m_parti.first().letta.esiste; }
+    // After salva(): the batch-owned columns of the n-th riga() as stored once the save committed,
+    // what the window shows from then on.
+    QVariantMap marcheSalvate(int n = 0) const;
+    // The batch-owned columns of a table picked from a row as loaded (column -> value).
+    static QVariantMap marcheDi(const QString &tabella, const QVariantMap &riga);
 
     // The stamps of the rows of the key, in the order of the rest of their key (colonneRiga).
     // bloccate: held until the transaction ends, where the engine holds rows.
@@ -111,8 +120,10 @@ private:
         QStringList colonneChiave;
         QVariantList chiave;
         bool piuRighe = false;
-        QList<Campo> campi;      // one row
-        bool caricata = false;   // one row the window loaded
+        QList<Campo> campi;    // one row
+        bool caricata = false; // one row the window loaded
+        QVariantMap marcheCaricate;
+        QVariantMap marcheSalvate;
         QStringList colonneRiga; // several rows
         QList<QList<Campo>> righe;
         MarcheRighe *caricate = nullptr;
@@ -127,6 +138,8 @@ private:
     enum class Scrittura { Fatta, Variata, Errore };
 
     bool verifica();
+    void lasciaMarche();
+    bool leggiMarcheSalvate(Parte &p);
     Scrittura sostituisci(Parte &p);
 
     DatabaseAzienda &m_db;

@@ -1169,6 +1169,26 @@ TEST_P(StradaAziendaEsempio, InventarioDiFineAnnoEBrogliaccio)
                                          QStringLiteral("DDT 17 69.54"),
                                          QStringLiteral("DDT 20 799.10")}));
     }
+    // The invoices' grand total in euro on both report versions, as on the text print: the
+    // dollar invoice divided by its rate.
+    SelezioneBrogliaccio s;
+    s.fatture = true;
+    s.daData = QDate(2026, 1, 1);
+    s.aData = QDate(2026, 12, 31);
+    const auto testo = StampaBrogliaccio::pagineTesto(sdb(), s);
+    ASSERT_TRUE(testo && !testo->pagine.isEmpty() && !testo->pagine.last().isEmpty());
+    const QString chiusura = testo->pagine.last().last().testo;
+    ASSERT_TRUE(chiusura.contains(QStringLiteral("TOTALI DOCUMENTI: EUR"))) << chiusura.toStdString();
+    EXPECT_TRUE(chiusura.trimmed().endsWith(QStringLiteral("8.705,11"))) << chiusura.toStdString();
+    for (const bool analitica : {false, true}) {
+        const IstruzioneReport r = StampaBrogliaccio::istruzione(s, analitica);
+        Query q(sdb());
+        ASSERT_TRUE(q.esegui(r.sql, r.valori));
+        double totale = 0;
+        while (q.next())
+            totale += q.numero(QStringLiteral("TotaleGen"));
+        EXPECT_EQ(QString::number(totale, 'f', 2), QStringLiteral("8705.11")) << analitica;
+    }
     nienteDetto("brogliaccio");
 }
 

@@ -289,6 +289,40 @@ protected:
         EXPECT_EQ(progressivo("Quantità Scarichi"), 12);
     }
 
+    // The progressives by deposit, item and lot; a rebuild leaves out the rows it finds all zero.
+    QStringList progressiviPerRiga()
+    {
+        const QStringList colonne = {QStringLiteral("Quantità Giacenza Iniziale"),
+                                     QStringLiteral("Valore Giacenza Iniziale"),
+                                     QStringLiteral("Quantità Carichi"),
+                                     QStringLiteral("Quantità altri Carichi"),
+                                     QStringLiteral("Valore Carichi"),
+                                     QStringLiteral("Quantità Scarichi"),
+                                     QStringLiteral("Quantità altri Scarichi"),
+                                     QStringLiteral("Valore Scarichi"),
+                                     QStringLiteral("Quantità Impegnato"),
+                                     QStringLiteral("Valore Impegnato"),
+                                     QStringLiteral("Quantità Ordinato"),
+                                     QStringLiteral("Valore Ordinato")};
+        QStringList r;
+        Query q(sdb());
+        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT * FROM \"Contabile Articoli\" ORDER BY \"Deposito\", "
+                                            "\"Codice Articolo\", \"Lotto\""),
+                             {}));
+        while (q.next()) {
+            QStringList v;
+            bool zero = true;
+            for (const QString &c : colonne) {
+                zero = zero && q.numero(c) == 0;
+                v << QString::number(q.numero(c), 'g', 12);
+            }
+            if (!zero)
+                r << q.testo(QStringLiteral("Deposito")) + u'/' + q.testo(QStringLiteral("Codice Articolo")) + u'/'
+                         + q.testo(QStringLiteral("Lotto")) + u'/' + v.join(u'/');
+        }
+        return r;
+    }
+
     QString piani;
 
 private:
@@ -876,38 +910,6 @@ TEST_P(StradaAziendaEsempio, AzzeramentoImpegniEOrdiniComeUnaRicostruzione)
                      {}));
         return q.next() ? q.valore(0).toDouble() : -1;
     };
-    // The progressives by deposit, item and lot; a rebuild leaves out the rows it finds all zero.
-    const auto progressivi = [&] {
-        const QStringList colonne = {QStringLiteral("Quantità Giacenza Iniziale"),
-                                     QStringLiteral("Valore Giacenza Iniziale"),
-                                     QStringLiteral("Quantità Carichi"),
-                                     QStringLiteral("Quantità altri Carichi"),
-                                     QStringLiteral("Valore Carichi"),
-                                     QStringLiteral("Quantità Scarichi"),
-                                     QStringLiteral("Quantità altri Scarichi"),
-                                     QStringLiteral("Valore Scarichi"),
-                                     QStringLiteral("Quantità Impegnato"),
-                                     QStringLiteral("Valore Impegnato"),
-                                     QStringLiteral("Quantità Ordinato"),
-                                     QStringLiteral("Valore Ordinato")};
-        QStringList r;
-        Query q(sdb());
-        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT * FROM \"Contabile Articoli\" ORDER BY \"Deposito\", "
-                                            "\"Codice Articolo\", \"Lotto\""),
-                             {}));
-        while (q.next()) {
-            QStringList v;
-            bool zero = true;
-            for (const QString &c : colonne) {
-                zero = zero && q.numero(c) == 0;
-                v << QString::number(q.numero(c), 'g', 12);
-            }
-            if (!zero)
-                r << q.testo(QStringLiteral("Deposito")) + u'/' + q.testo(QStringLiteral("Codice Articolo")) + u'/'
-                         + q.testo(QStringLiteral("Lotto")) + u'/' + v.join(u'/');
-        }
-        return r;
-    };
     EXPECT_EQ(progressivo("Quantità Impegnato", QStringLiteral("ST0100")), 14);
     for (const bool impegni : {true, false}) {
         AzzeraArchivi::Scelte s;
@@ -915,13 +917,30 @@ TEST_P(StradaAziendaEsempio, AzzeramentoImpegniEOrdiniComeUnaRicostruzione)
         s.azzeraOrdini = !impegni;
         AzzeraArchivi a(sdb());
         ASSERT_TRUE(a.esegui(AzzeraArchivi::Operazione::AzzeraOrdini, s)) << impegni;
-        const QStringList dopo = progressivi();
+        const QStringList dopo = progressiviPerRiga();
         ASSERT_TRUE(RicostruisciProgressivi(sdb()));
-        EXPECT_EQ(progressivi(), dopo) << impegni;
+        EXPECT_EQ(progressiviPerRiga(), dopo) << impegni;
         EXPECT_EQ(somma(impegni ? "Quantità Impegnato" : "Quantità Ordinato"), 0) << impegni;
     }
     EXPECT_EQ(progressivo("Quantità Impegnato", QStringLiteral("ST0100")), 0);
     EXPECT_EQ(progressivo("Quantità Impegnato", QStringLiteral("PI0100")), 0);
+    avvisi.azzera();
+}
+
+// The commitments compacted up to the year's end with "Elimina TUTTI gli impegni fino a data":
+// their rows leave the progressives too, as a rebuild finds them.
+TEST_P(StradaAziendaEsempio, CompattamentoImpegniComeUnaRicostruzione)
+{
+    AzzeraArchivi::Scelte s;
+    s.eliminaTutto = true;
+    s.limite = QDate(2026, 12, 31);
+    AzzeraArchivi a(sdb());
+    ASSERT_TRUE(a.esegui(AzzeraArchivi::Operazione::CompattaImpegni, s));
+    EXPECT_EQ(contaRighe(sdb(), QStringLiteral("Impegni da Clienti")), 0);
+    EXPECT_EQ(progressivo("Quantità Impegnato", QStringLiteral("ST0100")), 0);
+    const QStringList dopo = progressiviPerRiga();
+    ASSERT_TRUE(RicostruisciProgressivi(sdb()));
+    EXPECT_EQ(progressiviPerRiga(), dopo);
     avvisi.azzera();
 }
 

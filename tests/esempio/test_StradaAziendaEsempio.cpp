@@ -14,6 +14,7 @@
 #include "core/db/CreazioneDatabase.h"
 #include "core/db/Query.h"
 #include "core/ricerche/RicercaChiave.h"
+#include "documents/CampiObbligatori.h"
 #include "documents/CausaliEvasione.h"
 #include "documents/DocumentoVendita.h"
 #include "documents/GenerazioneDocumenti.h"
@@ -970,6 +971,9 @@ TEST_P(StradaAziendaEsempio, DdtDaImpegnoDiEsempioConLaCausaleDiTrasporto)
     ASSERT_TRUE(e.pianoLetto);
     ASSERT_TRUE(e.fallimenti.isEmpty()) << e.fallimenti.join(u'|').toStdString();
     ASSERT_TRUE(d.calcolaTotali());
+    // The window's checks before its save pass with nothing typed.
+    const EsitoObbligatori controlli = VerificaCampiObbligatori(d.documento(), LeggiContestoObbligatori(sdb(), d));
+    EXPECT_TRUE(controlli.ok) << controlli.campo.toStdString() << ": " << avvisi.testi().join(" | ").toStdString();
     ASSERT_TRUE(d.salva()) << avvisi.testi().join(" | ").toStdString();
     nienteDetto("DDT da impegno");
     EXPECT_EQ(d.testata().numero, 21);

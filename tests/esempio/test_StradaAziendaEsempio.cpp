@@ -912,6 +912,16 @@ TEST_P(StradaAziendaEsempio, AzzeramentoImpegniEOrdiniComeUnaRicostruzione)
         return q.next() ? q.valore(0).toDouble() : -1;
     };
     EXPECT_EQ(progressivo("Quantità Impegnato", QStringLiteral("ST0100")), 14);
+    // The sample has no supplier order: one typed as the window does, for 5 wrenches.
+    {
+        auto d = nuovo(QStringLiteral("ORDINE"), QDate(2026, 12, 7));
+        d->testata().dataDDT = QDate(2026, 12, 20);
+        rigaArticolo(*d, QStringLiteral("CH1318"), 5);
+        ASSERT_TRUE(d->calcolaTotali());
+        ASSERT_TRUE(d->salva()) << avvisi.testi().join(" | ").toStdString();
+    }
+    avvisi.azzera();
+    EXPECT_EQ(progressivo("Quantità Ordinato"), 5);
     for (const bool impegni : {true, false}) {
         AzzeraArchivi::Scelte s;
         s.azzeraImpegni = impegni;

@@ -285,6 +285,8 @@ void ApplicaOperatoriArticolo(const CausaleMagazzino &c, const OperandiMovimento
     }
 
     const QChar ca = c.op(C::UltimoCostoAcquisto);
+    if (ca == QLatin1Char('0') || ca == QLatin1Char('='))
+        a.costoToccato = true;
     if (ca == QLatin1Char('0')) {
         a.penultimoCosto = a.ultimoCosto;
         a.ultimoCosto = 0;

@@ -43,6 +43,7 @@ struct AcquistiArticolo
     std::array<QString, 4> fornitori;
     std::array<QDate, 4> dateFornitore;
     std::array<double, 4> importiFornitore{};
+    bool costoToccato = false; // a row's reason set or cleared the last cost
 };
 
 // The operands of one movement row once prepared: quantity in the item's first unit and value

@@ -969,6 +969,12 @@ public:
                  dataODNull(a.dataUltimoAcquisto),
                  a.ultimoCosto,
                  a.penultimoCosto};
+            // The last two costs set up on an item no row's reason replaces stay as they are: the
+            // valuations by last cost of an item never bought read them.
+            if (!m_lavoro && !it->nuovo && !a.costoToccato) {
+                v[3] = it->registrato.at(3).toDouble();
+                v[4] = it->registrato.at(4).toDouble();
+            }
             for (int i = 0; i < 4; ++i)
                 v << dataODNull(a.dateFornitore[i]);
             for (int i = 0; i < 4; ++i)

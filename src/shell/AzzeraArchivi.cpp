@@ -568,18 +568,23 @@ bool AzzeraArchivi::passoProvvigioni(bool azzera, const QDate &limite)
     return true;
 }
 
-bool AzzeraArchivi::azzeraProgressivi()
+bool AzzeraArchivi::azzeraProgressivi(bool costi)
 {
     bool vuoti = false, senzaArticoli = false;
     int righe = 0, articoli = 0;
+    // Before a rebuild the last two costs stay: it replaces them where a row sets them, and a
+    // cost set up on an item never bought is all its last-cost valuation has.
+    const QString ultimiCosti = costi ? QStringLiteral(
+                                    "\"Ultimo Costo Acquisto\" = 0, \"Penultimo costo acquisto\" = 0, ")
+                                      : QString();
     if (!vuota(QStringLiteral("Contabile Articoli"), &vuoti)
         || !vuota(QStringLiteral("Anagrafica Articoli"), &senzaArticoli)
         || !esegui(QStringLiteral("DELETE FROM \"Contabile Articoli\""), {}, &righe)
         || !esegui(QStringLiteral(
-                       "UPDATE \"Anagrafica Articoli\" SET \"Data Ultimo Acquisto\" = NULL, "
-                       "\"Ultimo Costo Acquisto\" = 0, \"Penultimo costo acquisto\" = 0, "
+                       "UPDATE \"Anagrafica Articoli\" SET \"Data Ultimo Acquisto\" = NULL, %1"
                        "\"Tot fiscale qta car\" = 0, \"Tot fiscale val car\" = 0, \"Qta car ultimo mese\" = 0, "
-                       "\"Val car ultimo mese\" = 0"),
+                       "\"Val car ultimo mese\" = 0")
+                       .arg(ultimiCosti),
                    {},
                    &articoli))
         return false;
@@ -683,7 +688,7 @@ bool AzzeraArchivi::esegui(Operazione o, const Scelte &s)
             break;
         case Operazione::RicostruisciMagazzino:
             if (s.ricostruisci)
-                passo([&] { return azzeraProgressivi() && ricostruisci(); });
+                passo([&] { return azzeraProgressivi(false) && ricostruisci(); });
             break;
         case Operazione::CompattaPreventivi:
             passo([&] {

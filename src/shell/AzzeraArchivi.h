@@ -92,7 +92,7 @@ private:
     bool passoRigheEvase(const QString &passo, const QString &tipo);
     bool passoMovimenti(bool compatta, const QDate &limite);
     bool passoProvvigioni(bool azzera, const QDate &limite);
-    bool azzeraProgressivi();
+    bool azzeraProgressivi(bool costi = true);
     bool ricostruisci();
     bool vuota(const QString &tabella, bool *vuota);
     bool esegui(const QString &sql, const QVariantList &valori = {}, int *conteggio = nullptr);

@@ -7,6 +7,9 @@
 #include "core/Sessione.h"
 #include "core/ui/ControlliForm.h"
 
+#include <QFont>
+#include <QFontMetrics>
+
 frmAzzeraArchivi::frmAzzeraArchivi(QWidget *parent)
     : DialogoBase(parent)
     , ui(std::make_unique<Ui::frmAzzeraArchivi>())
@@ -39,6 +42,11 @@ frmAzzeraArchivi::frmAzzeraArchivi(QWidget *parent)
             Esegui();
     });
     connect(ui->cmdAnnulla, &QPushButton::clicked, this, &QDialog::reject);
+    // Wide enough for the whole caption in the title bar (its buttons beside it): a compaction's
+    // one date would make the window narrower than its name.
+    QFont titolo = font();
+    titolo.setBold(true);
+    setMinimumWidth(QFontMetrics(titolo).horizontalAdvance(windowTitle()) + 14 * fontMetrics().height());
     adjustSize();
     CentraForm(this);
 }

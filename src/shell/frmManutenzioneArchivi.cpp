@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QInputDialog>
+#include <QItemSelectionModel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QToolBar>
@@ -69,9 +70,11 @@ void frmManutenzioneArchivi::mostraScheda(int indice)
 {
     if (indice != 1)
         return;
-    ui->lblArchivi->setText(QStringLiteral("Lista archivi compattabili"));
+    ui->lblArchivi->setText(QStringLiteral("&Lista archivi compattabili"));
     ui->lstArchivi->clear();
     ui->lstArchivi->addItems(ManutenzioneArchivi::archiviCompattabili());
+    // The keys move from the first archive and Space chooses it; nothing is chosen yet.
+    ui->lstArchivi->setCurrentRow(0, QItemSelectionModel::NoUpdate);
 }
 
 bool frmManutenzioneArchivi::autorizzato()

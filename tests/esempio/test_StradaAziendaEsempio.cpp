@@ -14,6 +14,7 @@
 #include "core/db/CreazioneDatabase.h"
 #include "core/db/Query.h"
 #include "core/ricerche/RicercaChiave.h"
+#include "documents/CampiObbligatori.h"
 #include "documents/CausaliEvasione.h"
 #include "documents/DocumentoVendita.h"
 #include "documents/GenerazioneDocumenti.h"
@@ -287,6 +288,40 @@ protected:
         nienteDetto("secondo DDT");
         EXPECT_EQ(progressivo("Quantità Impegnato"), 0);
         EXPECT_EQ(progressivo("Quantità Scarichi"), 12);
+    }
+
+    // The progressives by deposit, item and lot; a rebuild leaves out the rows it finds all zero.
+    QStringList progressiviPerRiga()
+    {
+        const QStringList colonne = {QStringLiteral("Quantità Giacenza Iniziale"),
+                                     QStringLiteral("Valore Giacenza Iniziale"),
+                                     QStringLiteral("Quantità Carichi"),
+                                     QStringLiteral("Quantità altri Carichi"),
+                                     QStringLiteral("Valore Carichi"),
+                                     QStringLiteral("Quantità Scarichi"),
+                                     QStringLiteral("Quantità altri Scarichi"),
+                                     QStringLiteral("Valore Scarichi"),
+                                     QStringLiteral("Quantità Impegnato"),
+                                     QStringLiteral("Valore Impegnato"),
+                                     QStringLiteral("Quantità Ordinato"),
+                                     QStringLiteral("Valore Ordinato")};
+        QStringList r;
+        Query q(sdb());
+        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT * FROM \"Contabile Articoli\" ORDER BY \"Deposito\", "
+                                            "\"Codice Articolo\", \"Lotto\""),
+                             {}));
+        while (q.next()) {
+            QStringList v;
+            bool zero = true;
+            for (const QString &c : colonne) {
+                zero = zero && q.numero(c) == 0;
+                v << QString::number(q.numero(c), 'g', 12);
+            }
+            if (!zero)
+                r << q.testo(QStringLiteral("Deposito")) + u'/' + q.testo(QStringLiteral("Codice Articolo")) + u'/'
+                         + q.testo(QStringLiteral("Lotto")) + u'/' + v.join(u'/');
+        }
+        return r;
     }
 
     QString piani;
@@ -876,52 +911,47 @@ TEST_P(StradaAziendaEsempio, AzzeramentoImpegniEOrdiniComeUnaRicostruzione)
                      {}));
         return q.next() ? q.valore(0).toDouble() : -1;
     };
-    // The progressives by deposit, item and lot; a rebuild leaves out the rows it finds all zero.
-    const auto progressivi = [&] {
-        const QStringList colonne = {QStringLiteral("Quantità Giacenza Iniziale"),
-                                     QStringLiteral("Valore Giacenza Iniziale"),
-                                     QStringLiteral("Quantità Carichi"),
-                                     QStringLiteral("Quantità altri Carichi"),
-                                     QStringLiteral("Valore Carichi"),
-                                     QStringLiteral("Quantità Scarichi"),
-                                     QStringLiteral("Quantità altri Scarichi"),
-                                     QStringLiteral("Valore Scarichi"),
-                                     QStringLiteral("Quantità Impegnato"),
-                                     QStringLiteral("Valore Impegnato"),
-                                     QStringLiteral("Quantità Ordinato"),
-                                     QStringLiteral("Valore Ordinato")};
-        QStringList r;
-        Query q(sdb());
-        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT * FROM \"Contabile Articoli\" ORDER BY \"Deposito\", "
-                                            "\"Codice Articolo\", \"Lotto\""),
-                             {}));
-        while (q.next()) {
-            QStringList v;
-            bool zero = true;
-            for (const QString &c : colonne) {
-                zero = zero && q.numero(c) == 0;
-                v << QString::number(q.numero(c), 'g', 12);
-            }
-            if (!zero)
-                r << q.testo(QStringLiteral("Deposito")) + u'/' + q.testo(QStringLiteral("Codice Articolo")) + u'/'
-                         + q.testo(QStringLiteral("Lotto")) + u'/' + v.join(u'/');
-        }
-        return r;
-    };
     EXPECT_EQ(progressivo("Quantità Impegnato", QStringLiteral("ST0100")), 14);
+    // The sample has no supplier order: one typed as the window does, for 5 wrenches.
+    {
+        auto d = nuovo(QStringLiteral("ORDINE"), QDate(2026, 12, 7));
+        d->testata().dataDDT = QDate(2026, 12, 20);
+        rigaArticolo(*d, QStringLiteral("CH1318"), 5);
+        ASSERT_TRUE(d->calcolaTotali());
+        ASSERT_TRUE(d->salva()) << avvisi.testi().join(" | ").toStdString();
+    }
+    avvisi.azzera();
+    EXPECT_EQ(progressivo("Quantità Ordinato"), 5);
     for (const bool impegni : {true, false}) {
         AzzeraArchivi::Scelte s;
         s.azzeraImpegni = impegni;
         s.azzeraOrdini = !impegni;
         AzzeraArchivi a(sdb());
         ASSERT_TRUE(a.esegui(AzzeraArchivi::Operazione::AzzeraOrdini, s)) << impegni;
-        const QStringList dopo = progressivi();
+        const QStringList dopo = progressiviPerRiga();
         ASSERT_TRUE(RicostruisciProgressivi(sdb()));
-        EXPECT_EQ(progressivi(), dopo) << impegni;
+        EXPECT_EQ(progressiviPerRiga(), dopo) << impegni;
         EXPECT_EQ(somma(impegni ? "Quantità Impegnato" : "Quantità Ordinato"), 0) << impegni;
     }
     EXPECT_EQ(progressivo("Quantità Impegnato", QStringLiteral("ST0100")), 0);
     EXPECT_EQ(progressivo("Quantità Impegnato", QStringLiteral("PI0100")), 0);
+    avvisi.azzera();
+}
+
+// The commitments compacted up to the year's end with "Elimina TUTTI gli impegni fino a data":
+// their rows leave the progressives too, as a rebuild finds them.
+TEST_P(StradaAziendaEsempio, CompattamentoImpegniComeUnaRicostruzione)
+{
+    AzzeraArchivi::Scelte s;
+    s.eliminaTutto = true;
+    s.limite = QDate(2026, 12, 31);
+    AzzeraArchivi a(sdb());
+    ASSERT_TRUE(a.esegui(AzzeraArchivi::Operazione::CompattaImpegni, s));
+    EXPECT_EQ(contaRighe(sdb(), QStringLiteral("Impegni da Clienti")), 0);
+    EXPECT_EQ(progressivo("Quantità Impegnato", QStringLiteral("ST0100")), 0);
+    const QStringList dopo = progressiviPerRiga();
+    ASSERT_TRUE(RicostruisciProgressivi(sdb()));
+    EXPECT_EQ(progressiviPerRiga(), dopo);
     avvisi.azzera();
 }
 
@@ -951,6 +981,9 @@ TEST_P(StradaAziendaEsempio, DdtDaImpegnoDiEsempioConLaCausaleDiTrasporto)
     ASSERT_TRUE(e.pianoLetto);
     ASSERT_TRUE(e.fallimenti.isEmpty()) << e.fallimenti.join(u'|').toStdString();
     ASSERT_TRUE(d.calcolaTotali());
+    // The window's checks before its save pass with nothing typed.
+    const EsitoObbligatori controlli = VerificaCampiObbligatori(d.documento(), LeggiContestoObbligatori(sdb(), d));
+    EXPECT_TRUE(controlli.ok) << controlli.campo.toStdString() << ": " << avvisi.testi().join(" | ").toStdString();
     ASSERT_TRUE(d.salva()) << avvisi.testi().join(" | ").toStdString();
     nienteDetto("DDT da impegno");
     EXPECT_EQ(d.testata().numero, 21);
@@ -1168,6 +1201,26 @@ TEST_P(StradaAziendaEsempio, InventarioDiFineAnnoEBrogliaccio)
                                          QStringLiteral("DDT 16 122.24"),
                                          QStringLiteral("DDT 17 69.54"),
                                          QStringLiteral("DDT 20 799.10")}));
+    }
+    // The invoices' grand total in euro on both report versions, as on the text print: the
+    // dollar invoice divided by its rate.
+    SelezioneBrogliaccio s;
+    s.fatture = true;
+    s.daData = QDate(2026, 1, 1);
+    s.aData = QDate(2026, 12, 31);
+    const auto testo = StampaBrogliaccio::pagineTesto(sdb(), s);
+    ASSERT_TRUE(testo && !testo->pagine.isEmpty() && !testo->pagine.last().isEmpty());
+    const QString chiusura = testo->pagine.last().last().testo;
+    ASSERT_TRUE(chiusura.contains(QStringLiteral("TOTALI DOCUMENTI: EUR"))) << chiusura.toStdString();
+    EXPECT_TRUE(chiusura.trimmed().endsWith(QStringLiteral("8.705,11"))) << chiusura.toStdString();
+    for (const bool analitica : {false, true}) {
+        const IstruzioneReport r = StampaBrogliaccio::istruzione(s, analitica);
+        Query q(sdb());
+        ASSERT_TRUE(q.esegui(r.sql, r.valori));
+        double totale = 0;
+        while (q.next())
+            totale += q.numero(QStringLiteral("TotaleGen"));
+        EXPECT_EQ(QString::number(totale, 'f', 2), QStringLiteral("8705.11")) << analitica;
     }
     nienteDetto("brogliaccio");
 }

@@ -210,7 +210,8 @@ TEST_P(Ricalcolo, RicostruzioneDaZero)
     EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Ultimo Costo Acquisto"), QStringLiteral("A")).toDouble(), 12);
     EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Penultimo costo acquisto"), QStringLiteral("A")).toDouble(), 10);
     EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Tot fiscale qta car"), QStringLiteral("A")).toDouble(), 0);
-    EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Ultimo Costo Acquisto"), QStringLiteral("C")).toDouble(), 0);
+    // C is never bought: the last cost set up on it stays for its last-cost valuation.
+    EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Ultimo Costo Acquisto"), QStringLiteral("C")).toDouble(), 77);
     EXPECT_TRUE(avvisi.voci.isEmpty());
 }
 
@@ -418,12 +419,12 @@ TEST_P(Ricalcolo, RicostruzioneTieneGliUltimiAcquistiDeiFornitori)
             EXPECT_DOUBLE_EQ(v.toDouble(), 0) << zero;
         }
     }
-    // C is never moved: its slot 1 and its last purchase stay as zeroed or kept.
+    // C is never moved: its slot 1 and its last two costs are kept, its last purchase date zeroed.
     EXPECT_EQ(dataArticolo(QStringLiteral("Data Ultimo Acquisto 1"), QStringLiteral("C")), QDate(2023, 5, 1));
     EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Importo Ultimo Acquisto 1"), QStringLiteral("C")).toDouble(), 4.5);
     EXPECT_TRUE(campoArticolo(QStringLiteral("Data Ultimo Acquisto"), QStringLiteral("C")).isNull());
-    EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Ultimo Costo Acquisto"), QStringLiteral("C")).toDouble(), 0);
-    EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Penultimo costo acquisto"), QStringLiteral("C")).toDouble(), 0);
+    EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Ultimo Costo Acquisto"), QStringLiteral("C")).toDouble(), 3);
+    EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Penultimo costo acquisto"), QStringLiteral("C")).toDouble(), 2);
     // A's purchases (no counterpart: its slot 1, whose supplier is blank) write their last cost there.
     EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Importo Ultimo Acquisto 1"), QStringLiteral("A")).toDouble(), 12);
     EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Ultimo Costo Acquisto"), QStringLiteral("A")).toDouble(), 12);

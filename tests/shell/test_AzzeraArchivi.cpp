@@ -11,6 +11,8 @@
 #include "support/Finestre.h"
 #include "warehouse/ChiusuraMagazzino.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QMap>
 #include <QRandomGenerator>
 #include <QTest>
@@ -117,6 +119,40 @@ TEST_P(AzzeraArchiviTest, ChiusuraECompattamento)
     ASSERT_TRUE(RicostruisciProgressivi(db));
     EXPECT_EQ(progressivi(), dopo);
     EXPECT_EQ(a.GetDataUltimoScarico(), QDate(2024, 12, 31));
+}
+
+// "Ricostruzione magazzino": an item never bought keeps the last costs set up on it (its last-cost
+// valuation reads them); a bought item takes its last purchase's, whatever was set up.
+TEST_P(AzzeraArchiviTest, RicostruzioneTieneIlCostoImpostatoSenzaAcquisti)
+{
+    articolo(QStringLiteral("N"));
+    const auto costi = [&](const char *codice) {
+        return righe(QStringLiteral("SELECT \"Ultimo Costo Acquisto\" AS u, \"Penultimo costo acquisto\" AS p FROM "
+                                    "\"Anagrafica Articoli\" WHERE \"Codice Articolo\" = ?"),
+                     {QStringLiteral("u"), QStringLiteral("p")},
+                     {QString::fromLatin1(codice)})
+            .value(0);
+    };
+    for (const char *codice : {"A", "N"})
+        esegui(QStringLiteral("UPDATE \"Anagrafica Articoli\" SET \"Ultimo Costo Acquisto\" = 7.5, \"Penultimo costo "
+                              "acquisto\" = 6.25 WHERE \"Codice Articolo\" = ?"),
+               {QString::fromLatin1(codice)});
+    // A bought once (its other loads' reason leaves the last cost alone).
+    causale(QStringLiteral("003"),
+            {{QStringLiteral("Qta Carichi"), QStringLiteral("+")},
+             {QStringLiteral("Valore Carichi"), QStringLiteral("+")},
+             {QStringLiteral("Ultimo Costo Acquisto"), QStringLiteral("=")}});
+    movimento(QStringLiteral("003"), QStringLiteral("A"), 4, 48, QDate(2024, 7, 1));
+    AzzeraArchivi a(db);
+    AzzeraArchivi::Scelte s;
+    s.ricostruisci = true;
+    ASSERT_TRUE(a.esegui(AzzeraArchivi::Operazione::RicostruisciMagazzino, s));
+    EXPECT_EQ(costi("N"), QStringLiteral("7.5/6.25"));
+    EXPECT_EQ(costi("A"), QStringLiteral("12/0"));
+    // Rebuilt again: the same.
+    ASSERT_TRUE(a.esegui(AzzeraArchivi::Operazione::RicostruisciMagazzino, s));
+    EXPECT_EQ(costi("N"), QStringLiteral("7.5/6.25"));
+    EXPECT_EQ(costi("A"), QStringLiteral("12/0"));
 }
 
 TEST_P(AzzeraArchiviTest, CompattamentoConUnGuastoNonCambiaNulla)
@@ -393,6 +429,10 @@ TEST_P(AzzeraArchiviTest, FinestraCompattaMovimentiDaTastiera)
     auto w = apri<frmAzzeraArchivi>();
     Sessione::corrente().consegna.OperazioneArchivi.clear();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Compattamento movimenti magazzino"));
+    // Its one date leaves room for the whole caption in the title bar.
+    QFont grassetto = w->font();
+    grassetto.setBold(true);
+    EXPECT_GT(w->width(), QFontMetrics(grassetto).horizontalAdvance(w->windowTitle()) + 6 * w->fontMetrics().height());
     EXPECT_TRUE(campo<QWidget>(w.get(), "fraSelezioni1")->isVisible());
     for (const char *nascosto :
          {"fraAzzMagazzino", "fraAzzVendite", "fraRicosMagazzino", "fraSelezioni2", "chkEliminaTutto"})

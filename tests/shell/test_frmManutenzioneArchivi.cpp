@@ -6,6 +6,7 @@
 #include "support/Finestre.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
@@ -111,6 +112,26 @@ TEST_P(frmManutenzioneArchiviTest, CompattamentoSenzaArchiviSceltiNonFaNulla)
     elabora(*f);
     EXPECT_TRUE(avvisi.voci.isEmpty());
     EXPECT_TRUE(f->isVisible());
+}
+
+// The archive list from the keyboard: Alt+C shows its page, Alt+L gives it the focus on the first
+// archive with nothing chosen, Down and Space choose the second.
+TEST_P(frmManutenzioneArchiviTest, ListaArchiviDaTastiera)
+{
+    auto f = apri();
+    QApplication::setActiveWindow(f.get());
+    auto *schede = campo<QTabWidget>(f.get(), "tabManutenzione");
+    auto *lista = campo<QListWidget>(f.get(), "lstArchivi");
+    QTest::keyClick(f.get(), Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(schede->currentIndex(), 1);
+    QTest::keyClick(f.get(), Qt::Key_L, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), lista);
+    EXPECT_EQ(lista->currentRow(), 0);
+    EXPECT_TRUE(lista->selectedItems().isEmpty());
+    QTest::keyClick(lista, Qt::Key_Down);
+    QTest::keyClick(lista, Qt::Key_Space);
+    ASSERT_EQ(lista->selectedItems().size(), 1);
+    EXPECT_EQ(lista->row(lista->selectedItems().at(0)), 1);
 }
 
 // Enter runs "Elabora" wherever the focus is, from the main keys and the keypad (here its first

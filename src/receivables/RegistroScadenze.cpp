@@ -859,3 +859,21 @@ bool RegistroScadenze::unifica(const QList<qint32> &numeri,
     unificata = u;
     return true;
 }
+
+QString RegistroScadenze::impronta()
+{
+    Query q(m_db);
+    if (!q.esegui(QStringLiteral("SELECT COUNT(*), COALESCE(MAX(\"Numero Progressivo\"), 0), "
+                                 "COALESCE(SUM(\"Numero Progressivo\" * \"Distinta\"), 0), "
+                                 "COALESCE(SUM(\"Numero Progressivo\" * \"Emesso\"), 0), "
+                                 "COALESCE(SUM(\"Importo Pagato\"), 0), COALESCE(SUM(\"Importo Scadenza\"), 0), "
+                                 "COALESCE(SUM(\"Flag Unificata\"), 0), COALESCE(SUM(\"Progressivo Distinta\"), 0) "
+                                 "FROM \"Scadenziario\""),
+                  {})
+        || !q.next())
+        return {};
+    QStringList v;
+    for (int i = 0; i < 8; ++i)
+        v << q.valore(i).toString();
+    return v.join(QLatin1Char('|'));
+}

@@ -129,6 +129,10 @@ public:
                  QList<Cambio> &cambi);
 
     static QStringList colonne();
+    // A fingerprint of the register (rows, numbers, presentation, issue and payment marks,
+    // merges): a list shown before tells from it whether another window changed the register
+    // meanwhile, as the bank lists and the issue of bills do. Empty after an error.
+    QString impronta();
 
 private:
     bool leggiPerAggiornamento(qint32 numero, std::optional<Scadenza> &s);

@@ -352,9 +352,10 @@ void frmArchivioDistinte::AggiornaResidui()
 
 void frmArchivioDistinte::Aggiorna_Totali()
 {
+    // The sum of the amounts as the grid shows them, to the cents.
     Valuta t;
     for (const RigaDistinta &r : std::as_const(m_righe))
-        t = t + r.importo;
+        t = t + ArrotondaValuta(r.importo, 2);
     ui->txtTotaleDistinta->setText(FormattaImporto(t));
 }
 
@@ -363,7 +364,7 @@ Valuta frmArchivioDistinte::GetTotaleEffettiPerTipo(const QString &tipo) const
     Valuta t;
     for (const RigaDistinta &r : m_righe)
         if (r.tipoEffetto == tipo)
-            t = t + r.importo;
+            t = t + ArrotondaValuta(r.importo, 2);
     return t;
 }
 

@@ -19,6 +19,7 @@
 #include "receivables/ui/FinestraGenerazioneScadenze.h"
 
 #include <QAction>
+#include <QMdiSubWindow>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
@@ -118,6 +119,11 @@ void frmGestioneScadenze::showEvent(QShowEvent *e)
     if (m_aperta)
         return;
     m_aperta = true;
+    window()->installEventFilter(this);
+    if (auto *sotto = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        connect(sotto, &QMdiSubWindow::aboutToActivate, this, [this] {
+            QTimer::singleShot(0, this, [this] { ricaricaSeCambiato(); });
+        });
     QTimer::singleShot(0, this, [this] { MostraContenutoIntero(this); });
     QTimer::singleShot(0, this, [this] {
         if (m_registro.filtriApertura()) {
@@ -137,6 +143,25 @@ void frmGestioneScadenze::showEvent(QShowEvent *e)
     });
 }
 
+bool frmGestioneScadenze::eventFilter(QObject *o, QEvent *e)
+{
+    // Back from a bank list or the issue of bills, which mark the bills: the list shows them so.
+    if (e->type() == QEvent::WindowActivate && o == window())
+        QTimer::singleShot(0, this, [this] { ricaricaSeCambiato(); });
+    return QWidget::eventFilter(o, e);
+}
+
+void frmGestioneScadenze::ricaricaSeCambiato()
+{
+    if (!m_aperta || !isVisible() || m_impronta.isEmpty() || m_registro.impronta() == m_impronta)
+        return;
+    const qint32 corrente = numeroCorrente();
+    CaricaGrigliaScadenze(m_filtri);
+    const int riga = m_modello->riga(corrente);
+    if (riga >= 0)
+        rendiCorrente(riga);
+}
+
 void frmGestioneScadenze::stato(const QString &testo)
 {
     MessaggioBarraStato(testo);
@@ -147,6 +172,8 @@ void frmGestioneScadenze::CaricaGrigliaScadenze(const FiltriScadenze &f)
     avvisi().cursoreAttesa(true);
     m_totali = {};
     QList<RigaScadenziario> righe;
+    m_filtri = f;
+    m_impronta = m_registro.impronta();
     (void) m_registro.elenco(f, righe);
     const QDate oggi = QDate::currentDate();
     for (const RigaScadenziario &r : std::as_const(righe))

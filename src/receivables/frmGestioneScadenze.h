@@ -54,6 +54,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     void creaStrumenti();
@@ -63,6 +64,8 @@ private:
     void rendiCorrente(int riga);
     void stato(const QString &testo);
     void aggiorna(QChar segno, const RigaScadenziario &r);
+    // The list read again when another window changed the register since it was shown.
+    void ricaricaSeCambiato();
 
     std::unique_ptr<Ui::frmGestioneScadenze> ui;
     RegistroScadenze m_registro;
@@ -70,4 +73,6 @@ private:
     QToolBar *m_barra = nullptr;
     TotaliScadenziario m_totali;
     bool m_aperta = false;
+    FiltriScadenze m_filtri;
+    QString m_impronta;
 };

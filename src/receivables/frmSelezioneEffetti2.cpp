@@ -124,7 +124,7 @@ Valuta frmSelezioneEffetti2::totaleSelezione() const
     Valuta t;
     for (int i = 0; i < m_righe.size(); ++i)
         if (m_spuntate.at(i))
-            t = t + m_righe.at(i).importo;
+            t = t + ArrotondaValuta(m_righe.at(i).importo, 2); // added as shown
     return t;
 }
 

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTableWidget>
@@ -474,6 +475,22 @@ TEST_P(DistinteEffettiTest, SelezioneVuotaDiceIlPerche)
                         "tipo di effetto."));
     apri(QDate(2030, 2, 28), 0, QStringLiteral("Nessun effetto da presentare con scadenza entro il 28/02/2030."));
     apri(QDate(2030, 12, 31), 1, QString());
+}
+
+// Two bills of 12.345 show 12,35 each: the picker's total is the 24,70 of the rows shown.
+TEST_P(DistinteEffettiTest, TotaleDelleRigheMostrate)
+{
+    scrivi(scadenza(1, QStringLiteral("RB"), Valuta::daGrezzo(123450)));
+    scrivi(scadenza(2, QStringLiteral("RB"), Valuta::daGrezzo(123450)));
+    frmSelezioneEffetti2 p;
+    p.setTipo_di_Effetto(QStringLiteral("RB"));
+    p.Imposta(QStringLiteral("S.B.F."), euro(1000), QDate(2030, 12, 31), {}, {});
+    p.Localizza_Record();
+    p.SelezionaTutto();
+    auto *g = p.findChild<QTableWidget *>(QStringLiteral("vsScadenze"));
+    ASSERT_EQ(g->rowCount(), 2);
+    EXPECT_EQ(g->item(0, 11)->text(), QStringLiteral("12,35"));
+    EXPECT_EQ(p.findChild<QLineEdit *>(QStringLiteral("txtTotaleSelezione"))->text(), QStringLiteral("24,70"));
 }
 
 TEST_P(DistinteEffettiTest, StampeDellaDistinta)

@@ -12,6 +12,7 @@
 #include "support/DuePostazioni.h"
 #include "support/Finestre.h"
 #include "support/PagineStampaProva.h"
+#include "core/ImportoInLettere.h"
 #include "support/StampaPdfProva.h"
 
 #include <QComboBox>
@@ -743,6 +744,28 @@ TEST(ProgrammaEmissioneEffetti, EmetteRiba)
 
 // Two workstations (two programs) issue the RIBA files at once: one is told the issue is in
 // use, no bill is issued twice and no stamp is counted twice.
+// A receipt of 12.345 prints 12,35 and its words say 12,35, not the stored thousandths.
+TEST_P(EmissioneEffettiTest, ImportoInLettereComeStampato)
+{
+    using namespace pagine_stampa;
+    scrivi(scadenza(7, QStringLiteral("RB"), Valuta::daGrezzo(123450)));
+    distinta(3, {{7, "RB"}});
+    EmissioneEffetti e(Sessione::corrente().database());
+    QTemporaryDir dir;
+    StampaPdfProva pdf;
+    pdf.in(dir.filePath(QStringLiteral("ricevuta.pdf")));
+    ASSERT_TRUE(e.stampa(selezione(OperazioneEmissione::Ricevute), false, nullptr));
+    // The fixture's lists print first: the bill is the last one.
+    QStringList testo;
+    for (int pagina = 1; pagina <= 3; ++pagina)
+        for (const auto &w : parole(pdf.file, pagina))
+            testo << w.testo;
+    EXPECT_TRUE(testo.contains(QStringLiteral("12,35")));
+    const QString tutto = testo.join(QLatin1Char(' '));
+    EXPECT_TRUE(tutto.contains(NumeroInLettere(Valuta::daGrezzo(123500)))) << tutto.toStdString();
+    EXPECT_FALSE(tutto.contains(QStringLiteral("MILLESIMI"))) << tutto.toStdString();
+}
+
 TEST_P(EmissioneEffettiTest, DuePostazioniUnaSolaEmissione)
 {
     const QString barriera = cartella() + QStringLiteral("/barriera");

@@ -4,6 +4,7 @@
 #include "controls/ui/TextBoxDate.h"
 #include "core/ui/ControlliForm.h"
 #include "receivables/ModelloScadenziario.h"
+#include "receivables/clsDistinteEffetti.h"
 #include "receivables/frmEffetto.h"
 #include "receivables/frmGestioneScadenze.h"
 #include "support/AttesaModale.h"
@@ -209,6 +210,31 @@ TEST_P(FinestreScadenzeTest, PagaInsolutoEUnificaDallaGestione)
               (QStringList{QString(), QStringLiteral("A"), QString(), QStringLiteral("A"), QStringLiteral("x")}));
     EXPECT_EQ(g->totali(), fresco());
     EXPECT_EQ(testo(g, "txtTotaleAttive"), QStringLiteral("100,00"));
+}
+
+// The register open while a bank list presents its bills: back on the register, its list shows
+// them presented, with the current row kept; nothing changed, nothing is read again.
+TEST_P(FinestreScadenzeTest, RilettaDopoLaDistinta)
+{
+    scrivi(scadenza(1, QStringLiteral("RB"), euro(100)));
+    scrivi(scadenza(2, QStringLiteral("RB"), euro(200)));
+    frmGestioneScadenze *w = gestione();
+    ASSERT_EQ(w->modello()->rowCount(), 2);
+    w->griglia()->setCurrentIndex(w->modello()->index(0, 2));
+    ASSERT_FALSE(w->modello()->righe().at(0).distinta);
+    TestataDistinta t;
+    t.numero = 7;
+    t.data = QDate(2030, 1, 10);
+    t.banca = t.agenzia = QStringLiteral("00001");
+    RigaDistinta r;
+    r.numeroProgressivo = 1;
+    r.tipoEffetto = QStringLiteral("RB");
+    ASSERT_EQ(clsDistinteEffetti(db).salva(t, {r}, true, 99), clsDistinteEffetti::Esito::Salvato);
+    QEvent attiva(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(w->window(), &attiva);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->modello()->righe().at(0).distinta; }));
+    EXPECT_EQ(w->griglia()->currentIndex().row(), 0);
+    EXPECT_FALSE(w->modello()->righe().at(1).distinta);
 }
 
 } // namespace

@@ -108,6 +108,7 @@ void EsecutoreComandi::mostraNonModale(QWidget *w, bool inPrimoPiano)
     w->setAttribute(Qt::WA_DeleteOnClose);
     if (qobject_cast<QDialog *>(w) || !m_area) {
         w->show();
+        FuocoAlPrimoCampo(w);
         return;
     }
     QMdiSubWindow *s = m_area->addSubWindow(w);
@@ -116,6 +117,7 @@ void EsecutoreComandi::mostraNonModale(QWidget *w, bool inPrimoPiano)
     w->show();
     s->show();
     m_area->setActiveSubWindow(s);
+    FuocoAlPrimoCampo(w);
 }
 
 void EsecutoreComandi::sistemaModale(QWidget *w)
@@ -137,6 +139,7 @@ void EsecutoreComandi::mostraModale(QWidget *w, const QString &comando)
         d->setWindowModality(Qt::ApplicationModal);
         d->show();
         sistemaModale(d);
+        FuocoAlPrimoCampo(d);
         d->exec();
         return;
     }
@@ -149,6 +152,7 @@ void EsecutoreComandi::mostraModale(QWidget *w, const QString &comando)
     connect(w, &QObject::destroyed, &attesa, &QEventLoop::quit);
     w->show();
     sistemaModale(w);
+    FuocoAlPrimoCampo(w);
     attesa.exec(QEventLoop::DialogExec);
 }
 

@@ -184,7 +184,7 @@ protected:
         if (mod != Qt::AltModifier || !letteraDelMenu(k->key()))
             return false;
         QWidget *finestra = finestraFiglia(w, m_principale);
-        if (bersagli(finestra, k->keyCombination()).isEmpty())
+        if (!LetteraDellaFinestra(w, k->keyCombination()))
             return false;
         // Given here, before the window's key handlers see the key press, as a shortcut is; the
         // override keeps the menu shut.
@@ -235,6 +235,14 @@ void PrecedenzaLettereFinestre(QWidget *principale)
 {
     if (principale)
         new FiltroLettere(principale);
+}
+
+bool LetteraDellaFinestra(QWidget *campo, QKeyCombination tasto)
+{
+    for (QWidget *w = campo; w; w = w->parentWidget())
+        if (auto *sotto = qobject_cast<QMdiSubWindow *>(w))
+            return !bersagli(sotto->widget(), tasto).isEmpty();
+    return false;
 }
 
 QList<QWidget *> BersagliLettera(QWidget *finestra, QKeyCombination tasto)

@@ -17,6 +17,10 @@ void PrecedenzaLettereFinestre(QWidget *principale);
 // label, groups and pages whose caption has that letter, in the window's order.
 QList<QWidget *> BersagliLettera(QWidget *finestra, QKeyCombination tasto);
 
+// True when an Alt letter given from `campo`, a widget inside a child window of the main
+// window, goes to that child window rather than to the main menu: the window has a target for it.
+bool LetteraDellaFinestra(QWidget *campo, QKeyCombination tasto);
+
 // The letter given to `finestra` as a user's key does: one target is pressed (a button, a group
 // that can be ticked, a page) or takes the focus (a labelled field, a group); several take the
 // focus in turn, the next after the one that has it. False when the window has no such target.

@@ -1,5 +1,6 @@
 #include "ProvaComandi.h"
 
+#include "controls/ui/PrecedenzaAcceleratore.h"
 #include "core/db/ProtezioneDb.h"
 #include "core/ui/RegistroFinestre.h"
 #include "shell/TabellaComandi.h"
@@ -17,7 +18,10 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QHBoxLayout>
 #include <QListWidget>
+#include <QMenuBar>
+#include <QRegularExpression>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolBar>
@@ -234,6 +238,81 @@ QList<QStringList> comandiSenzaTasto(QWidget *finestra)
     return senza;
 }
 
+// What a user meets at the keyboard in a window just opened: a caption holding a control's name,
+// one Alt letter for two controls, an Alt letter of the main menu that the window's own control
+// does not get, a tool whose tip does not name its key, a window that does not fit 1366x768 or
+// runs past its area, and the focus nowhere inside it.
+QList<QStringList> difettiTastiera(QWidget *finestra, QWidget *principale)
+{
+    QList<QStringList> difetti;
+    QWidget *contenuto = finestra;
+    auto *sotto = qobject_cast<QMdiSubWindow *>(finestra);
+    if (sotto && sotto->widget())
+        contenuto = sotto->widget();
+    static const QRegularExpression interno(
+        QStringLiteral("\\b(frm|cls|mnu|txt|cmd|lbl|chk|cmb|opt|fra|grd|tlb|mdl)[A-Z0-9_]"));
+    for (const QString &titolo : {finestra->windowTitle(), contenuto->windowTitle()})
+        if (titolo.contains(interno)) {
+            difetti << QStringList{QStringLiteral("NOMEINTERNO"), titolo};
+            break;
+        }
+    QMenuBar *barra = principale ? principale->findChild<QMenuBar *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    QSet<QChar> delMenu;
+    if (barra)
+        for (QAction *a : barra->actions()) {
+            const QKeySequence k = QKeySequence::mnemonic(a->text());
+            if (!k.isEmpty() && a->isVisible())
+                delMenu.insert(QChar(k[0].key()));
+        }
+    const QPointer<QWidget> primoFuoco = contenuto->focusWidget();
+    if (!primoFuoco || primoFuoco == contenuto || !primoFuoco->isVisible() || !primoFuoco->isEnabled())
+        difetti << QStringList{QStringLiteral("FUOCOASSENTE"),
+                               primoFuoco ? primoFuoco->objectName() : QStringLiteral("-")};
+    for (char c : QByteArrayLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")) {
+        if (!c)
+            continue;
+        const QKeyCombination tasto{Qt::Key(c)};
+        const QList<QWidget *> bersagli = BersagliLettera(contenuto, tasto);
+        if (bersagli.size() > 1) {
+            QStringList nomi;
+            for (QWidget *w : bersagli)
+                nomi << w->objectName();
+            difetti << QStringList{QStringLiteral("LETTERADOPPIA"), QString(QLatin1Char(c)), nomi.join(u',')};
+        }
+        // A letter the main menu has too goes to the window's own control from the window's
+        // field (the key is not given here: pressing every control would change the window).
+        if (sotto && !bersagli.isEmpty() && delMenu.contains(QLatin1Char(c))) {
+            QWidget *f = primoFuoco ? primoFuoco.data() : contenuto;
+            if (!LetteraDellaFinestra(f, QKeyCombination(Qt::AltModifier, tasto.key())))
+                difetti << QStringList{QStringLiteral("LETTERAMENU"),
+                                       QString(QLatin1Char(c)),
+                                       bersagli.first()->objectName()};
+        }
+    }
+    for (QToolBar *b : contenuto->findChildren<QToolBar *>())
+        for (QAction *a : b->actions()) {
+            const QString tasto = a->shortcut().toString(QKeySequence::NativeText);
+            if (!a->isSeparator() && a->isVisible() && !tasto.isEmpty() && !a->toolTip().contains(tasto))
+                difetti << QStringList{QStringLiteral("SUGGERIMENTO"), a->objectName(), a->toolTip() + u' ' + tasto};
+        }
+    const QRect schermo(0, 0, 1366, 768);
+    QRect dove = finestra->frameGeometry();
+    QRect spazio = schermo;
+    if (sotto && sotto->mdiArea()) {
+        spazio = sotto->mdiArea()->viewport()->rect();
+        dove = sotto->geometry();
+    }
+    if (dove.width() > spazio.width() || dove.height() > spazio.height() || finestra->window()->width() > 1366
+        || finestra->window()->height() > 768)
+        difetti << QStringList{QStringLiteral("FUORISCHERMO"),
+                               QStringLiteral("%1x%2 in %3x%4")
+                                   .arg(dove.width())
+                                   .arg(dove.height())
+                                   .arg(spazio.width())
+                                   .arg(spazio.height())};
+    return difetti;
+}
+
 QString nomeFinestra(QWidget *w)
 {
     if (auto *sotto = qobject_cast<QMdiSubWindow *>(w); sotto && sotto->widget())
@@ -303,6 +382,8 @@ void ProvaComandi::controllaAspetto(QWidget *w)
 {
     for (const QString &d : difettiAspetto(w, m_principale))
         scrivi({QStringLiteral("ASPETTO"), m_comando, nomeFinestra(w), d});
+    for (const QStringList &d : difettiTastiera(w, m_principale))
+        scrivi(QStringList{d.first(), m_comando, nomeFinestra(w)} + d.mid(1));
     for (const QStringList &c : comandiSenzaTasto(w))
         scrivi(QStringList{QStringLiteral("SENZATASTO"), m_comando, nomeFinestra(w)} + c);
 }
@@ -409,9 +490,12 @@ void ProvaComandi::giroDialoghi()
         w->show();
         QCoreApplication::processEvents();
         scrivi({w->isVisible() ? QStringLiteral("APERTA") : QStringLiteral("NONAPERTA"), nome, nome, nome});
-        if (w->isVisible())
+        if (w->isVisible()) {
             for (const QStringList &c : comandiSenzaTasto(w))
                 scrivi(QStringList{QStringLiteral("SENZATASTO"), nome, nome} + c);
+            for (const QStringList &d : difettiTastiera(w, m_principale))
+                scrivi(QStringList{d.first(), nome, nome} + d.mid(1));
+        }
         m_bersaglio = premiEsc(w);
         for (int i = 0; i < 5 && w && w->isVisible(); ++i)
             QCoreApplication::processEvents();
@@ -421,11 +505,42 @@ void ProvaComandi::giroDialoghi()
     }
 }
 
+// The walk's own check of itself: a window with every fault its checks look for (a caption
+// holding its name, one letter for two buttons, wider than the screen), instead of the walk.
+void ProvaComandi::finestraDifettosa()
+{
+    m_comando = QStringLiteral("prova");
+    auto *w = new QWidget;
+    w->setObjectName(QStringLiteral("frmProva"));
+    w->setWindowTitle(QStringLiteral("frmProva"));
+    auto *l = new QHBoxLayout(w);
+    for (const char *t : {"&Varia", "&Vedi"}) {
+        auto *p = new QPushButton(QString::fromLatin1(t), w);
+        p->setObjectName(QStringLiteral("cmd") + QString::fromLatin1(t).remove(u'&'));
+        l->addWidget(p);
+    }
+    w->setMinimumWidth(1400);
+    QMdiSubWindow *sotto = m_principale->areaMdi()->addSubWindow(w);
+    sotto->show();
+    m_principale->areaMdi()->setActiveSubWindow(sotto);
+    QCoreApplication::processEvents();
+    controllaAspetto(sotto);
+    sotto->close();
+}
+
 void ProvaComandi::giro()
 {
     m_inGiro = true;
     m_risposta = nullptr;
     frmCorvella *principale = m_principale;
+    if (!qEnvironmentVariableIsEmpty("CORVELLA_PROVA_FINESTRA_DIFETTOSA")) {
+        finestraDifettosa();
+        m_inGiro = false;
+        scrivi({QStringLiteral("FINE")});
+        m_modali.stop();
+        QCoreApplication::exit(0);
+        return;
+    }
     EsecutoreComandi &esecutore = principale->comandi().esecutore();
     for (const TabellaComandi::Comando &c : TabellaComandi::comandi()) {
         if (c.finestra.isEmpty() || c.modo == TabellaComandi::Modo::Azione)

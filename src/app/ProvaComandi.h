@@ -27,7 +27,14 @@ class QWidget;
 //   key gives)
 //   DALLAGRIGLIA / TASTOPERSO <tab> command <tab> window <tab> grid and key (a window with a grid
 //   is closed by its exit tool's key given from the grid; TASTOPERSO: the key left it open)
+//   NOMEINTERNO / LETTERADOPPIA / LETTERAMENU / SUGGERIMENTO / FUORISCHERMO / FUOCOASSENTE <tab>
+//   command <tab> window <tab> what (a caption holding a control's name, one Alt letter for two
+//   controls, an Alt letter that opened the main menu instead of reaching the window's control,
+//   a tool whose tip does not name its key, a window that does not fit 1366x768, the focus
+//   nowhere in a window just opened)
 //   MESSAGGIO <tab> command <tab> text, INATTESA <tab> window, FINE
+// With CORVELLA_PROVA_FINESTRA_DIFETTOSA set, a window made with those faults is checked instead
+// of the walk (the check of the checks).
 // With CORVELLA_PROVA_SOLO_AVVIO also set (the start-up bench), the walk is left out: at "Pronto"
 // the program writes PRONTO <tab> steady clock in ns <tab> ns of the password check <tab> ns
 // from main() and ends; the start-up's windows are answered within a millisecond.
@@ -56,6 +63,7 @@ private:
     void rispondiAvvio(QWidget *m);
     void giro();
     void giroDialoghi();
+    void finestraDifettosa();
     void controllaAspetto(QWidget *w);
 
     QFile m_uscita;

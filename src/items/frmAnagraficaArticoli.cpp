@@ -4,7 +4,6 @@
 #include "controls/ConversioniCampi.h"
 #include "controls/ui/BoxNumerico.h"
 #include "controls/ui/ModFormattazioneCampi.h"
-#include "controls/ui/PrecedenzaAcceleratore.h"
 #include "controls/ui/StatiForm.h"
 #include "controls/ui/TextBoxDate.h"
 #include "core/Avvisi.h"
@@ -329,7 +328,6 @@ frmAnagraficaArticoli::frmAnagraficaArticoli(QWidget *parent)
     // Buttons and further tools.
     // The button takes no focus: a click leaves the empty code field without its refusal.
     ui->cmdGenera->setFocusPolicy(Qt::NoFocus);
-    PrecedenzaAcceleratore(this, ui->cmdGenera);
     connect(ui->cmdGenera, &QPushButton::clicked, this, [this] { genera(); });
     connect(ui->cmdDesLingua, &QPushButton::clicked, this, [this] { apriLingue(); });
     connect(ui->cmdCodiciAgg, &QPushButton::clicked, this, [this] { apriCodiciAggiuntivi(); });

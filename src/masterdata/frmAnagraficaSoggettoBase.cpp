@@ -1,7 +1,6 @@
 #include "masterdata/frmAnagraficaSoggettoBase.h"
 
 #include "controls/ConversioniCampi.h"
-#include "controls/ui/PrecedenzaAcceleratore.h"
 #include "controls/ui/CommandBrowse.h"
 #include "controls/ui/CommandMappe.h"
 #include "controls/ui/CommandPhone.h"
@@ -261,7 +260,6 @@ void frmAnagraficaSoggettoBase::numerazione(QLineEdit *ultimoCodice, QPushButton
     m_genera = genera;
     // The key field is left empty for the button: it takes no focus (Alt+A from the keyboard).
     genera->setFocusPolicy(Qt::NoFocus);
-    PrecedenzaAcceleratore(this, genera);
     connect(genera, &QPushButton::clicked, this, [this] {
         campoChiave()->setText(AnagraficaSoggetto::codiceSeguente(m_ultimoCodice->text()));
         campi().spostaFocus(campoDescrizione());

@@ -1,5 +1,6 @@
 #include "shell/frmCorvella.h"
 
+#include "controls/ui/PrecedenzaAcceleratore.h"
 #include "core/RecordCondivisi.h"
 
 #include "core/Ambiente.h"
@@ -312,6 +313,7 @@ void frmCorvella::costruisciBarraComandi()
         return clsUtenti(s.database()).GetStatoVoceMenu(s.UtenteCorrente, banda, strumento);
     });
     m_mnuMenu = menuBar();
+    PrecedenzaLettereFinestre(this);
     m_tlbStandard = m_comandi->barra().toolbar(QStringLiteral("tlbStandard"));
     m_tlbAvvioVeloce = m_comandi->barra().toolbar(QStringLiteral("tlbAvvioVeloce"));
 }

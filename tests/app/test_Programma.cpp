@@ -7,35 +7,39 @@
 
 namespace {
 
-// The program as built, on a fresh program folder: the sample company is installed at the
-// first start, the login is Supervisore with an empty password, then the program's own walk
-// runs every command that names a window and writes what it saw: every tool and dialog button
-// of each window it opens has a key, and a window with a grid closes by its exit tool's key
-// given from the grid (the production windows among them).
-TEST(Programma, OgniFinestraCostruitaSiApreDalSuoComandoESiChiudeSenzaMessaggi)
+// The program as built on a fresh program folder, on a screen of 1366x768: the sample company
+// is installed at the first start, the login is Supervisore with an empty password, then the
+// program's own walk (or, with `variabile` set, its check of itself) runs and its lines are
+// returned; the program's output goes into `contesto`.
+QStringList giro(const char *variabile, std::string &contesto)
 {
     const QString programma = qEnvironmentVariable("CORVELLA_PROGRAMMA");
-    ASSERT_FALSE(programma.isEmpty());
-    const QStringList elenco = qEnvironmentVariable("CORVELLA_FINESTRE_COSTRUITE").split(u',', Qt::SkipEmptyParts);
-    const QSet<QString> costruite(elenco.begin(), elenco.end());
-
+    EXPECT_FALSE(programma.isEmpty());
     QTemporaryDir cartella;
-    ASSERT_TRUE(cartella.isValid());
+    EXPECT_TRUE(cartella.isValid());
     const QString uscita = cartella.filePath(QStringLiteral("comandi.txt"));
+    const QString schermo = cartella.filePath(QStringLiteral("schermo.json"));
+    QFile s(schermo);
+    EXPECT_TRUE(s.open(QIODevice::WriteOnly));
+    s.write(R"({"screens":[{"name":"1366x768","x":0,"y":0,"width":1366,"height":768,)"
+            R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})");
+    s.close();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("CORVELLA_RISORSE"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + schermo);
     env.insert(QStringLiteral("CORVELLA_HOME"), cartella.filePath(QStringLiteral("programma")));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), cartella.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_DATA_HOME"), cartella.filePath(QStringLiteral("dati")));
     env.insert(QStringLiteral("CORVELLA_PROVA_COMANDI"), uscita);
+    if (variabile)
+        env.insert(QString::fromLatin1(variabile), QStringLiteral("1"));
 
     QProcess p;
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(cartella.path());
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(programma, {});
-    ASSERT_TRUE(p.waitForStarted(30000)) << p.errorString().toStdString();
+    EXPECT_TRUE(p.waitForStarted(30000)) << p.errorString().toStdString();
     const bool finito = p.waitForFinished(180000);
     if (!finito) {
         p.kill();
@@ -43,15 +47,31 @@ TEST(Programma, OgniFinestraCostruitaSiApreDalSuoComandoESiChiudeSenzaMessaggi)
     }
     QFile f(uscita);
     const QString righe = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    const std::string contesto = "program output:\n" + p.readAll().toStdString() + "\nwalk:\n" + righe.toStdString();
-    ASSERT_TRUE(finito) << "the program did not end within three minutes\n" << contesto;
-    ASSERT_EQ(p.exitStatus(), QProcess::NormalExit) << contesto;
-    ASSERT_EQ(p.exitCode(), 0) << contesto;
+    contesto = "program output:\n" + p.readAll().toStdString() + "\nwalk:\n" + righe.toStdString();
+    EXPECT_TRUE(finito) << "the program did not end within three minutes\n" << contesto;
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << contesto;
+    EXPECT_EQ(p.exitCode(), 0) << contesto;
+    return righe.split(u'\n', Qt::SkipEmptyParts);
+}
+
+// The program's own walk runs every command that names a window and writes what it saw: every
+// tool and dialog button of each window it opens has a key, a window with a grid closes by its
+// exit tool's key given from the grid (the production windows among them), and at the keyboard
+// no caption holds a control's name, no two controls share an Alt letter, an Alt letter the
+// main menu has too reaches the window's own control, every tool's tip names its key, the window
+// fits 1366x768 and the focus is in one of its fields as it opens.
+TEST(Programma, OgniFinestraCostruitaSiApreDalSuoComandoESiChiudeSenzaMessaggi)
+{
+    const QStringList elenco = qEnvironmentVariable("CORVELLA_FINESTRE_COSTRUITE").split(u',', Qt::SkipEmptyParts);
+    const QSet<QString> costruite(elenco.begin(), elenco.end());
+    std::string contesto;
+    const QStringList linee = giro(nullptr, contesto);
+    ASSERT_FALSE(testing::Test::HasFailure());
 
     bool fine = false;
     int aperte = 0;
     QSet<QString> dallaGriglia;
-    for (const QString &riga : righe.split(u'\n', Qt::SkipEmptyParts)) {
+    for (const QString &riga : linee) {
         const QStringList c = riga.split(u'\t');
         if (c[0] == QLatin1String("FINE"))
             fine = true;
@@ -77,6 +97,20 @@ TEST(Programma, OgniFinestraCostruitaSiApreDalSuoComandoESiChiudeSenzaMessaggi)
     EXPECT_GT(aperte, 0) << contesto;
     for (const char *f : {"frmFabbisogno", "frmGeneraODP"})
         EXPECT_TRUE(dallaGriglia.contains(QString::fromLatin1(f))) << f << " not closed from its grid\n" << contesto;
+}
+
+// The walk's checks find what they look for: a window captioned "frmProva", with one letter
+// for two buttons and 1400 px wide, gives each finding.
+TEST(Programma, IlGiroTrovaIDifettiDiTastiera)
+{
+    std::string contesto;
+    const QStringList linee = giro("CORVELLA_PROVA_FINESTRA_DIFETTOSA", contesto);
+    ASSERT_FALSE(testing::Test::HasFailure());
+    QSet<QString> trovati;
+    for (const QString &riga : linee)
+        trovati.insert(riga.section(u'\t', 0, 0));
+    for (const char *atteso : {"NOMEINTERNO", "LETTERADOPPIA", "FUORISCHERMO", "FINE"})
+        EXPECT_TRUE(trovati.contains(QString::fromLatin1(atteso))) << atteso << "\n" << contesto;
 }
 
 // The libraries the program opens at their first use are not among those the loader maps with

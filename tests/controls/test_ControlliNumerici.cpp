@@ -460,9 +460,11 @@ TEST_F(ControlliNumerici, DataConCalendario)
     EXPECT_EQ(cambi.count(), 1);
 }
 
-// A click anywhere into an empty date mask, from another field, then the date typed: it fills the
-// mask from its first place. In a filled mask the click still places the cursor where it lands.
-TEST_F(ControlliNumerici, ClicNellaMascheraVuotaScriveDallInizio)
+// A date typed after the click that enters the box is the date typed, wherever the click lands:
+// into an empty mask, and into a box whose window proposes a date on entry (the proposal is
+// selected and replaced). A click inside the box already entered places the cursor, and digits
+// the mask has no room for leave the box as it was before them, selected, with a beep.
+TEST_F(ControlliNumerici, ClicNellaDataPoiLaDataDigitata)
 {
     QWidget w;
     auto *l = new QVBoxLayout(&w);
@@ -473,18 +475,50 @@ TEST_F(ControlliNumerici, ClicNellaMascheraVuotaScriveDallInizio)
     w.resize(300, 80);
     mostra(&w);
     QLineEdit *casella = data->casella();
-    for (const double dove : {0.9, 0.5, 0.1}) {
-        SCOPED_TRACE(dove);
-        data->setText(QString());
-        prima->setFocus(Qt::OtherFocusReason);
-        QTest::mouseClick(casella, Qt::LeftButton, {}, QPoint(int(casella->width() * dove), casella->height() / 2));
-        ASSERT_TRUE(casella->hasFocus());
-        QTest::keyClicks(casella, QStringLiteral("22122026"));
-        EXPECT_EQ(data->Text(), QStringLiteral("22/12/2026"));
-    }
-    prima->setFocus(Qt::OtherFocusReason);
-    QTest::mouseClick(casella, Qt::LeftButton, {}, QPoint(int(casella->width() * 0.9), casella->height() / 2));
-    EXPECT_GT(casella->cursorPosition(), 5);
+    bool proponi = false;
+    struct Proposta : QObject
+    {
+        TextBoxDate *data;
+        bool *proponi;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::FocusIn && *proponi && data->data().isNull()) {
+                data->setText(QStringLiteral("01/01/2010"));
+                data->casella()->selectAll();
+            }
+            return false;
+        }
+    } proposta;
+    proposta.data = data;
+    proposta.proponi = &proponi;
+    casella->installEventFilter(&proposta);
+    for (const bool conProposta : {false, true})
+        for (int decimi = 1; decimi <= 19; ++decimi) {
+            const double dove = decimi / 20.0;
+            SCOPED_TRACE(std::to_string(conProposta) + " " + std::to_string(dove));
+            proponi = conProposta;
+            data->setText(QString());
+            prima->setFocus(Qt::OtherFocusReason);
+            QTest::mouseClick(casella, Qt::LeftButton, {}, QPoint(int(casella->width() * dove), casella->height() / 2));
+            ASSERT_TRUE(casella->hasFocus());
+            QTest::keyClicks(casella, QStringLiteral("19122026"));
+            EXPECT_EQ(data->Text(), QStringLiteral("19/12/2026"));
+        }
+    proponi = false;
+    const int beep = avvisi.beep_;
+    const int x = casella->fontMetrics().horizontalAdvance(QStringLiteral("19/1")) + casella->textMargins().left() + 3;
+    QTest::mouseClick(casella, Qt::LeftButton, {}, QPoint(x, casella->height() / 2));
+    const int posto = casella->cursorPosition();
+    EXPECT_GT(posto, 0);
+    EXPECT_LT(posto, 10);
+    QTest::keyClicks(casella, QStringLiteral("01022027"));
+    EXPECT_EQ(data->Text(), QStringLiteral("19/12/2026"));
+    EXPECT_EQ(casella->selectedText(), QStringLiteral("19/12/2026"));
+    EXPECT_GT(avvisi.beep_, beep);
+    // The date typed again over the selection, after a pause, is taken whole.
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    QTest::keyClicks(casella, QStringLiteral("01022027"));
+    EXPECT_EQ(data->Text(), QStringLiteral("01/02/2027"));
 }
 
 // A click into a numeric box from another field, wherever it lands, selects the value as Tab

@@ -68,7 +68,7 @@ TEST_F(frmCorvellaComandiTest, AfterLoginTheWholeCommandBarShows)
                            "&Magazzino",
                            "&Vendite",
                            "&Distinte basi",
-                           "Statistiche",
+                           "S&tatistiche",
                            "&Servizi",
                            "&Finestre",
                            "&?"}));

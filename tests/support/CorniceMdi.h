@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/ui/PrecedenzaAcceleratore.h"
 #include "core/ui/FinestreCollegate.h"
 #include "support/Finestre.h"
 
@@ -23,6 +24,7 @@ struct CorniceMdi
              {"&Archivi", "&Ordini", "&Magazzino", "&Vendite", "&Distinte basi", "&Servizi", "&Finestre"})
             principale.menuBar()->addMenu(QString::fromUtf8(t))->addAction(QStringLiteral("Voce"));
         principale.resize(1366, 768);
+        PrecedenzaLettereFinestre(&principale);
     }
     ~CorniceMdi() { chiudiMenu(); }
 

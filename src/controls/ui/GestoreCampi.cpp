@@ -360,6 +360,9 @@ bool GestoreCampi::tasto(QWidget *campo, QKeyEvent *e)
             return false;
         return applicaTasto(le, c, CodiceTasto::CancKeyDown, true);
     }
+    // An Alt letter is a window's or a menu's key, never a character of the field.
+    if ((e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::AltModifier)
+        return false;
     const QString t = e->text();
     if (t.size() != 1)
         return false;

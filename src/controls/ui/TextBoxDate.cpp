@@ -5,6 +5,7 @@
 #include "core/Avvisi.h"
 #include "core/ui/ControlliForm.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -13,6 +14,8 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 CasellaData::CasellaData(TextBoxDate *padre)
     : QLineEdit(padre)
@@ -26,6 +29,24 @@ void CasellaData::keyPressEvent(QKeyEvent *e)
 {
     if (m_padre->tasto(e))
         return;
+    const bool cifra = !e->text().isEmpty() && e->text().at(0).isDigit();
+    if (!cifra) {
+        m_primaDelleCifre = text();
+        m_rifiuto.invalidate();
+    } else if (m_rifiuto.isValid() && m_rifiuto.elapsed() < QApplication::keyboardInputInterval()) {
+        m_rifiuto.start();
+        avvisi().beep();
+        return;
+    } else if (!hasSelectedText() && cursorPosition() >= displayText().size()) {
+        // A digit with no room left: the date typed is not the one the box would show. The box
+        // goes back to what it held before these digits, selected, so that the date is typed again.
+        setText(m_primaDelleCifre);
+        selectAll();
+        m_rifiuto.start();
+        avvisi().beep();
+        emit m_padre->Change();
+        return;
+    }
     QLineEdit::keyPressEvent(e);
 }
 
@@ -33,10 +54,20 @@ void CasellaData::focusInEvent(QFocusEvent *e)
 {
     QLineEdit::focusInEvent(e);
     GotFocus_Campo(m_padre);
+    m_entrataDaClic = e->reason() == Qt::MouseFocusReason;
+    m_primaDelleCifre = text();
 }
 
 void CasellaData::mousePressEvent(QMouseEvent *e)
 {
+    m_primaDelleCifre = text();
+    m_rifiuto.invalidate();
+    // The click that enters the box keeps what entering selected (a window may propose a date
+    // there), wherever it lands: the date typed then replaces it from the first place.
+    if (std::exchange(m_entrataDaClic, false) && e->button() == Qt::LeftButton && hasSelectedText()) {
+        e->accept();
+        return;
+    }
     QLineEdit::mousePressEvent(e);
     // A click into an empty mask starts typing at its first place, wherever it landed: digits
     // typed after a blank in the middle would make no date.
@@ -47,6 +78,7 @@ void CasellaData::mousePressEvent(QMouseEvent *e)
 
 void CasellaData::focusOutEvent(QFocusEvent *e)
 {
+    m_entrataDaClic = false;
     QLineEdit::focusOutEvent(e);
     if (!m_padre->calendarioAperto())
         LostFocus_Campo(m_padre, false);

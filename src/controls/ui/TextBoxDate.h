@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QWidget>
 
@@ -23,6 +24,13 @@ protected:
 
 private:
     TextBoxDate *m_padre;
+    // The focus came with a click: that click keeps what entering selected, as Tab does.
+    bool m_entrataDaClic = false;
+    // The text before the digits typed since the cursor was last placed: what a date too long
+    // for the mask falls back to.
+    QString m_primaDelleCifre;
+    // Since the last digit refused: the rest of the same typed date is refused with it.
+    QElapsedTimer m_rifiuto;
 };
 
 // The date field: a masked box "__/__/____", a calendar button at its right and a drop-down

@@ -485,6 +485,22 @@ void ImpostaScorciatoiaStrumento(QAction *strumento, const QString &scorciatoia)
         strumento->setShortcuts({});
     else
         strumento->setShortcut(QKeySequence(scorciatoia));
+    MostraTastoNelSuggerimento(strumento);
+}
+
+void MostraTastoNelSuggerimento(QAction *strumento)
+{
+    if (!strumento)
+        return;
+    static constexpr char suggerimento[] = "corvellaSuggerimento";
+    QVariant proprio = strumento->property(suggerimento);
+    if (!proprio.isValid()) {
+        proprio = strumento->toolTip();
+        strumento->setProperty(suggerimento, proprio);
+    }
+    const QString tasto = strumento->shortcut().toString(QKeySequence::NativeText);
+    strumento->setToolTip(tasto.isEmpty() ? proprio.toString()
+                                          : proprio.toString() + QStringLiteral(" (") + tasto + u')');
 }
 
 void ImpostaScorciatoieMenu(const QList<QAction *> &strumenti)

@@ -88,6 +88,8 @@ QString TestoOSpazio(const QString &valore);
 void ImpostaScorciatoieMenu(QToolBar *barra);
 void ImpostaScorciatoieMenu(const QList<QAction *> &strumenti);
 void ImpostaScorciatoiaStrumento(QAction *strumento, const QString &scorciatoia);
+// The tool's tip names its key ("Elabora (Ctrl+E)"), after the tip the tool had before any key.
+void MostraTastoNelSuggerimento(QAction *strumento);
 
 // Column widths of a grid, per computer, in the settings store (twips).
 void SalvaLarghezzeColonne(QTableView *griglia, const QString &nomeGriglia);

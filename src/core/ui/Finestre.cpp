@@ -120,6 +120,22 @@ void PosizionaFormMDI(QWidget *finestra, bool adattaLarghezza, bool adattaAltezz
         sub->resize(dim / TwipsPerPixel);
 }
 
+void FuocoAlPrimoCampo(QWidget *finestra)
+{
+    if (!finestra || !finestra->isVisible())
+        return;
+    // The field the window chose itself, while the window is not yet active too.
+    for (const QWidget *f : {QApplication::focusWidget(), finestra->focusWidget()})
+        if (f && f != finestra && finestra->isAncestorOf(f) && f->isVisible())
+            return;
+    for (QWidget *w = finestra->nextInFocusChain(); w && w != finestra; w = w->nextInFocusChain())
+        if (finestra->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)
+            && !w->focusProxy()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+}
+
 void MostraContenutoIntero(QWidget *finestra)
 {
     if (!finestra)

@@ -16,6 +16,9 @@ void PosizionaFormMDI(QWidget *finestra, bool adattaLarghezza = false, bool adat
 // scroll bars, as far as the main area has room, moving it up and left rather than past the
 // area's edge; a window of its own grows the same way within the screen's free area.
 void MostraContenutoIntero(QWidget *finestra);
+// A window just shown with the focus nowhere inside it (a child window of the MDI area then has it
+// itself, and the keys typed go nowhere): its first field in Tab order takes it.
+void FuocoAlPrimoCampo(QWidget *finestra);
 // Closes and deletes a window, ignoring anything that goes wrong.
 void ScaricaForm(QWidget *finestra);
 // True when a window of that object name is open (letter case ignored).

@@ -1,6 +1,7 @@
 #include "shell/ui/BarraComandiQt.h"
 
 #include "core/db/DatabaseAzienda.h"
+#include "core/ui/ControlliForm.h"
 #include "printing/ui/IconeStampa.h"
 #include "shell/BarraComandi.h"
 #include "shell/clsUtenti.h"
@@ -15,6 +16,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QToolBar>
 
 using namespace BarraComandi;
@@ -34,6 +36,69 @@ QIcon icona(const Voce &v)
 {
     const QString nome = v.icona.isEmpty() ? iconaDi(v.nome) : v.icona;
     return nome.isEmpty() ? QIcon() : QIcon::fromTheme(nome);
+}
+
+// The letter a caption marks with "&" ("&&" is an ampersand), or a null char.
+QChar letteraSegnata(const QString &t)
+{
+    for (qsizetype i = 0; i + 1 < t.size(); ++i) {
+        if (t.at(i) != u'&')
+            continue;
+        if (t.at(i + 1) == u'&') {
+            ++i;
+            continue;
+        }
+        return t.at(i + 1).toUpper();
+    }
+    return {};
+}
+
+// Every entry of a menu (or of the menu bar) gets a letter of its caption that no other entry
+// of the same menu has: its own when no earlier entry took it, else the first free initial of
+// its words, else its first free letter.
+void assegnaLettere(const QList<QAction *> &voci)
+{
+    QSet<QChar> prese;
+    QList<QAction *> senza;
+    for (QAction *a : voci) {
+        if (a->isSeparator() || a->text().isEmpty())
+            continue;
+        const QChar l = letteraSegnata(a->text());
+        if (!l.isNull() && !prese.contains(l))
+            prese.insert(l);
+        else
+            senza << a;
+    }
+    for (QAction *a : std::as_const(senza)) {
+        QString t = a->text();
+        // Its clashing "&" goes; a literal "&&" stays.
+        for (qsizetype i = 0; i + 1 < t.size(); ++i)
+            if (t.at(i) == u'&') {
+                if (t.at(i + 1) == u'&')
+                    ++i;
+                else {
+                    t.remove(i, 1);
+                    break;
+                }
+            }
+        const auto libera = [&](qsizetype i) {
+            const QChar c = t.at(i);
+            return c.isLetterOrNumber() && c.unicode() < 128 && !prese.contains(c.toUpper())
+                   && (i == 0 || t.at(i - 1) != u'&');
+        };
+        qsizetype posto = -1;
+        for (qsizetype i = 0; i < t.size() && posto < 0; ++i)
+            if ((i == 0 || !t.at(i - 1).isLetterOrNumber()) && libera(i))
+                posto = i;
+        for (qsizetype i = 0; i < t.size() && posto < 0; ++i)
+            if (libera(i))
+                posto = i;
+        if (posto < 0)
+            continue;
+        prese.insert(t.at(posto).toUpper());
+        t.insert(posto, u'&');
+        a->setText(t);
+    }
 }
 } // namespace
 
@@ -115,8 +180,10 @@ BarraComandiQt::BarraComandiQt(QMainWindow *finestra, QMdiArea *area)
                     a->setToolTip(v.descrizione);
                     a->setStatusTip(v.descrizione);
                 }
-                if (!v.scorciatoia.isEmpty())
+                if (!v.scorciatoia.isEmpty()) {
                     a->setShortcut(QKeySequence(v.scorciatoia));
+                    MostraTastoNelSuggerimento(a);
+                }
                 const QString nome = v.nome;
                 connect(a, &QAction::triggered, this, [this, nome] { emit comando(nome); });
                 if (menu)
@@ -136,6 +203,9 @@ BarraComandiQt::BarraComandiQt(QMainWindow *finestra, QMdiArea *area)
             m_azioni.insert(chiave(b.nome, v.nome), a);
         }
     }
+    for (QMenu *m : std::as_const(m_menu))
+        assegnaLettere(m->actions());
+    assegnaLettere(finestra->menuBar()->actions());
 }
 
 void BarraComandiQt::impostaTemaIcone()

@@ -109,6 +109,7 @@ void EsecutoreComandi::mostraNonModale(QWidget *w, bool inPrimoPiano)
     w->setAttribute(Qt::WA_DeleteOnClose);
     if (qobject_cast<QDialog *>(w) || !m_area) {
         w->show();
+        FuocoAlPrimoCampo(w);
         return;
     }
     QMdiSubWindow *s = m_area->addSubWindow(w);
@@ -117,6 +118,7 @@ void EsecutoreComandi::mostraNonModale(QWidget *w, bool inPrimoPiano)
     w->show();
     s->show();
     m_area->setActiveSubWindow(s);
+    FuocoAlPrimoCampo(w);
 }
 
 void EsecutoreComandi::sistemaModale(QWidget *w)
@@ -138,6 +140,7 @@ void EsecutoreComandi::mostraModale(QWidget *w, const QString &comando)
         d->setWindowModality(Qt::ApplicationModal);
         d->show();
         sistemaModale(d);
+        FuocoAlPrimoCampo(d);
         d->exec();
         return;
     }
@@ -150,6 +153,7 @@ void EsecutoreComandi::mostraModale(QWidget *w, const QString &comando)
     connect(w, &QObject::destroyed, &attesa, &QEventLoop::quit);
     w->show();
     sistemaModale(w);
+    FuocoAlPrimoCampo(w);
     attesa.exec(QEventLoop::DialogExec);
 }
 

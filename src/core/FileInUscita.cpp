@@ -28,8 +28,8 @@ bool FileInUscita::scrivi(const QByteArray &dati)
     const QFileInfo finale(m_percorso);
     // Beside the final name, so that putting it in place is a rename on the same file system;
     // a name no outside reader takes for a file to pick up.
-    QTemporaryFile f(finale.absoluteDir().filePath(QStringLiteral(".") + finale.fileName()
-                                                   + QStringLiteral(".XXXXXX.tmp")));
+    QTemporaryFile f(
+        finale.absoluteDir().filePath(QStringLiteral(".") + finale.fileName() + QStringLiteral(".XXXXXX.tmp")));
     f.setAutoRemove(false);
     if (!f.open()) {
         m_errore = QStringLiteral("Impossibile scrivere il file %1: %2")
@@ -37,8 +37,8 @@ bool FileInUscita::scrivi(const QByteArray &dati)
         return false;
     }
     m_temporaneo = f.fileName();
-    const bool ok = f.setPermissions(CopieDatabase::permessiFileAzienda(m_percorso)) && f.write(dati) == dati.size() && f.flush()
-                    && ::fsync(f.handle()) == 0;
+    const bool ok = f.setPermissions(CopieDatabase::permessiFileAzienda(m_percorso)) && f.write(dati) == dati.size()
+                    && f.flush() && ::fsync(f.handle()) == 0;
     const QString perche = f.errorString();
     f.close();
     if (!ok) {

@@ -47,7 +47,8 @@ TEST(FileInUscita, ScrittoAParteConsegnatoORimosso)
     EXPECT_EQ(fileDi(d.path()), QStringList{QStringLiteral("RIB05428_001.TXT")});
     EXPECT_EQ(leggi(finale), QByteArray("nuovo"));
     EXPECT_EQ(QFileInfo(finale).permissions()
-                  & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
+                  & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                     | QFileDevice::WriteOther),
               0);
 
     // A folder the installation's group shares gives the group the file too.

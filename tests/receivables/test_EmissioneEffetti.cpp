@@ -462,6 +462,37 @@ TEST_P(EmissioneEffettiTest, SiAllaDomandaDellaScadenzaTieneLEmissione)
     EXPECT_TRUE(avvisi.contiene(QStringLiteral("Non vi sono effetti da emettere.")));
 }
 
+// The bank-list window holds a list while the issue marks it issued: "Sì" keeps the mark.
+TEST_P(EmissioneEffettiTest, SiAllaDomandaDellaDistintaTieneLEmissione)
+{
+    clsDistinteEffetti store(db);
+    auto t = store.LocalizzaRecord(2, 7);
+    ASSERT_TRUE(t);
+    ASSERT_FALSE(t->effettiEmessi);
+    const QList<RigaDistinta> righe = store.LocalizzaRecordRighe(2);
+
+    QTemporaryDir cartellaRiba;
+    const auto destinazione = [&](const QString &, qint32) -> std::optional<QString> { return cartellaRiba.path(); };
+    DatabaseAzienda altra;
+    ASSERT_TRUE(altra.apri(parametri()));
+    EmissioneEffetti e(altra);
+    EmissioneEffetti::OpzioniRiba o;
+    o.definitiva = true;
+    ASSERT_TRUE(e.generaRiba(selezione(), o, destinazione));
+
+    t->sottoconto = QStringLiteral("1234");
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    ASSERT_EQ(store.salva(*t, righe, false, 7), clsDistinteEffetti::Esito::Salvato);
+    EXPECT_TRUE(t->effettiEmessi) << "the window shows the stored mark";
+    Query q(db);
+    ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"EffettiEmessi\", \"SottocontoBanca\" FROM \"Distinte\" WHERE "
+                                        "\"Numero Distinta\" = 2"),
+                         {}));
+    ASSERT_TRUE(q.next());
+    EXPECT_NE(q.valore(0).toInt(), 0);
+    EXPECT_EQ(q.valore(1).toString(), QStringLiteral("1234"));
+}
+
 // Each statement of a definitive RIBA issue failed in turn: a list's file is under its name
 // exactly when its bills are marked issued, no temporary file stays behind, and the user reads
 // in words that nothing was issued, never "Errore non gestito".

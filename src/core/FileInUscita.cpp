@@ -79,8 +79,18 @@ void FileInUscita::scarta()
 bool FileInUscita::scriviSubito(const QString &percorso, const QByteArray &dati, QString *errore)
 {
     FileInUscita f(percorso);
-    const bool ok = f.scrivi(dati) && f.consegna();
-    if (!ok && errore)
-        *errore = f.errore();
-    return ok;
+    if (!f.scrivi(dati)) {
+        if (errore)
+            *errore = f.errore();
+        return false;
+    }
+    const QString temporaneo = f.temporaneo();
+    if (!f.consegna()) {
+        // Nothing waits on this file: what did not go in place goes.
+        QFile::remove(temporaneo);
+        if (errore)
+            *errore = QStringLiteral("Impossibile creare il file %1.").arg(QDir::toNativeSeparators(percorso));
+        return false;
+    }
+    return true;
 }

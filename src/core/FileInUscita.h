@@ -31,7 +31,8 @@ public:
     // Why the last step failed, in words for the user.
     const QString &errore() const { return m_errore; }
 
-    // Written and delivered at once: a file with no marks to wait for (a trial run).
+    // Written and delivered at once: a file with no marks to wait for (a trial run); nothing of
+    // it stays when either step fails.
     [[nodiscard]] static bool scriviSubito(const QString &percorso, const QByteArray &dati, QString *errore = nullptr);
 
 private:

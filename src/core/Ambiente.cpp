@@ -20,6 +20,20 @@ QString cartellaProgramma()
     return QDir::cleanPath(dati + QStringLiteral("/corvella"));
 }
 
+QString cartellaTempPostazione(const QString &postazione)
+{
+    QString nome;
+    for (const QChar c : postazione.trimmed())
+        nome += c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_') || c == QLatin1Char('.')
+                    ? c
+                    : QLatin1Char('_');
+    if (nome.isEmpty() || nome.count(QLatin1Char('.')) == nome.size())
+        nome = QStringLiteral("_") + nome;
+    const QString cartella = cartellaProgramma() + QStringLiteral("/Temp/") + nome;
+    QDir().mkpath(cartella);
+    return cartella;
+}
+
 QString cartellaRisorse()
 {
     const QString env = qEnvironmentVariable("CORVELLA_RISORSE");

@@ -13,5 +13,9 @@ QString cartellaProgramma();
 QString cartellaRisorse();
 // The template database Corvella.mdb among the resources.
 QString percorsoTemplate();
+// The working folder of one workstation, Temp/<workstation> in the program folder (created):
+// workstations sharing one program folder never share a working file. The name is made a plain
+// file name (anything but letters, digits, '-', '_' and '.' becomes '_').
+QString cartellaTempPostazione(const QString &postazione);
 
 } // namespace Ambiente

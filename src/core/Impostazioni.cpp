@@ -138,6 +138,11 @@ QString LeggiRiferimentoMemo(const QString &nome, const QString &predefinito)
     return LeggiRiferimentoMemo(Sessione::corrente().database(), nome, predefinito);
 }
 
+bool ScriviRiferimentoTacito(DatabaseAzienda &db, const QString &nome, const QString &valore)
+{
+    return scrivi(db, ColonnaValore, nome, valore);
+}
+
 bool ScriviRiferimento(DatabaseAzienda &db, const QString &nome, const QString &valore)
 {
     if (scrivi(db, ColonnaValore, nome, valore))

@@ -23,6 +23,8 @@ void PrecaricaRiferimenti(DatabaseAzienda &db, const QStringList &nomi);
 // "Errore non gestito" with the error and gives false.
 [[nodiscard]] bool ScriviRiferimento(const QString &nome, const QString &valore);
 [[nodiscard]] bool ScriviRiferimento(DatabaseAzienda &db, const QString &nome, const QString &valore);
+// The same write with no message: the caller says what a failure means (or that it means nothing).
+[[nodiscard]] bool ScriviRiferimentoTacito(DatabaseAzienda &db, const QString &nome, const QString &valore);
 // ScriviRiferimento()'s write on a server, queued with other statements of the transaction
 // instead of a round trip of its own; once the queue ran, RiferimentoScrittoInFila() keeps the
 // value as read, as ScriviRiferimento() does after its write.

@@ -350,3 +350,58 @@ void RilasciaPostazione()
 {
     postazioneSessione().reset();
 }
+
+QString IdSessioneCorrente()
+{
+    return postazioneSessione() ? postazioneSessione()->idSessione() : QString();
+}
+
+namespace {
+
+// Between workstation and session in the stored value: never part of a workstation's name.
+constexpr QChar SeparatoreTenuta = QChar(0x1f);
+
+} // namespace
+
+TitolareTenuta::TitolareTenuta(const QString &valore)
+{
+    const QString v = valore.trimmed();
+    const qsizetype i = v.indexOf(SeparatoreTenuta);
+    postazione = (i < 0 ? v : v.left(i)).trimmed();
+    sessione = i < 0 ? QString() : v.mid(i + 1).trimmed();
+}
+
+TitolareTenuta TitolareTenuta::corrente(const QString &postazione)
+{
+    TitolareTenuta t;
+    t.postazione = postazione.trimmed();
+    t.sessione = IdSessioneCorrente();
+    return t;
+}
+
+QString TitolareTenuta::valore() const
+{
+    return sessione.isEmpty() ? postazione : postazione + SeparatoreTenuta + sessione;
+}
+
+std::optional<bool> TenutaAbbandonata(DatabaseAzienda &db, const TitolareTenuta &t)
+{
+    if (t.libera() || t.sessione.isEmpty())
+        return false;
+    Query q(db);
+    if (!q.esegui(QStringLiteral("SELECT COUNT(*) FROM \"Postazioni Connesse\" WHERE \"Id Sessione\" = ? AND "
+                                 "\"Ultimo Segnale\" >= ?"),
+                  {t.sessione, QDateTime::currentDateTimeUtc().addSecs(-PostazioneConnessa::ScadenzaSecondi)})
+        || !q.next())
+        return std::nullopt;
+    return q.valore(0).toLongLong() == 0;
+}
+
+std::optional<bool> LiberaTenutaAbbandonata(DatabaseAzienda &db, const TitolareTenuta &t, const QString &nome)
+{
+    const auto via = TenutaAbbandonata(db, t);
+    if (via && *via)
+        qWarning().noquote() << nome + QStringLiteral(": hold of workstation ") + t.postazione
+                                    + QStringLiteral(" freed, its session ") + t.sessione + QStringLiteral(" is gone");
+    return via;
+}

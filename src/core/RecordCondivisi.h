@@ -87,6 +87,38 @@ int UtentiConnessi(DatabaseAzienda &db);
 bool RegistraPostazione(DatabaseAzienda &db);
 void RilasciaPostazione();
 
+// The session id of this program's presence row (empty before RegistraPostazione).
+QString IdSessioneCorrente();
+
+// Who holds a run's hold (a bills issue, a year-end closing, a definitive print), as its setting
+// stores it: the workstation and the session (the presence row) that took it. A hold left by a
+// program that ended without letting it go is known by its session's row gone or stale.
+struct TitolareTenuta
+{
+    TitolareTenuta() = default;
+    explicit TitolareTenuta(const QString &valore);            // as stored
+    static TitolareTenuta corrente(const QString &postazione); // this program's, for `postazione`
+    QString valore() const;                                    // to store
+    bool libera() const { return postazione.isEmpty(); }
+    // Another program's: another workstation, or another live session of the same one.
+    bool altrui(const TitolareTenuta &io) const
+    {
+        return !libera()
+               && (postazione != io.postazione
+                   || (!sessione.isEmpty() && !io.sessione.isEmpty() && sessione != io.sessione));
+    }
+
+    QString postazione;
+    QString sessione; // empty: a hold that names no session, which lapses never by itself
+};
+// Whether the session that took the hold is gone (its presence row missing or stale); nullopt
+// when that cannot be read. False for a hold that names no session.
+std::optional<bool> TenutaAbbandonata(DatabaseAzienda &db, const TitolareTenuta &t);
+// For a hold held by another program: frees nothing and gives false while its session lives;
+// gives true, with a line in the log, when its session is gone (the caller then takes it).
+// `nome`: what the log calls the hold. nullopt: the check could not be read.
+std::optional<bool> LiberaTenutaAbbandonata(DatabaseAzienda &db, const TitolareTenuta &t, const QString &nome);
+
 // This program's presence on the company database: a row of "Postazioni Connesse" written
 // at the opening, refreshed while it runs and removed at the closing.
 class PostazioneConnessa : public QObject

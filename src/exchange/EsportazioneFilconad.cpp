@@ -3,6 +3,7 @@
 #include "core/CampoRecordFisso.h"
 #include "core/Ambiente.h"
 #include "core/Avvisi.h"
+#include "core/FileInUscita.h"
 #include "core/Formattazione.h"
 #include "core/TestoAnsi.h"
 #include "core/TestoUtf8.h"
@@ -16,7 +17,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QHash>
-#include <QSaveFile>
 
 namespace EsportazioneFilconad {
 
@@ -113,8 +113,8 @@ struct Riga
 bool scrivi(const QString &file, const QByteArray &testo)
 {
     QDir().mkpath(QFileInfo(file).absolutePath());
-    QSaveFile f(file);
-    return f.open(QIODevice::WriteOnly) && f.write(testo) == testo.size() && f.commit();
+    // Handed to the partner: whole or not at all, readable by its owner only.
+    return FileInUscita::scriviSubito(file, testo);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "exchange/clsExportOrdiniXML.h"
 
+#include "core/FileInUscita.h"
+
 #include "core/Formattazione.h"
 #include "core/Percorsi.h"
 #include "core/Sessione.h"
@@ -20,7 +22,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 
 #include <cmath>
@@ -499,9 +500,9 @@ bool clsExportOrdiniXML::MakeOrdinePreconcordato(DatabaseAzienda &db,
         }
     }
     QDir().mkpath(QFileInfo(nomeFile).absolutePath());
-    QSaveFile f(nomeFile);
-    if (!f.open(QIODevice::WriteOnly) || f.write(xml) != xml.size() || !f.commit()) {
-        problemi << QStringLiteral(") %1: scrittura non riuscita (%2)").arg(nomeFile, f.errorString());
+    // Handed to the customer's system: whole or not at all, readable by its owner only.
+    if (QString perche; !FileInUscita::scriviSubito(nomeFile, xml, &perche)) {
+        problemi << QStringLiteral(") %1: scrittura non riuscita (%2)").arg(nomeFile, perche);
         scriviLog(problemi);
         return false;
     }

@@ -4,7 +4,9 @@
 #include "core/Avvisi.h"
 #include "core/Percorsi.h"
 #include "core/Programmi.h"
+#include "core/Sessione.h"
 #include "core/TestoAnsi.h"
+#include "core/db/CopieDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -135,7 +137,9 @@ void PonteCustom::prepara(const QStringList &chiamate)
     if (programma.isEmpty())
         return;
     QFile f(m_file);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(TestoAnsi::unisciRighe(chiamate)) < 0)
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || !f.setPermissions(CopieDatabase::permessiFileAzienda(m_file))
+        || f.write(TestoAnsi::unisciRighe(chiamate)) < 0)
         return;
     f.close();
     const QString porta = m_impostazioni.tipoPorta == QLatin1String("1")
@@ -292,7 +296,14 @@ QList<ChiamataCustom> ConversazioneCustom(const ImpostazioniCustom &s, const Sco
 
 QString FileLogCustom()
 {
-    return Ambiente::cartellaProgramma() + QStringLiteral("/Temp/TrasmissioneDatiCustom.Log");
+    return Ambiente::cartellaTempPostazione(Sessione::corrente().IdPostazione)
+           + QStringLiteral("/TrasmissioneDatiCustom.Log");
+}
+
+QString FileChiamateCustom()
+{
+    return Ambiente::cartellaTempPostazione(Sessione::corrente().IdPostazione)
+           + QStringLiteral("/TrasmissioneDatiCustom.cmd");
 }
 
 void ImpostaCanaleCustomDiProva(CanaleCustom *canale)
@@ -302,12 +313,11 @@ void ImpostaCanaleCustomDiProva(CanaleCustom *canale)
 
 EsitoRegistratore InviaScontrinoCustom(const ImpostazioniCustom &s, const ScontrinoCassa &sc, CanaleCustom *canale)
 {
-    QString cartella = Ambiente::cartellaProgramma() + QStringLiteral("/Temp");
-    NormalizzaPercorso(cartella);
     const QString percorso = FileLogCustom();
     QFile log(percorso);
-    // Nothing reaches the printer unless its log can be written.
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Nothing reaches the printer unless its log can be written (the sale's data: its owner's).
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || !log.setPermissions(CopieDatabase::permessiFileAzienda(percorso))) {
         avvisi().beep();
         avvisi().messaggio(QStringLiteral("Impossibile scrivere il file ") + percorso + QStringLiteral(": ")
                                + log.errorString() + QStringLiteral("\nLo scontrino non è stato inviato."),
@@ -321,7 +331,7 @@ EsitoRegistratore InviaScontrinoCustom(const ImpostazioniCustom &s, const Scontr
     if (!s.inProva && !canale)
         canale = canaleDiProva();
     if (!s.inProva && !canale) {
-        ponte = std::make_unique<PonteCustom>(s, cartella + QStringLiteral("/TrasmissioneDatiCustom.cmd"));
+        ponte = std::make_unique<PonteCustom>(s, FileChiamateCustom());
         canale = ponte.get();
     }
     if (!s.inProva) {

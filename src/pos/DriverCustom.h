@@ -94,7 +94,10 @@ struct ChiamataCustom
 // The calls of a receipt, in order.
 QList<ChiamataCustom> ConversazioneCustom(const ImpostazioniCustom &s, const ScontrinoCassa &scontrino);
 
+// The workstation's own log and calls file (under Temp/<workstation>/): two counter sales on
+// two workstations sharing a program folder never hand a register the other's sale.
 QString FileLogCustom();
+QString FileChiamateCustom();
 // The receipt sent: through `canale` (nullptr: the bridge program of the settings), or only
 // logged in test mode and the log shown. A refused opening tells the Part's message; a write or
 // read answered with an error names the command and asks whether the sale is to be saved.

@@ -1,12 +1,13 @@
 #include "pos/DriverRCH.h"
 
+#include "core/FileInUscita.h"
+
 #include "core/Avvisi.h"
 #include "core/Formattazione.h"
 #include "core/Percorsi.h"
 #include "core/TestoAnsi.h"
 
 #include <QProcess>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -108,12 +109,11 @@ EsitoRegistratore InviaScontrinoRCH(const ImpostazioniRCH &s, const ParametriVen
     }
     const QStringList righe = RigheFileRCH(s, p, sc);
     const QString percorso = cartella + QLatin1Char('/') + s.fileScambio.trimmed();
-    QSaveFile f(percorso);
-    if (!f.open(QIODevice::WriteOnly) || f.write(TestoAnsi::unisciRighe(righe)) < 0 || !f.commit()) {
+    // The driver picks up the file whole or not at all; the sale is its owner's (and the group's
+    // where the exchange folder is the group's).
+    if (QString perche; !FileInUscita::scriviSubito(percorso, TestoAnsi::unisciRighe(righe), &perche)) {
         avvisi().beep();
-        mostraAvviso(QStringLiteral("Impossibile scrivere il file ") + percorso + QStringLiteral(": ") + f.errorString()
-                         + QStringLiteral("\nLo scontrino non è stato inviato."),
-                     sc.titolo);
+        mostraAvviso(perche + QStringLiteral("\nLo scontrino non è stato inviato."), sc.titolo);
         return EsitoRegistratore::NonRegistrato;
     }
     const QString programma = s.exe.trimmed();

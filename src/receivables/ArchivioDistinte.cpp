@@ -22,6 +22,8 @@ std::optional<QString> ArchivioDistinte::testo(std::optional<qint32> n)
 std::optional<QVariantMap> ArchivioDistinte::carica(const QString &chiave, std::optional<qint32> tokenFinestra)
 {
     const auto t = m_store.LocalizzaRecord(chiave.toInt(), tokenFinestra);
+    if (tokenFinestra)
+        m_marche = t ? t->marcheLette : QVariantMap();
     if (!t)
         return std::nullopt;
     return QVariantMap{{QStringLiteral("Numero Distinta"), t->numero},

@@ -11,6 +11,9 @@ public:
     explicit ArchivioDistinte(DatabaseAzienda &db);
 
     clsDistinteEffetti &store() { return m_store; }
+    // The and the accounting's marks of the list the window loaded (then saved).
+    const QVariantMap &marcheLette() const { return m_marche; }
+    void impostaMarche(const QVariantMap &marche) { m_marche = marche; }
 
     std::optional<QVariantMap> carica(const QString &chiave,
                                       std::optional<qint32> tokenFinestra = std::nullopt) override;
@@ -25,4 +28,5 @@ private:
     static std::optional<QString> testo(std::optional<qint32> n);
 
     clsDistinteEffetti m_store;
+    QVariantMap m_marche;
 };

@@ -1,8 +1,11 @@
 #include "receivables/EmissioneEffetti.h"
 
+#include "core/FileInUscita.h"
+
 #include "core/Avvisi.h"
 #include "core/Impostazioni.h"
 #include "core/Sessione.h"
+#include "core/RecordCondivisi.h"
 #include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
@@ -56,6 +59,15 @@ QRgb coloreVb(const QVariant &v)
 }
 
 // A definitive issue taken is let go when the run ends, however it ends.
+// What a definitive run that stopped on a database error tells the user: in words, nothing issued.
+QString nessunaEmissione(const DatabaseAzienda &db)
+{
+    QString t = QStringLiteral("Errore durante l'accesso agli archivi: nessun effetto è stato emesso.");
+    if (const QString perche = db.ultimoErrore().descrizione.trimmed(); !perche.isEmpty())
+        t += QStringLiteral("\n") + perche;
+    return t;
+}
+
 class TenutaEmissione
 {
 public:
@@ -331,30 +343,56 @@ bool EmissioneEffetti::EffettiValutaDiversa(const QList<EffettoDaEmettere> &effe
 
 bool EmissioneEffetti::prendiEmissione(const QString &postazione)
 {
+    const auto fallita = [this] {
+        avvisi().cursoreAttesa(false);
+        avvisi().beep();
+        mostraAvviso(nessunaEmissione(m_db), Titolo);
+        return false;
+    };
     TransazioneAzienda tr(m_db);
     if (!tr.valida())
-        return false;
+        return fallita();
     // Under the lock two workstations cannot both find the issue free.
     const QString blocco = m_db.dialetto().bloccoTransazione();
     if (!blocco.isEmpty() && !m_db.esegui(blocco, {BloccoEmissione}))
-        return false;
-    const QString chi = LeggiRiferimento(m_db, NomeBlocco).trimmed();
-    if (!chi.isEmpty() && chi != postazione) {
-        avvisi().beep();
-        mostraAvviso(QStringLiteral("L'emissione definitiva degli effetti è in uso sulla postazione ") + chi
-                         + QStringLiteral(": attendere che termini."),
-                     Titolo);
-        return false;
+        return fallita();
+    const quint64 fallite = IstruzioniFallite();
+    const TitolareTenuta chi(LeggiRiferimento(m_db, NomeBlocco));
+    if (IstruzioniFallite() != fallite)
+        return fallita(); // a hold that cannot be read is never taken for free
+    const TitolareTenuta io = TitolareTenuta::corrente(postazione);
+    if (chi.altrui(io)) {
+        // A run killed while holding it: its session is gone, and so is the hold.
+        const auto abbandonata = LiberaTenutaAbbandonata(m_db, chi, Titolo);
+        if (!abbandonata)
+            return fallita();
+        if (!*abbandonata) {
+            avvisi().beep();
+            mostraAvviso(QStringLiteral("L'emissione definitiva degli effetti è in uso sulla postazione ")
+                             + chi.postazione + QStringLiteral(": attendere che termini."),
+                         Titolo);
+            return false;
+        }
     }
-    return ScriviRiferimento(m_db, NomeBlocco, postazione) && tr.commit();
+    if (!ScriviRiferimentoTacito(m_db, NomeBlocco, io.valore()) || !tr.commit())
+        return fallita();
+    return true;
 }
 
 void EmissioneEffetti::lasciaEmissione(const QString &postazione)
 {
-    TransazioneAzienda tr(m_db);
-    if (tr.valida() && LeggiRiferimento(m_db, NomeBlocco).trimmed() == postazione
-        && ScriviRiferimento(m_db, NomeBlocco, QString()))
-        (void) tr.commit();
+    // The issue is over whatever happens here: a release that fails is tried once more and
+    // then left to the next run (a hold of a session gone is freed), never shown as a failure.
+    for (int prova = 0; prova < 2; ++prova) {
+        TransazioneAzienda tr(m_db);
+        if (!tr.valida())
+            continue;
+        if (TitolareTenuta(LeggiRiferimento(m_db, NomeBlocco)).postazione != postazione)
+            return;
+        if (ScriviRiferimentoTacito(m_db, NomeBlocco, QString()) && tr.commit())
+            return;
+    }
+    qWarning().noquote() << "bills issue: hold not released:" << m_db.ultimoErrore().descrizione;
 }
 
 bool EmissioneEffetti::segnaEmessi(const QList<EffettoDaEmettere> &effetti, bool bolli, const QDate &oggi)
@@ -363,10 +401,12 @@ bool EmissioneEffetti::segnaEmessi(const QList<EffettoDaEmettere> &effetti, bool
     const auto fallito = [this](const QString &testo) {
         avvisi().cursoreAttesa(false);
         avvisi().beep();
-        if (testo.isEmpty())
-            erroreNonGestito(m_db.ultimoErrore(), Titolo + QStringLiteral(" - Aggiorna_Emesso"));
-        else
+        if (testo.isEmpty()) {
+            // Rolled back whole: said in words, with the database's reason.
+            mostraAvviso(nessunaEmissione(m_db), Titolo);
+        } else {
             mostraAvviso(testo, Titolo);
+        }
         return false;
     };
     TransazioneAzienda tr(m_db);
@@ -518,10 +558,8 @@ bool EmissioneEffetti::generaRiba(const SelezioneEmissione &s,
     SelezioneEmissione ricevute = s;
     ricevute.operazione = OperazioneEmissione::Riba;
     const auto scelti = effetti(ricevute);
-    if (!scelti) {
-        erroreNonGestito(m_db.ultimoErrore(), Titolo);
-        return false;
-    }
+    if (!scelti)
+        return fine(nessunaEmissione(m_db));
     if (EffettiValutaDiversa(*scelti))
         return fine(QStringLiteral("Presenti effetti in valuta.\nPer gli effetti in valuta non possono essere emesse "
                                    "RIBA su dischetto."));
@@ -532,6 +570,9 @@ bool EmissioneEffetti::generaRiba(const SelezioneEmissione &s,
     if (o.definitiva && !prendiEmissione(postazione))
         return false;
     const TenutaEmissione tenuta(*this, o.definitiva, postazione);
+    // A read that failed on the way (the company's or a bank's data) answers blanks: no file is
+    // written from them.
+    const quint64 fallite = IstruzioniFallite();
 
     const ImpostazioniAzienda &az = Sessione::corrente().azienda;
     const bool euro = az.ValutaDiConto.trimmed().toUpper() == QLatin1String("E");
@@ -588,13 +629,25 @@ bool EmissioneEffetti::generaRiba(const SelezioneEmissione &s,
         }
         file.chiudi();
         const QString nome = FileRiba::nomeFile(banca.abi, primo.bancaAzienda, primo.distinta);
-        if (!file.scrivi(*cartella, nome, o.senzaSeparatori))
-            return fine(file.errore());
-        if (scritti)
-            scritti->append(QDir(*cartella).filePath(nome));
-        m_effettiRiba += int(lista.size());
+        const QString percorso = QDir(*cartella).filePath(nome);
+        const QString nullaEmesso = QStringLiteral("\nGli effetti della distinta n. %1 non sono stati emessi.")
+                                        .arg(primo.distinta);
+        if (IstruzioniFallite() != fallite)
+            return fine(nessunaEmissione(m_db));
+        if (!file.verifica())
+            return fine(file.errore() + nullaEmesso);
+        // The file goes out under its name only with its marks: written aside, the bills marked,
+        // then renamed; a failure on the way leaves neither.
+        FileInUscita uscita(percorso);
+        if (!uscita.scrivi(file.contenuto(o.senzaSeparatori)))
+            return fine(uscita.errore() + nullaEmesso);
         if (o.definitiva && !segnaEmessi(lista, true, QDate::currentDate()))
             return false;
+        if (!uscita.consegna())
+            return fine(uscita.errore());
+        if (scritti)
+            scritti->append(percorso);
+        m_effettiRiba += int(lista.size());
     }
     avvisi().cursoreAttesa(false);
     mostra(QStringLiteral("Emissione completata"));

@@ -4,6 +4,7 @@
 #include "core/Formattazione.h"
 #include "core/Percorsi.h"
 #include "core/db/ControlloIstruzioni.h"
+#include "core/db/CopieDatabase.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
@@ -93,8 +94,11 @@ bool ExportContabilita::ScriviFilesInsieme(const QStringList &percorsi,
         const QString nuovo = percorsi[i] + QStringLiteral(".corvella-nuovo");
         QFile f(nuovo);
         nuovi << nuovo;
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(contenuti[i]) != contenuti[i].size()
-            || !f.flush()) {
+        // The accountant's files hold customers' tax data: their owner's only (and the group's
+        // where the folder is the group's).
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || !f.setPermissions(CopieDatabase::permessiFileAzienda(percorsi[i]))
+            || f.write(contenuti[i]) != contenuti[i].size() || !f.flush()) {
             const QString motivo = f.errorString();
             f.close();
             pulisci();
@@ -595,8 +599,20 @@ bool ExportContabilita::Elabora(const Parametri &p, const QString &titolo)
         m_registrazioni = 0;
         return false;
     }
-    if (!tr.commit())
-        return erroreDb();
+    if (!tr.commit()) {
+        // The marks did not commit: the files that went with them go too, so that nothing is
+        // handed over twice.
+        for (const QString &f : {p.fileGenerato, p.fileClienti})
+            QFile::remove(f);
+        avvisi().cursoreAttesa(false);
+        avvisi().beep();
+        mostraErrore(QStringLiteral("Errore durante l'export: codice errore ")
+                         + QString::number(m_db.ultimoErrore().numero)
+                         + QStringLiteral(".\nNessuna fattura è stata esportata e i file non sono stati creati."),
+                     titolo);
+        m_registrazioni = 0;
+        return false;
+    }
     avvisi().barraStato(QString());
     if (m_registrazioni == 0)
         return fine(true);

@@ -176,13 +176,20 @@ QString FileRiba::nomeFile(const QString &abi, const QString &codiceBanca, qint3
            + QString::number(distinta).rightJustified(3, QLatin1Char('0')) + QStringLiteral(".TXT");
 }
 
-bool FileRiba::scrivi(const QString &cartella, const QString &nome, bool senzaSeparatori)
+bool FileRiba::verifica()
 {
     for (const QString &r : m_record)
         if (TestoAnsi::codifica(r).size() != LunghezzaRecordRiba) {
             m_errore = QStringLiteral("Record RIBA di lunghezza errata: ") + r;
             return false;
         }
+    return true;
+}
+
+bool FileRiba::scrivi(const QString &cartella, const QString &nome, bool senzaSeparatori)
+{
+    if (!verifica())
+        return false;
     QSaveFile f(QDir(cartella).filePath(nome));
     if (!f.open(QIODevice::WriteOnly) || f.write(contenuto(senzaSeparatori)) < 0 || !f.commit()) {
         m_errore = QStringLiteral("Impossibile scrivere il file %1: %2")

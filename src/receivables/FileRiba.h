@@ -66,6 +66,8 @@ public:
     // anything but letters and digits in the code becomes "_", so the name stays a plain name.
     static QString nomeFile(const QString &abi, const QString &codiceBanca, qint32 distinta);
 
+    // Every record of the right length; false (errore() says which) otherwise.
+    bool verifica();
     // Written beside and renamed into place once whole; false (errore() says why) when the
     // folder cannot take it.
     bool scrivi(const QString &cartella, const QString &nome, bool senzaSeparatori);

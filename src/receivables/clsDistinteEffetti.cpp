@@ -70,6 +70,15 @@ QVariant dataDistintaDb(const QDate &d)
     return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
 }
 
+// The batch-owned columns of a list as the window holds them.
+QVariantMap marcheDistinta(const TestataDistinta &t)
+{
+    return {{QStringLiteral("Contabilizzata"), t.contabilizzata ? 1 : 0},
+            {QStringLiteral("EffettiEmessi"), t.effettiEmessi ? 1 : 0},
+            {QStringLiteral("NumeroRegistrazione"), t.numeroRegistrazione},
+            {QStringLiteral("DataRegistrazione"), dataDistintaDb(t.dataRegistrazione)}};
+}
+
 } // namespace
 
 clsDistinteEffetti::clsDistinteEffetti(DatabaseAzienda &db)
@@ -115,6 +124,7 @@ std::optional<TestataDistinta> clsDistinteEffetti::LocalizzaRecord(qint32 numero
     t.numeroRegistrazione = q.testo(QStringLiteral("NumeroRegistrazione"));
     t.dataRegistrazione = data("DataRegistrazione");
     t.sottoconto = q.testo(QStringLiteral("SottocontoBanca")).trimmed();
+    t.marcheLette = marcheDistinta(t);
     q.qt().finish();
     if (IstruzioniFallite() != falliti || (tr && !tr->commit())) {
         m_errore = true;
@@ -413,12 +423,24 @@ clsDistinteEffetti::Esito clsDistinteEffetti::salva(TestataDistinta &t,
 
     if (!nuova) {
         ScritturaMarcata s(m_db, token);
-        s.riga(QStringLiteral("Distinte"), {QStringLiteral("Numero Distinta")}, {t.numero}, campi(false), true).poi([&] {
-            return presentaRighe(t, righe, token) && nessunGuasto();
-        });
+        s.riga(QStringLiteral("Distinte"),
+               {QStringLiteral("Numero Distinta")},
+               {t.numero},
+               campi(false),
+               true,
+               t.marcheLette)
+            .poi([&] { return presentaRighe(t, righe, token) && nessunGuasto(); });
         switch (s.salva()) {
-        case ScritturaMarcata::Esito::Salvato:
+        case ScritturaMarcata::Esito::Salvato: {
+            // An issue or a posting made meanwhile is what the window shows from now on.
+            const QVariantMap m = s.marcheSalvate();
+            t.contabilizzata = NumNullToZero(m.value(QStringLiteral("Contabilizzata"))) != 0;
+            t.effettiEmessi = NumNullToZero(m.value(QStringLiteral("EffettiEmessi"))) != 0;
+            t.numeroRegistrazione = m.value(QStringLiteral("NumeroRegistrazione")).toString();
+            t.dataRegistrazione = DialettoSql::dataDaDb(m.value(QStringLiteral("DataRegistrazione"))).date();
+            t.marcheLette = marcheDistinta(t);
             return Esito::Salvato;
+        }
         case ScritturaMarcata::Esito::Rinunciato:
             return Esito::Rinunciato;
         case ScritturaMarcata::Esito::Errore:

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -24,6 +25,9 @@ struct TestataDistinta
     QString numeroRegistrazione;
     QDate dataRegistrazione;
     QString sottoconto;
+    // The and the accounting's marks as the window loaded them: a save rewrites one only
+    // when it differs, so a list issued or posted meanwhile stays so.
+    QVariantMap marcheLette;
 };
 
 // A bill of a list, or one free to put in a list: the instalment as the grids show it.

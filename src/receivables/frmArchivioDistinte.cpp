@@ -483,6 +483,8 @@ TestataDistinta frmArchivioDistinte::testata() const
     t.numeroRegistrazione = ui->txtNumReg->text();
     t.dataRegistrazione = ui->txtDataReg->data();
     t.sottoconto = ui->txtSottoconto->text().trimmed();
+    if (!m_nuova)
+        t.marcheLette = archivio().marcheLette();
     return t;
 }
 
@@ -507,6 +509,14 @@ bool frmArchivioDistinte::Salva_Record()
         ui->txtNumeroDistinta->setText(QString::number(t.numero));
     }
     m_nuova = false;
+    // The marks as stored: the list may have been issued or posted meanwhile.
+    archivio().impostaMarche(t.marcheLette);
+    m_caricaContabilizzata = true;
+    ui->chkContabilizzata->setChecked(t.contabilizzata);
+    m_caricaContabilizzata = false;
+    ui->txtNumReg->setText(t.numeroRegistrazione);
+    ui->txtDataReg->setText(t.dataRegistrazione.isValid() ? t.dataRegistrazione.toString(QStringLiteral("dd/MM/yyyy"))
+                                                          : QString());
     azzeraVariato();
     strumento(QStringLiteral("mnuCancella"))->setEnabled(true);
     return true;

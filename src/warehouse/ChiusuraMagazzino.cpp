@@ -2,6 +2,7 @@
 
 #include "core/Avvisi.h"
 #include "core/Formattazione.h"
+#include "core/Impostazioni.h"
 #include "core/RecordCondivisi.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/ControlloIstruzioni.h"
@@ -134,13 +135,79 @@ QString ChiusuraMagazzino::rifiutoDataChiusura(const QDate &data)
     return QString();
 }
 
+namespace {
+
+constexpr qint64 BloccoCambioEsercizio = 0x434553; // "CES"
+const QString NomeTenutaCambioEsercizio = QStringLiteral("Cambio esercizio di magazzino in corso");
+
+// Programs other than this one with the company open, whatever computer they run on (two on
+// one terminal server are two): their fresh presence rows.
+std::optional<qint64> altreSessioni(DatabaseAzienda &db)
+{
+    Query q(db);
+    if (!q.esegui(QStringLiteral("SELECT COUNT(*) FROM \"Postazioni Connesse\" WHERE \"Ultimo Segnale\" >= ? AND "
+                                 "\"Id Sessione\" <> ?"),
+                  {QDateTime::currentDateTimeUtc().addSecs(-PostazioneConnessa::ScadenzaSecondi),
+                   IdSessioneCorrente().isNull() ? QStringLiteral("") : IdSessioneCorrente()})
+        || !q.next())
+        return std::nullopt;
+    return q.valore(0).toLongLong();
+}
+
+// The closing's hold, by workstation and session as every run's: a second program (on any
+// computer) finds it taken; one left by a program that was killed is freed.
+bool prendiCambioEsercizio(DatabaseAzienda &db, const QString &postazione, const QString &titolo)
+{
+    TransazioneAzienda tr(db);
+    if (!tr.valida())
+        return false;
+    const QString blocco = db.dialetto().bloccoTransazione();
+    if (!blocco.isEmpty() && !db.esegui(blocco, {BloccoCambioEsercizio}))
+        return false;
+    const quint64 fallite = IstruzioniFallite();
+    const TitolareTenuta chi(LeggiRiferimento(db, NomeTenutaCambioEsercizio));
+    if (IstruzioniFallite() != fallite)
+        return false;
+    const TitolareTenuta io = TitolareTenuta::corrente(postazione);
+    if (chi.altrui(io)) {
+        const auto abbandonata = LiberaTenutaAbbandonata(db, chi, titolo);
+        if (!abbandonata)
+            return false;
+        if (!*abbandonata) {
+            avvisi().beep();
+            mostraAvviso(QStringLiteral("Il cambio esercizio di magazzino è già in corso sulla postazione %1: "
+                                        "attendere che termini.")
+                             .arg(chi.postazione),
+                         titolo);
+            return false;
+        }
+    }
+    return ScriviRiferimentoTacito(db, NomeTenutaCambioEsercizio, io.valore()) && tr.commit();
+}
+
+void lasciaCambioEsercizio(DatabaseAzienda &db, const QString &postazione)
+{
+    TransazioneAzienda tr(db);
+    if (tr.valida() && TitolareTenuta(LeggiRiferimento(db, NomeTenutaCambioEsercizio)).postazione == postazione
+        && ScriviRiferimentoTacito(db, NomeTenutaCambioEsercizio, QString()) && tr.commit())
+        return;
+    qWarning().noquote() << "year-end closing: hold not released:" << db.ultimoErrore().descrizione;
+}
+
+} // namespace
+
 bool ChiusuraMagazzino::MakeCambioEsercizio(const QString &postazione, const ParametriChiusura &p)
 {
     // Any statement that fails from here on, a read included, undoes the whole closing.
     const quint64 fallite = IstruzioniFallite();
     // The closing replaces the history and renumbers the year for everybody: nobody else may
-    // be working on the company meanwhile.
-    if (UtentiConnessi(m_db) > 1) {
+    // be working on the company meanwhile, on another computer or on this one.
+    const auto altre = altreSessioni(m_db);
+    if (!altre) {
+        erroreNonGestito(m_db.ultimoErrore(), titolo);
+        return false;
+    }
+    if (UtentiConnessi(m_db) > 1 || *altre > 0) {
         avvisi().beep();
         mostraAvviso(QStringLiteral(
                          "Impossibile eseguire il cambio esercizio: l'azienda è aperta su altre postazioni.\n"
@@ -186,6 +253,20 @@ bool ChiusuraMagazzino::MakeCambioEsercizio(const QString &postazione, const Par
             Avvisi::Risposta::No)
         != Avvisi::Risposta::Si)
         return false;
+    if (!prendiCambioEsercizio(m_db, postazione, titolo))
+        return false;
+    // Let go with the closing's own commit; on a failure, after it.
+    struct Lascia
+    {
+        DatabaseAzienda &db;
+        const QString &postazione;
+        bool lasciata = false;
+        ~Lascia()
+        {
+            if (!lasciata)
+                lasciaCambioEsercizio(db, postazione);
+        }
+    } lascia{m_db, postazione};
     const bool annuale = chiusuraAnnuale(p.dataChiusura);
     bool ok = false;
     {
@@ -219,7 +300,9 @@ bool ChiusuraMagazzino::MakeCambioEsercizio(const QString &postazione, const Par
                                  {postazione});
             }
         }
+        ok = ok && ScriviRiferimentoTacito(m_db, NomeTenutaCambioEsercizio, QString());
         ok = ok && IstruzioniFallite() == fallite && tr.commit();
+        lascia.lasciata = ok;
     }
     avvisi().barraStato(QString());
     if (!ok) {

@@ -300,33 +300,46 @@ bool SchedeArticoli::prendiDefinitiva(const QString &postazione)
         return false;
     // A hold that cannot be read is never taken for free.
     const quint64 fallite = IstruzioniFallite();
-    const QString chi = LeggiRiferimento(m_db, NomeBlocco).trimmed();
+    const TitolareTenuta chi(LeggiRiferimento(m_db, NomeBlocco));
     if (IstruzioniFallite() != fallite)
         return false;
-    if (!chi.isEmpty() && chi != postazione) {
+    const TitolareTenuta io = TitolareTenuta::corrente(postazione);
+    if (chi.altrui(io)) {
         // A hold left by a program that ended without letting it go (a crash, a power cut) lapses
-        // once its workstation stops signalling its presence.
-        Query q(m_db);
-        if (!q.esegui(QStringLiteral("SELECT COUNT(*) FROM \"Postazioni Connesse\" WHERE \"IdPostazione\" = ? AND "
-                                     "\"Ultimo Segnale\" >= ?"),
-                      {chi, QDateTime::currentDateTimeUtc().addSecs(-PostazioneConnessa::ScadenzaSecondi)})
-            || !q.next())
-            return false;
-        if (q.valore(0).toLongLong() > 0) {
+        // once its session is gone; one that names no session, once its workstation stops
+        // signalling its presence.
+        qint64 vive = 0;
+        if (!chi.sessione.isEmpty()) {
+            const auto abbandonata = LiberaTenutaAbbandonata(m_db, chi, QStringLiteral("Stampa schede articoli"));
+            if (!abbandonata)
+                return false;
+            vive = *abbandonata ? 0 : 1;
+        } else {
+            Query q(m_db);
+            if (!q.esegui(QStringLiteral("SELECT COUNT(*) FROM \"Postazioni Connesse\" WHERE \"IdPostazione\" = ? "
+                                         "AND \"Ultimo Segnale\" >= ?"),
+                          {chi.postazione,
+                           QDateTime::currentDateTimeUtc().addSecs(-PostazioneConnessa::ScadenzaSecondi)})
+                || !q.next())
+                return false;
+            vive = q.valore(0).toLongLong();
+        }
+        if (vive > 0) {
             avvisi().beep();
             mostraAvviso(QStringLiteral("Una stampa definitiva delle schede articoli è in corso sulla postazione ")
-                             + chi + QStringLiteral(": attendere che termini."),
+                             + chi.postazione + QStringLiteral(": attendere che termini."),
                          QStringLiteral("Stampa schede articoli"));
             return false;
         }
     }
-    return ScriviRiferimento(m_db, NomeBlocco, postazione) && tr.commit();
+    return ScriviRiferimento(m_db, NomeBlocco, io.valore()) && tr.commit();
 }
 
 void SchedeArticoli::lasciaDefinitiva(const QString &postazione)
 {
     TransazioneAzienda tr(m_db);
-    if (LeggiRiferimento(m_db, NomeBlocco).trimmed() == postazione && ScriviRiferimento(m_db, NomeBlocco, QString()))
+    if (TitolareTenuta(LeggiRiferimento(m_db, NomeBlocco)).postazione == postazione
+        && ScriviRiferimentoTacito(m_db, NomeBlocco, QString()))
         (void) tr.commit();
 }
 

@@ -1,6 +1,10 @@
 #include "ProvaDriver.h"
 
+#include "core/Ambiente.h"
+#include "core/Sessione.h"
 #include "pos/DriverCustom.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -250,6 +254,36 @@ TEST_F(DriverCustomTest, ProgrammaPonte)
         EXPECT_EQ(InviaScontrinoCustom(s, sc), EsitoRegistratore::NonRegistrato) << programma.toStdString();
         EXPECT_EQ(avvisi.testi(), QStringList{apertura}) << programma.toStdString();
     }
+}
+
+// Two counter-sale workstations sharing one program folder: each hands its bridge its own
+// calls file under Temp/<workstation>/ (the name made a plain file name), and the sale's log and
+// calls are readable by their owner only.
+TEST_F(DriverCustomTest, OgniPostazioneHaIlSuoFileDiChiamate)
+{
+    ImpostazioniCustom s = prova();
+    s.inProva = false;
+    const QString argomenti = cartella.path() + QStringLiteral("/argomenti");
+    s.programma = script(QStringLiteral("ponte2"),
+                         "echo \"$3\" >> '" + argomenti.toUtf8()
+                             + "'\n"
+                               "while IFS= read -r l; do echo 0; done < \"$3\"\n");
+    const QString prima = Sessione::corrente().IdPostazione;
+    QStringList file;
+    for (const char *postazione : {"CASSA 1", "CASSA/../2"}) {
+        Sessione::corrente().IdPostazione = QString::fromLatin1(postazione);
+        EXPECT_EQ(InviaScontrinoCustom(s, scontrino(5, 0, 5)), EsitoRegistratore::Registrato);
+        file << FileChiamateCustom();
+        for (const QString &f : {FileLogCustom(), FileChiamateCustom()})
+            EXPECT_EQ(QFileInfo(f).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0)
+                << f.toStdString();
+    }
+    Sessione::corrente().IdPostazione = prima;
+    const QString temp = Ambiente::cartellaProgramma() + QStringLiteral("/Temp/");
+    EXPECT_EQ(file,
+              (QStringList{temp + QStringLiteral("CASSA_1/TrasmissioneDatiCustom.cmd"),
+                           temp + QStringLiteral("CASSA_.._2/TrasmissioneDatiCustom.cmd")}));
+    EXPECT_EQ(leggi(argomenti), (file.join(u'\n') + u'\n').toUtf8());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "RecordRiba.h"
 
 #include "core/Impostazioni.h"
+#include "core/RecordCondivisi.h"
 #include "core/db/TransazioneAzienda.h"
 #include "receivables/EmissioneEffetti.h"
 #include "receivables/RegistroScadenze.h"
@@ -25,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -459,6 +461,121 @@ TEST_P(EmissioneEffettiTest, SiAllaDomandaDellaScadenzaTieneLEmissione)
     avvisi.azzera();
     EXPECT_FALSE(e.generaRiba(selezione(), o, destinazione));
     EXPECT_TRUE(avvisi.contiene(QStringLiteral("Non vi sono effetti da emettere.")));
+}
+
+// The bank-list window holds a list while the issue marks it issued: "Sì" keeps the mark.
+TEST_P(EmissioneEffettiTest, SiAllaDomandaDellaDistintaTieneLEmissione)
+{
+    clsDistinteEffetti store(db);
+    auto t = store.LocalizzaRecord(2, 7);
+    ASSERT_TRUE(t);
+    ASSERT_FALSE(t->effettiEmessi);
+    const QList<RigaDistinta> righe = store.LocalizzaRecordRighe(2);
+
+    QTemporaryDir cartellaRiba;
+    const auto destinazione = [&](const QString &, qint32) -> std::optional<QString> { return cartellaRiba.path(); };
+    DatabaseAzienda altra;
+    ASSERT_TRUE(altra.apri(parametri()));
+    EmissioneEffetti e(altra);
+    EmissioneEffetti::OpzioniRiba o;
+    o.definitiva = true;
+    ASSERT_TRUE(e.generaRiba(selezione(), o, destinazione));
+
+    t->sottoconto = QStringLiteral("1234");
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    ASSERT_EQ(store.salva(*t, righe, false, 7), clsDistinteEffetti::Esito::Salvato);
+    EXPECT_TRUE(t->effettiEmessi) << "the window shows the stored mark";
+    Query q(db);
+    ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"EffettiEmessi\", \"SottocontoBanca\" FROM \"Distinte\" WHERE "
+                                        "\"Numero Distinta\" = 2"),
+                         {}));
+    ASSERT_TRUE(q.next());
+    EXPECT_NE(q.valore(0).toInt(), 0);
+    EXPECT_EQ(q.valore(1).toString(), QStringLiteral("1234"));
+}
+
+// Each statement of a definitive RIBA issue failed in turn: a list's file is under its name
+// exactly when its bills are marked issued, no temporary file stays behind, and the user reads
+// in words that nothing was issued, never "Errore non gestito".
+TEST_P(EmissioneEffettiTest, GuastoInOgniIstruzioneFileEMarcheInsiemeONiente)
+{
+    QTemporaryDir cartellaRiba;
+    const auto destinazione = [&](const QString &, qint32) -> std::optional<QString> { return cartellaRiba.path(); };
+    EmissioneEffetti e(Sessione::corrente().database());
+    EmissioneEffetti::OpzioniRiba o;
+    o.definitiva = true;
+    const auto marcati = [&](QList<int> bills) {
+        const QList<int> em = emessi();
+        return std::all_of(bills.begin(), bills.end(), [&](int b) { return em.contains(b); });
+    };
+    const auto nessuno = [&](QList<int> bills) {
+        const QList<int> em = emessi();
+        return std::none_of(bills.begin(), bills.end(), [&](int b) { return em.contains(b); });
+    };
+    bool riuscito = false;
+    for (int n = 1; n < 300 && !riuscito; ++n) {
+        int contate = 0;
+        avvisi.azzera();
+        ImpostaGuastoDiProva([&](const QString &) { return ++contate == n; });
+        riuscito = e.generaRiba(selezione(), o, destinazione);
+        ImpostaGuastoDiProva({});
+        const QStringList file = QDir(cartellaRiba.path()).entryList(QDir::Files | QDir::Hidden);
+        const bool uno = file.contains(QStringLiteral("RIB05428_001.TXT"));
+        const bool due = file.contains(QStringLiteral("RIB05428_002.TXT"));
+        EXPECT_EQ(file.size(), int(uno) + int(due)) << "statement " << n << ": " << file.join(u' ').toStdString();
+        EXPECT_TRUE(uno ? marcati({1, 2}) : nessuno({1, 2})) << "statement " << n;
+        EXPECT_TRUE(due ? marcati({3}) : nessuno({3})) << "statement " << n;
+        EXPECT_FALSE(avvisi.testi().join(u'\n').contains(QStringLiteral("Errore non gestito")))
+            << "statement " << n << ": " << avvisi.testi().join(u'\n').toStdString();
+        if (contate < n)
+            break;
+        EXPECT_FALSE(riuscito && !(uno && due)) << "statement " << n;
+        if (!riuscito) {
+            // Back to the start for the next statement.
+            for (const QString &f : file)
+                QFile::remove(QDir(cartellaRiba.path()).filePath(f));
+            ASSERT_TRUE(Query(db).esegui(QStringLiteral("UPDATE \"Scadenziario\" SET \"Emesso\" = 0"), {}));
+            ASSERT_TRUE(Query(db).esegui(QStringLiteral("UPDATE \"Distinte\" SET \"EffettiEmessi\" = 0"), {}));
+            ASSERT_TRUE(Query(db).esegui(QStringLiteral("DELETE FROM \"Bolli utilizzati\""), {}));
+            ASSERT_TRUE(ScriviRiferimento(db, EmissioneEffetti::NomeBlocco, QString()));
+        }
+    }
+    EXPECT_TRUE(riuscito);
+    EXPECT_EQ(emessi(), (QList<int>{1, 2, 3}));
+}
+
+// A definitive issue killed while it held the issue: its session's presence row is gone, so the
+// next workstation frees the hold (a line in the log) and issues; a live session's hold refuses.
+TEST_P(EmissioneEffettiTest, TenutaDiUnaSessioneFinitaLiberata)
+{
+    QTemporaryDir cartellaRiba;
+    const auto destinazione = [&](const QString &, qint32) -> std::optional<QString> { return cartellaRiba.path(); };
+    EmissioneEffetti e(Sessione::corrente().database());
+    EmissioneEffetti::OpzioniRiba o;
+    o.definitiva = true;
+    TitolareTenuta vm;
+    vm.postazione = QStringLiteral("VM");
+    vm.sessione = QStringLiteral("sessione-viva");
+    const QDateTime ora = QDateTime::currentDateTimeUtc();
+    ASSERT_TRUE(inserisciRiga(db,
+                              QStringLiteral("Postazioni Connesse"),
+                              {{QStringLiteral("Id Sessione"), vm.sessione},
+                               {QStringLiteral("Nome Computer"), QStringLiteral("vm")},
+                               {QStringLiteral("IdPostazione"), vm.postazione},
+                               {QStringLiteral("Inizio"), ora},
+                               {QStringLiteral("Ultimo Segnale"), ora}}));
+    ASSERT_TRUE(ScriviRiferimento(db, EmissioneEffetti::NomeBlocco, vm.valore()));
+    EXPECT_FALSE(e.generaRiba(selezione(), o, destinazione));
+    EXPECT_TRUE(avvisi.contiene(QStringLiteral("L'emissione definitiva degli effetti è in uso sulla postazione VM: "
+                                               "attendere che termini.")));
+    EXPECT_TRUE(emessi().isEmpty());
+
+    // The program on VM killed: its presence row stops signalling, then goes.
+    ASSERT_TRUE(Query(db).esegui(QStringLiteral("UPDATE \"Postazioni Connesse\" SET \"Ultimo Segnale\" = ?"),
+                                 {ora.addSecs(-10 * PostazioneConnessa::ScadenzaSecondi)}));
+    EXPECT_TRUE(e.generaRiba(selezione(), o, destinazione));
+    EXPECT_EQ(emessi(), (QList<int>{1, 2, 3}));
+    EXPECT_EQ(LeggiRiferimento(db, EmissioneEffetti::NomeBlocco).trimmed(), QString());
 }
 
 // "Senza separatori": two bills are one line of 1,920 characters; a run limited to another

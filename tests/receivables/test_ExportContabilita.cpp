@@ -9,6 +9,7 @@
 #include "support/SessioneDbTest.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -286,6 +287,9 @@ TEST_P(ExportTest, PrimaNotaEClientiByteAByte)
     ExportContabilita e(db);
     ASSERT_TRUE(e.Elabora(p, QStringLiteral("Export dati per contabilità")));
     EXPECT_EQ(e.registrazioni(), 5);
+    // Customers' tax data: readable by the files' owner only.
+    for (const QString &f : {p.fileGenerato, p.fileClienti})
+        EXPECT_EQ(QFileInfo(f).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0) << f.toStdString();
     const QStringList righe = TestoAnsi::righe(leggiFileExport(p.fileGenerato));
     ASSERT_EQ(righe.size(), 17);
 

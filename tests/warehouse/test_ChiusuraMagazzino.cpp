@@ -1,5 +1,7 @@
 #include "ProvaChiusura.h"
 
+#include "core/Impostazioni.h"
+#include "core/RecordCondivisi.h"
 #include "core/db/ControlloIstruzioni.h"
 #include "rules/ProgressiviMagazzino.h"
 #include "warehouse/ChiusuraMagazzino.h"
@@ -314,6 +316,38 @@ TEST_P(ChiusuraTest, UnaChiusuraPerEsercizio)
                     {QStringLiteral("Deposito"), QStringLiteral("q")},
                     {QDate(2026, 1, 1)}),
               (QStringList{"000001/7", "000003/4"}));
+}
+
+// Two programs on one computer (a terminal server) are two: the second finds the first's
+// presence and closes nothing; a closing hold left by a live session refuses, one whose session
+// is gone is freed and the closing runs, once.
+TEST_P(ChiusuraTest, DueProgrammiSulloStessoComputerNonChiudonoDueVolte)
+{
+    articolo(QStringLiteral("c1"));
+    movimento(QStringLiteral("001"), QStringLiteral("c1"), 3, 30, QDate(2024, 6, 1));
+    ChiusuraMagazzino c(db);
+    const QStringList prima = tutte();
+    const QDateTime ora = QDateTime::currentDateTimeUtc();
+    esegui(QStringLiteral("INSERT INTO \"Postazioni Connesse\" (\"Id Sessione\", \"Nome Computer\", \"IdPostazione\", "
+                          "\"Ultimo Segnale\") VALUES ('altro-programma', ?, 'P2', ?)"),
+           {NomeComputer(), ora});
+    EXPECT_FALSE(c.MakeCambioEsercizio(QStringLiteral("P1"), parametri()));
+    EXPECT_TRUE(avvisi.testi().join(u'\n').contains(
+        QStringLiteral("Impossibile eseguire il cambio esercizio: l'azienda è aperta su altre postazioni.")))
+        << avvisi.testi().join(u'\n').toStdString();
+    EXPECT_EQ(tutte(), prima);
+
+    // Its program gone but its hold left behind: freed at the next attempt.
+    esegui(QStringLiteral("UPDATE \"Postazioni Connesse\" SET \"Ultimo Segnale\" = ?"),
+           {ora.addSecs(-10 * PostazioneConnessa::ScadenzaSecondi)});
+    TitolareTenuta p2;
+    p2.postazione = QStringLiteral("P2");
+    p2.sessione = QStringLiteral("altro-programma");
+    ASSERT_TRUE(ScriviRiferimento(db, QStringLiteral("Cambio esercizio di magazzino in corso"), p2.valore()));
+    avvisi.azzera();
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    ASSERT_TRUE(c.MakeCambioEsercizio(QStringLiteral("P1"), parametri())) << avvisi.testi().join(u'\n').toStdString();
+    EXPECT_TRUE(LeggiRiferimento(db, QStringLiteral("Cambio esercizio di magazzino in corso")).trimmed().isEmpty());
 }
 
 TEST_P(ChiusuraTest, UnGuastoNonCambiaNulla)

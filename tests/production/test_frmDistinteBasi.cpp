@@ -425,6 +425,28 @@ TEST_P(DistinteBasiTest, DuplicaCheChiudeUnCiclo)
     EXPECT_EQ(campo(w, "txtCodiceDistinta")->text(), QStringLiteral("P"));
 }
 
+// "Ripristina" reloads the bill and empties the row being typed: what was left there is no
+// component to check against the bill (no warning when the focus moves on).
+TEST_P(DistinteBasiTest, RipristinaSvuotaLaRigaInCorso)
+{
+    distinta(QStringLiteral("P"), {QStringLiteral("A"), QStringLiteral("B")});
+    auto *w = apriDistinta(QStringLiteral("P"));
+    auto *c = campo(w, "txtCodComponente");
+    c->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(c, QStringLiteral("p"));
+    avvisi.azzera();
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    w->strumento(QStringLiteral("mnuRipristina"))->trigger();
+    EXPECT_TRUE(c->text().isEmpty());
+    EXPECT_EQ(codici(campo<QTableWidget>(w, "vsMovimenti")), (QStringList{"A", "B"}));
+    c->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(c, Qt::Key_Tab);
+    EXPECT_FALSE(
+        avvisi.contiene(QStringLiteral("Impossibile inserire come componente una variante della stessa distinta!")))
+        << avvisi.testi().join(u'|').toStdString();
+    EXPECT_FALSE(w->variato());
+}
+
 // A double click on a row copies it into the entry fields, every value kind to its combo entry
 // (a price list by its number), the focus to the quantity; a list no longer stored is told and
 // the rest still copied. The row stays in the grid until it is replaced.

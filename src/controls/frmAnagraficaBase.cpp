@@ -90,6 +90,7 @@ frmAnagraficaBase::frmAnagraficaBase(const QString &nomeFinestra,
     m_sfondo->setObjectName(QStringLiteral("vsSfondo"));
     m_contenuto->setObjectName(QStringLiteral("sfondo"));
     m_sfondo->setWidget(m_contenuto);
+    m_contenuto->installEventFilter(this);
     creaStrumenti();
     InizializzaLayoutForm(this, m_sfondo, m_barra);
     m_campi->tastiFinestra([this](QKeyEvent *e) { return tastoFinestra(e); });
@@ -952,6 +953,10 @@ void frmAnagraficaBase::closeEvent(QCloseEvent *e)
 
 bool frmAnagraficaBase::eventFilter(QObject *o, QEvent *e)
 {
+    // A field's status text follows the focus: the one of the field under the mouse would cover
+    // it until the mouse left that field.
+    if (o == m_contenuto && e->type() == QEvent::StatusTip)
+        return true;
     if (e->type() == QEvent::MouseButtonRelease)
         for (const Libera &l : std::as_const(m_libere))
             if (o == l.etichetta && l.etichetta->isEnabled()) {

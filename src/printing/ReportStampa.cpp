@@ -170,6 +170,9 @@ public:
         if (ultima)
             for (int g = int(l.gruppi.size()) - 1; g >= 0; --g)
                 piedeGruppo(g, *ultima);
+        // A break after a group parts it from the next one: the report's own footer closes the
+        // last group's page (when it fits), never a page of its own under the heading.
+        saltoInSospeso = false;
         sezione(l.sezione(SezioneReport::Tipo::PiedeReport), ultima, &totale);
         piede(ultima);
     }

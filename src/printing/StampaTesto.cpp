@@ -10,6 +10,8 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 
+#include <cmath>
+
 namespace {
 
 constexpr double TwipsPerCm = 567;
@@ -32,6 +34,24 @@ bool TrasferisciFileSuStampante(
         return false;
     InizializzaStampante(stampa);
     impostaCarattere(stampa, fontName, fontSize, grassetto, corsivo);
+    // The lines a page asked for all fit on the sheet: a font too tall for them is made smaller,
+    // rather than the last lines (a page's footer) spilling alone onto a sheet of their own.
+    double dimensione = fontSize;
+    {
+        const SuperficieStampa &s = stampa.OggettoPrinter;
+        const double utile = s.altezzaPagina() - s.margineSuperiore - s.margineInferiore;
+        const double riga = s.altezzaRiga();
+        const int richieste = qMax(righePagina, 1);
+        if (dimensione > 0 && riga > 0 && utile > 0 && richieste * riga > utile) {
+            dimensione = qMax(1.0, std::floor(dimensione * utile / (richieste * riga) * 2) / 2);
+            impostaCarattere(stampa, fontName, dimensione, grassetto, corsivo);
+            // Metrics do not scale exactly with the size: down a half point until they fit.
+            while (dimensione > 1 && richieste * stampa.OggettoPrinter.altezzaRiga() > utile) {
+                dimensione -= 0.5;
+                impostaCarattere(stampa, fontName, dimensione, grassetto, corsivo);
+            }
+        }
+    }
 
     QFile f(file);
     if (!EsisteFileApribile(file) || !f.open(QIODevice::ReadOnly)) {
@@ -50,7 +70,7 @@ bool TrasferisciFileSuStampante(
         if (sullaPagina == p) {
             stampa.NewPage();
             ReimpostaPaginaStampante(stampa);
-            impostaCarattere(stampa, fontName, fontSize, grassetto, corsivo);
+            impostaCarattere(stampa, fontName, dimensione, grassetto, corsivo);
             sullaPagina = 0;
         }
         stampa.DrawText(riga);

@@ -1,5 +1,6 @@
 #include "production/ConfrontoDistinte.h"
 
+#include "core/Ambiente.h"
 #include "core/Formattazione.h"
 #include "core/ReportTesto.h"
 #include "core/Sessione.h"
@@ -179,6 +180,7 @@ bool ConfrontoDistinte::ScriviReport(const QString &report,
 
 QString ConfrontoDistinte::FileReport()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+    // The workstation's own folder: the system's temporary folder is shared by every user.
+    return QDir(Ambiente::cartellaProgramma() + QStringLiteral("/Temp/") + Sessione::corrente().IdPostazione)
         .filePath(QStringLiteral("ConfrontoDistinte.txt"));
 }

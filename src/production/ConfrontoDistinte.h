@@ -58,7 +58,7 @@ public:
                                     int righePagina,
                                     const QDate &data = QDate::currentDate());
 
-    // The report's file in the user's temporary folder.
+    // The report's file in the workstation's folder under the program folder's "Temp".
     static QString FileReport();
 
 private:

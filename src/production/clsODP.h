@@ -260,6 +260,12 @@ public:
                                       const QString &deposito,
                                       int decimaliQuantita,
                                       const QDateTime &quando);
+    // The same report written whole in the workstation's own folder under the program folder's
+    // "Temp" (never a folder other users share): its path, or nullopt when it could not be written.
+    static std::optional<QString> ScriviReportBloccanti(const QList<ComponenteBloccante> &bloccanti,
+                                                        const QString &deposito,
+                                                        int decimaliQuantita,
+                                                        const QDateTime &quando);
 
     // Loads each product and unloads its components from its explosion, all in one transaction.
     EsitoProduzione CaricoProduzione(const QList<ProdottoDaCaricare> &prodotti, const OpzioniCaricoProduzione &opz);

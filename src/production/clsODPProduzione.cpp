@@ -1,4 +1,5 @@
 // The production verbs of the order store: pay-in, direct load and the re-explosion of an order.
+#include "core/Ambiente.h"
 #include "core/Formattazione.h"
 #include "core/RecordCondivisi.h"
 #include "core/Sessione.h"
@@ -15,6 +16,8 @@
 #include "rules/NumerazioneMovimenti.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QSaveFile>
 #include <QHash>
 
 namespace {
@@ -111,6 +114,21 @@ QByteArray clsODP::ReportBloccanti(const QList<ComponenteBloccante> &bloccanti,
              + fine;
     }
     return t.toUtf8();
+}
+
+std::optional<QString> clsODP::ScriviReportBloccanti(const QList<ComponenteBloccante> &bloccanti,
+                                                     const QString &deposito,
+                                                     int decimaliQuantita,
+                                                     const QDateTime &quando)
+{
+    const QString cartella = Ambiente::cartellaProgramma() + QStringLiteral("/Temp/")
+                             + Sessione::corrente().IdPostazione;
+    const QString percorso = QDir(cartella).filePath(QStringLiteral("ComponentiCheBloccanoVersamentoDiProduzione.txt"));
+    QSaveFile f(percorso);
+    const QByteArray testo = ReportBloccanti(bloccanti, deposito, decimaliQuantita, quando);
+    if (!QDir().mkpath(cartella) || !f.open(QIODevice::WriteOnly) || f.write(testo) != testo.size() || !f.commit())
+        return std::nullopt;
+    return percorso;
 }
 
 EsitoProduzione clsODP::VersaProduzione(OrdineProduzione &ordine,

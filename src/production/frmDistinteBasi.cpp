@@ -280,6 +280,8 @@ void frmDistinteBasi::mostraSpeciali(const QVariantMap &riga)
 
 void frmDistinteBasi::dopoCaricamento(const QVariantMap &)
 {
+    // A row half typed before a reload ("Ripristina") is no row of the bill now shown.
+    AzzeraCampiRiga();
     statoStrumentiDati(true);
     if (!ui->txtDataCreazione->data().isValid())
         ui->txtDataCreazione->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));

@@ -700,19 +700,17 @@ void frmODP::VersaProduzione()
 
 void frmODP::mostraBloccanti(const EsitoProduzione &e)
 {
-    const QString cartella = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-    QDir().mkpath(cartella);
-    const QString percorso = QDir(cartella).filePath(QStringLiteral("ComponentiCheBloccanoVersamentoDiProduzione.txt"));
-    QSaveFile f(percorso);
-    const bool scritto = f.open(QIODevice::WriteOnly)
-                         && f.write(clsODP::ReportBloccanti(e.bloccanti,
-                                                            ui->txtDepositoC->text().trimmed(),
-                                                            Sessione::corrente().azienda.DecimaliQuantita,
-                                                            QDateTime::currentDateTime()))
-                                >= 0
-                         && f.commit();
+    const auto percorso = clsODP::ScriviReportBloccanti(e.bloccanti,
+                                                        ui->txtDepositoC->text().trimmed(),
+                                                        Sessione::corrente().azienda.DecimaliQuantita,
+                                                        QDateTime::currentDateTime());
     avvisi().beep();
     mostraAvviso(e.messaggio, didascalia());
-    if (scritto)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(percorso));
+    if (percorso && (apriReport ? apriReport(*percorso) : QDesktopServices::openUrl(QUrl::fromLocalFile(*percorso))))
+        return;
+    avvisi().beep();
+    mostraAvviso(percorso ? QStringLiteral("Impossibile aprire l'elenco dei componenti che bloccano il versamento: ")
+                                + QDir::toNativeSeparators(*percorso)
+                          : QStringLiteral("Impossibile scrivere l'elenco dei componenti che bloccano il versamento."),
+                 didascalia());
 }

@@ -4,6 +4,7 @@
 #include "production/clsODPArchivio.h"
 #include "production/ui/RigheGriglia.h"
 
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -40,6 +41,8 @@ public:
     void scriviLavorazione(int riga, const LavorazioneODP &l);
     const QList<MaterialeODP> &materiali() const { return m_materiali.righe(); }
     const QList<LavorazioneODP> &lavorazioni() const { return m_lavorazioni.righe(); }
+    // Opens the blocking-components report (a test's stand-in); unset, the desktop's viewer.
+    std::function<bool(const QString &percorso)> apriReport;
 
 protected:
     QString formattaChiave(const QString &testo) const override;

@@ -355,6 +355,10 @@ void frmValorizzazioneDiba::apriSemilavorato(const QString &codice, const QStrin
     if (!w)
         return;
     MostraFinestraMDI(w, this);
+    // Placed as every child of the main area is and grown to show its whole content, within the
+    // area, rather than where the area finds room.
+    PosizionaFormMDI(w);
+    MostraContenutoIntero(w);
     w->ImpostaArticolo(codice, descrizione);
 }
 

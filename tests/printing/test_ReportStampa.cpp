@@ -362,9 +362,9 @@ TEST_P(ReportDb, GruppiSommeEPagine)
     v.StartDoc();
     ReportStampa::disegna(v, r2.layout(), righe);
     const auto &d = v.OggettoPrinter.documento();
-    ASSERT_EQ(d.numeroPagine(), 4); // the report footer follows the last break
+    ASSERT_EQ(d.numeroPagine(), 3); // the report footer closes the last group's page
     EXPECT_TRUE(d.testoPagina(2).startsWith(QStringLiteral("ELENCO DI PROVA\nPagina 3\n")));
-    EXPECT_TRUE(d.testoPagina(3).endsWith(QStringLiteral("4\n112,75")));
+    EXPECT_TRUE(d.testoPagina(2).endsWith(QStringLiteral("C\nQuarta\n0,25\n0,25\n4\n112,75")));
 
     // Without a report footer nothing follows the last group: no page with only the heading.
     QByteArray senzaPiede = LayoutProva;

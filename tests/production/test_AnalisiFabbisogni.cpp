@@ -290,6 +290,8 @@ TEST_P(AnalisiFabbisogniTest, TreStampeInPdf)
                                       QStringLiteral("Componenti da utilizzare"),
                                       QStringLiteral("Des C1")})
             EXPECT_TRUE(t.contains(atteso)) << atteso.toStdString() << "\n" << t.toStdString();
+        // A page a bill with the break asked for: none left with only the heading.
+        EXPECT_EQ(t.count(QLatin1Char('\f')), 2) << t.toStdString();
     }
     scriviDistinta(db, QStringLiteral("L"), QStringList{QStringLiteral("M")});
     scriviDistinta(db, QStringLiteral("M"), QStringList{QStringLiteral("L")});

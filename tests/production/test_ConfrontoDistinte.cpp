@@ -136,6 +136,16 @@ TEST_P(ConfrontoDistinteTest, FinestraDaTastiera)
     EXPECT_TRUE(t.contains(QStringLiteral("Elenco codici con totali quantità diversi")));
     // Five lines a page when the field is empty: six pages.
     EXPECT_EQ(t.count(QStringLiteral("CONFRONTO DISTINTE")), 6) << t.toStdString();
+    // 110 lines a page in the program's own 7-point font: the footer stays on the one sheet.
+    Sessione::corrente().stampa.FontNameStampa = QStringLiteral("Courier New");
+    Sessione::corrente().stampa.FontSizeStampa = 7;
+    scrivi(w, "txtRighePagina", QStringLiteral("110"));
+    pdf.in(cartella() + QStringLiteral("/confronto110.pdf"));
+    campo(w, "txtCodDiba_1")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    const QString t110 = pdf.testo();
+    EXPECT_EQ(t110.count(QLatin1Char('\f')), 1) << t110.toStdString();
+    EXPECT_TRUE(t110.contains(QStringLiteral("ELABORATO PRESSO"))) << t110.toStdString();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_FALSE(w->isVisible());
     delete w;

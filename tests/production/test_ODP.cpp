@@ -1,7 +1,11 @@
 #include "production/ProvaODP.h"
 
+#include "core/Ambiente.h"
 #include "core/RecordCondivisi.h"
 #include "rules/NumerazioneMovimenti.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -324,6 +328,23 @@ TEST(ReportBloccanti, CampiLarghezzeEFineRiga)
               "     5,000|Nuova esistenza|    -2,000\r\n"
               "Deposito comp.|000002|Semilavor.|SEMI-LUNGO-0123456789|Semilavorato |Qta richiesta|1.234.567,|Esistenza|"
               "     0,000|Nuova esistenza|-1.234.567\r\n");
+}
+
+// The report is written in the workstation's folder under the program folder, not in a folder
+// other users share, and rewritten whole.
+TEST_P(ODP, ReportBloccantiNellaCartellaDellaPostazione)
+{
+    const QList<ComponenteBloccante> b{{QStringLiteral("C1"), QStringLiteral("Vite"), false, 7, 5}};
+    const QDateTime quando(QDate(2024, 5, 3), QTime(9, 8, 7));
+    const auto percorso = clsODP::ScriviReportBloccanti(b, QStringLiteral("000002"), 3, quando);
+    ASSERT_TRUE(percorso.has_value());
+    EXPECT_EQ(QFileInfo(*percorso).absoluteFilePath(),
+              QFileInfo(Ambiente::cartellaProgramma() + QStringLiteral("/Temp/") + Sessione::corrente().IdPostazione
+                        + QStringLiteral("/ComponentiCheBloccanoVersamentoDiProduzione.txt"))
+                  .absoluteFilePath());
+    QFile f(*percorso);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), clsODP::ReportBloccanti(b, QStringLiteral("000002"), 3, quando));
 }
 
 // Another workstation completed the order since this window loaded it: refused, nothing written.

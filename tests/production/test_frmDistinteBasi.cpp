@@ -30,6 +30,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
+#include <QStatusTipEvent>
+#include <QToolBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -423,6 +425,60 @@ TEST_P(DistinteBasiTest, DuplicaCheChiudeUnCiclo)
     EXPECT_EQ(avvisi.testi(), QStringList{MessaggioCicloCopia(QStringLiteral("S > B > S"))});
     EXPECT_EQ(righeDistinte(), prima);
     EXPECT_EQ(campo(w, "txtCodiceDistinta")->text(), QStringLiteral("P"));
+}
+
+// "Ripristina" reloads the bill and empties the row being typed: what was left there is no
+// component to check against the bill (no warning when the focus moves on).
+TEST_P(DistinteBasiTest, RipristinaSvuotaLaRigaInCorso)
+{
+    distinta(QStringLiteral("P"), {QStringLiteral("A"), QStringLiteral("B")});
+    auto *w = apriDistinta(QStringLiteral("P"));
+    auto *c = campo(w, "txtCodComponente");
+    c->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(c, QStringLiteral("p"));
+    avvisi.azzera();
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    w->strumento(QStringLiteral("mnuRipristina"))->trigger();
+    EXPECT_TRUE(c->text().isEmpty());
+    EXPECT_EQ(codici(campo<QTableWidget>(w, "vsMovimenti")), (QStringList{"A", "B"}));
+    c->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(c, Qt::Key_Tab);
+    EXPECT_FALSE(
+        avvisi.contiene(QStringLiteral("Impossibile inserire come componente una variante della stessa distinta!")))
+        << avvisi.testi().join(u'|').toStdString();
+    EXPECT_FALSE(w->variato());
+}
+
+// The status bar follows the focus from field to field; the hint of a field the mouse rests on
+// is kept from the window (the tool bar's own hints still go up).
+TEST_P(DistinteBasiTest, BarraDiStatoSegueIlFocus)
+{
+    distinta(QStringLiteral("P"), {QStringLiteral("A")});
+    auto *w = apriDistinta(QStringLiteral("P"));
+    auto *c = campo(w, "txtCodComponente");
+    c->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(c, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    auto *ricarico = campo(w, "txtPercentualeRicarico");
+    ASSERT_EQ(QApplication::focusWidget(), ricarico);
+    EXPECT_EQ(avvisi.ultimaBarraStato, ricarico->statusTip());
+
+    struct Spia : QObject
+    {
+        int suggerimenti = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            suggerimenti += e->type() == QEvent::StatusTip;
+            return false;
+        }
+    } spia;
+    w->installEventFilter(&spia);
+    QStatusTipEvent sotto(c->statusTip());
+    QApplication::sendEvent(c, &sotto);
+    EXPECT_EQ(spia.suggerimenti, 0) << "a field's hint under the mouse reaches no status bar";
+    QStatusTipEvent strumento(QStringLiteral("Salva i dati"));
+    QApplication::sendEvent(w->findChild<QToolBar *>(QStringLiteral("acbControlli")), &strumento);
+    EXPECT_EQ(spia.suggerimenti, 1);
 }
 
 // A double click on a row copies it into the entry fields, every value kind to its combo entry

@@ -11,6 +11,9 @@
 #include "support/StampaPdfProva.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
@@ -188,6 +191,39 @@ TEST_P(frmODPTest, NavigazioneEVersamento)
                   .toInt(),
               2);
     EXPECT_FALSE(w->variato());
+}
+
+// A pay-in the stock blocks writes the report of the blocking components; a viewer that cannot
+// open it is told, with the file's place.
+TEST_P(frmODPTest, VersamentoBloccatoEReportNonAperto)
+{
+    ordine(5, ODPRilasciato);
+    auto *w = apriFinestra<frmODP>();
+    QStringList aperti;
+    w->apriReport = [&](const QString &percorso) {
+        aperti << percorso;
+        return false;
+    };
+    w->strumento(QStringLiteral("mnuSuccessivo"))->trigger();
+    ASSERT_EQ(campo(w, "txtNumeroODP")->text(), QStringLiteral("5"));
+    quandoAppare(QStringLiteral("frmODPVersamentoProduzione"), [](QWidget *d) {
+        digita(campo(d, "txtCodiceCausale0"), QStringLiteral("100"));
+        digita(campo(d, "txtCodiceCausale1"), QStringLiteral("200"));
+        auto *blocca = d->findChild<QCheckBox *>(QStringLiteral("chkBloccaGiacenzaZero"));
+        ASSERT_NE(blocca, nullptr);
+        blocca->setChecked(true);
+        QTest::keyClick(campo(d, "txtCodiceCausale1"), Qt::Key_Return);
+    });
+    avvisi.azzera();
+    w->strumento(QStringLiteral("mnuVersaProduzione"))->trigger();
+    ASSERT_EQ(aperti.size(), 1);
+    EXPECT_TRUE(QFile::exists(aperti.first()));
+    EXPECT_TRUE(
+        avvisi.contiene(QStringLiteral("Impossibile aprire l'elenco dei componenti che bloccano il versamento: ")
+                        + QDir::toNativeSeparators(aperti.first())))
+        << avvisi.testi().join(u'|').toStdString();
+    EXPECT_EQ(valore(QStringLiteral("SELECT \"Stato\" FROM \"ODP Testate\" WHERE \"Numero ODP\" = 5")).toInt(),
+              ODPRilasciato);
 }
 
 // The materials rebuilt from the bill through the options dialog: a change the close asks about.

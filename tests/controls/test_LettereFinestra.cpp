@@ -1,3 +1,4 @@
+#include "controls/ui/GestoreCampi.h"
 #include "controls/ui/PrecedenzaAcceleratore.h"
 #include "support/CorniceMdi.h"
 #include "support/Finestre.h"
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -123,6 +125,38 @@ TEST(LettereFinestra, UnaLetteraDoppiaSpostaIlFuocoSenzaPremere)
     EXPECT_EQ(w->variate, 0);
     EXPECT_EQ(w->duplicate, 0);
     EXPECT_TRUE(cornice.menuAperti().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// Enter typed in a grid's cell still being edited: the window's command (here a key of its own,
+// as "Elabora" on Enter) reads the value typed in the cell, not the one before it.
+TEST(LettereFinestra, InvioNellaCellaConfermaPrimaDelComando)
+{
+    QWidget w;
+    auto *l = new QVBoxLayout(&w);
+    auto *griglia = new QTableWidget(1, 1, &w);
+    griglia->setItem(0, 0, new QTableWidgetItem(QString()));
+    l->addWidget(griglia);
+    GestoreCampi campi(&w);
+    QString letto = QStringLiteral("-");
+    campi.tastiFinestra([&](QKeyEvent *e) {
+        if (e->key() != Qt::Key_Return)
+            return false;
+        letto = griglia->item(0, 0)->text();
+        return true;
+    });
+    mostra(&w);
+    griglia->setCurrentCell(0, 0);
+    griglia->editItem(griglia->item(0, 0));
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(editor, griglia);
+    QTest::keyClicks(editor, QStringLiteral("ST0100"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(letto, QStringLiteral("ST0100"));
 }
 
 } // namespace

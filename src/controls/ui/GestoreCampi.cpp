@@ -521,6 +521,9 @@ bool GestoreCampi::eventFilter(QObject *o, QEvent *e)
         if (w != QApplication::focusWidget())
             return false;
         auto *ke = static_cast<QKeyEvent *>(e);
+        // Enter in a grid's cell runs the window's command on the value typed in the cell.
+        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)
+            ConfermaCellaInModifica();
         if (m_tastiFinestra && m_tastiFinestra(ke))
             return true;
         if (QWidget *campo = campoDi(o))

@@ -443,8 +443,9 @@ int posizione(const Scorciatoia *s)
     return int(s - tabellaScorciatoie);
 }
 
-// A grid's cell still being edited gives its value to the grid, as leaving the cell does.
-void confermaCellaInModifica()
+} // namespace
+
+void ConfermaCellaInModifica()
 {
     for (QWidget *w = QApplication::focusWidget(); w && w->parentWidget(); w = w->parentWidget()) {
         auto *vista = qobject_cast<QAbstractItemView *>(w->parentWidget()->parentWidget());
@@ -456,6 +457,8 @@ void confermaCellaInModifica()
     }
 }
 
+namespace {
+
 // A tool given while a cell is being edited (its key reaches the action, a click its button,
 // before the tool runs) acts on what was typed in the cell, not on the value before it.
 class CellaPrimaDelloStrumento final : public QObject
@@ -464,7 +467,7 @@ protected:
     bool eventFilter(QObject *, QEvent *e) override
     {
         if (e->type() == QEvent::Shortcut || e->type() == QEvent::MouseButtonPress)
-            confermaCellaInModifica();
+            ConfermaCellaInModifica();
         return false;
     }
 };

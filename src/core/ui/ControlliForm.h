@@ -88,6 +88,8 @@ QString TestoOSpazio(const QString &valore);
 void ImpostaScorciatoieMenu(QToolBar *barra);
 void ImpostaScorciatoieMenu(const QList<QAction *> &strumenti);
 void ImpostaScorciatoiaStrumento(QAction *strumento, const QString &scorciatoia);
+// A grid's cell still being edited gives its value to the grid, as leaving the cell does.
+void ConfermaCellaInModifica();
 // The tool's tip names its key ("Elabora (Ctrl+E)"), after the tip the tool had before any key.
 void MostraTastoNelSuggerimento(QAction *strumento);
 

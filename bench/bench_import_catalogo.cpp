@@ -1,6 +1,6 @@
-// A real METEL 021 import of 200,000 lines into an empty item master and price list, beside the
-// raw rate of the same statements (the items and the prices of a block of lines inserted, bound,
-// one transaction) run by hand through prepared statements; the trial run beside reading and
+// A real METEL 021 import of 200,000 lines, an EAN code on each, into an empty item master and
+// price list, beside the raw rate of the same statements (the items, the prices and the codes of a
+// block of lines inserted, bound, one transaction) run by hand through prepared statements; the trial run beside reading and
 // splitting the file alone.
 // SQLite always; PostgreSQL when CORVELLA_TEST_PG names a server.
 #include "AziendaBench.h"
@@ -34,12 +34,18 @@ const int Righe = std::max(1, 800 / scala()) * 250;
 
 std::unique_ptr<AziendaBench> g_aziende[2];
 
+QString ean(int i)
+{
+    return QStringLiteral("80%1").arg(i, 11, 10, QLatin1Char('0'));
+}
+
 QString rigaMetel(int i)
 {
     QString r(197, QLatin1Char(' '));
     const auto metti = [&r](int inizio, const QString &t) { r.replace(inizio - 1, t.size(), t); };
     metti(1, QStringLiteral("ABC"));
     metti(4, QStringLiteral("P%1").arg(i, 8, 10, QLatin1Char('0')));
+    metti(20, ean(i)); // as real catalogues carry on every line
     metti(33, QStringLiteral("Articolo di catalogo %1").arg(i));
     metti(98, QStringLiteral("%1").arg(100 + i % 5000, 11, 10, QLatin1Char('0')));
     metti(109, QStringLiteral("%1").arg(150 + i % 5000, 11, 10, QLatin1Char('0')));
@@ -76,6 +82,7 @@ AziendaBench *prepara(MotoreDb motore)
 bool svuota(DatabaseAzienda &db, bool pulisci = true)
 {
     if (!eseguiSql(db, QStringLiteral("DELETE FROM \"Prezzi Di Listino\""))
+        || !eseguiSql(db, QStringLiteral("DELETE FROM \"Codici Aggiuntivi\" WHERE \"Codice Articolo\" LIKE 'ABCP%'"))
         || !eseguiSql(db, QStringLiteral("DELETE FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" LIKE 'ABCP%'")))
         return false;
     if (!pulisci)
@@ -187,7 +194,7 @@ void BM_EliminazioneCatalogo(benchmark::State &state)
         });
 }
 
-// The same two inserts the import makes, a block of lines to each statement, values made
+// The same three inserts the import makes, a block of lines to each statement, values made
 // beforehand, prepared by hand, one transaction; the planner's figures renewed as the tables
 // double, as any writer of that many rows on PostgreSQL must.
 void BM_InserimentiGrezzi(benchmark::State &state)
@@ -214,6 +221,13 @@ void BM_InserimentiGrezzi(benchmark::State &state)
                          "Sottogruppo\", \"Descrizione Articolo\", \"hWnd\", \"ClientName\") VALUES %1 ON CONFLICT "
                          "(\"Codice Articolo\", \"Numero Listino\") DO NOTHING RETURNING \"Codice Articolo\"")
               .arg(righe(QStringLiteral("(?, '01', 'Base', ?, 10, 0, '', '', ?, 0, '')")));
+    const QString sqlCodici
+        = QStringLiteral(
+              "INSERT INTO \"Codici Aggiuntivi\" (\"Codice Articolo\", \"Numero rigo\", \"Tipo Codice\", "
+              "\"Codice Aggiuntivo\", \"Codice CliFor\", \"Quantità\", \"Codice selezione\", \"Ind Prezzo "
+              "Peso\", \"hWnd\", \"ClientName\") VALUES %1 ON CONFLICT (\"Codice Articolo\", \"Numero rigo\") "
+              "DO NOTHING RETURNING \"Codice Articolo\", \"Numero rigo\"")
+              .arg(righe(QStringLiteral("(?, 0, 5, ?, NULL, 0, '', 0, 0, '')")));
     const QStringList statistiche = db.dialetto().aggiornaStatistiche(QStringLiteral("Anagrafica Articoli"))
                                     + db.dialetto().aggiornaStatistiche(QStringLiteral("Prezzi Di Listino"));
     QStringList codici;
@@ -231,6 +245,7 @@ void BM_InserimentiGrezzi(benchmark::State &state)
         TransazioneAzienda tr(db);
         auto articolo = preparaGrezza(db, sqlArticoli);
         auto prezzo = preparaGrezza(db, sqlPrezzi);
+        auto codice = preparaGrezza(db, sqlCodici);
         int prossimaStatistica = 1;
         for (int inizio = 0; inizio < Righe; inizio += Blocco) {
             for (int k = 0, i = inizio; k < Blocco; ++k, ++i) {
@@ -244,9 +259,11 @@ void BM_InserimentiGrezzi(benchmark::State &state)
                 prezzo->bindValue(3 * k, codici.at(i));
                 prezzo->bindValue(3 * k + 1, (150 + (i + 1) % 5000) / 100.0);
                 prezzo->bindValue(3 * k + 2, descrizione);
+                codice->bindValue(2 * k, codici.at(i));
+                codice->bindValue(2 * k + 1, ean(i + 1));
             }
             // Each statement's rows read before the next runs: the driver drops unread ones.
-            for (QSqlQuery *q : {articolo.get(), prezzo.get()}) {
+            for (QSqlQuery *q : {articolo.get(), prezzo.get(), codice.get()}) {
                 if (!q->exec()) {
                     (void) scritturaGrezzaFallita(state, {q});
                     return;
@@ -254,7 +271,7 @@ void BM_InserimentiGrezzi(benchmark::State &state)
                 while (q->next()) {
                 }
             }
-            istruzioni += 2;
+            istruzioni += 3;
             if (!statistiche.isEmpty() && inizio + Blocco >= prossimaStatistica) {
                 prossimaStatistica = 2 * (inizio + Blocco);
                 if (!db.eseguiTutti(statistiche)) {
@@ -266,6 +283,7 @@ void BM_InserimentiGrezzi(benchmark::State &state)
         }
         articolo.reset();
         prezzo.reset();
+        codice.reset();
         if (!tr.commit()) {
             state.SkipWithError("the commit failed");
             return;

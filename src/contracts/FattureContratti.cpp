@@ -185,7 +185,8 @@ QList<QStringList> RighePiano(const Scadenze &scadenze, const DatiPiano &d)
                              d.descrizioneCausale,
                              c.cliente,
                              d.pagamento,
-                             d.fineIntervallo};
+                             d.fineIntervallo,
+                             s.scadenza().toString(QStringLiteral("dd/MM/yyyy"))};
     }
     return righe;
 }

@@ -1,6 +1,8 @@
 #include "controls/RigheIncollate.h"
 
+#include "core/CampoRecordFisso.h"
 #include "core/Formattazione.h"
+#include "core/Valuta.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/RicercaChiave.h"
@@ -14,9 +16,11 @@ bool fineCella(QChar c)
     return c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
 }
 
+// A quoted cell may hold tabs and line ends: in an item's description they would reach the
+// cash-register file and the fixed-width exports, so every control character is a blank.
 QString cella(const QStringList &riga, int n)
 {
-    return n < riga.size() ? riga.at(n) : QString();
+    return n < riga.size() ? TestoCampoFisso(riga.at(n)) : QString();
 }
 
 } // namespace
@@ -90,6 +94,25 @@ QList<QStringList> CelleIncollate(const QString &testo)
     return righe;
 }
 
+QString RifiutoRigheIncollate(const QList<QStringList> &righe)
+{
+    for (qsizetype i = 0; i < righe.size(); ++i) {
+        const QStringList &r = righe.at(i);
+        if (CodiceIncollato(r).isEmpty())
+            break;
+        // As they are read for the row: a figure beyond an amount's range is no quantity or price.
+        for (const auto &[colonna, nome] : {std::pair{2, "la quantità"}, std::pair{3, "il prezzo"}}) {
+            const QString t = cella(r, colonna).trimmed();
+            if (!Valuta::daDoubleControllato(NumNullToZero(t)))
+                return QStringLiteral("Riga %1: %2 '%3' non è un numero ammesso. Nessun articolo è stato creato e "
+                                      "nessuna riga è stata trasferita.")
+                    .arg(i + 1)
+                    .arg(QString::fromUtf8(nome), t.left(40));
+        }
+    }
+    return {};
+}
+
 PredefinitiArticoliNuovi LeggiPredefinitiArticoliNuovi(DatabaseAzienda &db)
 {
     PredefinitiArticoliNuovi p;
@@ -121,6 +144,10 @@ bool CreaArticoliIncollati(DatabaseAzienda &db,
                            QStringList *creati)
 {
     const int l = o.lunghezzaDescrizione > 0 ? o.lunghezzaDescrizione : 30;
+    if (const QString rifiuto = RifiutoRigheIncollate(righe); !rifiuto.isEmpty()) {
+        db.impostaErrore(ErroreDb{ErroreDb::ValoreNonValido, rifiuto});
+        return false;
+    }
     QStringList fatti;
     TransazioneAzienda tr(db);
     if (!tr.valida())

@@ -36,6 +36,10 @@ struct OpzioniIncolla
     qint32 hWnd = 0;
 };
 
+// Why the rows up to the first without a code cannot be taken (a quantity or a price beyond an
+// amount's range, named with its row from 1); empty when they can.
+QString RifiutoRigheIncollate(const QList<QStringList> &righe);
+
 // The company's proposals for new items, from the first row of [Tabella Azienda] (Null is empty).
 struct PredefinitiArticoliNuovi
 {

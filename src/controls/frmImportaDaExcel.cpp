@@ -143,6 +143,11 @@ bool frmImportaDaExcel::Elabora()
     o.oggi = QDate::currentDate();
     o.hWnd = qint32(winId() & 0x7fffffff);
     const QList<QStringList> righe = righeGriglia();
+    if (const QString rifiuto = RifiutoRigheIncollate(righe); !rifiuto.isEmpty()) {
+        avvisi().beep();
+        mostraAvviso(rifiuto, windowTitle());
+        return false;
+    }
     DatabaseAzienda &db = Sessione::corrente().database();
     if (!CreaArticoliIncollati(db, righe, o)) {
         avvisi().beep();

@@ -33,7 +33,7 @@ QString TitoloListaDocumentiGenerati(const QString &docVe)
     return {};
 }
 
-QList<RigaDocumentoGenerato> DocumentiDelPiano(DatabaseAzienda &db, const QList<QStringList> &piano)
+QList<RigaDocumentoGenerato> DocumentiDelPiano(DatabaseAzienda &db, const QList<QStringList> &piano, bool soloSalvati)
 {
     QList<RigaDocumentoGenerato> righe;
     qint64 ultimoNumero = -1;
@@ -57,6 +57,8 @@ QList<RigaDocumentoGenerato> DocumentiDelPiano(DatabaseAzienda &db, const QList<
             r.tipoCliFor = c.at(0).trimmed();
             r.codice = c.at(1).trimmed();
             r.ragioneSociale = c.at(2).trimmed();
+        } else if (soloSalvati) {
+            continue;
         }
         documenti_generati::completaControparte(db, r);
         righe << r;

@@ -27,8 +27,10 @@ QString TitoloListaDocumentiGenerati(const QString &docVe);
 
 // The invoices of a plan (deferred invoices or invoices from contracts): consecutive lines of one
 // number and series give one row; the counterpart is read from the saved invoice (empty cells
-// when it is not there).
-QList<RigaDocumentoGenerato> DocumentiDelPiano(DatabaseAzienda &db, const QList<QStringList> &piano);
+// when it is not there; with `soloSalvati` such an invoice is left out).
+QList<RigaDocumentoGenerato> DocumentiDelPiano(DatabaseAzienda &db,
+                                               const QList<QStringList> &piano,
+                                               bool soloSalvati = false);
 // The documents a run saved (number, series, date), with their counterpart as stored.
 QList<RigaDocumentoGenerato> DocumentiSalvati(DatabaseAzienda &db,
                                               const QString &docVe,

@@ -94,7 +94,8 @@ EsitoCaricamentoContratto CaricaDaContratti(DatabaseAzienda &db,
                                             const QString &codPagamento,
                                             const QString &dataRiferimento,
                                             const QString &riferimenti,
-                                            QList<ContrattoFatturato> &contratti)
+                                            QList<ContrattoFatturato> &contratti,
+                                            const QString &dataRata)
 {
     using namespace fatture_da_contratti;
     const QString c = codice.trimmed();
@@ -137,7 +138,11 @@ EsitoCaricamentoContratto CaricaDaContratti(DatabaseAzienda &db,
             return EsitoCaricamentoContratto::RigaRifiutata;
     }
 
-    const QDate riferimento = fatturato.dataRiferimento.isValid() ? fatturato.dataRiferimento : fattura.testata().data;
+    // Each instalment's rows name the months of its own period, not of the run's.
+    const QDate rata = dataPiano(dataRata);
+    const QDate riferimento = rata.isValid()                        ? rata
+                              : fatturato.dataRiferimento.isValid() ? fatturato.dataRiferimento
+                                                                    : fattura.testata().data;
     const bool prezzoSuUltima
         = LeggiRiferimentoMemo(db, QStringLiteral("Contratti periodici: prezzo su ultima riga"), {}).trimmed()
           == QLatin1String("1");

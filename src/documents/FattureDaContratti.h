@@ -36,7 +36,9 @@ QString TestoRiferimentoContratto(const QString &codice, const QString &dataCont
 // contract) the customer, the payment terms (the plan's, else the customer's, else the company's
 // cash payment) and the invoice notes come first. `dataRiferimento` is the end of the invoicing
 // period as the plan writes it (dd/mm/yyyy; may be blank). The contract goes to `contratti` once:
-// met again (another instalment of the period) it adds all but its once-only rows.
+// met again (another instalment of the period) it adds all but its once-only rows. `dataRata` is
+// the instalment's own due date (dd/mm/yyyy), which names its period in the description; blank:
+// the reference date.
 EsitoCaricamentoContratto CaricaDaContratti(DatabaseAzienda &db,
                                             DocumentoVendita &fattura,
                                             bool caricaDatiTestata,
@@ -45,7 +47,8 @@ EsitoCaricamentoContratto CaricaDaContratti(DatabaseAzienda &db,
                                             const QString &codPagamento,
                                             const QString &dataRiferimento,
                                             const QString &riferimenti,
-                                            QList<ContrattoFatturato> &contratti);
+                                            QList<ContrattoFatturato> &contratti,
+                                            const QString &dataRata = {});
 
 // Inside the invoice's save transaction: each contract's last invoicing date moves to its
 // instalment date only when it is still before it, and each once-only row goes from 0 to 1 only

@@ -389,7 +389,8 @@ private:
                 if (scartato)
                     continue;
                 const QString codice = r.value(3).trimmed();
-                // The end of the period of the line that started the invoice serves all its lines.
+                // The end of the period of the line that started the invoice serves all its lines
+                // for the contracts' marks; each line's own due date names its period.
                 const auto esito = CaricaDaContratti(m_db,
                                                      doc,
                                                      primaRiga,
@@ -398,7 +399,8 @@ private:
                                                      r.value(8),
                                                      prima.value(9),
                                                      TestoRiferimentoContratto(codice, r.value(4)),
-                                                     contratti);
+                                                     contratti,
+                                                     r.value(10));
                 primaRiga = primaRiga && esito == EsitoCaricamentoContratto::NonTrovato;
                 if (esito == EsitoCaricamentoContratto::NonTrovato)
                     registra(chi + QStringLiteral(": contratto ") + codice + QStringLiteral(" del cliente ")

@@ -31,7 +31,9 @@ const Formato &formato(TipoPiano tipo)
     static const Formato FattDiff{"FATTDIFF.TXT", {6, 6, 10, 6, 6, 10, 3, 20, 10}, {0, 3}};
     static const Formato FattImpe{"FATTIMPE.TXT", {6, 6, 10, 6, 6, 10, 3, 20, 30}, {0, 3}};
     static const Formato ImpePrev{"IMPEPREV.TXT", {6, 6, 10, 10, 10, 3, 20, 6, 6, 1, 1}, {0, 3}};
-    static const Formato FattCont{"FATTCONT.TXT", {6, 6, 10, 10, 10, 3, 20, 6, 3, 10}, {0}};
+    // The contracts' plan ends with each line's own due date, which names its period on the
+    // invoice (a plan without it names the end of the run's).
+    static const Formato FattCont{"FATTCONT.TXT", {6, 6, 10, 10, 10, 3, 20, 6, 3, 10, 10}, {0}};
     switch (tipo) {
     case TipoPiano::FatturaImpegno:
         return FattImpe;

@@ -223,7 +223,14 @@ void frmDocumentiGenerati::CaricaFattureGenerateDaContratti()
 {
     setWindowTitle(QStringLiteral("Riepilogo fatture da contratti in scadenza"));
     const auto piano = LeggiPiano(cartellaPiani(), TipoPiano::FatturaContratto);
-    carica(piano ? DocumentiDelPiano(documenti_generati_finestra::dbLista(), *piano) : QList<RigaDocumentoGenerato>{});
+    carica(piano ? DocumentiDelPiano(documenti_generati_finestra::dbLista(), *piano, true)
+                 : QList<RigaDocumentoGenerato>{});
+}
+
+void frmDocumentiGenerati::CaricaFattureGenerateDaContratti(const QList<DocumentoGenerato> &documenti)
+{
+    setWindowTitle(QStringLiteral("Riepilogo fatture da contratti in scadenza"));
+    carica(DocumentiSalvati(documenti_generati_finestra::dbLista(), QStringLiteral("FATTURA"), documenti));
 }
 
 void frmDocumentiGenerati::CaricaOrdiniGenerati(const QList<DocumentoGenerato> &documenti)

@@ -40,6 +40,8 @@ public:
     void ImpostazioneAutomaticaTitoloForm();
     void CaricaFattureGenerate();
     void CaricaFattureGenerateDaContratti();
+    // The invoices a contracts' run saved (a refused one is not listed).
+    void CaricaFattureGenerateDaContratti(const QList<DocumentoGenerato> &documenti);
     void CaricaTuttiDocumenti();
     // The supplier orders a generation run saved, by the numbers they took.
     void CaricaOrdiniGenerati(const QList<DocumentoGenerato> &documenti);

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <utility>
@@ -117,6 +118,16 @@ QString conPrefisso(const QString &codice, const QString &prefisso, int massimo)
     return p.isEmpty() ? codice : (p + codice).left(massimo).trimmed();
 }
 
+// The multiplier counts the pieces the prices refer to: a fraction or a negative one would
+// multiply the prices instead.
+QString rifiutoMoltiplicatore(double moltiplicatore)
+{
+    if (moltiplicatore == 0 || (moltiplicatore >= 1 && moltiplicatore == std::floor(moltiplicatore)))
+        return {};
+    return QStringLiteral("Il moltiplicatore dei prezzi letto (%1) non è un numero intero di pezzi.")
+        .arg(moltiplicatore, 0, 'g', 15);
+}
+
 } // namespace
 
 namespace NumeriCatalogo {
@@ -156,6 +167,7 @@ std::optional<RecordCatalogo> LeggiRecordCatalogo(const QString &riga, int numer
         r.descrizione = campo(riga, 33, 30);
         r.descrizione2 = campo(riga, 63, 13);
         const double moltiplicatore = ConDecimaliImpliciti(campo(riga, 120, 6), 0);
+        r.rifiuto = rifiutoMoltiplicatore(moltiplicatore);
         double base = ConDecimaliImpliciti(campo(riga, 98, 11), 2);
         double listino = ConDecimaliImpliciti(campo(riga, 109, 11), 2);
         if (moltiplicatore != 0) {
@@ -185,6 +197,7 @@ std::optional<RecordCatalogo> LeggiRecordCatalogo(const QString &riga, int numer
         r.descrizione2 = campo(riga, 46, 15);
         r.prezzo = ConDecimaliImpliciti(campo(riga, 71, 10), 2);
         const double moltiplicatore = ConDecimaliImpliciti(campo(riga, 84, 6), 0);
+        r.rifiuto = rifiutoMoltiplicatore(moltiplicatore);
         if (moltiplicatore != 0)
             r.prezzo /= moltiplicatore;
         break;
@@ -633,6 +646,138 @@ private:
     std::map<qsizetype, std::unique_ptr<IstruzioneNativa>> m_nativi; // by the number of rows
 };
 
+// The additional codes (EAN, supplier's codes) of a block of lines, added as the item's
+// window adds them one by one (a code already held is not added again, each new one takes
+// its item's next row number) but with one read of the codes held, one of the items' last
+// row numbers and one insert for the whole block.
+class CodiciCatalogo
+{
+public:
+    struct Codice
+    {
+        QString codice, articolo, cliFor;
+        int tipo = 0;
+    };
+
+    explicit CodiciCatalogo(DatabaseAzienda &db)
+        : m_db(db)
+        , m_scrittore(db, TabellaCodici, {QStringLiteral("Codice Articolo"), QStringLiteral("Numero rigo")}, 0)
+    {}
+
+    static QList<ScritturaChiave::Campo> campi(const Codice &c)
+    {
+        using C = ScritturaChiave::Campo;
+        return {C{QStringLiteral("Tipo Codice"), c.tipo},
+                C{QStringLiteral("Codice Aggiuntivo"), c.codice},
+                C{QStringLiteral("Codice CliFor"), c.cliFor},
+                C{QStringLiteral("Quantità"), 0},
+                C{QStringLiteral("Codice selezione"), QString()},
+                C{QStringLiteral("Ind Prezzo Peso"), 0}};
+    }
+
+    // Why a code cannot be stored (too long for its columns); no error when it can.
+    ErroreDb verifica(const Codice &c)
+    {
+        QList<ScritturaChiave::Campo> k = campi(c);
+        k.prepend(ScritturaChiave::Campo{QStringLiteral("Codice Articolo"), c.articolo});
+        return m_verifica.verifica(k);
+    }
+
+    // Adds the codes not yet held; false on a database error.
+    bool aggiungi(const QList<Codice> &codici)
+    {
+        if (codici.isEmpty())
+            return true;
+        QStringList cercati, articoli;
+        for (const Codice &c : codici) {
+            cercati << c.codice;
+            articoli << c.articolo;
+        }
+        cercati.removeDuplicates();
+        articoli.removeDuplicates();
+        // Each code held: its types and customers or suppliers.
+        QHash<QString, QList<std::pair<int, QString>>> tenuti;
+        Query q(m_db);
+        if (!q.esegui(QStringLiteral("SELECT \"Codice Aggiuntivo\", \"Tipo Codice\", \"Codice CliFor\" FROM "
+                                     "\"Codici Aggiuntivi\" WHERE \"Codice Aggiuntivo\" IN (%1)")
+                          .arg(segnaposti(cercati.size())),
+                      QVariantList(cercati.cbegin(), cercati.cend())))
+            return false;
+        // A Null type or customer matches no search, as in SQL.
+        while (q.next())
+            tenuti[piegato(q.valore(0).toString())]
+                << std::pair{q.valore(1).isNull() ? TipoNullo : q.valore(1).toInt(),
+                             q.valore(2).isNull() ? CliForNullo : piegato(q.valore(2).toString())};
+        // Each item's last row number below the reserved ones.
+        QHash<QString, int> prossimo;
+        Query r(m_db);
+        if (!r.esegui(QStringLiteral("SELECT \"Codice Articolo\", MAX(\"Numero rigo\") FROM \"Codici Aggiuntivi\" "
+                                     "WHERE \"Codice Articolo\" IN (%1) AND \"Numero rigo\" < 10000 GROUP BY "
+                                     "\"Codice Articolo\"")
+                          .arg(segnaposti(articoli.size())),
+                      QVariantList(articoli.cbegin(), articoli.cend())))
+            return false;
+        while (r.next()) {
+            int &n = prossimo[piegato(r.valore(0).toString())];
+            n = std::max(n, int(r.valore(1).toLongLong()) + 1);
+        }
+        QList<QVariantList> chiavi;
+        QList<QList<ScritturaChiave::Campo>> righe;
+        QList<const Codice *> scritti;
+        for (const Codice &c : codici) {
+            QList<std::pair<int, QString>> &t = tenuti[piegato(c.codice)];
+            if (tenuto(t, c))
+                continue;
+            t << std::pair{c.tipo, piegato(c.cliFor)};
+            const int rigo = prossimo[piegato(c.articolo)]++;
+            chiavi << QVariantList{c.articolo, rigo};
+            righe << campi(c);
+            scritti << &c;
+        }
+        if (chiavi.isEmpty())
+            return true;
+        const auto creati = m_scrittore.inserisci(chiavi, righe);
+        if (!creati)
+            return false;
+        // A row number taken meanwhile by another workstation: that code is added alone.
+        for (qsizetype k = 0; k < scritti.size(); ++k)
+            if (!creati->at(k)
+                && !AggiungiCodiceAggiuntivo(m_db,
+                                             scritti.at(k)->codice,
+                                             scritti.at(k)->articolo,
+                                             scritti.at(k)->tipo,
+                                             scritti.at(k)->cliFor))
+                return false;
+        return true;
+    }
+
+private:
+    static inline const QString TabellaCodici = QStringLiteral("Codici Aggiuntivi");
+    static constexpr int TipoNullo = std::numeric_limits<int>::min();
+    static inline const QString CliForNullo = QStringLiteral("\x01");
+
+    static QString piegato(const QString &t) { return t.trimmed().toCaseFolded(); }
+
+    static QString segnaposti(qsizetype n) { return QStringList(n, QStringLiteral("?")).join(QStringLiteral(", ")); }
+
+    // As the item's window finds a code: a private code (of a customer or supplier) is held when
+    // that one has it or it is a generic code; any other when any row has it.
+    static bool tenuto(const QList<std::pair<int, QString>> &righe, const Codice &c)
+    {
+        const bool privato = c.tipo == 2 || c.tipo == 3;
+        if (!privato)
+            return !righe.isEmpty();
+        const QString cf = piegato(c.cliFor);
+        return std::any_of(righe.cbegin(), righe.cend(), [&](const auto &r) {
+            return (r.first == c.tipo && r.second == cf) || (r.first != TipoNullo && r.first != 2 && r.first != 3);
+        });
+    }
+
+    DatabaseAzienda &m_db;
+    ScrittoreCatalogo m_scrittore;
+    ScrittoreCatalogo m_verifica{m_db, TabellaCodici, {QStringLiteral("Codice Articolo")}, 0};
+};
+
 // A whole catalogue loaded into a (nearly) empty item master on PostgreSQL: the indexes of the
 // item and price tables that no statement of the run reads (all but the unique ones, which find
 // the rows by key) are taken away at its start and made again from their own definitions after
@@ -717,6 +862,7 @@ struct RigaCatalogo
     QString testo;
     RecordCatalogo r;
     QList<ScritturaChiave::Campo> articolo, prezzo;
+    std::optional<CodiciCatalogo::Codice> codice; // the additional code the line adds
 };
 
 } // namespace
@@ -759,6 +905,8 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
     }
     ScrittoreCatalogo articoli(db, Articoli, {QStringLiteral("Codice Articolo")}, o.hWnd);
     ScrittoreCatalogo prezzi(db, Prezzi, {QStringLiteral("Codice Articolo"), QStringLiteral("Numero Listino")}, o.hWnd);
+    CodiciCatalogo codici(db);
+    ScrittoreCatalogo chiaveArticolo(db, Articoli, {QStringLiteral("Codice Articolo")}, o.hWnd);
 
     QElapsedTimer orologio;
     orologio.start();
@@ -807,6 +955,7 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
         const auto nuovi = prezzi.inserisci(chiavi, campi);
         if (!nuovi)
             return false;
+        QList<CodiciCatalogo::Codice> nuoviCodici;
         for (qsizetype k = 0; k < righe.size(); ++k) {
             const RigaCatalogo &l = righe.at(k);
             fallita = l.numero;
@@ -819,13 +968,12 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
             } else {
                 continue; // the price is kept, and no code is added for it
             }
-            if (metelCompleto(o.formato) && NumeriCatalogo::ConDecimaliImpliciti(l.r.ean, 0) != 0
-                && !AggiungiCodiceAggiuntivo(db, l.r.ean, l.r.codice, 5, QString()))
-                return false;
-            if (o.formato == FormatoCatalogo::Rema
-                && !AggiungiCodiceAggiuntivo(db, l.r.codiceFornitore, l.r.codice, 2, o.fornitore.trimmed()))
-                return false;
+            if (l.codice)
+                nuoviCodici << *l.codice;
         }
+        fallita = righe.first().numero;
+        if (!codici.aggiungi(nuoviCodici))
+            return false;
         // A read inside the helpers that failed answered a default: the run stops all the same.
         return IstruzioniFallite() == fallitePrima;
     };
@@ -834,9 +982,12 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
     // run seeks rows by key only, and the figures of every column (texts compared without case)
     // cost seconds of the writing at a whole catalogue.
     const QString codice = QStringLiteral("Codice Articolo");
-    const QStringList statistiche = db.dialetto().aggiornaStatistiche(Articoli, {codice})
-                                    + db.dialetto().aggiornaStatistiche(Prezzi,
-                                                                        {codice, QStringLiteral("Numero Listino")});
+    QStringList statistiche = db.dialetto().aggiornaStatistiche(Articoli, {codice})
+                              + db.dialetto().aggiornaStatistiche(Prezzi, {codice, QStringLiteral("Numero Listino")});
+    // The additional codes are sought by item and by code for every block.
+    if (metelCompleto(o.formato) || o.formato == FormatoCatalogo::Rema)
+        statistiche += db.dialetto().aggiornaStatistiche(QStringLiteral("Codici Aggiuntivi"),
+                                                         {codice, QStringLiteral("Codice Aggiuntivo")});
     qint64 scritte = 0, prossimaStatistica = 1;
     // SQLite undoes a failed statement alone and keeps the transaction, and a failed run is
     // undone whole: a block needs no savepoint of its own there (keeping its pages for one cost
@@ -930,9 +1081,26 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
             ++e.senzaCodice;
             continue;
         }
+        if (!r.rifiuto.isEmpty())
+            return fallisci(lettore.numeroRiga(), riga, r.rifiuto);
         if (!std::isfinite(r.prezzo) || !std::isfinite(r.costo) || std::abs(r.prezzo) > MassimoImporto
             || std::abs(r.costo) > MassimoImporto)
             return fallisci(lettore.numeroRiga(), riga, QStringLiteral("Il prezzo letto non è un importo ammesso."));
+        if (r.prezzo < 0 || r.costo < 0)
+            return fallisci(lettore.numeroRiga(), riga, QStringLiteral("Il prezzo letto è negativo."));
+        // The bookshop archive's code is the company's item code: as the delivery files, one
+        // longer is refused, never cut into another item's code.
+        if (o.formato == FormatoCatalogo::Lostrana && r.codice.size() > lunghezzaCodiceAzienda(o))
+            return fallisci(lettore.numeroRiga(),
+                            riga,
+                            QStringLiteral("Il codice articolo '%1' ha %2 caratteri, i codici articolo dell'azienda "
+                                           "ne hanno al massimo %3.")
+                                .arg(r.codice)
+                                .arg(r.codice.size())
+                                .arg(lunghezzaCodiceAzienda(o)));
+        if (const ErroreDb rifiuto = chiaveArticolo.verifica(
+                {ScritturaChiave::Campo{QStringLiteral("Codice Articolo"), r.codice}}))
+            return fallisci(lettore.numeroRiga(), riga, rifiuto.descrizione);
 
         if (o.prova) {
             if (prova.isEmpty()) {
@@ -945,8 +1113,14 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
             continue;
         }
 
-        RigaCatalogo l{lettore.numeroRiga(), riga.left(200), r, colonneArticolo(r, o, aliquota), colonnePrezzo(r, o)};
-        for (const ErroreDb &rifiuto : {articoli.verifica(l.articolo), prezzi.verifica(l.prezzo)})
+        RigaCatalogo l{lettore.numeroRiga(), riga.left(200), r, colonneArticolo(r, o, aliquota), colonnePrezzo(r, o), {}};
+        if (metelCompleto(o.formato) && NumeriCatalogo::ConDecimaliImpliciti(r.ean, 0) != 0)
+            l.codice = CodiciCatalogo::Codice{r.ean, r.codice, QString(), 5};
+        else if (o.formato == FormatoCatalogo::Rema)
+            l.codice = CodiciCatalogo::Codice{r.codiceFornitore, r.codice, o.fornitore.trimmed(), 2};
+        for (const ErroreDb &rifiuto : {articoli.verifica(l.articolo),
+                                        prezzi.verifica(l.prezzo),
+                                        l.codice ? codici.verifica(*l.codice) : ErroreDb{}})
             if (rifiuto)
                 return fallisci(l.numero, riga, rifiuto.descrizione);
         blocco << std::move(l);

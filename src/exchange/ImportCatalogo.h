@@ -77,6 +77,7 @@ struct RecordCatalogo
     QString note;
     QString ean;             // METEL 021/020: type 5
     QString codiceFornitore; // REMA: type 2
+    QString rifiuto;         // why the line cannot be imported as read; empty when it can
 };
 
 // The record of line `numero` (from 1) of a file; nullopt for the header line a format skips.

@@ -405,7 +405,9 @@ QByteArray clsExportOrdiniXML::CreaXml(DatabaseAzienda &db,
     const QList<RigaDocumento> &righe = doc.righe();
     for (int i = 0; i < righe.size(); ++i) {
         const RigaDocumento &r = righe.at(i);
-        const double prezzo = r.prezzo.toDouble();
+        // The price as written, to the amounts' decimals: the line's amount is made from it, so
+        // that a reader multiplying quantity by price finds the amount written.
+        const double prezzo = FormattaNumeroXML(r.prezzo.toDouble(), DecimaliImporti).toDouble();
         a.apri("cac:OrderLine");
         if (i == 0)
             a.testo("cbc:Note", QStringLiteral("Freetext note on line 1"));
@@ -434,7 +436,7 @@ QByteArray clsExportOrdiniXML::CreaXml(DatabaseAzienda &db,
         const QString estesa = GetDescrizioneEstesa(db, r.articolo.trimmed()).trimmed();
         if (!estesa.isEmpty())
             a.testo("cbc:Description", estesa);
-        a.testo("cbc:Name", r.descrizione + QLatin1Char(' ') + r.descrizione2);
+        a.testo("cbc:Name", (r.descrizione.trimmed() + QLatin1Char(' ') + r.descrizione2.trimmed()).trimmed());
         a.apri("cac:SellersItemIdentification");
         a.testo("cbc:ID", r.articolo);
         a.chiudi();

@@ -58,12 +58,17 @@ QStringList RigheFileRCH(const ImpostazioniRCH &s, const ParametriVenditaBanco &
                      + QLatin1Char(')');
             continue;
         }
-        const bool conPrezzo = x.prezzoRoro != 0;
-        const qint64 unitario = CentesimiImporto(conPrezzo ? x.prezzoRoro : x.valore / x.quantita);
+        // The register bills unit price x quantity: a row without a counter price, or whose price
+        // has more decimals than cents, goes as one piece of its whole value, the quantity in its
+        // text, so that the receipt's total is the sale's.
+        const qint64 unitario = CentesimiImporto(x.prezzoRoro);
+        if (x.prezzoRoro == 0 || std::abs(double(unitario) - x.prezzoRoro * 100) > 1e-6) {
+            r << QStringLiteral("=R") + reparto + QStringLiteral("/$") + cent + QStringLiteral("/(")
+                     + numeroBreve(quantita) + QStringLiteral(" x ") + descrizione + QLatin1Char(')');
+            continue;
+        }
         r << QStringLiteral("=R") + reparto + QStringLiteral("/$") + QString::number(unitario) + QStringLiteral("/*")
                  + numeroBreve(quantita) + QStringLiteral("/(") + descrizione + QLatin1Char(')');
-        if (!conPrezzo)
-            continue;
         for (double sconto : {x.sconto1, x.sconto2}) {
             if (sconto > 0)
                 r << QStringLiteral("=%-/*") + numeroBreve(sconto);

@@ -629,15 +629,27 @@ AvvioEtichette ComandoEtichette(const QString &comando,
     return a;
 }
 
+QString TestoConnessioneSenzaPassword(const QString &testo)
+{
+    // Whatever its case: a quoted value whole, then any word the connection's reader would take
+    // for the password.
+    QString t = testo;
+    t.remove(QRegularExpression(QStringLiteral("(^|\\s)password\\s*=\\s*('[^']*'|\\S+)"),
+                                QRegularExpression::CaseInsensitiveOption));
+    QStringList parti;
+    for (const QString &parte : t.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        if (!leggiTestoConnessione(parte).contains(QStringLiteral("password")))
+            parti << parte;
+    return parti.join(QLatin1Char(' '));
+}
+
 QString DatabasePerEtichette(DatabaseAzienda &db)
 {
     const ParametriConnessione &p = db.parametri();
     if (p.motore == MotoreDb::Sqlite)
         return QFileInfo(p.percorso).absoluteFilePath();
     // The server's connection text without its password, and the database.
-    QString testo = p.percorso;
-    testo.remove(QRegularExpression(QStringLiteral("(^|\\s)password\\s*=\\s*('[^']*'|\\S+)")));
-    testo = testo.simplified();
+    QString testo = TestoConnessioneSenzaPassword(p.percorso);
     if (!p.database.isEmpty())
         testo += QStringLiteral(" dbname=") + p.database;
     if (!p.utente.isEmpty())

@@ -105,6 +105,8 @@ AvvioEtichette ComandoEtichette(const QString &comando,
                                 const QString &database);
 // What the label program is told of the session's database.
 QString DatabasePerEtichette(DatabaseAzienda &db);
+// A server's connection text without its password, whatever the key's case.
+QString TestoConnessioneSenzaPassword(const QString &testo);
 // Starts it detached; false when it cannot be started.
 bool AvviaProgrammaEtichette(const AvvioEtichette &a);
 

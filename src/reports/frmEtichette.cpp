@@ -175,8 +175,9 @@ void frmEtichette::cellaModificata(QTableWidgetItem *item)
 void frmEtichette::AzzeraGriglia()
 {
     avvisi().cursoreAttesa(true);
-    // Always the item labels, whichever table is shown.
-    (void) Etichette(CampiEtichette::database()).Azzera(Etichette::Articoli);
+    // The table of the labels shown: emptying the item labels under the customers' would lose
+    // a table the user never saw go.
+    (void) Etichette(CampiEtichette::database()).Azzera(m_tipo);
     avvisi().cursoreAttesa(false);
     Aggiorna();
 }

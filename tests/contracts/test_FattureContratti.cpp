@@ -142,8 +142,8 @@ TEST_P(FattureContrattiTest, RigaDelPianoBytePerByte)
     const QString attesa = QStringLiteral("12    ") + QStringLiteral("A     ") + QStringLiteral("05/06/2024")
                            + QStringLiteral("C1        ") + QStringLiteral("01/01/2024") + QStringLiteral("001")
                            + QStringLiteral("VENDITE             ") + QStringLiteral("000042") + QStringLiteral("   ")
-                           + QStringLiteral("30/06/2024");
-    ASSERT_EQ(attesa.size(), 84);
+                           + QStringLiteral("30/06/2024") + QStringLiteral("01/06/2024");
+    ASSERT_EQ(attesa.size(), 94);
     EXPECT_EQ(ComponiRigaPiano(TipoPiano::FatturaContratto, righe.value(0)), attesa);
 
     d.descrizioneCausale = QStringLiteral("Più servizi è così");
@@ -153,7 +153,7 @@ TEST_P(FattureContrattiTest, RigaDelPianoBytePerByte)
     QFile f(cartella + QStringLiteral("/FATTCONT.TXT"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray byte = f.readAll();
-    ASSERT_EQ(byte.size(), 86);
+    ASSERT_EQ(byte.size(), 96);
     EXPECT_EQ(byte.mid(45, 20), QByteArray("Pi\xf9 servizi \xe8 cos\xec  "));
     EXPECT_EQ(byte.right(2), QByteArray("\r\n"));
 }

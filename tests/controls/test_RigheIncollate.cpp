@@ -174,6 +174,35 @@ TEST_P(ArticoliIncollatiTest, CreatiInsiemeFinoAlPrimoVuoto)
                            QStringLiteral("NUOVO/NNNNN/NR/4.5/1")}));
 }
 
+// A quantity or price beyond an amount's range refuses the paste by its row, nothing created; a
+// quoted cell's tabs and line ends reach neither the item nor the row.
+TEST_P(ArticoliIncollatiTest, NumeriFuoriScalaETestiConControlli)
+{
+    const QStringList buona{"N1", "Vite\tda\r\nlegno", "2", "1,5"};
+    OpzioniIncolla o;
+    o.aggiornaCostoStandard = true;
+    o.trasferisciPrezzi = true;
+    const QStringList prima = fotografiaTabelle(db, {QStringLiteral("Anagrafica Articoli")});
+    for (const QStringList &cattiva :
+         {QStringList{"N2", "x", "1", "-99999999999999999999"}, QStringList{"N2", "x", "99999999999999999999", "1"}}) {
+        const QList<QStringList> righe{buona, cattiva};
+        EXPECT_TRUE(RifiutoRigheIncollate(righe).startsWith(QStringLiteral("Riga 2: ")))
+            << cattiva.join('|').toStdString();
+        EXPECT_FALSE(CreaArticoliIncollati(db, righe, o));
+        EXPECT_EQ(fotografiaTabelle(db, {QStringLiteral("Anagrafica Articoli")}), prima);
+    }
+    ASSERT_TRUE(RifiutoRigheIncollate({buona}).isEmpty());
+    ASSERT_TRUE(CreaArticoliIncollati(db, {buona}, o));
+    EXPECT_EQ(righeLette(db,
+                         QStringLiteral("SELECT * FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" = 'N1'"),
+                         {},
+                         {QStringLiteral("Descrizione Articolo"), QStringLiteral("Costo Standard")}),
+              QStringList{QStringLiteral("Vite da  legno/1.5")});
+    const QList<RigaTrasferimento> r = RigheIncollate({buona}, o);
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r.at(0).descrizione, QStringLiteral("Vite da  legno"));
+}
+
 // The window: the clipboard pasted into the grid, Elabora hands the rows to the destination.
 class DestinazioneProva final : public DestinazioneTrasferimento
 {

@@ -79,6 +79,8 @@ TEST_P(DocumentiGeneratiTest, UnaRigaPerFatturaDelPianoNellOrdine)
     const auto righe = DocumentiDelPiano(db, piano);
     // Invoice 9 is not saved: its counterpart cells stay empty.
     EXPECT_EQ(numeri(righe), (QStringList{"3/000013", "1/000012", "9/"}));
+    // The contracts' summary lists only the invoices made.
+    EXPECT_EQ(numeri(DocumentiDelPiano(db, piano, true)), (QStringList{"3/000013", "1/000012"}));
     EXPECT_EQ(righe.at(1).email, QStringLiteral("cliente12@esempio.it"));
     EXPECT_EQ(righe.at(1).gruppo, QStringLiteral("000003"));
 

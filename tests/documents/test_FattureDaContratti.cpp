@@ -262,6 +262,35 @@ TEST_P(FattureDaContrattiTest, TreRateDelloStessoContrattoInUnaFattura)
     EXPECT_EQ(statoRiga(QStringLiteral("M1"), QStringLiteral("000012"), 1), 1);
 }
 
+// Four quarters of one contract in one invoice: each instalment's rows name the months of its own
+// quarter, while the contract is marked at the end of the run's period.
+TEST_P(FattureDaContrattiTest, OgniRataNominaIlProprioPeriodo)
+{
+    contratto(QStringLiteral("T1"), QStringLiteral("000012"), QStringLiteral("Canone %t"), 4, 1, 30, {}, false);
+    QList<QStringList> piano;
+    for (const char *rata : {"31/03/2026", "30/06/2026", "30/09/2026", "31/12/2026"}) {
+        QStringList l = linea(1, QStringLiteral("T1"), QString(), QStringLiteral("000012"), QString());
+        l[9] = QStringLiteral("31/12/2026");
+        l << QString::fromLatin1(rata);
+        piano << l;
+    }
+    ASSERT_TRUE(ScriviPiano(cartellaPiani, TipoPiano::FatturaContratto, piano));
+    const EsitoGenerazione e = EseguiGenerazione(db, opzioni());
+    ASSERT_EQ(e.salvati, 1) << e.fallimenti.join(u'\n').toStdString() << e.registro.join(u'\n').toStdString();
+    auto f = documento(QStringLiteral("FATTURA"));
+    ASSERT_EQ(f->carica(1, QString()), DocumentoVendita::EsitoCaricamento::Caricato);
+    QString testo;
+    for (const RigaDocumento &r : f->righe())
+        testo += (r.articolo.trimmed() == QLatin1String("-M") ? QStringLiteral("|") : QStringLiteral(" "))
+                 + r.descrizione;
+    EXPECT_EQ(testo.simplified(),
+              QStringLiteral("|Canone gennaio 2026, febbraio 2026, marzo 2026|Canone aprile 2026, maggio 2026, "
+                             "giugno 2026|Canone luglio 2026, agosto 2026, settembre 2026|Canone ottobre 2026, "
+                             "novembre 2026, dicembre 2026"))
+        << testo.simplified().toStdString();
+    EXPECT_EQ(ultimaFatturazione(QStringLiteral("T1"), QStringLiteral("000012")), QDate(2026, 12, 31));
+}
+
 TEST_P(FattureDaContrattiTest, UnGuastoInOgniIstruzioneNonLasciaNullaAMetaELaRipetizioneCompleta)
 {
     // Set k: a contract of each customer with a once-only row, two invoices.

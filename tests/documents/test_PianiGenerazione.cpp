@@ -63,8 +63,18 @@ const CasoPiano CasiPiano[] = {
      "40          10/04/2024123456789009/04/2024IMPImpegno è così      C00001P     C1"},
     {"FattCont",
      TipoPiano::FatturaContratto,
-     {"5", "C", "30/06/2024", "CONTR-Ü01", "01/01/2024", "FC ", "Canone perché dovuto", "CLI001", "R30", "30/06/2024"},
-     "5     C     30/06/2024CONTR-Ü01 01/01/2024FC Canone perché dovutoCLI001R3030/06/2024"},
+     {"5",
+      "C",
+      "30/06/2024",
+      "CONTR-Ü01",
+      "01/01/2024",
+      "FC ",
+      "Canone perché dovuto",
+      "CLI001",
+      "R30",
+      "30/06/2024",
+      "31/05/2024"},
+     "5     C     30/06/2024CONTR-Ü01 01/01/2024FC Canone perché dovutoCLI001R3030/06/202431/05/2024"},
 };
 
 TEST_P(PianoTest, RigaScrittaInAnsiConCrLfERilettaConCrLfOLf)

@@ -275,7 +275,7 @@ TEST(RecordFissoTesti, LarghezzeContateInByte)
         campi{QStringLiteral("1"), {}, {}, {}, {}, {}, QStringLiteral("Caff\U0001F600 Srl"), QStringLiteral("000001")};
     const auto riga = ComponiRigaPiano(TipoPiano::FatturaContratto, campi);
     ASSERT_TRUE(riga.has_value());
-    EXPECT_EQ(TestoAnsi::codifica(*riga).size(), 84);
+    EXPECT_EQ(TestoAnsi::codifica(*riga).size(), LunghezzaRigaPiano(TipoPiano::FatturaContratto));
     EXPECT_EQ(ScomponiRigaPiano(TipoPiano::FatturaContratto, *riga).at(7), QStringLiteral("000001"));
 }
 

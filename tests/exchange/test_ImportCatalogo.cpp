@@ -3,6 +3,7 @@
 #include "core/db/ControlloIstruzioni.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/TrigrammiOrdinati.h"
+#include "core/ricerche/ArticoliCodiciUnita.h"
 #include "exchange/LettoreRighe.h"
 #include "warehouse/GuastiElaborazioni.h"
 
@@ -497,6 +498,143 @@ TEST_P(ImportCatalogoTest, ArchivioLibrerie)
                                           "GIALLI|9.9|Editore:  - Priorità: 2 - Stato:|IVA 22%|22")}));
     EXPECT_EQ(leggi(QStringLiteral("SELECT \"prezzo\" FROM \"Prezzi Di Listino\" ORDER BY \"Codice Articolo\"")),
               (QStringList{QStringLiteral("9.9"), QStringLiteral("9.9")}));
+}
+
+// A price the file gives negative, a multiplier that is no whole number of pieces (it would
+// multiply the prices) and a bookshop code longer than the company's item code refuse the line by
+// its number, in a trial too; nothing is stored.
+TEST_P(ImportCatalogoTest, PrezziECodiciNonAmmessi)
+{
+    const QString buona = rigaMetel(QStringLiteral("ABC"),
+                                    QStringLiteral("BUONO"),
+                                    QStringLiteral("8001234567895"),
+                                    QStringLiteral("Buono"),
+                                    QStringLiteral("1000"),
+                                    QStringLiteral("2000"),
+                                    QStringLiteral("1"));
+    const auto metel = [&](const QString &base, const QString &prezzo, const QString &moltiplicatore) {
+        return QStringList{intestazioneMetel(QStringLiteral("021")),
+                           buona,
+                           rigaMetel(QStringLiteral("ABC"),
+                                     QStringLiteral("CATTIVO"),
+                                     {},
+                                     QStringLiteral("Cattivo"),
+                                     base,
+                                     prezzo,
+                                     moltiplicatore)};
+    };
+    const auto lostrana = [](const QString &codice) {
+        QStringList c(17, QString());
+        c[3] = QStringLiteral("Titolo");
+        c[5] = codice;
+        c[12] = QStringLiteral("9.90");
+        return c.join(QLatin1Char('|'));
+    };
+    const struct
+    {
+        const char *nome;
+        FormatoCatalogo formato;
+        QStringList righe;
+        int rigaErrore;
+        const char *motivo;
+    } casi[] = {
+        {"negativi",
+         FormatoCatalogo::Metel21,
+         metel(QStringLiteral("-0000001000"), QStringLiteral("-0000002000"), QStringLiteral("1")),
+         3,
+         "negativo"},
+        {"costoNegativo",
+         FormatoCatalogo::Metel21,
+         metel(QStringLiteral("-0000001000"), QStringLiteral("2000"), QStringLiteral("1")),
+         3,
+         "negativo"},
+        {"moltiplicatoreFrazione",
+         FormatoCatalogo::Metel21,
+         metel(QStringLiteral("1000"), QStringLiteral("2000"), QStringLiteral("0.0001")),
+         3,
+         "moltiplicatore"},
+        {"moltiplicatoreNegativo",
+         FormatoCatalogo::Metel21,
+         metel(QStringLiteral("1000"), QStringLiteral("2000"), QStringLiteral("-00010")),
+         3,
+         "moltiplicatore"},
+        {"metel2Frazione",
+         FormatoCatalogo::Metel2,
+         {rigaFissa(89,
+                    {{1, QStringLiteral("M2")},
+                     {16, QStringLiteral("Presa")},
+                     {71, QStringLiteral("100"), true, 10},
+                     {84, QStringLiteral("0.5")}})},
+         1,
+         "moltiplicatore"},
+        {"vecchioNegativo",
+         FormatoCatalogo::MetelVecchio,
+         {QStringLiteral("LISTINO"),
+          rigaFissa(113, {{1, QStringLiteral("V1")}, {30, QStringLiteral("Presa")}, {105, QStringLiteral("-12,50")}})},
+         2,
+         "negativo"},
+        {"codiceLibrerieLungo",
+         FormatoCatalogo::Lostrana,
+         {lostrana(QStringLiteral("9788800000001")), lostrana(QString(40, QLatin1Char('9')))},
+         2,
+         "ha 40 caratteri"},
+    };
+    const QStringList prima = fotografia();
+    for (const auto &c : casi)
+        for (const bool prova : {true, false}) {
+            OpzioniCatalogo o = opzioni(c.formato, file(c.righe), prova);
+            o.lunghezzaCodice = 13;
+            const EsitoCatalogo e = ImportaCatalogo(db, o);
+            EXPECT_FALSE(e.riuscito) << c.nome;
+            EXPECT_EQ(e.rigaErrore, c.rigaErrore) << c.nome << " " << e.errore.toStdString();
+            EXPECT_TRUE(e.errore.contains(QString::fromUtf8(c.motivo))) << c.nome << " " << e.errore.toStdString();
+            EXPECT_EQ(fotografia(), prima) << c.nome;
+        }
+}
+
+// The EAN codes of the lines of several blocks: a code already held (by any item, or met on an
+// earlier line) is not added again, and each new one takes its item's next row number, counted
+// on from the rows the item had and from those the run gave it in earlier blocks and in its own.
+TEST_P(ImportCatalogoTest, CodiciEanNumeratiPerArticolo)
+{
+    ASSERT_TRUE(AggiungiCodiceAggiuntivo(db, QStringLiteral("1111111111116"), QStringLiteral("ABC1"), 5, QString()));
+    ASSERT_TRUE(AggiungiCodiceAggiuntivo(db, QStringLiteral("INTERNO"), QStringLiteral("ABC1"), 1, QString()));
+    ASSERT_TRUE(AggiungiCodiceAggiuntivo(db, QStringLiteral("2222222222222"), QStringLiteral("ALTRO"), 5, QString()));
+    const auto ean = [](int i) { return QStringLiteral("80%1").arg(i, 11, 10, QLatin1Char('0')); };
+    QStringList righe{intestazioneMetel(QStringLiteral("021"))};
+    for (int i = 1; i <= 300; ++i) {
+        // Lines 261-300 come back to the items of lines 11-50 (an earlier block); line 290 to
+        // line 255's (the same block); line 280 repeats line 275's code, line 270 carries a
+        // code another item holds.
+        const int prodotto = i == 290 ? 255 : i > 260 ? i - 250 : i;
+        const QString codice = i == 280 ? ean(275) : i == 270 ? QStringLiteral("2222222222222") : ean(i);
+        righe << rigaMetel(QStringLiteral("ABC"),
+                           QString::number(prodotto),
+                           codice,
+                           QStringLiteral("Articolo %1").arg(prodotto),
+                           QStringLiteral("100"),
+                           QStringLiteral("200"),
+                           QStringLiteral("1"));
+    }
+    const EsitoCatalogo e = ImportaCatalogo(db, opzioni(FormatoCatalogo::Metel21, file(righe)));
+    ASSERT_TRUE(e.riuscito) << e.errore.toStdString();
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Codici Aggiuntivi")), 3 + 300 - 2);
+    const QString sql = QStringLiteral("SELECT \"Numero rigo\", \"Tipo Codice\", \"Codice Aggiuntivo\" FROM \"Codici "
+                                       "Aggiuntivi\" WHERE \"Codice Articolo\" = ? ORDER BY 1");
+    EXPECT_EQ(leggi(sql, {QStringLiteral("ABC1")}),
+              (QStringList{QStringLiteral("0|5|1111111111116"),
+                           QStringLiteral("1|1|INTERNO"),
+                           QStringLiteral("2|5|") + ean(1)}));
+    EXPECT_EQ(leggi(sql, {QStringLiteral("ABC11")}),
+              (QStringList{QStringLiteral("0|5|") + ean(11), QStringLiteral("1|5|") + ean(261)}));
+    EXPECT_EQ(leggi(sql, {QStringLiteral("ABC255")}),
+              (QStringList{QStringLiteral("0|5|") + ean(255), QStringLiteral("1|5|") + ean(290)}));
+    EXPECT_EQ(leggi(sql, {QStringLiteral("ABC20")}), QStringList{QStringLiteral("0|5|") + ean(20)});
+    EXPECT_EQ(leggi(sql, {QStringLiteral("ABC30")}), QStringList{QStringLiteral("0|5|") + ean(30)});
+    EXPECT_EQ(leggi(sql, {QStringLiteral("ALTRO")}), QStringList{QStringLiteral("0|5|2222222222222")});
+    // A second run finds every code held and adds none.
+    ASSERT_TRUE(ImportaCatalogo(db, opzioni(FormatoCatalogo::Metel21, file(righe))).riuscito);
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Codici Aggiuntivi")), 3 + 300 - 2);
 }
 
 // The list must exist, also when the list table is empty.

@@ -313,7 +313,7 @@ TEST_P(OrdinePreconcordato, AlberoDelloEsempio)
       </cac:Price>
       <cac:Item>
         <cbc:Description>Risma carta A4 80 g</cbc:Description>
-        <cbc:Name>Articolo ART1 </cbc:Name>
+        <cbc:Name>Articolo ART1</cbc:Name>
         <cac:SellersItemIdentification>
           <cbc:ID>ART1</cbc:ID>
         </cac:SellersItemIdentification>
@@ -327,10 +327,10 @@ TEST_P(OrdinePreconcordato, AlberoDelloEsempio)
       </cac:Item>
     </cac:LineItem>
   </cac:OrderLine>
-)XML") + rigaAttesa({"2", "C62", "0.00000", "0.00", nullptr, "0.00", "Consegna al piano terra ", "-D", "", "0.00000"})
-          + rigaAttesa({"3", "MLT", "3.00000", "12.00", "2026-04-30", "4.00", "Articolo ART2 ", "ART2", "S", "22.00000"})
-          + rigaAttesa({"4", "MTK", "1.50000", "30.00", "2026-04-30", "20.00", "Articolo ART3 ", "ART3", "O", "0.00000"})
-          + rigaAttesa({"5", "C62", "1.00000", "0.13", "2026-04-30", "0.13", "Articolo ART4 ", "ART4", "S", "22.00000"})
+)XML") + rigaAttesa({"2", "C62", "0.00000", "0.00", nullptr, "0.00", "Consegna al piano terra", "-D", "", "0.00000"})
+          + rigaAttesa({"3", "MLT", "3.00000", "12.00", "2026-04-30", "4.00", "Articolo ART2", "ART2", "S", "22.00000"})
+          + rigaAttesa({"4", "MTK", "1.50000", "30.00", "2026-04-30", "20.00", "Articolo ART3", "ART3", "O", "0.00000"})
+          + rigaAttesa({"5", "C62", "1.00000", "0.13", "2026-04-30", "0.13", "Articolo ART4", "ART4", "S", "22.00000"})
           + "</OrderResponse>\n";
     EXPECT_EQ(testoFile(file).toStdString(), atteso);
     EXPECT_EQ(errori, 1);
@@ -340,6 +340,25 @@ TEST_P(OrdinePreconcordato, AlberoDelloEsempio)
     const QString log = testoFile(FileLogOrdiniXML());
     EXPECT_TRUE(log.contains(QStringLiteral(" - GENERAZIONE FILE XML ORDINE N. 31 P")));
     xmllintUbl(file);
+}
+
+// A price with more decimals than the file's amounts: the line's amount is the quantity times the
+// price as written (12.5 x 0.33), never the exact product (4.17 from 0.3333), and a row without a
+// second description has no trailing blank in its name.
+TEST_P(OrdinePreconcordato, ImportoDiRigaDalPrezzoScritto)
+{
+    auto d = impegno(db, {rigaOrdine("ART2", "PZ", 12.5, 0.3333, "022")});
+    int errori = 0;
+    const QString file = cartella() + QStringLiteral("/ordine.xml");
+    ASSERT_TRUE(MakeOrdinePreconcordato(db, *d, {}, file, errori));
+    const QString x = testoFile(file);
+    EXPECT_TRUE(x.contains(QStringLiteral("<cbc:PriceAmount currencyID=\"EUR\">0.33</cbc:PriceAmount>")))
+        << x.toStdString();
+    EXPECT_TRUE(
+        x.contains(QStringLiteral("<cbc:LineExtensionAmount currencyID=\"EUR\">4.13</cbc:LineExtensionAmount>\n      "
+                                  "<cac:Delivery>")))
+        << x.toStdString();
+    EXPECT_TRUE(x.contains(QStringLiteral("<cbc:Name>Articolo ART2</cbc:Name>"))) << x.toStdString();
 }
 
 struct CasoOrdine

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 
 class DriverRCHTest : public ProvaDriver
@@ -52,7 +54,7 @@ TEST_F(DriverRCHTest, EsempioSerialeInContanti)
 }
 
 // The records of the cases: quantity 1 with discounts (one record, discounts inside); a negative
-// first discount; no counter-sale price (unit price from the value, no discounts); reversals; the
+// first discount; no counter-sale price (one piece of the whole value, no discounts); reversals; the
 // lottery only with a card from one euro; LAN; each payment kind.
 TEST_F(DriverRCHTest, RecordDeiCasi)
 {
@@ -80,7 +82,7 @@ TEST_F(DriverRCHTest, RecordDeiCasi)
                            "=R1/$855/(Mele)",
                            "=R1/$1000/*3/(Mele)",
                            "=%+/*5",
-                           "=R1/$250/*4/(Sacco 10)",
+                           "=R1/$1000/(4 x Sacco 10)",
                            "=V-/$300/(Storno Tolvimo)",
                            "=V-/$100/(Storno acconto)",
                            "=V-/$50/(Storno gift card)",
@@ -120,6 +122,35 @@ TEST_F(DriverRCHTest, RecordDeiCasi)
     EXPECT_EQ(avvisi.testi(),
               QStringList{QStringLiteral("Attenzione per l'articolo ART è stata indicata un'aliquota IVA del 5.00 non "
                                          "associata ad alcun reparto, utilizzato il reparto 1")});
+}
+
+// The register bills each "=R" record as unit price x quantity, rounded to the cent: rows whose
+// value is no whole number of cents per piece (no counter price, or a price with three decimals)
+// go as one piece of their value, so the receipt's total is the sale's.
+TEST_F(DriverRCHTest, TotaleDelloScontrinoUgualeAllaVendita)
+{
+    RigaScontrino senzaPrezzo = riga(QStringLiteral("Viti"), 0);
+    senzaPrezzo.quantita = 7;
+    senzaPrezzo.valore = 7 * 1.255; // 8.785
+    senzaPrezzo.centesimi = CentesimiRiga(senzaPrezzo);
+    ScontrinoCassa sc;
+    sc.righe = {senzaPrezzo, kg(3, 1.255, 0), kg(2.5, 4, 0), riga(QStringLiteral("Pane"), 2254)};
+    const QStringList righe = RigheFileRCH(s, p, sc);
+    EXPECT_EQ(righe.mid(3, 4),
+              (QStringList{"=R1/$879/(7 x Viti)", "=R1/$377/(3 x Mele)", "=R1/$400/*2.5/(Mele)", "=R1/$2254/(Pane)"}));
+    qint64 vendita = 0, scontrino = 0;
+    for (const RigaScontrino &r : sc.righe)
+        vendita += r.centesimi;
+    for (const QString &r : righe) {
+        if (!r.startsWith(QLatin1String("=R")))
+            continue;
+        const QStringList parti = r.split(QLatin1Char('/'));
+        const double unitario = parti.at(1).mid(1).toDouble();
+        const double quantita = parti.at(2).startsWith(QLatin1Char('*')) ? parti.at(2).mid(1).toDouble() : 1.0;
+        scontrino += qint64(std::llround(unitario * quantita));
+    }
+    EXPECT_EQ(scontrino, vendita);
+    EXPECT_EQ(vendita, 879 + 377 + 1000 + 2254);
 }
 
 // A folder that cannot be written: the warning and nothing written; a program that cannot be

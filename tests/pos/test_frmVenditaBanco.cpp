@@ -241,11 +241,14 @@ TEST_P(VenditaBancoFinestra, VenditaSenzaRegistratore)
               (QStringList{QStringLiteral("1 ALTRO 006 000002 0.00"),
                            QStringLiteral("2 CAFFE 005 000001 1.20"),
                            QStringLiteral("2 PANE 005 000001 2.50")}));
-    // The price without VAT is told, then the sale goes on; ready again for the next one.
+    // The price without VAT is told, then the sale goes on, saved with no receipt printed, as
+    // said; ready again for the next one.
     EXPECT_EQ(avvisi.testi(),
-              QStringList{QStringLiteral("Attenzione per la corretta trasmissione dei dati dello scontrino tutti i "
-                                         "prezzi dovrebbero essere IVA compresa e dovrebbero prevedere lo scorporo "
-                                         "dell'IVA.")});
+              (QStringList{QStringLiteral("Attenzione per la corretta trasmissione dei dati dello scontrino tutti i "
+                                          "prezzi dovrebbero essere IVA compresa e dovrebbero prevedere lo scorporo "
+                                          "dell'IVA."),
+                           QStringLiteral("Nessun registratore di cassa impostato: la vendita è stata salvata, ma "
+                                          "nessuno scontrino è stato stampato.")}));
     attendiPreparazione(w);
     EXPECT_EQ(w->focusWidget(), campo(w, "txtCodiceArticolo"));
     EXPECT_EQ(campo(w, "txtNumReg")->text(), QStringLiteral("3"));
@@ -263,8 +266,8 @@ TEST_P(VenditaBancoFinestra, VenditaSenzaRegistratore)
 }
 
 // A Custom printer: the receipt sent, the log row written with its number. A refused opening
-// keeps the sale in the window with its log row; a save refused after a sent receipt asks before
-// saving again, and no second receipt is sent.
+// keeps the sale in the window and no log row (no receipt went out); a save refused after a sent
+// receipt asks before saving again, and no second receipt is sent.
 TEST_P(VenditaBancoFinestra, CustomRifiutiESalvataggioRipetuto)
 {
     postazione(QStringLiteral("CASSA1"), QStringLiteral("005"), QStringLiteral("000001"), QStringLiteral("2"));
@@ -276,15 +279,14 @@ TEST_P(VenditaBancoFinestra, CustomRifiutiESalvataggioRipetuto)
     sim.rifiutaApertura = true;
     scontrino(w, contanti());
     EXPECT_TRUE(avvisi.testi().last().startsWith(QStringLiteral("Errore durante il tentativo di di avvio")));
-    EXPECT_EQ(scontrini(), QStringList{QStringLiteral("1 oggi 0 1.20 0.00 0.00 2 POSTAZIONE1")});
+    EXPECT_TRUE(scontrini().isEmpty());
     EXPECT_TRUE(movimenti().isEmpty());
     EXPECT_EQ(w->movimento().righe().size(), 1);
 
     // The receipt sent, then every statement of the save failing in turn: each failure leaves
     // no movement and the log row as written; each retry asks, and sends nothing again.
     sim = SimulatoreCustom();
-    const QStringList loggato{QStringLiteral("1 oggi 0 1.20 0.00 0.00 2 POSTAZIONE1"),
-                              QStringLiteral("1 oggi 0 1.20 0.00 0.00 2 POSTAZIONE1")};
+    const QStringList loggato{QStringLiteral("1 oggi 0 1.20 0.00 0.00 2 POSTAZIONE1")};
     int contate = 0;
     QString fallita;
     ImpostaGuastoDiProva([&fallita](const QString &sql) {
@@ -319,7 +321,31 @@ TEST_P(VenditaBancoFinestra, CustomRifiutiESalvataggioRipetuto)
     EXPECT_TRUE(salvato);
     EXPECT_EQ(sim.chiamate.count(QStringLiteral("VbCEFWrite 3013")), 1);
     EXPECT_EQ(movimenti(), QStringList{QStringLiteral("1 CAFFE 005 000001 1.20")});
-    EXPECT_EQ(scontrini().value(1), QStringLiteral("1 oggi 0 1.20 0.00 0.00 2 POSTAZIONE1"));
+    EXPECT_EQ(scontrini(), loggato);
+}
+
+// The RCH exchange folder missing: the warning, no receipt, so no log row and no movement; the
+// retry once the folder is there logs its one row and saves.
+TEST_P(VenditaBancoFinestra, CartellaRCHMancanteNonRegistraLoScontrino)
+{
+    QTemporaryDir cartella;
+    ASSERT_TRUE(cartella.isValid());
+    postazione(QStringLiteral("CASSA1"), QStringLiteral("005"), QStringLiteral("000001"), QStringLiteral("1"));
+    ASSERT_TRUE(ScriviRiferimento(db, QStringLiteral("CASSA1/RCH/PathScambio"), cartella.path() + "/manca"));
+    frmMovimentiMagazzino *w = finestra();
+    articolo(w, QStringLiteral("CAFFE"));
+    avvisi.azzera();
+    scontrino(w, contanti());
+    EXPECT_TRUE(avvisi.testi().last().startsWith(QStringLiteral("Attenzione il percorso ")))
+        << avvisi.testi().join(u'|').toStdString();
+    EXPECT_TRUE(scontrini().isEmpty());
+    EXPECT_TRUE(movimenti().isEmpty());
+    EXPECT_EQ(w->movimento().righe().size(), 1);
+
+    ASSERT_TRUE(QDir().mkpath(cartella.path() + "/manca"));
+    scontrino(w, contanti());
+    EXPECT_EQ(scontrini(), QStringList{QStringLiteral("1 oggi 0 1.20 0.00 0.00 1 POSTAZIONE1")});
+    EXPECT_EQ(movimenti(), QStringList{QStringLiteral("1 CAFFE 005 000001 1.20")});
 }
 
 // The RCH register: the file written in the exchange folder and the register's program (a stub

@@ -378,6 +378,13 @@ TEST_P(EtichetteTest, RigaDiComando)
         EXPECT_FALSE(testo.contains(p.password));
     }
     EXPECT_FALSE(testo.contains(QStringLiteral("password")));
+    // The key in any case the connection's reader accepts, a quoted value with blanks too.
+    for (const char *t : {"host=h password=segreto port=5432",
+                          "host=h Password=segreto port=5432",
+                          "host=h PASSWORD=segreto port=5432",
+                          "host=h password='segre to' port=5432",
+                          "PassWord = segreto host=h port=5432"})
+        EXPECT_EQ(TestoConnessioneSenzaPassword(QString::fromLatin1(t)), QStringLiteral("host=h port=5432")) << t;
     EXPECT_FALSE(AvviaProgrammaEtichette({cartella() + QStringLiteral("/manca/sfolina"), {}}));
 }
 
@@ -484,7 +491,7 @@ TEST_P(EtichetteTest, BancoDaTastiera)
     EXPECT_EQ(griglia->currentRow(), 0);
     EXPECT_EQ(contaRighe(db, QStringLiteral("Etichette articoli")), 1);
 
-    // Customer labels; "mnuAzzera" empties the item labels and leaves the customer grid alone.
+    // Customer labels; "mnuAzzera" empties the table shown and leaves the item labels alone.
     auto *tipo = campo<QComboBox>(w, "cmbTipoStampa");
     tipo->setFocus();
     QTest::keyClick(tipo, Qt::Key_Down);
@@ -499,8 +506,15 @@ TEST_P(EtichetteTest, BancoDaTastiera)
     strumento(w, "mnuCarica");
     EXPECT_EQ(griglia->rowCount(), 2);
     strumento(w, "mnuAzzera");
+    EXPECT_EQ(griglia->rowCount(), 0);
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Etichette clienti")), 0);
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Etichette articoli")), 1);
+    quandoAppare<frmDatiEtichetteCli>([](frmDatiEtichetteCli *d) {
+        digitaCodice(campo(d, "txtDaCodice"), QStringLiteral("2"));
+        QTest::keyClick(campo(d, "txtACodice"), Qt::Key_Return);
+    });
+    strumento(w, "mnuCarica");
     EXPECT_EQ(griglia->rowCount(), 2);
-    EXPECT_EQ(contaRighe(db, QStringLiteral("Etichette articoli")), 0);
 
     // The settings of the customer layout: only that one changes; "mnuEsci" keeps the command.
     ASSERT_TRUE(ScriviRiferimentoMemo(db, ImpostazioniEtichette::parametro(0), QStringLiteral("ARTICOLI.ETI")));

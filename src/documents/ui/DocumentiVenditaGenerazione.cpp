@@ -66,7 +66,7 @@ static void fattureDaContratti(frmDocumentiVendita &w, DatabaseAzienda &db)
     MostraCompletamentoGenerazione(esito);
     lista->impostaCartellaPiani(cartella);
     lista->ImpostazioneAutomaticaTitoloForm();
-    lista->CaricaFattureGenerateDaContratti();
+    lista->CaricaFattureGenerateDaContratti(esito.documenti);
     lista->show();
     lista->raise();
 }

@@ -30,15 +30,16 @@ void avviso(const QString &testo, const QString &titolo, Avvisi::Icona icona = A
 }
 
 // Saved with the log row's number written in the same transaction; then the next sale.
-void salva(frmMovimentiMagazzino &w, qint64 idScontrino)
+bool salva(frmMovimentiMagazzino &w, qint64 idScontrino)
 {
     DatabaseAzienda &db = Sessione::corrente().database();
     w.movimento().impostaScritturaCollegata(
         [&db, idScontrino](qint32 numero) { return ScriviNumeroMovimentoScontrino(db, idScontrino, numero); });
     if (!w.Salva_Record())
-        return;
+        return false;
     w.GestisciPartite();
     w.FineVenditaBanco();
+    return true;
 }
 
 } // namespace
@@ -120,11 +121,20 @@ void TrasmettiScontrino(frmMovimentiMagazzino &w)
         esito = InviaScontrinoCustom(ImpostazioniCustom::leggi(db), sc);
     else if (r.driver == QLatin1String("1"))
         esito = InviaScontrinoRCH(ImpostazioniRCH::leggi(db), ParametriVenditaBanco::leggi(db), sc);
-    if (esito != EsitoRegistratore::Registrato)
+    if (esito != EsitoRegistratore::Registrato) {
+        // The log holds the receipts sent: a retry writes its own row.
+        if (!TogliRecordScontrino(db, *id))
+            MostraErroreArchivi(db.ultimoErrore(), titolo);
         return;
-    if (r.driver == QLatin1String("1") || r.driver == QLatin1String("2"))
+    }
+    const bool registratore = r.driver == QLatin1String("1") || r.driver == QLatin1String("2");
+    if (registratore)
         w.IdScontrinoInviato = *id;
-    salva(w, *id);
+    if (salva(w, *id) && !registratore)
+        avviso(QStringLiteral("Nessun registratore di cassa impostato: la vendita è stata salvata, ma nessuno "
+                              "scontrino è stato stampato."),
+               titolo,
+               Avvisi::Icona::Informazione);
 }
 
 void RegistraVenditaBancoPos()

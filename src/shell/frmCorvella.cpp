@@ -335,6 +335,8 @@ void frmCorvella::costruisciBarraStato()
         return l;
     };
     m_lblMessaggi = etichetta("lblMessaggi", QString());
+    // A long hint is cut at the bar's edge: it never widens the main window past the screen.
+    m_lblMessaggi->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_lblFiller = etichetta("lblFiller", QString());
     m_lblData = etichetta("lblData", QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     m_lblAzienda = etichetta("lblAzienda", QString());

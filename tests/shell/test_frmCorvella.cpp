@@ -256,6 +256,12 @@ TEST_P(AvvioSuMotore, ApreLAziendaAllineaLoSchemaEAllaChiusuraAnnullaLaTransazio
     EXPECT_TRUE(sessione.esisteTabella(QStringLiteral("Tabella Azienda Coge")));
     EXPECT_EQ(f.testoBarraStato(), QStringLiteral("Pronto"));
     EXPECT_EQ(f.findChild<QLabel *>(QStringLiteral("lblAzienda"))->text(), QStringLiteral("001"));
+    // A hint longer than the screen leaves the main window's width alone.
+    const int larghezza = f.minimumSizeHint().width();
+    f.messaggioBarraStato(QString(400, u'x'));
+    EXPECT_EQ(f.minimumSizeHint().width(), larghezza);
+    EXPECT_LE(f.minimumSizeHint().width(), 1366);
+    f.messaggioBarraStato(QString());
 
     // An operation left open when the program closes is rolled back.
     ASSERT_TRUE(sessione.iniziaTransazione());

@@ -6,6 +6,7 @@
 #include "AziendaBench.h"
 
 #include "core/Sessione.h"
+#include "core/db/CopiaPostgres.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
 #include "receivables/EmissioneEffetti.h"
@@ -257,7 +258,8 @@ bool pulisciGrezza(DatabaseAzienda &db)
                                        "WHERE \"Progressivo Distinta\" = 3"));
 }
 
-// The same writes by hand: header, each bill presented (conditional update) and its row.
+// The same writes by hand: header, each bill presented (conditional update) and its row; on a
+// server as sets.
 void BM_SalvaDistintaGrezza(benchmark::State &state)
 {
     AziendaBench *a = aziendaOSalta(state, prepara);
@@ -288,6 +290,45 @@ void BM_SalvaDistintaGrezza(benchmark::State &state)
         if (!testa.exec()) {
             c.rollback();
             return scritturaGrezzaFallita(state, {&testa});
+        }
+        if (db.motore() == MotoreDb::Postgres) {
+            // The server's best for the same writes: the bills presented 500 to a statement,
+            // the rows in one COPY.
+            for (int i = 1; i <= EffettiDistinta; i += 500) {
+                QStringList segni;
+                for (int k = i; k < i + 500 && k <= EffettiDistinta; ++k)
+                    segni << QString::number(EffettiFile + k);
+                QSqlQuery blocco(c);
+                blocco.prepare(db.dialetto().sql(
+                    QStringLiteral("UPDATE \"Scadenziario\" SET \"Distinta\" = 1, \"Codice Banca presentazione\" = "
+                                   "'00001', \"Codice Agenzia presentazione\" = '00001', \"Data presentazione\" = ?, "
+                                   "\"Progressivo Distinta\" = 3, \"Tipo presentazione\" = 'IN' WHERE \"Distinta\" = "
+                                   "0 AND \"Numero Progressivo\" IN (%1)")
+                        .arg(segni.join(QLatin1Char(',')))));
+                blocco.addBindValue(QDate(2030, 1, 10));
+                if (!blocco.exec() || blocco.numRowsAffected() != segni.size()) {
+                    c.rollback();
+                    return scritturaGrezzaFallita(state, {&blocco});
+                }
+            }
+            CopiaPostgres copia(db,
+                                QStringLiteral("Distinte Righe"),
+                                {QStringLiteral("Numero Distinta"),
+                                 QStringLiteral("Progressivo Riga"),
+                                 QStringLiteral("Numero Progressivo"),
+                                 QStringLiteral("Tipo effetto")});
+            for (int i = 1; i <= EffettiDistinta; ++i) {
+                copia.intero(3);
+                copia.intero(i);
+                copia.intero(EffettiFile + i);
+                copia.testo(QStringLiteral("RB"));
+                copia.fineRiga();
+            }
+            if (!copia.chiudi()) {
+                c.rollback();
+                return saltaGiro(state, "the raw rows were not copied");
+            }
+            return c.commit() ? true : saltaGiro(state, "no commit");
         }
         for (int i = 1; i <= EffettiDistinta; ++i) {
             presenta.addBindValue(QDate(2030, 1, 10));

@@ -6,6 +6,7 @@
 #include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
+#include "core/db/InserimentoRighe.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/RicercaChiave.h"
@@ -15,10 +16,13 @@
 #include "rules/ProgressiviScadenze.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace {
 
 constexpr qint64 BloccoNumeroDistinta = 0x444953; // "DIS"
+// Bills named in one statement when presenting or checking them.
+constexpr qsizetype PerBlocco = 500;
 
 const QString ColonneRigaDistinta = QStringLiteral(
     "s.\"Numero Progressivo\", s.\"Tipo di Effetto\", s.\"Codice Cliente\", s.\"Ragione Sociale\", "
@@ -331,38 +335,79 @@ bool clsDistinteEffetti::presentaRighe(const TestataDistinta &t, const QList<Rig
         set += QStringLiteral(", \"Importo Pagato\" = COALESCE(\"Importo Scadenza\", 0), \"Data Pagamento\" = ?");
         valori << dataDistintaDb(t.data);
     }
-    const QString aggiorna = QStringLiteral("UPDATE \"Scadenziario\" SET ") + set
-                             + QStringLiteral(" WHERE \"Numero Progressivo\" = ? AND \"Distinta\" = 0");
-    const QVariantList marca = ValoriMarca(token);
-    int progressivo = 0;
-    for (const RigaDistinta &r : righe) {
+    // The bills presented a block at a time, each only while free: a set of statements rather
+    // than one a bill, which a server answers in a few round trips.
+    QSet<qint32> presentati;
+    for (qsizetype i = 0; i < righe.size(); i += PerBlocco) {
+        QStringList segni;
+        QVariantList numeri = valori;
+        for (const RigaDistinta &r : righe.mid(i, PerBlocco)) {
+            segni << QStringLiteral("?");
+            numeri << r.numeroProgressivo;
+        }
         Query u(m_db);
-        if (!u.esegui(aggiorna, valori + QVariantList{r.numeroProgressivo}))
+        if (!u.esegui(QStringLiteral("UPDATE \"Scadenziario\" SET ") + set
+                          + QStringLiteral(" WHERE \"Distinta\" = 0 AND \"Numero Progressivo\" IN (%1) RETURNING "
+                                           "\"Numero Progressivo\"")
+                                .arg(segni.join(QLatin1Char(','))),
+                      numeri))
             return false;
-        if (u.righeInteressate() == 0) {
+        while (u.next())
+            presentati.insert(u.valore(0).toInt());
+    }
+    // Each bill takes its own presentation; one named twice finds itself already in this list.
+    QList<qint32> occupati;
+    QList<const RigaDistinta *> scritte;
+    for (const RigaDistinta &r : righe) {
+        if (presentati.remove(r.numeroProgressivo))
+            scritte << &r;
+        else
+            occupati << r.numeroProgressivo;
+    }
+    if (!occupati.isEmpty()) {
+        // Gone from the register: nothing to present; still there: the first stops the save.
+        QHash<qint32, qint32> inDistinta;
+        for (qsizetype i = 0; i < occupati.size(); i += PerBlocco) {
+            QStringList segni;
+            QVariantList numeri;
+            for (const qint32 n : occupati.mid(i, PerBlocco)) {
+                segni << QStringLiteral("?");
+                numeri << n;
+            }
             Query c(m_db);
-            if (!c.esegui(QStringLiteral("SELECT \"Progressivo Distinta\" FROM \"Scadenziario\" WHERE \"Numero "
-                                         "Progressivo\" = ?"),
-                          {r.numeroProgressivo}))
+            if (!c.esegui(QStringLiteral("SELECT \"Numero Progressivo\", \"Progressivo Distinta\" FROM "
+                                         "\"Scadenziario\" WHERE \"Numero Progressivo\" IN (%1)")
+                              .arg(segni.join(QLatin1Char(','))),
+                          numeri))
                 return false;
-            if (!c.next())
-                continue; // gone from the register: nothing to present
+            while (c.next())
+                inDistinta.insert(c.valore(0).toInt(), c.valore(1).toInt());
+        }
+        for (const qint32 n : std::as_const(occupati)) {
+            const auto it = inDistinta.constFind(n);
+            if (it == inDistinta.constEnd())
+                continue;
             m_db.impostaErrore({ErroreDb::TabellaBloccata,
-                                QStringLiteral("L'effetto n. %1 è già presente nella distinta n. %2.")
-                                    .arg(r.numeroProgressivo)
-                                    .arg(c.valore(0).toInt())});
+                                QStringLiteral("L'effetto n. %1 è già presente nella distinta n. %2.").arg(n).arg(*it)});
             m_avviso = m_db.ultimoErrore().descrizione;
             return false;
         }
-        if (!m_db.esegui(QStringLiteral(
-                             "INSERT INTO \"Distinte Righe\" (\"Numero Distinta\", \"Progressivo Riga\", "
-                             "\"Numero Progressivo\", \"Tipo effetto\", \"hWnd\", \"ClientName\") VALUES (?, "
-                             "?, ?, ?, ?, ?)"),
-                         QVariantList{t.numero, ++progressivo, r.numeroProgressivo, r.tipoEffetto.trimmed().left(2)}
-                             + marca))
-            return false;
     }
-    return true;
+    const QVariantList marca = ValoriMarca(token);
+    InserimentoRighe ins(m_db,
+                         QStringLiteral("Distinte Righe"),
+                         {QStringLiteral("Numero Distinta"),
+                          QStringLiteral("Progressivo Riga"),
+                          QStringLiteral("Numero Progressivo"),
+                          QStringLiteral("Tipo effetto"),
+                          QStringLiteral("hWnd"),
+                          QStringLiteral("ClientName")});
+    int progressivo = 0;
+    for (const RigaDistinta *r : std::as_const(scritte))
+        if (!ins.aggiungi(QVariantList{t.numero, ++progressivo, r->numeroProgressivo, r->tipoEffetto.trimmed().left(2)}
+                          + marca))
+            return false;
+    return ins.concludi();
 }
 
 clsDistinteEffetti::Esito clsDistinteEffetti::salva(TestataDistinta &t,

@@ -349,6 +349,77 @@ TEST_P(DatabaseAziendaTest, WorkTableUnloggedOnAServer)
     EXPECT_EQ(q.testo(QStringLiteral("Codice")), QStringLiteral("A"));
 }
 
+// Tables that batches update in place leave room on each page on a server: a new company has it,
+// and the alignment gives it to an older company's table, its rows rewritten and kept.
+TEST_P(DatabaseAziendaTest, UpdatedTablesLeaveRoomOnTheirPages)
+{
+    QString errore;
+    for (const char *riga : {"FILL 5", "FILL", "FILL 45 FILL 50", "FILL quaranta", "WORK WORK"}) {
+        EXPECT_FALSE(Schema::leggi(QStringLiteral("TABLE \"Prova Pagine\" %1\n\"Codice\" TEXT(3)\n")
+                                       .arg(QString::fromLatin1(riga)),
+                                   QStringLiteral("prova"),
+                                   &errore))
+            << riga;
+        EXPECT_TRUE(errore.contains(QStringLiteral("FILL"))) << errore.toStdString();
+    }
+    const auto entrambe = Schema::leggi(QStringLiteral("TABLE \"Prova Pagine\" WORK FILL 60\n\"Codice\" TEXT(3)\n"),
+                                        QStringLiteral("prova"),
+                                        &errore);
+    ASSERT_TRUE(entrambe) << errore.toStdString();
+    EXPECT_TRUE(entrambe->tabelle().first().lavoro);
+    EXPECT_EQ(entrambe->tabelle().first().riempimento, 60);
+    const QStringList aggiornate = {QStringLiteral("Anagrafica Articoli"),
+                                    QStringLiteral("Contabile Articoli"),
+                                    QStringLiteral("Scadenziario"),
+                                    QStringLiteral("Movimenti Magazzino")};
+    for (const QString &t : aggiornate) {
+        ASSERT_TRUE(Schema::programma().tabella(t)) << t.toStdString();
+        EXPECT_GT(Schema::programma().tabella(t)->riempimento, 0) << t.toStdString();
+    }
+    if (GetParam() != MotoreDb::Postgres)
+        GTEST_SKIP() << "SQLite has no page fill to set: its pages are filled whole";
+    const auto riempimento = [&](const QString &tabella) {
+        QSqlQuery q(db.connessione());
+        q.prepare(QStringLiteral("SELECT array_to_string(reloptions, ','), relfilenode FROM pg_class WHERE relname = ? "
+                                 "AND relkind = 'r'"));
+        q.addBindValue(DialettoPostgres::nomeFisico(tabella));
+        return q.exec() && q.next() ? std::pair{q.value(0).toString(), q.value(1).toLongLong()}
+                                    : std::pair{QStringLiteral("?"), qint64(0)};
+    };
+    const auto atteso = [](const QString &tabella) {
+        return QStringLiteral("fillfactor=%1").arg(Schema::programma().tabella(tabella)->riempimento);
+    };
+    // The test company is made new from the template.
+    for (const QString &t : aggiornate)
+        EXPECT_EQ(riempimento(t).first, atteso(t)) << t.toStdString();
+    EXPECT_EQ(riempimento(QStringLiteral("Distinte")).first, QString()) << "the others keep the server's default";
+    // An older company: its tables packed full, the items with rows (written as the stock rebuild
+    // adds an item it meets).
+    for (int i = 0; i < 50; ++i)
+        ASSERT_TRUE(
+            db.esegui(QStringLiteral("INSERT INTO \"Anagrafica Articoli\" (\"Codice Articolo\", \"Descrizione "
+                                     "Articolo\", \"Unità di Misura\", \"Scaglione Provvigioni\", \"Flag su "
+                                     "inventario\", \"Flag su schede articoli\") VALUES (?, ?, 'NR', 0, '1', '1')"),
+                      {QStringLiteral("ART%1").arg(i), QStringLiteral("Vite %1").arg(i)}));
+    const int articoli = contaRighe(db, QStringLiteral("Anagrafica Articoli"));
+    for (const QString &t : aggiornate)
+        ASSERT_TRUE(db.esegui(QStringLiteral("ALTER TABLE %1 RESET (fillfactor)").arg(DialettoSql::id(t))));
+    ASSERT_TRUE(db.esegui(QStringLiteral("ALTER TABLE \"Distinte\" SET (fillfactor = 70)")));
+    const qint64 file = riempimento(QStringLiteral("Anagrafica Articoli")).second;
+    QStringList aggiunte;
+    ASSERT_TRUE(CreazioneDatabase::allineaSchema(db, Schema::programma(), &aggiunte))
+        << db.ultimoErrore().descrizione.toStdString();
+    for (const QString &t : aggiornate)
+        EXPECT_EQ(riempimento(t).first, atteso(t)) << t.toStdString();
+    EXPECT_EQ(riempimento(QStringLiteral("Distinte")).first, QString()) << "a fill no longer declared goes";
+    EXPECT_NE(riempimento(QStringLiteral("Anagrafica Articoli")).second, file) << "the stored rows are rewritten";
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Anagrafica Articoli")), articoli);
+    // Aligned, nothing more is done.
+    const qint64 riscritto = riempimento(QStringLiteral("Anagrafica Articoli")).second;
+    ASSERT_TRUE(CreazioneDatabase::allineaSchema(db, Schema::programma(), &aggiunte));
+    EXPECT_EQ(riempimento(QStringLiteral("Anagrafica Articoli")).second, riscritto);
+}
+
 TEST_P(DatabaseAziendaTest, FailedCreationOnAServerLeavesTheNameFree)
 {
     if (GetParam() != MotoreDb::Postgres)

@@ -4,6 +4,7 @@
 #include "receivables/frmArchivioDistinte.h"
 #include "receivables/StampaDistinte.h"
 #include "receivables/frmSelezioneEffetti2.h"
+#include "core/db/TransazioneAzienda.h"
 #include "support/PagineStampaProva.h"
 #include "support/StampaPdfProva.h"
 #include "support/AttesaModale.h"
@@ -238,6 +239,41 @@ TEST_P(DistinteEffettiTest, DuePostazioniSugliStessiEffetti)
                              "salvata con il numero 2."));
     EXPECT_TRUE(stato().contains(QStringLiteral("1.1=1")));
     EXPECT_TRUE(stato().contains(QStringLiteral("2.1=2")));
+}
+
+// A list longer than a statement's block: every bill presented and numbered in the list's order;
+// a bill gone from the register takes no row, and one named twice stops the save, writing nothing.
+TEST_P(DistinteEffettiTest, ListaLungaDoppioniEdEffettiSpariti)
+{
+    constexpr int Effetti = 1001;
+    {
+        TransazioneAzienda tr(db);
+        for (int n = 1; n <= Effetti; ++n)
+            scrivi(scadenza(n, QStringLiteral("RB"), euro(1)));
+        ASSERT_TRUE(tr.commit());
+    }
+    QList<RigaDistinta> lista;
+    for (int n = Effetti; n >= 1; --n) {
+        lista += righe({{n, "RB"}});
+        if (n == 600)
+            lista += righe({{9999, "RB"}}); // deleted from the register meanwhile
+    }
+    clsDistinteEffetti s(db);
+    const QStringList prima = stato();
+    TestataDistinta t = testata(1);
+    EXPECT_EQ(s.salva(t, lista + righe({{3, "RB"}}), true, 1), clsDistinteEffetti::Esito::Errore);
+    EXPECT_EQ(s.avviso(), QStringLiteral("L'effetto n. 3 è già presente nella distinta n. 1."));
+    EXPECT_EQ(stato(), prima);
+
+    t = testata(1);
+    ASSERT_EQ(s.salva(t, lista, true, 1), clsDistinteEffetti::Esito::Salvato);
+    const QStringList dopo = stato();
+    for (int n = 1; n <= Effetti; ++n) {
+        EXPECT_TRUE(dopo.contains(QStringLiteral("%1:1/SB/00001/1/1001").arg(n))) << n;
+        EXPECT_TRUE(dopo.contains(QStringLiteral("1.%1=%2").arg(Effetti + 1 - n).arg(n))) << n;
+    }
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Distinte Righe")), Effetti);
+    EXPECT_TRUE(dopo.contains(QStringLiteral("#1=1001.00")));
 }
 
 // Failing any statement of a save (new and changed) or of a deletion leaves the register and

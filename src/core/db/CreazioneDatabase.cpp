@@ -419,6 +419,12 @@ struct Allineamento
         return db.eseguiTutti(db.dialetto().allineaLavoro(db.connessione(), t));
     }
 
+    // The page fill of a table that batches update in place, given to an older database.
+    bool allineaRiempimento(const Tabella &t) const
+    {
+        return db.eseguiTutti(db.dialetto().allineaRiempimento(db.connessione(), t));
+    }
+
     // The stamp trigger a database of an older version lacks.
     bool allineaMarca(const Tabella &t) const
     {
@@ -461,7 +467,7 @@ bool allineaSchema(DatabaseAzienda &db,
         if (!db.iniziaTransazione())
             return false;
         const bool ok = esiste ? a.allineaColonne(t) && a.allineaIndici(t) && a.allineaTrigrammi(t) && a.allineaMarca(t)
-                                     && a.allineaLavoro(t)
+                                     && a.allineaLavoro(t) && a.allineaRiempimento(t)
                                : a.creaTabella(t);
         if (ok) {
             if (!db.confermaTransazione())

@@ -921,8 +921,11 @@ QStringList DialettoPostgres::ddlTabella(const Tabella &t) const
                     .arg(id(nomeIndiceFisico(t.nome, pk->nome)), cols.join(QStringLiteral(", ")));
     }
     QStringList out{
-        sql(QStringLiteral("CREATE %1TABLE %2 (%3)")
-                .arg(t.lavoro ? QStringLiteral("UNLOGGED ") : QString(), id(t.nome), defs.join(QStringLiteral(", "))))};
+        sql(QStringLiteral("CREATE %1TABLE %2 (%3)%4")
+                .arg(t.lavoro ? QStringLiteral("UNLOGGED ") : QString(),
+                     id(t.nome),
+                     defs.join(QStringLiteral(", ")),
+                     t.riempimento > 0 ? QStringLiteral(" WITH (fillfactor = %1)").arg(t.riempimento) : QString()))};
     for (const auto &i : t.indici)
         if (!i.primario)
             out << sql(ddlIndice(t, i));
@@ -1759,6 +1762,29 @@ QStringList DialettoPostgres::allineaLavoro(const QSqlDatabase &db, const Tabell
         return {};
     return {sql(QStringLiteral("ALTER TABLE %1 SET %2")
                     .arg(id(t.nome), t.lavoro ? QStringLiteral("UNLOGGED") : QStringLiteral("LOGGED")))};
+}
+
+QStringList DialettoPostgres::allineaRiempimento(const QSqlDatabase &db, const Tabella &t) const
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT COALESCE((SELECT substr(o, 12) FROM unnest(c.reloptions) AS o WHERE o LIKE "
+                             "'fillfactor=%'), '') FROM pg_class c JOIN pg_namespace s ON s.oid = c.relnamespace "
+                             "WHERE s.nspname = current_schema() AND c.relname = ? AND c.relkind = 'r'"));
+    q.addBindValue(nomeFisico(t.nome));
+    if (!q.exec() || !q.next())
+        return {};
+    const QString attuale = q.value(0).toString();
+    if (attuale == (t.riempimento > 0 ? QString::number(t.riempimento) : QString()))
+        return {};
+    if (t.riempimento == 0)
+        return {sql(QStringLiteral("ALTER TABLE %1 RESET (fillfactor)").arg(id(t.nome)))};
+    QStringList out{sql(QStringLiteral("ALTER TABLE %1 SET (fillfactor = %2)").arg(id(t.nome)).arg(t.riempimento))};
+    // The option alone leaves the stored pages full until their rows move: rewritten now in key
+    // order (allowed inside the upgrade's transaction, unlike VACUUM FULL), each page keeps its room.
+    if (const Indice *pk = t.chiavePrimaria())
+        out << sql(QStringLiteral("CLUSTER %1 USING %2").arg(id(t.nome), id(nomeIndiceFisico(t.nome, pk->nome))))
+            << sql(QStringLiteral("ANALYZE %1").arg(id(t.nome)));
+    return out;
 }
 
 QStringList DialettoPostgres::aggiornaStatistiche(const QString &tabella, const QStringList &colonne) const

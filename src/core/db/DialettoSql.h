@@ -116,6 +116,9 @@ public:
     // What makes a table of an older database logged or not as its declaration has it (a work
     // table unlogged), nothing when it already is.
     virtual QStringList allineaLavoro(const QSqlDatabase &, const Tabella &) const { return {}; }
+    // What gives a table of an older database the page fill its declaration has, its stored
+    // rows rewritten to leave that room; nothing when it already has it.
+    virtual QStringList allineaRiempimento(const QSqlDatabase &, const Tabella &) const { return {}; }
 
     // Record stamps: a table whose rows carry one ("hWnd" and "ClientName", the workstation's
     // name no key of its own) has a trigger that changes the stamp of a row an UPDATE leaves
@@ -225,6 +228,7 @@ public:
     QStringList togliTrigrammi(const QSqlDatabase &db, const QString &nomeFisico) const override;
     QStringList aggiornaStatistiche(const QString &tabella, const QStringList &colonne = {}) const override;
     QStringList allineaLavoro(const QSqlDatabase &db, const Tabella &t) const override;
+    QStringList allineaRiempimento(const QSqlDatabase &db, const Tabella &t) const override;
     QStringList ddlMarca(const Tabella &t) const override;
     bool haMarca(const QSqlDatabase &db, const Tabella &t) const override;
 

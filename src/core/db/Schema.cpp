@@ -182,14 +182,24 @@ std::optional<Schema> Schema::leggi(const QString &testo, const QString &origine
             if (!nome)
                 return sbaglio(n, QStringLiteral("TABLE wants one quoted name"));
             bool lavoro = false;
-            if (!l.fine()) {
-                if (l.parola().toUpper() != QLatin1String("WORK") || !l.fine())
-                    return sbaglio(n, QStringLiteral("TABLE wants one quoted name, then WORK or nothing"));
-                lavoro = true;
+            int riempimento = 0;
+            while (!l.fine()) {
+                const QString p = l.parola().toUpper();
+                bool valida = false;
+                if (p == QLatin1String("WORK") && !lavoro) {
+                    lavoro = valida = true;
+                } else if (p == QLatin1String("FILL") && riempimento == 0) {
+                    riempimento = l.parola().toInt(&valida);
+                    valida = valida && riempimento >= 10 && riempimento <= 100;
+                }
+                if (!valida)
+                    return sbaglio(n,
+                                   QStringLiteral(
+                                       "TABLE wants one quoted name, then WORK and FILL <10-100> or nothing"));
             }
             if (s.tabella(*nome))
                 return sbaglio(n, QStringLiteral("table declared twice: ") + *nome);
-            s.m_tabelle.append(Tabella{*nome, {}, {}, origine, lavoro});
+            s.m_tabelle.append(Tabella{*nome, {}, {}, origine, lavoro, riempimento});
             s.m_perNome.insert(nome->toLower(), int(s.m_tabelle.size() - 1));
             corrente = &s.m_tabelle.last();
             continue;

@@ -58,6 +58,9 @@ struct Tabella
     // Rows a run writes for itself and clears again: a server keeps them out of its log (they
     // are lost on a crash, which costs nothing but a run).
     bool lavoro = false;
+    // Percent of each page a server fills on insert (0: its own default). Rows that batches
+    // update in place get room on their page, so the new version stays there and no index moves.
+    int riempimento = 0;
 
     const Colonna *colonna(const QString &nome) const; // case-insensitive
     const Indice *indice(const QString &nome) const;   // case-insensitive
@@ -67,7 +70,7 @@ struct Tabella
 };
 
 // Tables declared in the tabelle/*.tab files of every folder of src/. Format, a line each:
-//   TABLE "Nome tabella" [WORK]
+//   TABLE "Nome tabella" [WORK] [FILL 45]
 //   "Nome colonna" TEXT(50) [REQUIRED] [DEFAULT 0 | DEFAULT 'testo' | DEFAULT NOW] [BATCH]
 //   INDEX "PrimaryKey" PRIMARY ("Colonna1", "Colonna2" DESC)
 //   INDEX "Nome" [UNIQUE] ("Colonna")

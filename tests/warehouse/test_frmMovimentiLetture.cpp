@@ -238,6 +238,7 @@ TEST_P(LettureMovimenti, FileEdifNelMovimento)
 
 // Rows pasted from a spreadsheet: the missing item created, each row typed in by the movement's
 // own row entry with its price; the rows stop at the first without a code, so does the creation.
+// A TAB inside a quoted cell is stored as a blank.
 TEST_P(LettureMovimenti, RigheIncollateDaFoglioDiCalcolo)
 {
     QGuiApplication::clipboard()->setText(QStringLiteral("a1\tArticolo uno\t3\t4,5\r\n"
@@ -265,7 +266,7 @@ TEST_P(LettureMovimenti, RigheIncollateDaFoglioDiCalcolo)
     EXPECT_FALSE(excel->isEnabled()) << "no paste while the movement number is asked";
     EXPECT_EQ(righeSalvate(),
               (QStringList{QStringLiteral("A1|Articolo uno|NR|3|4.5|13.50|000007|0|1"),
-                           QStringLiteral("NUOVO|Nuovo\tarticolo|NR|2|1.25|2.50|000007|0|1")}))
+                           QStringLiteral("NUOVO|Nuovo articolo|NR|2|1.25|2.50|000007|0|1")}))
         << avvisi.testi().join(QLatin1Char('/')).toStdString() << righeSalvate().join(QLatin1Char('\n')).toStdString();
     Query q(db);
     ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"Codice Articolo\" FROM \"Anagrafica Articoli\" WHERE \"Codice "

@@ -2,6 +2,7 @@
 
 #include "core/Avvisi.h"
 #include "core/AziendaAttiva.h"
+#include "core/FileInUscita.h"
 #include "core/Impostazioni.h"
 #include "core/Percorsi.h"
 #include "core/RecordFisso.h"
@@ -132,7 +133,8 @@ bool ScriviPiano(const QString &cartella, TipoPiano tipo, const QList<QStringLis
         testo << *riga;
     }
     const QString percorso = percorsoPiano(cartella, tipo);
-    if (!QDir().mkpath(cartella) || !ScriviFileAtomico(percorso, TestoAnsi::unisciRighe(testo))) {
+    // Customers' codes and amounts: readable by the owner (and a sharing group) only.
+    if (!QDir().mkpath(cartella) || !FileInUscita::scriviSubito(percorso, TestoAnsi::unisciRighe(testo))) {
         avvisi().beep();
         avvisi().messaggio(QStringLiteral("Impossibile scrivere il file ") + percorso + u'.',
                            TitoloPiani,

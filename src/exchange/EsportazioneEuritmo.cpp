@@ -1,6 +1,7 @@
 #include "exchange/EsportazioneEuritmo.h"
 
 #include "core/Avvisi.h"
+#include "core/FileInUscita.h"
 #include "core/Impostazioni.h"
 #include "core/Percorsi.h"
 #include "core/RecordFisso.h"
@@ -716,7 +717,8 @@ bool Scrivi(DatabaseAzienda &db,
                            titolo,
                            Avvisi::Icona::Avviso);
     }
-    return ScriviFileAtomico(percorso, TestoAnsi::unisciRighe(r.righe));
+    // The partner's file holds the customer's bank and tax data: readable by its owner only.
+    return FileInUscita::scriviSubito(percorso, TestoAnsi::unisciRighe(r.righe));
 }
 
 bool AggiungiRiferimenti(DocumentoVendita &doc, const Riferimenti &r)

@@ -3,6 +3,7 @@
 #include "core/Avvisi.h"
 #include "core/Impostazioni.h"
 #include "core/Valuta.h"
+#include "core/db/CopieDatabase.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/Query.h"
@@ -458,8 +459,10 @@ Esito Esporta(
         e.errore = true;
         return e;
     }
+    // Written aside under a temporary name, readable by its owner as the company files: the
+    // accountant's file holds customers' tax data.
     QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly)) {
+    if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(CopieDatabase::permessiFileAzienda(file))) {
         e.errore = true;
         return e;
     }
@@ -529,7 +532,7 @@ Esito Esporta(
     std::optional<QSaveFile> altro;
     if (scritti.size() < esportati.size()) {
         altro.emplace(file);
-        if (!altro->open(QIODevice::WriteOnly)) {
+        if (!altro->open(QIODevice::WriteOnly) || !altro->setPermissions(CopieDatabase::permessiFileAzienda(file))) {
             e.errore = true;
             return e;
         }
@@ -546,7 +549,9 @@ Esito Esporta(
             return e;
         }
     }
-    if (!(altro ? altro->commit() : f.commit()) || !tr.commit()) {
+    // The file is put in place only once its marks are committed; until then a failure drops it.
+    QSaveFile &uscita = altro ? *altro : f;
+    if (!uscita.flush() || !tr.commit() || !uscita.commit()) {
         e.errore = true;
         return e;
     }

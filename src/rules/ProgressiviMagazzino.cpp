@@ -3,6 +3,8 @@
 #include "core/Avvisi.h"
 #include "core/ControlliCodici.h"
 #include "core/Formattazione.h"
+#include "core/Impostazioni.h"
+#include "core/RecordCondivisi.h"
 #include "core/Sessione.h"
 #include "core/db/AggiornamentoPostgres.h"
 #include "core/db/ControlloIstruzioni.h"
@@ -175,6 +177,51 @@ void erroreMovimenta(DatabaseAzienda &db)
     avvisi().beep();
     mostraAvviso(QStringLiteral("Errore non gestito.\rCodice errore %1: %2").arg(e.numero).arg(e.descrizione),
                  QStringLiteral("Funzione Movimenta Magazzino"));
+}
+
+// Set while ApplicaRigheAProgressivi has checked its rows: the rows it hands on one at a time
+// read the hold no more.
+thread_local const DatabaseAzienda *t_cambioEsercizioVerificato = nullptr;
+
+enum class CambioEsercizio { Libero, Rifiutato, Errore };
+
+// A write dated up to the closing date of a year-end closing another live program is running
+// would commit behind the closing's reads: refused, with the message shown. The work tables of
+// a recalculation are nobody else's.
+CambioEsercizio verificaCambioEsercizio(DatabaseAzienda &db, const QDate &data, const DestinazioneProgressivi &dove)
+{
+    if (dove.lavoro || !data.isValid() || t_cambioEsercizioVerificato == &db)
+        return CambioEsercizio::Libero;
+    const quint64 fallite = IstruzioniFallite();
+    // Shared: many writers at once, but the closing's hold waits for them to commit.
+    if (db.motore() == MotoreDb::Postgres
+        && !db.esegui(QStringLiteral("SELECT pg_advisory_xact_lock_shared(?)"), {BloccoCambioEsercizio}))
+        return CambioEsercizio::Errore;
+    const TitolareTenuta chi(LeggiRiferimento(db, NomeTenutaCambioEsercizio()));
+    if (IstruzioniFallite() != fallite)
+        return CambioEsercizio::Errore;
+    if (chi.libera() || !chi.altrui(TitolareTenuta::corrente(Sessione::corrente().IdPostazione)))
+        return CambioEsercizio::Libero;
+    const auto abbandonata = TenutaAbbandonata(db, chi);
+    if (!abbandonata)
+        return CambioEsercizio::Errore;
+    if (*abbandonata)
+        return CambioEsercizio::Libero;
+    const QDate fine = QDate::fromString(LeggiRiferimento(db, NomeDataCambioEsercizio()).trimmed(), Qt::ISODate);
+    if (IstruzioniFallite() != fallite)
+        return CambioEsercizio::Errore;
+    // A hold without its date (taken by an older program): every date is in its period.
+    if (fine.isValid() && data > fine)
+        return CambioEsercizio::Libero;
+    avvisi().beep();
+    mostraAvviso(fine.isValid() ? QStringLiteral("Cambio esercizio di magazzino in corso sulla postazione %1: "
+                                                 "impossibile registrare movimenti con data fino al %2.")
+                                      .arg(chi.postazione, fine.toString(QStringLiteral("dd/MM/yyyy")))
+                                : QStringLiteral("Cambio esercizio di magazzino in corso sulla postazione %1: "
+                                                 "impossibile registrare movimenti.")
+                                      .arg(chi.postazione),
+                 QStringLiteral("Funzione Movimenta Magazzino"));
+    return CambioEsercizio::Rifiutato;
 }
 
 // Key columns are never Null: an empty code is stored as the empty text.
@@ -763,6 +810,16 @@ bool agisceSuArticolo(const CausaleMagazzino &c)
 
 } // namespace
 
+QString NomeTenutaCambioEsercizio()
+{
+    return QStringLiteral("Cambio esercizio di magazzino in corso");
+}
+
+QString NomeDataCambioEsercizio()
+{
+    return QStringLiteral("Data cambio esercizio in corso");
+}
+
 bool MovimentaMagazzino(DatabaseAzienda &db,
                         const QString &causale,
                         bool storno,
@@ -785,6 +842,15 @@ bool MovimentaMagazzino(DatabaseAzienda &db,
     const Sessione &s = Sessione::corrente();
     TransazioneAzienda tr(db);
     if (!tr.valida() || !dichiaraScrittore(db, dove)) {
+        erroreMovimenta(db);
+        return false;
+    }
+    switch (verificaCambioEsercizio(db, m->data, dove)) {
+    case CambioEsercizio::Libero:
+        break;
+    case CambioEsercizio::Rifiutato:
+        return false;
+    case CambioEsercizio::Errore:
         erroreMovimenta(db);
         return false;
     }
@@ -1347,6 +1413,27 @@ bool ApplicaRigheAProgressivi(DatabaseAzienda &db,
         erroreMovimenta(db);
         return false;
     }
+    // The earliest date stands for all: one read of the closing's hold for the whole block.
+    QDate primaData;
+    for (const RigaMagazzino *r : righe) {
+        const QDate d = r->dataRegistrazione.isValid() ? r->dataRegistrazione : QDate::currentDate();
+        if (!primaData.isValid() || d < primaData)
+            primaData = d;
+    }
+    switch (verificaCambioEsercizio(db, primaData, dove)) {
+    case CambioEsercizio::Libero:
+        break;
+    case CambioEsercizio::Rifiutato:
+        return false;
+    case CambioEsercizio::Errore:
+        erroreMovimenta(db);
+        return false;
+    }
+    struct Verificato
+    {
+        const DatabaseAzienda *prima;
+        ~Verificato() { t_cambioEsercizioVerificato = prima; }
+    } verificato{std::exchange(t_cambioEsercizioVerificato, &db)};
     const auto concludi = [&](bool riuscito) {
         if (riuscito && tr.commit())
             return true;

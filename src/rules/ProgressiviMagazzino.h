@@ -161,6 +161,14 @@ private:
                                       const QDate &dataRegistrazione,
                                       const DestinazioneProgressivi &dove = {});
 
+// The year-end closing's hold ("Riferimenti standard"), its transaction lock (a server's
+// advisory key) and the closing date it is running to: a stock write dated up to that date
+// by another program is refused while the hold is taken, and on a server a write that passed
+// the check keeps the hold from being taken until it commits.
+inline constexpr qint64 BloccoCambioEsercizio = 0x434553; // "CES"
+QString NomeTenutaCambioEsercizio();
+QString NomeDataCambioEsercizio();
+
 // One ledger row through MovimentaMagazzino: `inverti` undoes a row applied before. The value
 // is taken net of VAT when the row's amount includes it.
 [[nodiscard]] bool ApplicaMovimentoAProgressivi(DatabaseAzienda &db,

@@ -11,6 +11,7 @@
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/RicercheCausaliIva.h"
 #include "core/ricerche/RicercheContabili.h"
+#include "rules/ProgressiviMagazzino.h"
 #include "rules/RicalcoloProgressivi.h"
 #include "rules/ScritturaMovimenti.h"
 #include "rules/ValorizzazioneMagazzino.h"
@@ -137,8 +138,7 @@ QString ChiusuraMagazzino::rifiutoDataChiusura(const QDate &data)
 
 namespace {
 
-constexpr qint64 BloccoCambioEsercizio = 0x434553; // "CES"
-const QString NomeTenutaCambioEsercizio = QStringLiteral("Cambio esercizio di magazzino in corso");
+const QString TenutaCambioEsercizio = NomeTenutaCambioEsercizio();
 
 // Programs other than this one with the company open, whatever computer they run on (two on
 // one terminal server are two): their fresh presence rows.
@@ -156,7 +156,10 @@ std::optional<qint64> altreSessioni(DatabaseAzienda &db)
 
 // The closing's hold, by workstation and session as every run's: a second program (on any
 // computer) finds it taken; one left by a program that was killed is freed.
-bool prendiCambioEsercizio(DatabaseAzienda &db, const QString &postazione, const QString &titolo)
+bool prendiCambioEsercizio(DatabaseAzienda &db,
+                           const QString &postazione,
+                           const QDate &dataChiusura,
+                           const QString &titolo)
 {
     TransazioneAzienda tr(db);
     if (!tr.valida())
@@ -165,7 +168,7 @@ bool prendiCambioEsercizio(DatabaseAzienda &db, const QString &postazione, const
     if (!blocco.isEmpty() && !db.esegui(blocco, {BloccoCambioEsercizio}))
         return false;
     const quint64 fallite = IstruzioniFallite();
-    const TitolareTenuta chi(LeggiRiferimento(db, NomeTenutaCambioEsercizio));
+    const TitolareTenuta chi(LeggiRiferimento(db, TenutaCambioEsercizio));
     if (IstruzioniFallite() != fallite)
         return false;
     const TitolareTenuta io = TitolareTenuta::corrente(postazione);
@@ -182,14 +185,16 @@ bool prendiCambioEsercizio(DatabaseAzienda &db, const QString &postazione, const
             return false;
         }
     }
-    return ScriviRiferimentoTacito(db, NomeTenutaCambioEsercizio, io.valore()) && tr.commit();
+    // With the date it closes to: the stock writers of other programs refuse that period.
+    return ScriviRiferimentoTacito(db, NomeDataCambioEsercizio(), dataChiusura.toString(Qt::ISODate))
+           && ScriviRiferimentoTacito(db, TenutaCambioEsercizio, io.valore()) && tr.commit();
 }
 
 void lasciaCambioEsercizio(DatabaseAzienda &db, const QString &postazione)
 {
     TransazioneAzienda tr(db);
-    if (tr.valida() && TitolareTenuta(LeggiRiferimento(db, NomeTenutaCambioEsercizio)).postazione == postazione
-        && ScriviRiferimentoTacito(db, NomeTenutaCambioEsercizio, QString()) && tr.commit())
+    if (tr.valida() && TitolareTenuta(LeggiRiferimento(db, TenutaCambioEsercizio)).postazione == postazione
+        && ScriviRiferimentoTacito(db, TenutaCambioEsercizio, QString()) && tr.commit())
         return;
     qWarning().noquote() << "year-end closing: hold not released:" << db.ultimoErrore().descrizione;
 }
@@ -253,7 +258,7 @@ bool ChiusuraMagazzino::MakeCambioEsercizio(const QString &postazione, const Par
             Avvisi::Risposta::No)
         != Avvisi::Risposta::Si)
         return false;
-    if (!prendiCambioEsercizio(m_db, postazione, titolo))
+    if (!prendiCambioEsercizio(m_db, postazione, p.dataChiusura, titolo))
         return false;
     // Let go with the closing's own commit; on a failure, after it.
     struct Lascia
@@ -300,7 +305,7 @@ bool ChiusuraMagazzino::MakeCambioEsercizio(const QString &postazione, const Par
                                  {postazione});
             }
         }
-        ok = ok && ScriviRiferimentoTacito(m_db, NomeTenutaCambioEsercizio, QString());
+        ok = ok && ScriviRiferimentoTacito(m_db, TenutaCambioEsercizio, QString());
         ok = ok && IstruzioniFallite() == fallite && tr.commit();
         lascia.lasciata = ok;
     }

@@ -88,6 +88,7 @@ TEST_P(PianoTest, RigaScrittaInAnsiConCrLfERilettaConCrLfOLf)
     const QByteArray byte = leggiByte(percorso);
     const QByteArray rigaAnsi = attesa.toLatin1(); // every letter used is in Latin-1 and Windows-1252 alike
     EXPECT_EQ(byte, rigaAnsi + "\r\n" + rigaAnsi + "\r\n");
+    EXPECT_FALSE(QFile::permissions(percorso) & (QFileDevice::ReadOther | QFileDevice::WriteOther));
 
     QStringList campiAttesi;
     qsizetype inizio = 0;

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <utility>
@@ -427,6 +428,9 @@ TEST_P(EuritmoTest, FatturaRecordPerRecordEByteNelFile)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), (attesi.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
     f.close();
+    // The customer's data is for its owner: nobody else reads the file.
+    EXPECT_FALSE(QFileInfo(percorso).permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther));
+    EXPECT_TRUE(QDir(cartella()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("fattura")).size() == 1);
 
     // A file that cannot be written (its folder is a file): false.
     EXPECT_FALSE(Scrivi(db,

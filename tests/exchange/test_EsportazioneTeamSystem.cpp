@@ -11,6 +11,7 @@
 #include "support/Righe.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 
 #include <functional>
@@ -391,6 +392,8 @@ TEST_P(EsportaTeamSystem, OgniDocumentoUnaVoltaEGuastiSenzaEffetti)
     }
     ASSERT_TRUE(riuscito);
     EXPECT_EQ(marcate(), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    // The customers' tax data is for its owner: nobody else reads the file.
+    EXPECT_FALSE(QFileInfo(file).permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther));
     const QByteArray primo = contenuto();
     ASSERT_EQ(primo.size(), 2 * 7002);
     EXPECT_EQ(primo.mid(7000, 2), QByteArray("\r\n"));

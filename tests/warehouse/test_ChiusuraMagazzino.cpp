@@ -350,6 +350,43 @@ TEST_P(ChiusuraTest, DueProgrammiSulloStessoComputerNonChiudonoDueVolte)
     EXPECT_TRUE(LeggiRiferimento(db, QStringLiteral("Cambio esercizio di magazzino in corso")).trimmed().isEmpty());
 }
 
+// While another live program runs the closing to 31/12/2024, a movement dated in that period
+// (one row or several) is refused with the closing's workstation and date, and nothing of it
+// is written; one dated after saves. A hold whose program is gone refuses nothing.
+TEST_P(ChiusuraTest, MovimentoDuranteLaChiusuraAltrui)
+{
+    const QDateTime ora = QDateTime::currentDateTimeUtc();
+    esegui(QStringLiteral("INSERT INTO \"Postazioni Connesse\" (\"Id Sessione\", \"Nome Computer\", \"IdPostazione\", "
+                          "\"Ultimo Segnale\") VALUES ('altro-programma', ?, 'P2', ?)"),
+           {NomeComputer(), ora});
+    TitolareTenuta p2;
+    p2.postazione = QStringLiteral("P2");
+    p2.sessione = QStringLiteral("altro-programma");
+    ASSERT_TRUE(ScriviRiferimento(db, NomeDataCambioEsercizio(), QDate(2024, 12, 31).toString(Qt::ISODate)));
+    ASSERT_TRUE(ScriviRiferimento(db, NomeTenutaCambioEsercizio(), p2.valore()));
+    const QString atteso = QStringLiteral("Cambio esercizio di magazzino in corso sulla postazione P2: impossibile "
+                                          "registrare movimenti con data fino al 31/12/2024.");
+    for (const QDate &d : {QDate(2024, 12, 31), QDate(2024, 6, 1)}) {
+        for (int n : {1, 2}) {
+            const QStringList prima = tutte();
+            avvisi.azzera();
+            QList<RigaMagazzino> righe;
+            for (int i = 0; i < n; ++i)
+                righe << riga(QStringLiteral("001"), QStringLiteral("A"), 1, 10, i == 0 ? d : QDate(2025, 2, 1));
+            EXPECT_FALSE(SalvaMovimentoMagazzino(db, std::nullopt, righe).has_value()) << d.toString().toStdString();
+            EXPECT_EQ(tutte(), prima) << d.toString().toStdString() << " " << n;
+            EXPECT_TRUE(avvisi.testi().contains(atteso)) << avvisi.testi().join(u'\n').toStdString();
+        }
+    }
+    const QStringList prima = tutte();
+    movimento(QStringLiteral("001"), QStringLiteral("A"), 1, 10, QDate(2025, 1, 1));
+    EXPECT_NE(tutte(), prima);
+    // Its program gone: the hold no longer stands for a closing.
+    esegui(QStringLiteral("UPDATE \"Postazioni Connesse\" SET \"Ultimo Segnale\" = ?"),
+           {ora.addSecs(-10 * PostazioneConnessa::ScadenzaSecondi)});
+    movimento(QStringLiteral("001"), QStringLiteral("A"), 1, 10, QDate(2024, 6, 1));
+}
+
 TEST_P(ChiusuraTest, UnGuastoNonCambiaNulla)
 {
     ChiusuraMagazzino c(db);

@@ -198,7 +198,7 @@ void frmAnagraficaBase::collegaVariazioni(QWidget *campo)
     if (auto *le = qobject_cast<QLineEdit *>(campo))
         connect(le, &QLineEdit::textChanged, this, segna);
     else if (auto *box = qobject_cast<BoxNumerico *>(campo))
-        connect(box, &BoxNumerico::Change, this, segna);
+        connect(box, &BoxNumerico::ValoreCambiato, this, segna);
     else if (auto *d = qobject_cast<TextBoxDate *>(campo))
         connect(d, &TextBoxDate::Change, this, segna);
     else if (auto *b = qobject_cast<QAbstractButton *>(campo))

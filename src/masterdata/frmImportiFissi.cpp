@@ -69,7 +69,7 @@ frmImportiFissi::frmImportiFissi(QWidget *parent)
          {ui->txtBolliFattureEs, ui->txtImportoMinimoFattureEs, ui->txtArrotBolliTr, ui->txtValoreMinBolliTr}) {
         m_campi->aggiungi(b, GestoreCampi::Aspetto::Proprio);
         b->setMaxLength(15);
-        connect(b, &BoxNumerico::Change, this, segna);
+        connect(b, &BoxNumerico::ValoreCambiato, this, segna);
     }
     for (QLineEdit *e : {ui->txtPercBolliTrattaIt, ui->txtPercBolliTrattaEs}) {
         m_campi->aggiungi(e, GestoreCampi::Aspetto::Decimali2);
@@ -81,7 +81,7 @@ frmImportiFissi::frmImportiFissi(QWidget *parent)
         for (BoxNumerico *b : {finoA(i), importo(i)}) {
             m_campi->aggiungi(b, GestoreCampi::Aspetto::Proprio);
             b->setMaxLength(15);
-            connect(b, &BoxNumerico::Change, this, segna);
+            connect(b, &BoxNumerico::ValoreCambiato, this, segna);
         }
         connect(finoA(i), &BoxNumerico::Change, this, [this, i] {
             if (i + 1 < ImportiFissi::Scaglioni && MyCcur(finoA(i)->Text()) != Valuta())

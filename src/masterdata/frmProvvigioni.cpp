@@ -115,7 +115,7 @@ frmProvvigioni::frmProvvigioni(QWidget *parent)
     ui->txtTipoPag->installEventFilter(this);
     // Header totals typed by the user mark the commission changed.
     for (ValutaBox *v : {ui->txtTotaleDoc, ui->txtTotaleImponibile, ui->txtTotaleProvvigione})
-        connect(v, &BoxNumerico::Change, this, [this] {
+        connect(v, &BoxNumerico::ValoreCambiato, this, [this] {
             if (!m_caricamento)
                 m_variato = true;
         });

@@ -302,7 +302,7 @@ void frmAzienda::collegaVariazioni()
         else if (auto *b = qobject_cast<QAbstractButton *>(w); b && b->isCheckable())
             connect(b, &QAbstractButton::toggled, this, segna);
     }
-    connect(ui->txtCapitaleSociale, &BoxNumerico::Change, this, segna);
+    connect(ui->txtCapitaleSociale, &BoxNumerico::ValoreCambiato, this, segna);
     connect(ui->txtDataNascita, &TextBoxDate::Change, this, segna);
 }
 

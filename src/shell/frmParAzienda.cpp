@@ -549,7 +549,7 @@ frmParAzienda::frmParAzienda(QWidget *parent)
         connect(p, &QPlainTextEdit::textChanged, this, [this] { segnaVariato(); });
     for (auto *d : m_contenuto->findChildren<TextBoxDate *>())
         connect(d, &TextBoxDate::Change, this, [this] { segnaVariato(); });
-    connect(ui->txtMassEnasarco, &BoxNumerico::Change, this, [this] { segnaVariato(); });
+    connect(ui->txtMassEnasarco, &BoxNumerico::ValoreCambiato, this, [this] { segnaVariato(); });
     for (auto *b : m_contenuto->findChildren<QAbstractButton *>())
         connect(b, &QAbstractButton::clicked, this, [this] { segnaVariato(); });
     for (auto *c : m_contenuto->findChildren<QComboBox *>()) {

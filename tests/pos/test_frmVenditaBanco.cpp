@@ -212,6 +212,57 @@ TEST_P(VenditaBancoFinestra, PreparazionePerPostazione)
     EXPECT_TRUE(avvisi.testi().isEmpty()) << avvisi.testi().join(u'|').toStdString();
 }
 
+// A prepared sale nobody touched closes without a question, however the focus went through the
+// header; a note typed or a row put in asks to save.
+TEST_P(VenditaBancoFinestra, ChiusuraSenzaModificheNonChiede)
+{
+    struct Caso
+    {
+        const char *nome;
+        std::function<void(frmMovimentiMagazzino *)> cambia;
+    };
+    const Caso casi[] = {
+        {"intatta", nullptr},
+        {"nota",
+         [](frmMovimentiMagazzino *w) {
+             auto *n = campo(w, "txtNote");
+             n->setFocus(Qt::OtherFocusReason);
+             QTest::keyClicks(n, QStringLiteral("x"));
+         }},
+        {"riga", [](frmMovimentiMagazzino *w) { articolo(w, QStringLiteral("CAFFE")); }},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        avvisi.azzera();
+        frmMovimentiMagazzino *w = finestra();
+        for (const char *nome : {"txtDeposito",
+                                 "txtCodiceCliente",
+                                 "txtCodCommesso",
+                                 "txtNumeroListino",
+                                 "txtCambio",
+                                 "txtSpese",
+                                 "txtNote",
+                                 "txtCodiceArticolo"}) {
+            if (QWidget *f = w->findChild<QWidget *>(QString::fromUtf8(nome)); f && f->isEnabled()) {
+                if (auto *box = qobject_cast<BoxNumerico *>(f))
+                    box->setFocus(Qt::TabFocusReason);
+                else
+                    f->setFocus(Qt::TabFocusReason);
+                QApplication::processEvents();
+            }
+        }
+        if (c.cambia)
+            c.cambia(w);
+        avvisi.rispondi(Avvisi::Risposta::No);
+        w->close();
+        QApplication::processEvents();
+        EXPECT_EQ(avvisi.testi(),
+                  c.cambia ? QStringList{QStringLiteral("I dati sono stati modificati.\nVuoi salvare?")}
+                           : QStringList());
+        EXPECT_FALSE(w->isVisible());
+    }
+}
+
 // No register: the payment asked, the log row written with the number the save took, the
 // movement saved and the window ready for the next sale; a cancelled payment writes nothing; the
 // checks stop before the dialog.

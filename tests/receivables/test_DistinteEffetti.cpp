@@ -480,6 +480,58 @@ TEST_P(DistinteEffettiTest, FinestraDaTastiera)
     EXPECT_TRUE(stato().contains(QStringLiteral("1.1=1")));
 }
 
+// A list opened, or a new one, left without a change: the focus through the limits and their
+// dates reformats the amounts ("0" to "0,00") and the close asks nothing; a limit typed asks.
+TEST_P(DistinteEffettiTest, ChiusuraSenzaModificheNonChiede)
+{
+    registro();
+    clsDistinteEffetti s(Sessione::corrente().database());
+    TestataDistinta t = testata(1, 1);
+    ASSERT_EQ(s.salva(t, righe({{1, "RB"}}), true, 1), clsDistinteEffetti::Esito::Salvato);
+    struct Caso
+    {
+        const char *nome;
+        const char *numero; // empty: the proposed one, a new list
+        const char *limite; // typed in "Avvisi ban.", nothing if empty
+    };
+    const Caso casi[] = {
+        {"salvata intatta", "1", ""},
+        {"nuova intatta", "", ""},
+        {"salvata con un limite", "1", "5"},
+        {"nuova con un limite", "", "5"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        avvisi.azzera();
+        auto *w = apriFinestra<frmArchivioDistinte>();
+        auto *numero = campo(w, "txtNumeroDistinta");
+        if (*c.numero) {
+            numero->selectAll();
+            QTest::keyClicks(numero, QString::fromUtf8(c.numero));
+        }
+        QTest::keyClick(numero, Qt::Key_Tab);
+        ASSERT_TRUE(w->inStatoDati());
+        EXPECT_FALSE(w->variato());
+        for (const char *nome :
+             {"txtMaxRicevute", "txtDataRicevute", "txtMaxTratte", "txtDataTratte", "txtMaxAvvisi", "txtDataAvvisi"}) {
+            campo<QWidget>(w, nome)->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            if (*c.limite && QByteArray(nome) == "txtMaxAvvisi")
+                QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(c.limite));
+        }
+        campo<QWidget>(w, "txtCodiceBanca")->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        EXPECT_EQ(w->variato(), *c.limite != 0);
+        avvisi.rispondi(Avvisi::Risposta::No);
+        w->close();
+        QApplication::processEvents();
+        EXPECT_EQ(avvisi.testi(),
+                  *c.limite ? QStringList{QStringLiteral("I dati sono stati modificati.\nVuoi salvare?")}
+                            : QStringList());
+        EXPECT_FALSE(w->isVisible());
+    }
+}
+
 // The two prints of a stored list: the layout's rows in list order with the total; the drawn
 // list puts 35 rows on a page with "Segue---->" and the 36th on the next page as row 1.
 // The picker says why it offers nothing: no "Data limite" in the list, or nothing due by it; a

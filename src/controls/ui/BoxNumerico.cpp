@@ -1,5 +1,6 @@
 #include "controls/ui/BoxNumerico.h"
 
+#include "controls/ConversioniCampi.h"
 #include "controls/ui/TastiModifica.h"
 #include "core/ui/ControlliForm.h"
 
@@ -249,8 +250,14 @@ void BoxNumerico::testoCambiato()
         applica(s);
         m_inCambio = false;
     }
-    if (!m_inCambio)
-        emit Change();
+    if (m_inCambio)
+        return;
+    emit Change();
+    const double v = MyCdbl(txtValuta->text());
+    if (v != m_valore) {
+        m_valore = v;
+        emit ValoreCambiato();
+    }
 }
 
 void BoxNumerico::resizeEvent(QResizeEvent *e)

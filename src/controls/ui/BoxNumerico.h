@@ -67,6 +67,8 @@ public:
 
 signals:
     void Change();
+    // A Change that alters the number: none for the box's own reformatting ("0" to "0,00").
+    void ValoreCambiato();
     // After the box's own handling, with the code as it left it (0: used or refused).
     void KeyPress(int *codice);
     void KeyDown(int *codice, int shift);
@@ -94,6 +96,7 @@ private:
     int m_decimali = 0;
     int m_maxLength = 0;
     bool m_inCambio = false;
+    double m_valore = 0;
 };
 
 class ValutaBox final : public BoxNumerico

@@ -22,9 +22,9 @@ void segnaModifiche(QWidget *finestra, const std::function<void()> &segna, const
         if (auto *t = qobject_cast<QLineEdit *>(w))
             QObject::connect(t, &QLineEdit::textEdited, finestra, segna);
         // A number or a date the window writes is no change of the user's: only one changed
-        // while its box has the focus counts.
+        // while its box has the focus counts, and a number only when its value moves.
         else if (auto *b = qobject_cast<BoxNumerico *>(w))
-            QObject::connect(b, &BoxNumerico::Change, finestra, [b, segna] {
+            QObject::connect(b, &BoxNumerico::ValoreCambiato, finestra, [b, segna] {
                 if (b->casella()->hasFocus())
                     segna();
             });

@@ -53,6 +53,8 @@ void frmMovimentiMagazzino::tmrVenditaBanco_Timer()
     if (const auto n = GetNuovoNumeroMovimento(m_db))
         ui->txtNumReg->setText(QString::number(*n));
     ++m_passoVenditaBanco;
+    // The workstation's defaults are the window's own writing, not a change of the sale.
+    const bool modificato = m_modificato;
     const auto vai = [this](QWidget *campo) {
         campo->setFocus(Qt::OtherFocusReason);
         return campo->hasFocus();
@@ -70,6 +72,7 @@ void frmMovimentiMagazzino::tmrVenditaBanco_Timer()
         ui->txtCodiceCausale->setText(p.causale);
         if (!vai(ui->txtCodiceCausale) && !inStatoDati())
             StatoDati(this, QStringLiteral("txtNumReg"), QStringLiteral("txtCodiceCausale"));
+        m_modificato = modificato;
         break;
     }
     case 3: {
@@ -92,6 +95,7 @@ void frmMovimentiMagazzino::tmrVenditaBanco_Timer()
         m_modello->aggiorna();
         mostraTotali();
         IdScontrinoInviato = 0;
+        m_modificato = modificato;
         break;
     }
     default:

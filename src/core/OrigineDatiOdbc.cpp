@@ -78,6 +78,10 @@ class ModoUtente
 public:
     ModoUtente()
     {
+        // unixODBC would take the home folder from the user database: the file is named for it,
+        // and for the programs started later, so that a HOME set elsewhere is the one used.
+        if (qgetenv("ODBCINI").isEmpty())
+            qputenv("ODBCINI", QFile::encodeName(FileOdbcUtente()));
         if (!odbc().SQLGetConfigMode(&m_precedente))
             m_precedente = ODBC_BOTH_DSN;
         odbc().SQLSetConfigMode(ODBC_USER_DSN);
@@ -242,7 +246,9 @@ QString FileOdbcUtente()
     const QByteArray proprio = qgetenv("ODBCINI");
     if (!proprio.isEmpty())
         return QFile::decodeName(proprio);
-    // unixODBC takes the home folder from the user database, not from $HOME.
+    const QByteArray home = qgetenv("HOME");
+    if (!home.isEmpty())
+        return QFile::decodeName(home) + QStringLiteral("/.odbc.ini");
     const passwd *pw = getpwuid(getuid());
     const QString casa = pw && pw->pw_dir ? QFile::decodeName(pw->pw_dir) : QDir::homePath();
     return casa + QStringLiteral("/.odbc.ini");

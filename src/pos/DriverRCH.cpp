@@ -7,6 +7,7 @@
 #include "core/Percorsi.h"
 #include "core/TestoAnsi.h"
 
+#include <QFile>
 #include <QProcess>
 
 #include <cmath>
@@ -133,5 +134,9 @@ EsitoRegistratore InviaScontrinoRCH(const ImpostazioniRCH &s, const ParametriVen
                                     Avvisi::Pulsanti::SiNo,
                                     Avvisi::Icona::Avviso,
                                     Avvisi::Risposta::No);
-    return r == Avvisi::Risposta::Si ? EsitoRegistratore::Registrato : EsitoRegistratore::NonRegistrato;
+    if (r == Avvisi::Risposta::Si)
+        return EsitoRegistratore::Registrato;
+    // The sale is not saved: a driver started later must not find its receipt waiting.
+    QFile::remove(percorso);
+    return EsitoRegistratore::NonRegistrato;
 }

@@ -54,6 +54,12 @@ public:
     virtual void chiudiAnteprima() {}
     // The chosen file's full path, empty when the user chose nothing.
     virtual QString gestioneFile(TipoGestioneFile tipo, const QString &cartella, QObject *finestra) = 0;
+    // Whether the named printer (empty: the system's default) can take a print at all.
+    virtual bool stampanteInstallata(const QString &stampante) const
+    {
+        (void) stampante;
+        return true;
+    }
     // Pages da..a (from 1), copie times, on the named printer (empty: the system's default);
     // false when the print failed.
     virtual bool stampa(const DocumentoStampa &d, const QString &stampante, int da, int a, int copie)

@@ -642,6 +642,13 @@ bool clsVelograf::EndDoc(QObject *objFormCovering)
             finestreStampa().anteprima(s, objFormCovering);
         return true;
     case 2:
+        // With no printer the system would take the job and drop it without a word.
+        if (!finestreStampa().stampanteInstallata(s.nomeStampante)) {
+            mostraAvviso(QStringLiteral("Nessuna stampante installata: il documento non è stato stampato. Scegliere "
+                                        "un'altra destinazione (video, file o PDF)."),
+                         TitoloVelograf);
+            return false;
+        }
         if (!finestreStampa().stampa(s.documento(), s.nomeStampante, 1, s.pagine(), m_copies)) {
             erroreNonGestito(482, TitoloVelograf, QStringLiteral("Errore della stampante."));
             return false;

@@ -45,9 +45,50 @@ const QList<QColor> &colori()
                                  QColor(0xd3, 0x54, 0x00),
                                  QColor(0x2c, 0x3e, 0x50),
                                  QColor(0x7f, 0x8c, 0x8d),
-                                 QColor(0xe8, 0x43, 0x93)};
+                                 QColor(0xe8, 0x43, 0x93),
+                                 QColor(0x6b, 0x8e, 0x23),
+                                 QColor(0x8b, 0x5a, 0x2b)};
     return c;
 }
+
+} // namespace
+
+QColor GraficiFatturato::colore(int i, int quanti)
+{
+    // A slice or a bar of its own colour: past the palette the hues are spread over the circle.
+    if (quanti <= colori().size())
+        return colori()[i % colori().size()];
+    return QColor::fromHsv((i * 360 / std::max(1, quanti)) % 360, 200, i % 2 ? 170 : 220);
+}
+
+GraficiFatturato::Scala GraficiFatturato::scala(double minimo, double massimo)
+{
+    Scala s;
+    minimo = std::min(0.0, minimo);
+    if (massimo <= minimo)
+        massimo = minimo + 1;
+    // A round step: 1, 2 or 5 times a power of ten, about five to the axis.
+    const double grezzo = (massimo - minimo) / 5;
+    const double potenza = std::pow(10, std::floor(std::log10(grezzo)));
+    s.passo = grezzo / potenza <= 1   ? potenza
+              : grezzo / potenza <= 2 ? 2 * potenza
+              : grezzo / potenza <= 5 ? 5 * potenza
+                                      : 10 * potenza;
+    s.minimo = std::floor(minimo / s.passo + 1e-9) * s.passo;
+    s.massimo = std::ceil(massimo / s.passo - 1e-9) * s.passo;
+    // Every label with the decimals its step needs, so that 0,5 and 1,0 read alike.
+    const int decimali = s.passo >= 1 ? 0 : std::min(4, int(std::ceil(-std::log10(s.passo) - 1e-9)));
+    for (int k = 0;; ++k) {
+        const double v = s.minimo + k * s.passo;
+        if (v > s.massimo + s.passo / 2)
+            break;
+        s.valori << v;
+        s.testi << FormattaNumero(std::abs(v) < s.passo / 2 ? 0.0 : v, decimali);
+    }
+    return s;
+}
+
+namespace {
 
 enum class Forma { Torta, Barre, BarreOrizzontali, Linea, Area, Punti, Polare, Aste };
 
@@ -75,11 +116,6 @@ Forma forma(int tipo)
     }
 }
 
-QString numero(double v)
-{
-    return FormattaNumero(v, std::abs(v) >= 100 || v == std::floor(v) ? 0 : 2);
-}
-
 void disegnaTorta(QPainter &p, const QRectF &area, const DatiGrafico &g)
 {
     double totale = 0;
@@ -93,7 +129,7 @@ void disegnaTorta(QPainter &p, const QRectF &area, const DatiGrafico &g)
         if (totale <= 0 || g.valori[i] <= 0)
             continue;
         const double ampiezza = -g.valori[i] / totale * 360 * 16;
-        p.setBrush(colori()[i % colori().size()]);
+        p.setBrush(GraficiFatturato::colore(i, int(g.valori.size())));
         p.drawPie(cerchio, qRound(angolo), qRound(ampiezza));
         angolo += ampiezza;
     }
@@ -104,7 +140,7 @@ void disegnaTorta(QPainter &p, const QRectF &area, const DatiGrafico &g)
     double y = area.top();
     for (int i = 0; i < g.testi.size(); ++i, y += riga) {
         const QRectF quadrato(cerchio.right() + riga, y + riga * 0.2, riga * 0.6, riga * 0.6);
-        p.setBrush(colori()[i % colori().size()]);
+        p.setBrush(GraficiFatturato::colore(i, int(g.testi.size())));
         p.drawRect(quadrato);
         p.drawText(QRectF(quadrato.right() + riga * 0.4, y, area.right() - quadrato.right(), riga),
                    Qt::AlignVCenter | Qt::AlignLeft,
@@ -211,28 +247,22 @@ void disegna(QPainter &p, const QRectF &area, const DatiGrafico &g)
         massimo = std::max(massimo, v);
         minimo = std::min(minimo, v);
     }
-    if (massimo <= minimo)
-        massimo = minimo + 1;
-    // A round step: 1, 2 or 5 times a power of ten, about five to the axis.
-    const double grezzo = (massimo - minimo) / 5;
-    const double potenza = std::pow(10, std::floor(std::log10(grezzo)));
-    const double passo = grezzo / potenza <= 1   ? potenza
-                         : grezzo / potenza <= 2 ? 2 * potenza
-                         : grezzo / potenza <= 5 ? 5 * potenza
-                                                 : 10 * potenza;
-    minimo = std::floor(minimo / passo + 1e-9) * passo;
-    massimo = std::ceil(massimo / passo - 1e-9) * passo;
-    // Room for the axis titles, the scale and the point texts.
-    double sinistra = riga * 1.5 + std::max(fm.horizontalAdvance(numero(massimo)), fm.horizontalAdvance(numero(minimo)))
-                      + riga * 0.5;
+    const Scala sc = scala(minimo, massimo);
+    minimo = sc.minimo;
+    massimo = sc.massimo;
+    // Room for the axis titles, the widest scale label and the point texts.
+    double larghezzaScala = 0;
+    for (const QString &t : sc.testi)
+        larghezzaScala = std::max(larghezzaScala, fm.horizontalAdvance(t));
+    double sinistra = riga * 1.5 + larghezzaScala + riga * 0.5;
     double larghezzaTesti = 0;
     for (const QString &t : g.testi)
         larghezzaTesti = std::max(larghezzaTesti, fm.horizontalAdvance(t));
     const bool orizzontale = f == Forma::BarreOrizzontali;
     if (orizzontale)
         sinistra = riga * 1.5 + larghezzaTesti + riga * 0.5;
-    const double sotto = orizzontale ? riga * 3
-                                     : riga * 1.5 + std::min(larghezzaTesti, area.height() * 0.35) + riga * 0.5;
+    const double spazioTesti = std::min(larghezzaTesti, area.height() * 0.35);
+    const double sotto = orizzontale ? riga * 3 : riga * 1.5 + spazioTesti + riga * 0.5;
     const QRectF piano(area.left() + sinistra,
                        area.top() + riga * 0.5,
                        area.width() - sinistra - riga,
@@ -276,7 +306,8 @@ void disegna(QPainter &p, const QRectF &area, const DatiGrafico &g)
     }
 
     // The scale, one line a step.
-    for (double v = minimo; v <= massimo + passo / 2; v += passo) {
+    for (int k = 0; k < sc.valori.size(); ++k) {
+        const double v = sc.valori[k];
         if (orizzontale) {
             const double x = piano.left() + piano.width() * (v - minimo) / (massimo - minimo);
             p.setPen(QPen(Qt::lightGray, 0));
@@ -284,7 +315,7 @@ void disegna(QPainter &p, const QRectF &area, const DatiGrafico &g)
             p.setPen(QPen(Qt::black, 0));
             p.drawText(QRectF(x - 50 * riga, piano.bottom() + riga * 0.2, 100 * riga, riga),
                        Qt::AlignHCenter | Qt::AlignTop,
-                       numero(v));
+                       sc.testi[k]);
         } else {
             const double y = piano.bottom() - piano.height() * (v - minimo) / (massimo - minimo);
             p.setPen(QPen(Qt::lightGray, 0));
@@ -292,7 +323,7 @@ void disegna(QPainter &p, const QRectF &area, const DatiGrafico &g)
             p.setPen(QPen(Qt::black, 0));
             p.drawText(QRectF(area.left() + riga * 1.5, y - riga / 2, sinistra - riga * 1.8, riga),
                        Qt::AlignRight | Qt::AlignVCenter,
-                       numero(v));
+                       sc.testi[k]);
         }
     }
     p.setPen(QPen(Qt::black, 0));
@@ -317,9 +348,10 @@ void disegna(QPainter &p, const QRectF &area, const DatiGrafico &g)
             p.save();
             p.translate(piano.left() + fetta * (i + 0.5) + riga / 2, piano.bottom() + riga * 0.3);
             p.rotate(-90);
-            p.drawText(QRectF(-area.height(), -riga, area.height(), riga),
+            // A name longer than the room below the plot keeps its start and loses its end.
+            p.drawText(QRectF(-spazioTesti, -riga, spazioTesti, riga),
                        Qt::AlignRight | Qt::AlignVCenter,
-                       g.testi[i]);
+                       fm.elidedText(g.testi[i], Qt::ElideRight, spazioTesti));
             p.restore();
         }
     }
@@ -331,7 +363,7 @@ void disegna(QPainter &p, const QRectF &area, const DatiGrafico &g)
         for (int i = 0; i < g.valori.size(); ++i) {
             if (g.valori[i] == 0)
                 continue;
-            p.setBrush(colori()[i % colori().size()]);
+            p.setBrush(colore(i, n));
             p.drawRect(QRectF(QPointF(piano.left() + fetta * (i + 0.15), yZero),
                               QPointF(piano.left() + fetta * (i + 0.85), yValore(g.valori[i])))
                            .normalized());
@@ -342,7 +374,7 @@ void disegna(QPainter &p, const QRectF &area, const DatiGrafico &g)
         for (int i = 0; i < g.valori.size(); ++i) {
             if (g.valori[i] == 0)
                 continue;
-            p.setBrush(colori()[i % colori().size()]);
+            p.setBrush(colore(i, n));
             p.drawRect(QRectF(QPointF(xValore(0), piano.top() + fetta * (i + 0.15)),
                               QPointF(xValore(g.valori[i]), piano.top() + fetta * (i + 0.85)))
                            .normalized());

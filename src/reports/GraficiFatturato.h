@@ -2,6 +2,7 @@
 
 #include "core/Valuta.h"
 
+#include <QColor>
 #include <QList>
 #include <QRectF>
 #include <QString>
@@ -47,6 +48,18 @@ QStringList anni();
 // total reached while the documents were added (at least 0); false when the documents could not
 // be read (the user has been told).
 bool fatturatoMensile(DatabaseAzienda &db, const PeriodoFatturato &p, std::array<Valuta, 12> &mesi, Valuta &massimo);
+
+// The value axis of a chart: round steps from zero (or the lowest value) past the highest, each
+// label with the decimals of the step.
+struct Scala
+{
+    double minimo = 0, massimo = 1, passo = 1;
+    QList<double> valori;
+    QStringList testi;
+};
+Scala scala(double minimo, double massimo);
+// The colour of point i of a chart of `quanti` points: all different up to a dozen and beyond.
+QColor colore(int i, int quanti);
 
 // Draws the chart in the area of the painter: the plain kind nearest to the chosen one (pies,
 // bars, horizontal bars, lines, area, points, polar, high-low sticks; the 3D kinds flat).

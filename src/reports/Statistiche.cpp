@@ -312,7 +312,8 @@ bool Statistiche::StampaReportStatistiche(const QString &postazione,
     };
     const auto &az = Sessione::corrente().azienda;
     const QString quantita = MascheraDecimali(az.DecimaliQuantita);
-    const QString importo = MascheraDecimali(az.DecimaliPrezziValutaConto);
+    // Values are amounts in the account currency: printed to its cents, as the invoices they sum.
+    const QString importo = MascheraDecimali(az.DecimaliImporti);
     StampaArchivio::Testi formati;
     for (const char *nome : {"", "Parziale", "Agente", "Cliente", "Sottozona", "Zona", "Zone", "Totale"}) {
         formati.append({QStringLiteral("txtQuantità") + QLatin1String(nome), quantita});

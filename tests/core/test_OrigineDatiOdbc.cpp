@@ -141,6 +141,31 @@ TEST(OrigineDatiOdbc, SqliteNonScriveLaPasswordDelDatabase)
     EXPECT_FALSE(testo.contains("segreta"));
 }
 
+// Without ODBCINI the data source goes to the odbc.ini of $HOME, not of the account's own home.
+TEST(OrigineDatiOdbc, SenzaOdbciniScriveNellaCasaDiHome)
+{
+    if (!DriverOdbcInstallato(DriverOdbc(MotoreDb::Sqlite)))
+        GTEST_SKIP() << "driver ODBC SQLite3 non installato";
+    CartellaProva c;
+    const QByteArray ini = qgetenv("ODBCINI"), casa = qgetenv("HOME");
+    qunsetenv("ODBCINI");
+    qputenv("HOME", QFile::encodeName(c.percorso()));
+    const bool scritta = CreaDSNAccess(QString(),
+                                       QStringLiteral("d"),
+                                       QStringLiteral("Casa altrove"),
+                                       c.percorso("a.mdb"),
+                                       QString());
+    const QByteArray usato = qgetenv("ODBCINI");
+    qputenv("HOME", casa);
+    if (ini.isEmpty())
+        qunsetenv("ODBCINI");
+    else
+        qputenv("ODBCINI", ini);
+    EXPECT_TRUE(scritta);
+    EXPECT_EQ(QFile::decodeName(usato), c.percorso(QStringLiteral(".odbc.ini")));
+    EXPECT_TRUE(c.leggi(QStringLiteral(".odbc.ini")).contains("[Casa altrove]"));
+}
+
 CORVELLA_SU_ENTRAMBI_I_MOTORI(OrigineDatiOdbcTest);
 
 } // namespace

@@ -49,6 +49,7 @@
 #include "receivables/RegistroScadenze.h"
 #include "receivables/StampaBrogliaccio.h"
 #include "receivables/clsDistinteEffetti.h"
+#include "core/ricerche/RicercheCliFor.h"
 #include "reports/Statistiche.h"
 #include "shell/AzzeraArchivi.h"
 #include "production/AnalisiFabbisogni.h"
@@ -1667,6 +1668,38 @@ TEST_P(StradaAziendaEsempio, StatisticheDiVenditaComeLeFatture)
         EXPECT_EQ(testo(lette), testo(*attese)) << raggruppamento;
     }
     nienteDetto("statistiche");
+}
+
+// The sample's loads from suppliers make its purchase statistics, and its last prices are the
+// ones its documents left.
+TEST_P(StradaAziendaEsempio, AcquistiNelleStatisticheEUltimiPrezzi)
+{
+    const QString postazione = Sessione::corrente().IdPostazione;
+    Statistiche statistiche(sdb());
+    SelezioneStatistiche s;
+    s.tipo = QStringLiteral("A");
+    s.daData = QStringLiteral("01/01/2026");
+    s.aData = QStringLiteral("31/12/2026");
+    ASSERT_TRUE(statistiche.CreaArchivioStatistico(postazione, s));
+    const IstruzioneReport r = Statistiche::istruzione(postazione, QStringLiteral("S"), QStringLiteral("C"));
+    Query q(sdb());
+    ASSERT_TRUE(q.esegui(r.sql, r.valori));
+    QStringList lette;
+    while (q.next())
+        lette << QStringLiteral("%1 %2 %3")
+                     .arg(q.testo(QStringLiteral("Codice Cliente")).trimmed())
+                     .arg(q.numero(QStringLiteral("Quantità")))
+                     .arg(Valuta::daDouble(q.numero(QStringLiteral("Valore"))).testo(2));
+    EXPECT_EQ(lette, QStringList({QStringLiteral("000001 10000 510.00"), QStringLiteral("000002 1000 600.00")}));
+
+    Query u(sdb());
+    ASSERT_TRUE(u.esegui(QStringLiteral("SELECT \"Ultimo prezzo\" FROM \"Ultimi prezzi\" WHERE \"tipo\" = 'F' AND "
+                                        "\"Codice Cliente\" = '000001' AND \"Codice Articolo\" = 'VT0850'"),
+                         {}));
+    ASSERT_TRUE(u.next());
+    EXPECT_DOUBLE_EQ(u.numero(QStringLiteral("Ultimo prezzo")), 0.082);
+    EXPECT_TRUE(IsGestioneUltimiPrezzi(sdb(), QStringLiteral("F"), QStringLiteral("000001")));
+    nienteDetto("acquisti");
 }
 
 // The sample's staff bill, exploded for the 10 pieces of its production order and valued: the

@@ -184,7 +184,8 @@ TEST_F(DriverRCHTest, CartellaEProgramma)
         ASSERT_EQ(avvisi.voci.size(), 1);
         EXPECT_TRUE(avvisi.voci[0].domanda);
         EXPECT_TRUE(avvisi.voci[0].testo.endsWith(QStringLiteral("Salvo il movimento?")));
-        EXPECT_TRUE(leggi(file()).startsWith("1\r\n"));
+        // Kept for the movement saved, removed with the one given up.
+        EXPECT_EQ(leggi(file()).startsWith("1\r\n"), risposta == Avvisi::Risposta::Si);
     }
 
     const QString letto = cartella.path() + QStringLiteral("/letto");

@@ -33,6 +33,8 @@ public:
         if (risposta)
             risposta(s);
     }
+    bool installata = true;
+    bool stampanteInstallata(const QString &) const override { return installata; }
     void sceltaStampante(SuperficieStampa &) override { ++stampanti; }
     void impostaPagina(SuperficieStampa &) override { ++impostazioni; }
     void anteprima(SuperficieStampa &, QObject *) override { ++anteprime; }

@@ -402,6 +402,21 @@ TEST_F(StampaTest, AnnullareLaSceltaAbbandonaIlDocumento)
     EXPECT_EQ(finestre.anteprime, 0);
 }
 
+// "Stampante" on a computer without printers says so instead of handing the job to nobody.
+TEST_F(StampaTest, StampanteMancanteLoDice)
+{
+    finestre.installata = false;
+    finestre.risposta = [](SceltaDestinazione &s) { s.destinazione = 2; };
+    clsVelograf v;
+    ASSERT_EQ(v.SelectPrintDestination(), 2);
+    disegnaDocumentoEsempio(v, 1);
+    EXPECT_FALSE(v.EndDoc());
+    ASSERT_EQ(avvisi.voci.size(), 1);
+    EXPECT_TRUE(avvisi.voci[0].testo.startsWith(QStringLiteral("Nessuna stampante installata")))
+        << avvisi.voci[0].testo.toStdString();
+    EXPECT_EQ(avvisi.voci[0].icona, Avvisi::Icona::Avviso);
+}
+
 TEST_F(StampaTest, SceltaDestinazionePreparaLaFinestra)
 {
     clsVelograf v;

@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -116,6 +117,30 @@ TEST_P(GraficiTest, MesiDelFatturato)
     EXPECT_EQ(mesi(p).mid(4, 2), (QStringList{"909.09", "1000.00"}));
     p.cliente = QString();
     EXPECT_EQ(mesi(p), QStringList(12, QStringLiteral("0.00"))) << "an empty customer code draws zeros";
+}
+
+// The value axis: labels with the decimals of their step (0,5 and 1,0, never 1 beside 0,5),
+// and a colour of its own for every month of a pie and every customer of the ranking.
+TEST(ScalaGrafico, DecimaliDelPassoEColoriDistinti)
+{
+    const struct
+    {
+        double minimo, massimo;
+        QStringList testi;
+    } casi[] = {
+        {0, 1.3, {"0,0", "0,5", "1,0", "1,5"}},
+        {0, 0.07, {"0,00", "0,02", "0,04", "0,06", "0,08"}},
+        {-20, 45, {"-20", "0", "20", "40", "60"}},
+        {0, 0, {"0,0", "0,2", "0,4", "0,6", "0,8", "1,0"}},
+    };
+    for (const auto &c : casi)
+        EXPECT_EQ(GraficiFatturato::scala(c.minimo, c.massimo).testi, c.testi) << c.minimo << " " << c.massimo;
+    for (int quanti : {12, 20}) {
+        QSet<QRgb> colori;
+        for (int i = 0; i < quanti; ++i)
+            colori.insert(GraficiFatturato::colore(i, quanti).rgb());
+        EXPECT_EQ(colori.size(), quanti);
+    }
 }
 
 // The ranking: a customer's documents summed with credit notes subtracted, the rate dividing,

@@ -146,6 +146,13 @@ void installaFinestreStampaQt()
     installaFinestreStampa(&finestre);
 }
 
+bool InterfacciaStampaQt::stampanteInstallata(const QString &stampante) const
+{
+    if (!stampante.isEmpty())
+        return !QPrinterInfo::printerInfo(stampante).isNull();
+    return !QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
 bool InterfacciaStampaQt::stampa(const DocumentoStampa &d, const QString &stampante, int da, int a, int copie)
 {
     return StampaSuStampante(d, stampante, da, a, copie);

@@ -14,6 +14,7 @@ public:
     void anteprimaReport(SuperficieStampa &s, QObject *finestra) override;
     void chiudiAnteprima() override;
     QString gestioneFile(TipoGestioneFile tipo, const QString &cartella, QObject *finestra) override;
+    bool stampanteInstallata(const QString &stampante) const override;
     bool stampa(const DocumentoStampa &d, const QString &stampante, int da, int a, int copie) override;
 };
 

@@ -14,6 +14,7 @@
 #include <QSysInfo>
 #include <QUuid>
 
+#include <atomic>
 #include <memory>
 
 qint32 NuovoTokenFinestra(DatabaseAzienda &db)
@@ -226,7 +227,7 @@ int UtentiConnessi(DatabaseAzienda &db)
     if (!pg.isEmpty()) {
         ok = q.esegui(pg, {db.parametri().nomeApplicazione});
     } else {
-        const QDateTime limite = QDateTime::currentDateTimeUtc().addSecs(-PostazioneConnessa::ScadenzaSecondi);
+        const QDateTime limite = QDateTime::currentDateTimeUtc().addSecs(-PostazioneConnessa::scadenzaSecondi());
         ok = q.esegui(QStringLiteral("SELECT COUNT(DISTINCT \"Nome Computer\") AS n FROM \"Postazioni Connesse\" "
                                      "WHERE \"Ultimo Segnale\" >= ?"),
                       {limite});
@@ -336,6 +337,22 @@ std::unique_ptr<PostazioneConnessa> &postazioneSessione()
 
 } // namespace
 
+namespace {
+
+std::atomic<int> scadenzaInVigore{PostazioneConnessa::ScadenzaSecondi};
+
+} // namespace
+
+int PostazioneConnessa::scadenzaSecondi()
+{
+    return scadenzaInVigore.load();
+}
+
+void PostazioneConnessa::impostaScadenzaSecondi(int secondi)
+{
+    scadenzaInVigore.store(secondi > 0 ? secondi : ScadenzaSecondi);
+}
+
 bool RegistraPostazione(DatabaseAzienda &db)
 {
     RilasciaPostazione();
@@ -391,7 +408,7 @@ std::optional<bool> TenutaAbbandonata(DatabaseAzienda &db, const TitolareTenuta 
     Query q(db);
     if (!q.esegui(QStringLiteral("SELECT COUNT(*) FROM \"Postazioni Connesse\" WHERE \"Id Sessione\" = ? AND "
                                  "\"Ultimo Segnale\" >= ?"),
-                  {t.sessione, QDateTime::currentDateTimeUtc().addSecs(-PostazioneConnessa::ScadenzaSecondi)})
+                  {t.sessione, QDateTime::currentDateTimeUtc().addSecs(-PostazioneConnessa::scadenzaSecondi())})
         || !q.next())
         return std::nullopt;
     return q.valore(0).toLongLong() == 0;

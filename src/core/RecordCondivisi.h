@@ -127,6 +127,10 @@ class PostazioneConnessa : public QObject
 public:
     static constexpr int IntervalloSegnaleMs = 30000;
     static constexpr int ScadenzaSecondi = 120;
+    // Seconds without a signal after which a presence row counts as gone: ScadenzaSecondi, or
+    // less where a test kills a program and must not wait two minutes (<= 0: back to the default).
+    static int scadenzaSecondi();
+    static void impostaScadenzaSecondi(int secondi);
 
     explicit PostazioneConnessa(DatabaseAzienda &db, QObject *parent = nullptr);
     ~PostazioneConnessa() override;

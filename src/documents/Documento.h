@@ -171,6 +171,10 @@ struct RigaDocumento
     // The stored row number this row was loaded with (-1 for a row added since): what other
     // documents' rows that fulfil it point at, moved with it when rows above are added or removed.
     int rigaLetta = -1;
+    // The marks of the batches ("Quantità Evasa", "Stato rigo ordine") as loaded: a save keeps
+    // the stored ones of the row unless the user changed these.
+    double quantitaEvasaLetta = 0;
+    QString statoRigoLetto;
 
     bool descrittiva() const { return articolo.trimmed().compare(QLatin1String("-D"), Qt::CaseInsensitive) == 0; }
 };

@@ -420,21 +420,26 @@ void rigaCorrente(const QSqlQuery &q, QSqlRecord &rec)
 }
 
 // The read of a document's rows.
-std::pair<QString, QVariantList> letturaRighe(const TipoDocumento &tipo, qint64 numero, const QString &serie)
+std::pair<QString, QVariantList> letturaRighe(const TipoDocumento &tipo,
+                                              qint64 numero,
+                                              const QString &serie,
+                                              const QString &blocco = {})
 {
     const QString s = SerieDocumento(serie);
     return {QStringLiteral("SELECT %1 FROM \"Movimenti Magazzino\" WHERE \"Numero\" = ? AND %2 AND "
-                           "\"Tipo documento\" = ? ORDER BY \"Numero Riga\"")
-                .arg(elencoRighe(), CondizioneSerie(QStringLiteral("\"Serie\""), s)),
+                           "\"Tipo documento\" = ? ORDER BY \"Numero Riga\"%3")
+                .arg(elencoRighe(), CondizioneSerie(QStringLiteral("\"Serie\""), s), blocco),
             {numero, s, tipo.lettera}};
 }
 
-std::optional<QList<RigaDocumentoLetta>> leggiRighe(DatabaseAzienda &db,
-                                                    const TipoDocumento &tipo,
-                                                    qint64 numero,
-                                                    const QString &serie)
+// bloccate: held until the transaction ends, where the engine holds rows.
+std::optional<QList<RigaDocumentoLetta>> leggiRighe(
+    DatabaseAzienda &db, const TipoDocumento &tipo, qint64 numero, const QString &serie, bool bloccate = false)
 {
-    const auto [sql, valori] = letturaRighe(tipo, numero, serie);
+    const auto [sql, valori] = letturaRighe(tipo,
+                                            numero,
+                                            serie,
+                                            bloccate ? db.dialetto().perAggiornamento() : QString());
     Query q(db);
     if (!q.esegui(sql, valori))
         return std::nullopt;
@@ -883,6 +888,8 @@ bool DocumentoVendita::sostituisciRiga(int posizione, RigaDocumento riga)
         return traboccata();
     const RigaDocumento prima = righe.at(posizione);
     riga.rigaLetta = prima.rigaLetta; // the same row, changed
+    riga.quantitaEvasaLetta = prima.quantitaEvasaLetta;
+    riga.statoRigoLetto = prima.statoRigoLetto;
     righe[posizione] = riga;
     if (!calcolaTotali() && m_traboccato) {
         righe[posizione] = prima;
@@ -915,6 +922,8 @@ bool DocumentoVendita::sostituisciRighe(const QList<std::pair<int, RigaDocumento
             break;
         }
         riga.rigaLetta = righe.at(posizione).rigaLetta; // the same row, changed
+        riga.quantitaEvasaLetta = righe.at(posizione).quantitaEvasaLetta;
+        riga.statoRigoLetto = righe.at(posizione).statoRigoLetto;
         righe[posizione] = riga;
         ++sostituite;
     }
@@ -1092,6 +1101,8 @@ DocumentoVendita::EsitoCaricamento DocumentoVendita::carica(qint64 numero,
         } else {
             r.moltiplicatore = 0;
         }
+        r.quantitaEvasaLetta = r.quantitaEvasa;
+        r.statoRigoLetto = r.statoRigo;
         m_documento.righe.append(r);
     }
     if (tr
@@ -1346,6 +1357,24 @@ QList<RigaMagazzino> DocumentoVendita::righeDaScrivere(const QList<RigaMagazzino
     return scritte;
 }
 
+void DocumentoVendita::tieniMarcheDelleElaborazioni(const QList<RigaMagazzino> &precedenti)
+{
+    // The stored rows were read in this transaction: what a batch marked on them since the load
+    // (fulfilled, elaborated) is what gets written again, unless the user changed it here.
+    QHash<int, const RigaMagazzino *> perNumero;
+    for (const RigaMagazzino &m : precedenti)
+        perNumero.insert(m.numeroRiga, &m);
+    for (RigaDocumento &r : m_documento.righe) {
+        const RigaMagazzino *m = r.rigaLetta >= 0 ? perNumero.value(r.rigaLetta) : nullptr;
+        if (!m)
+            continue;
+        if (!r.descrittiva() && r.quantitaEvasa == r.quantitaEvasaLetta)
+            r.quantitaEvasa = m->quantitaEvasa;
+        if (r.statoRigo.trimmed() == r.statoRigoLetto.trimmed())
+            r.statoRigo = m->statoRigo.trimmed().isEmpty() ? QStringLiteral(" ") : m->statoRigo;
+    }
+}
+
 bool DocumentoVendita::scriviRighe(const QList<RigaMagazzino> &precedenti,
                                    ScritturaProgressiviInFila *progressivi,
                                    const LetturaProgressiviInFila *lettura)
@@ -1356,6 +1385,7 @@ bool DocumentoVendita::scriviRighe(const QList<RigaMagazzino> &precedenti,
     dove.inFila = progressivi;
     dove.letturaInFila = lettura;
     const bool ultimiPrezzi = (m_righeVariate || m_nuovo) && IsGestioneUltimiPrezzi(m_db, t.tipoCliFor, t.controparte);
+    tieniMarcheDelleElaborazioni(precedenti);
     const QList<RigaMagazzino> scritte = righeDaScrivere(precedenti);
     // The rows go to the ledger and the progressives together: a few statements on a server.
     if (!InserisciRigheMagazzino(m_db, scritte))
@@ -1506,7 +1536,8 @@ std::optional<QList<RigaMagazzino>> DocumentoVendita::assegnaMovimento(const Mov
         }
         return vecchie;
     }
-    auto vecchie = righeMagazzino(leggiRighe(m_db, *m_tipo, t.numero, t.serie));
+    // Held from here: a batch's mark on them either is read now and kept, or waits for the save.
+    auto vecchie = righeMagazzino(leggiRighe(m_db, *m_tipo, t.numero, t.serie, true));
     if (!vecchie)
         return std::nullopt;
     if (vecchie->isEmpty()) {
@@ -1772,6 +1803,8 @@ bool DocumentoVendita::salva()
     for (int i = 0; i < m_documento.righe.size(); ++i) {
         RigaDocumento &r = m_documento.righe[i];
         r.rigaLetta = i;
+        r.quantitaEvasaLetta = r.quantitaEvasa;
+        r.statoRigoLetto = r.statoRigo;
         if (m_tipo->origineDaSe) // as a load of what was written would give
             r.rigaOrigine = i;
     }

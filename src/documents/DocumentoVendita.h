@@ -176,6 +176,7 @@ private:
     bool inserisciTestata();
     // The ledger rows the document's rows become.
     QList<RigaMagazzino> righeDaScrivere(const QList<RigaMagazzino> &precedenti) const;
+    void tieniMarcheDelleElaborazioni(const QList<RigaMagazzino> &precedenti);
     bool scriviRighe(const QList<RigaMagazzino> &precedenti,
                      ScritturaProgressiviInFila *progressivi = nullptr,
                      const LetturaProgressiviInFila *lettura = nullptr);

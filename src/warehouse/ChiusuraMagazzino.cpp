@@ -147,7 +147,7 @@ std::optional<qint64> altreSessioni(DatabaseAzienda &db)
     Query q(db);
     if (!q.esegui(QStringLiteral("SELECT COUNT(*) FROM \"Postazioni Connesse\" WHERE \"Ultimo Segnale\" >= ? AND "
                                  "\"Id Sessione\" <> ?"),
-                  {QDateTime::currentDateTimeUtc().addSecs(-PostazioneConnessa::ScadenzaSecondi),
+                  {QDateTime::currentDateTimeUtc().addSecs(-PostazioneConnessa::scadenzaSecondi()),
                    IdSessioneCorrente().isNull() ? QStringLiteral("") : IdSessioneCorrente()})
         || !q.next())
         return std::nullopt;

@@ -319,7 +319,7 @@ bool SchedeArticoli::prendiDefinitiva(const QString &postazione)
             if (!q.esegui(QStringLiteral("SELECT COUNT(*) FROM \"Postazioni Connesse\" WHERE \"IdPostazione\" = ? "
                                          "AND \"Ultimo Segnale\" >= ?"),
                           {chi.postazione,
-                           QDateTime::currentDateTimeUtc().addSecs(-PostazioneConnessa::ScadenzaSecondi)})
+                           QDateTime::currentDateTimeUtc().addSecs(-PostazioneConnessa::scadenzaSecondi())})
                 || !q.next())
                 return false;
             vive = q.valore(0).toLongLong();

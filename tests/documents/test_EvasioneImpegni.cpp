@@ -3,6 +3,7 @@
 #include "core/RecordCondivisi.h"
 #include "documents/CaricoScaricoOrdImp.h"
 #include "documents/EvasioneImpegni.h"
+#include "documents/SelezioneEvasioneImpegni.h"
 #include "documents/VarLotti.h"
 #include "rules/ProgressiviMagazzino.h"
 #include "rules/RicalcoloProgressivi.h"
@@ -281,6 +282,46 @@ TEST_P(EvasioneImpegniTest, InvarianteConDocumentiScarichiECorrezioni)
     }
     EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
     progressiviComeIlRicalcolo();
+}
+
+// A commitment held in a window while another workstation's DDT fulfils it: "Sì" at the
+// window's save writes its change and keeps the fulfilled quantities, which it shows as stored
+// (written back as 0, the commitment was offered and fulfilled again).
+TEST_P(EvasioneImpegniTest, SiAllaDomandaTieneLeQuantitaEvase)
+{
+    impegno(5, {}, {{"ART1", 10}, {"ART2", 6}});
+    auto finestra = documento(QStringLiteral("IMPEGNO"), nullptr, 41);
+    ASSERT_EQ(finestra->carica(5, {}), DocumentoVendita::EsitoCaricamento::Caricato);
+
+    DatabaseAzienda altra;
+    ASSERT_TRUE(altra.apri(parametri()));
+    auto d = nuovoDdt({daImpegno(QStringLiteral("ART1"), 10, 5, {}, 0), daImpegno(QStringLiteral("ART2"), 2, 5, {}, 1)},
+                      QStringLiteral("DDT"),
+                      &altra);
+    ASSERT_TRUE(d->salva()) << avvisi.testi().join(u'|').toStdString();
+    ASSERT_EQ(evasa(5, {}, 0).toDouble(), 10);
+
+    finestra->testata().annotazioni = QStringLiteral("scritta dalla finestra");
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    ASSERT_TRUE(finestra->salva()) << avvisi.testi().join(u'|').toStdString();
+    EXPECT_TRUE(avvisi.contiene(QStringLiteral("Il record è stato variato da un altro utente/istanza.\n"
+                                               "Si desidera proseguire sovrascrivendo le variazioni?")));
+    EXPECT_EQ(evasa(5, {}, 0).toDouble(), 10);
+    EXPECT_EQ(evasa(5, {}, 1).toDouble(), 2);
+    EXPECT_EQ(finestra->righe().at(0).quantitaEvasa, 10) << "the window shows the stored quantity";
+    evaseComeIMovimenti();
+    // Only the rest of the second row is left to fulfil.
+    const auto offerti = CercaImpegniEvadibili(db, RicercaImpegni::PerCliente, QStringLiteral("000012"));
+    ASSERT_TRUE(offerti);
+    ASSERT_EQ(offerti->size(), 1);
+    EXPECT_EQ(offerti->first().statoEvasione, QStringLiteral("P"));
+
+    // A quantity the user changes in the window is still written.
+    RigaDocumento r = finestra->righe().at(1);
+    r.quantitaEvasa = 6;
+    ASSERT_TRUE(finestra->sostituisciRiga(1, r));
+    ASSERT_TRUE(finestra->salva());
+    EXPECT_EQ(evasa(5, {}, 1).toDouble(), 6);
 }
 
 constexpr int GiriDdt = 5;

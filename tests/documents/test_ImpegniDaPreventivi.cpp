@@ -132,6 +132,51 @@ TEST_P(ImpegniDaPreventiviTest, TutteLeRighePrezziConScontiERigaPresaNelFrattemp
     EXPECT_EQ(stati(QStringLiteral("P"), 1), (QStringList{"E", "E", "E"}));
 }
 
+// A quote held in a window while the run makes a commitment of its rows: the window's save
+// ("Sì" when asked) writes its change and keeps the rows marked processed, which it shows as
+// stored; the run again takes none of them a second time.
+TEST_P(ImpegniDaPreventiviTest, FinestraApertaDuranteLaGenerazioneNonRiapreLeRighe)
+{
+    documentoSorgente(QStringLiteral("PREVENTIVO"),
+                      1,
+                      {},
+                      QStringLiteral("000012"),
+                      {{"ART1", 2, 100}, {"ART2", 1, 7}, {"ART3", 4, 5, "D"}});
+    auto finestra = documento(QStringLiteral("PREVENTIVO"), nullptr, 41);
+    ASSERT_EQ(finestra->carica(1, {}), DocumentoVendita::EsitoCaricamento::Caricato);
+
+    DatabaseAzienda altra; // the run on another workstation's connection
+    ASSERT_TRUE(altra.apri(parametri()));
+    ASSERT_EQ(PianificaImpegniDaPreventivi(db, cartellaPiani, selezione(false, false)), 1);
+    ASSERT_EQ(EseguiGenerazione(altra, opzioni(ModoImpegnoDaPreventivo)).salvati, 1);
+    ASSERT_EQ(stati(QStringLiteral("P"), 1), (QStringList{"E", "E", "D"}));
+
+    finestra->testata().annotazioni = QStringLiteral("scritta dalla finestra");
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    ASSERT_TRUE(finestra->salva()) << avvisi.testi().join(u'|').toStdString();
+    EXPECT_EQ(stati(QStringLiteral("P"), 1), (QStringList{"E", "E", "D"}));
+    EXPECT_EQ(finestra->righe().at(0).statoRigo, QStringLiteral("E")) << "the window shows the stored mark";
+    {
+        Query q(db);
+        ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"Annotazioni\" FROM \"Preventivi\" WHERE \"Numero\" = 1"), {}));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.testo(QStringLiteral("Annotazioni")), QStringLiteral("scritta dalla finestra"));
+    }
+
+    (void) EseguiGenerazione(altra, opzioni(ModoImpegnoDaPreventivo));
+    EXPECT_EQ(contaRighe(db,
+                         QStringLiteral("Movimenti Magazzino"),
+                         QStringLiteral("\"Tipo documento\" = 'I' AND \"Codice Articolo\" IN ('ART1', 'ART2')")),
+              2);
+
+    // A state the user sets in the window is still written.
+    RigaDocumento r = finestra->righe().at(2);
+    r.statoRigo = QStringLiteral(" ");
+    ASSERT_TRUE(finestra->sostituisciRiga(2, r));
+    ASSERT_TRUE(finestra->salva());
+    EXPECT_EQ(stati(QStringLiteral("P"), 1), (QStringList{"E", "E", ""}));
+}
+
 TEST_P(ImpegniDaPreventiviTest, UnGuastoInOgniIstruzioneLasciaIPreventiviComeErano)
 {
     // Set k: quotes 2k+1 and 2k+2 of two customers, two commitments planned from number 2k+1.

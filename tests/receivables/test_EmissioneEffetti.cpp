@@ -25,6 +25,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -578,6 +579,50 @@ TEST_P(EmissioneEffettiTest, TenutaDiUnaSessioneFinitaLiberata)
     EXPECT_EQ(LeggiRiferimento(db, EmissioneEffetti::NomeBlocco).trimmed(), QString());
 }
 
+// A definitive issue killed (SIGKILL) while asking where its second file goes: list 1 is out
+// and marked, the hold stays with the dead program's presence row, which signals no more. While
+// that row is fresh the next workstation is refused; once it is stale the hold is freed and the
+// rest issued, list 1's bills not again.
+TEST_P(EmissioneEffettiTest, EmissioneUccisaLiberaLaTenutaQuandoLaSessioneScade)
+{
+    QTemporaryDir barriera, cartellaVm, cartellaPc;
+    QProcess *vm = AvviaProgrammaFiglio(parametri(),
+                                        QStringLiteral("VM"),
+                                        barriera.path(),
+                                        QStringLiteral("ProgrammaEmissioneUccisa.*"),
+                                        {{QStringLiteral("CORVELLA_PROVA_RIBA"), cartellaVm.path()}});
+    const QString segno = barriera.filePath(QStringLiteral("seconda.VM"));
+    for (int i = 0; i < 12000 && !QFile::exists(segno) && vm->state() != QProcess::NotRunning; ++i)
+        QThread::msleep(10);
+    const bool fermo = QFile::exists(segno);
+    vm->kill();
+    vm->waitForFinished();
+    const QString uscita = QString::fromLocal8Bit(vm->readAll());
+    delete vm;
+    ASSERT_TRUE(fermo) << uscita.toStdString();
+    EXPECT_EQ(QDir(cartellaVm.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("RIB05428_001.TXT")});
+    EXPECT_EQ(emessi(), (QList<int>{1, 2}));
+    EXPECT_EQ(TitolareTenuta(LeggiRiferimento(db, EmissioneEffetti::NomeBlocco)).postazione, QStringLiteral("VM"));
+
+    EmissioneEffetti e(Sessione::corrente().database());
+    EmissioneEffetti::OpzioniRiba o;
+    o.definitiva = true;
+    const auto destinazione = [&](const QString &, qint32) -> std::optional<QString> { return cartellaPc.path(); };
+    EXPECT_FALSE(e.generaRiba(selezione(), o, destinazione));
+    EXPECT_TRUE(avvisi.contiene(QStringLiteral("L'emissione definitiva degli effetti è in uso sulla postazione VM: "
+                                               "attendere che termini.")));
+
+    PostazioneConnessa::impostaScadenzaSecondi(1);
+    QThread::msleep(2100);
+    const bool emessa = e.generaRiba(selezione(), o, destinazione);
+    PostazioneConnessa::impostaScadenzaSecondi(0);
+    EXPECT_TRUE(emessa) << avvisi.testi().join(u'\n').toStdString();
+    EXPECT_EQ(emessi(), (QList<int>{1, 2, 3}));
+    EXPECT_EQ(QDir(cartellaPc.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    EXPECT_EQ(LeggiRiferimento(db, EmissioneEffetti::NomeBlocco).trimmed(), QString());
+}
+
 // "Senza separatori": two bills are one line of 1,920 characters; a run limited to another
 // bank writes nothing; a bill in a foreign currency stops the run before any file; leaving the
 // destination of list 2 ends the run there, list 1 written and marked.
@@ -988,3 +1033,39 @@ TEST(EmissioneEffettiMessaggi, FineRiba)
 } // namespace
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(EmissioneEffettiTest);
+
+// The program the kill test starts, as workstation VM: a definitive issue that writes list 1,
+// leaves its mark when asked where list 2 goes and waits there to be killed.
+TEST(ProgrammaEmissioneUccisa, AttendeDiEssereUcciso)
+{
+    const auto figlio = ProgrammaFiglioCorrente();
+    if (!figlio)
+        GTEST_SKIP() << "started only by the kill test";
+    AvvisiScriptati avvisi;
+    Sessione &s = Sessione::corrente();
+    s.IdPostazione = figlio->postazione;
+    s.azienda.ValutaDiConto = QStringLiteral("E");
+    s.azienda.CambioFissoLireEuro = 1936.27;
+    s.azienda.DecimaliImporti = 2;
+    s.azienda.SimboloValutaConto = QStringLiteral("EUR");
+    ASSERT_TRUE(s.database().apri(figlio->connessione)) << s.database().ultimoErrore().descrizione.toStdString();
+    ASSERT_TRUE(RegistraPostazione(s.database()));
+    EmissioneEffetti e(s.database());
+    EmissioneEffetti::OpzioniRiba o;
+    o.definitiva = true;
+    SelezioneEmissione sel;
+    sel.operazione = OperazioneEmissione::Riba;
+    sel.emissione = QDate(2030, 1, 15);
+    const QString cartella = qEnvironmentVariable("CORVELLA_PROVA_RIBA");
+    (void) e.generaRiba(sel, o, [&](const QString &, qint32 distinta) -> std::optional<QString> {
+        if (distinta == 2) {
+            QFile segno(figlio->barriera + QStringLiteral("/seconda.") + figlio->postazione);
+            (void) segno.open(QIODevice::WriteOnly);
+            segno.close();
+            for (;;)
+                QThread::sleep(1);
+        }
+        return cartella;
+    });
+    ADD_FAILURE() << "the issue ended before list 2: " << avvisi.testi().join(u'|').toStdString();
+}

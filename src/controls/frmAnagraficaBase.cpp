@@ -200,7 +200,7 @@ void frmAnagraficaBase::collegaVariazioni(QWidget *campo)
     else if (auto *box = qobject_cast<BoxNumerico *>(campo))
         connect(box, &BoxNumerico::ValoreCambiato, this, segna);
     else if (auto *d = qobject_cast<TextBoxDate *>(campo))
-        connect(d, &TextBoxDate::Change, this, segna);
+        connect(d, &TextBoxDate::ValoreCambiato, this, segna);
     else if (auto *b = qobject_cast<QAbstractButton *>(campo))
         connect(b, &QAbstractButton::toggled, this, segna);
     else if (auto *c = qobject_cast<QComboBox *>(campo))

@@ -1397,9 +1397,10 @@ void frmDocumentiVendita::cmdCanc_Click()
     dopoRighe(qMin(sel, int(m_doc->righe().size()) - 1));
 }
 
+// A row only loaded into the fields changes nothing yet: what the user types there, or "Var",
+// marks the document.
 void frmDocumentiVendita::caricaRigaPerVariazione(int riga)
 {
-    m_modificato = true;
     if (m_stampato && m_doc->parametri().bloccaDocumentiStampati) {
         avvisi().beep();
         return;

@@ -303,7 +303,7 @@ void frmAzienda::collegaVariazioni()
             connect(b, &QAbstractButton::toggled, this, segna);
     }
     connect(ui->txtCapitaleSociale, &BoxNumerico::ValoreCambiato, this, segna);
-    connect(ui->txtDataNascita, &TextBoxDate::Change, this, segna);
+    connect(ui->txtDataNascita, &TextBoxDate::ValoreCambiato, this, segna);
 }
 
 void frmAzienda::scegliPerPrefisso(QComboBox *c, const QString &valore, int lunghezza)

@@ -548,7 +548,7 @@ frmParAzienda::frmParAzienda(QWidget *parent)
     for (auto *p : m_contenuto->findChildren<QPlainTextEdit *>())
         connect(p, &QPlainTextEdit::textChanged, this, [this] { segnaVariato(); });
     for (auto *d : m_contenuto->findChildren<TextBoxDate *>())
-        connect(d, &TextBoxDate::Change, this, [this] { segnaVariato(); });
+        connect(d, &TextBoxDate::ValoreCambiato, this, [this] { segnaVariato(); });
     connect(ui->txtMassEnasarco, &BoxNumerico::ValoreCambiato, this, [this] { segnaVariato(); });
     for (auto *b : m_contenuto->findChildren<QAbstractButton *>())
         connect(b, &QAbstractButton::clicked, this, [this] { segnaVariato(); });

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "StampaQt.h"
@@ -458,6 +459,67 @@ TEST_F(ControlliNumerici, DataConCalendario)
     EXPECT_EQ(cambi.count(), 1);
     QTest::keyClick(data->casella(), Qt::Key_2, Qt::KeypadModifier);
     EXPECT_EQ(cambi.count(), 1);
+}
+
+// The date box tells a change of its date apart from its Change: keys that leave the text as it
+// was, a digit refused, the same date written again or a text that is no date change nothing; a
+// digit typed or deleted and another date picked from the calendar do, while the box has the focus.
+TEST_F(ControlliNumerici, DataCambiaSoloColValore)
+{
+    struct Caso
+    {
+        const char *nome;
+        const char *iniziale;
+        std::function<void(TextBoxDate *)> azione;
+        bool cambia;
+    };
+    const auto tasti = [](std::initializer_list<Qt::Key> l) {
+        return [l = QList<Qt::Key>(l)](TextBoxDate *d) {
+            for (Qt::Key k : l)
+                QTest::keyClick(d->casella(), k);
+        };
+    };
+    const auto calendario = [](QDate giorno) {
+        return [giorno](TextBoxDate *d) {
+            QTest::keyClick(d->casella(), Qt::Key_F4);
+            d->calendario()->setSelectedDate(giorno);
+            QTest::keyClick(d->calendario()->findChild<QTableView *>(), Qt::Key_Return);
+        };
+    };
+    const Caso casi[] = {
+        {"entrata e uscita", "05/03/2024", tasti({Qt::Key_Tab}), false},
+        {"Backspace nel vuoto", "", tasti({Qt::Key_Home, Qt::Key_Backspace}), false},
+        {"Canc nel vuoto", "", tasti({Qt::Key_End, Qt::Key_Delete}), false},
+        {"cifra senza posto", "05/03/2024", tasti({Qt::Key_End, Qt::Key_1}), false},
+        {"stessa data riscritta", "05/03/2024", [](TextBoxDate *d) { d->setText(d->Text()); }, false},
+        {"testo che non e' una data", "", [](TextBoxDate *d) { d->setText(QStringLiteral("31/02/2024")); }, false},
+        {"stessa data dal calendario", "05/03/2024", calendario(QDate(2024, 3, 5)), false},
+        {"cifra cancellata", "05/03/2024", tasti({Qt::Key_Home, Qt::Key_Delete}), true},
+        {"data digitata", "", [](TextBoxDate *d) { QTest::keyClicks(d->casella(), QStringLiteral("19122026")); }, true},
+        {"altra data dal calendario", "05/03/2024", calendario(QDate(2024, 3, 12)), true},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        QWidget w;
+        auto *l = new QVBoxLayout(&w);
+        auto *data = new TextBoxDate(&w);
+        auto *altro = new QLineEdit(&w);
+        l->addWidget(data);
+        l->addWidget(altro);
+        mostra(&w);
+        altro->setFocus(Qt::OtherFocusReason);
+        data->setText(QString::fromLatin1(c.iniziale));
+        data->setFocus(Qt::TabFocusReason);
+        int cambi = 0;
+        int conFuoco = 0;
+        QObject::connect(data, &TextBoxDate::ValoreCambiato, &w, [&] {
+            ++cambi;
+            conFuoco += data->casella()->hasFocus();
+        });
+        c.azione(data);
+        EXPECT_EQ(cambi > 0, c.cambia) << cambi << " " << data->Text().toStdString();
+        EXPECT_EQ(conFuoco, cambi);
+    }
 }
 
 // A date typed after the click that enters the box is the date typed, wherever the click lands:

@@ -31,6 +31,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QMenu>
+#include <QFileDialog>
+#include <QTimer>
+#include <QContextMenuEvent>
+#include <QFile>
 
 namespace {
 
@@ -916,6 +921,91 @@ TEST_P(FinestraDocumentiTest, AperturaConIstruzioniCheNonCresconoConLeRighe)
     }
     EXPECT_GT(conti.at(0), 0u);
     EXPECT_EQ(conti.at(1), conti.at(0));
+}
+
+// A stored commitment only looked at: opened, a row clicked, keys that leave the empty row date
+// as it was, a row loaded for change, the grid exported: nobody changed it and closing asks
+// nothing. A date typed in the row asks.
+TEST_P(FinestraDocumentiTest, GuardareEdEsportareNonModifica)
+{
+    QPointer<frmDocumentiVendita> w = apri("IMPEGNO");
+    apriConTab(w);
+    scrivi(w, "txtCodiceCliente", QStringLiteral("12"));
+    dataPrevistaEvasione(w);
+    rigaDigitata(w, QStringLiteral("ART1"), QStringLiteral("3"), QStringLiteral("10"));
+    rigaDigitata(w, QStringLiteral("ART2"), QStringLiteral("2"), QStringLiteral("5"));
+    tasto(w, Qt::Key_N, Qt::ControlModifier);
+    tasto(w, Qt::Key_U, Qt::ControlModifier);
+    ASSERT_TRUE(w->inStatoDati());
+    ASSERT_EQ(w->documento().righe().size(), 2);
+    QTableView *g = w->griglia();
+    const QPoint seconda = g->visualRect(g->model()->index(1, 0)).center();
+    auto *dataRiga = campo<TextBoxDate>(w, "txtDataEvasione");
+    const QTemporaryDir cartella;
+    const QString csv = cartella.path() + QStringLiteral("/righe.csv");
+    struct Passo
+    {
+        const char *nome;
+        std::function<void()> fai;
+    };
+    const Passo passi[] = {
+        {"aperta", [] {}},
+        {"clic su una riga", [&] { QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, seconda); }},
+        {"tasti nella data vuota",
+         [&] {
+             ASSERT_FALSE(dataRiga->data().isValid());
+             dataRiga->casella()->setFocus(Qt::TabFocusReason);
+             for (Qt::Key k : {Qt::Key_Home, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_End, Qt::Key_Backspace})
+                 QTest::keyClick(dataRiga->casella(), k);
+             tasto(w, Qt::Key_Tab);
+         }},
+        {"riga caricata per variarla",
+         [&] { QTest::mouseDClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, seconda); }},
+        {"griglia esportata",
+         [&] {
+             quandoAppare<QFileDialog>([&csv](QFileDialog *d) {
+                 auto *nome = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                 ASSERT_NE(nome, nullptr);
+                 nome->setText(csv);
+                 QTest::keyClick(nome, Qt::Key_Return);
+             });
+             QTimer::singleShot(0, [] {
+                 auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                 ASSERT_NE(menu, nullptr);
+                 for (QAction *a : menu->actions())
+                     if (a->objectName() == QLatin1String("mnuExportCSV"))
+                         menu->setActiveAction(a);
+                 QTest::keyClick(menu, Qt::Key_Return);
+             });
+             QContextMenuEvent e(QContextMenuEvent::Mouse, seconda, g->viewport()->mapToGlobal(seconda));
+             QApplication::sendEvent(g->viewport(), &e);
+             QCoreApplication::processEvents();
+             EXPECT_TRUE(QFile::exists(csv));
+         }},
+    };
+    for (const Passo &p : passi) {
+        SCOPED_TRACE(p.nome);
+        p.fai();
+        EXPECT_FALSE(w->Modificato());
+    }
+    avvisi.azzera();
+    avvisi.rispondi(Avvisi::Risposta::Annulla);
+    tasto(w, Qt::Key_Escape);
+    EXPECT_FALSE(avvisi.contiene(QStringLiteral("I dati sono stati modificati.\nVuoi salvare?")));
+    EXPECT_FALSE(w->isVisible());
+
+    w = apri("IMPEGNO");
+    tasto(w, Qt::Key_U, Qt::ControlModifier);
+    ASSERT_TRUE(w->inStatoDati());
+    QTest::mouseDClick(w->griglia()->viewport(), Qt::LeftButton, Qt::NoModifier, seconda);
+    auto *data = campo<TextBoxDate>(w, "txtDataEvasione");
+    data->casella()->setFocus(Qt::TabFocusReason);
+    data->casella()->selectAll();
+    QTest::keyClicks(data->casella(), QStringLiteral("02072025"));
+    EXPECT_TRUE(w->Modificato());
+    avvisi.rispondi(Avvisi::Risposta::No);
+    tasto(w, Qt::Key_Escape);
+    EXPECT_TRUE(avvisi.contiene(QStringLiteral("I dati sono stati modificati.\nVuoi salvare?")));
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestraDocumentiTest);

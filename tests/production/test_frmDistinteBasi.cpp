@@ -24,6 +24,8 @@
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QTemporaryDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -253,6 +255,56 @@ TEST_P(DistinteBasiTest, NavigazioneRipristinoCancellazione)
     EXPECT_TRUE(avvisi.contiene(QStringLiteral("Cancellazione dei dati dall'archivio.\nVuoi cancellare?")));
     EXPECT_EQ(righeDistinte(), altre);
     EXPECT_EQ(QApplication::focusWidget(), campo(w, "txtCodiceDistinta"));
+}
+
+// A stored bill only looked at: a row clicked, keys in its empty validity dates that change
+// nothing, the grid exported: closing asks nothing. A validity date typed asks.
+TEST_P(DistinteBasiTest, GuardareEdEsportareNonVaria)
+{
+    distinta(QStringLiteral("P"), {QStringLiteral("A"), QStringLiteral("S")});
+    auto *w = apriDistinta(QStringLiteral("P"));
+    auto *g = campo<QTableWidget>(w, "vsMovimenti");
+    ASSERT_EQ(g->rowCount(), 2);
+    EXPECT_FALSE(w->variato());
+    const QPoint seconda = g->visualRect(g->model()->index(1, 1)).center();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, seconda);
+    EXPECT_FALSE(w->variato());
+    for (const char *nome : {"txtDataInizioValidità", "txtDataFineValidità"}) {
+        auto *d = campo<TextBoxDate>(w, nome);
+        ASSERT_FALSE(d->data().isValid());
+        d->casella()->setFocus(Qt::TabFocusReason);
+        for (Qt::Key k : {Qt::Key_Home, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_End, Qt::Key_Backspace})
+            QTest::keyClick(d->casella(), k);
+        QTest::keyClick(d->casella(), Qt::Key_Tab);
+        EXPECT_FALSE(w->variato()) << nome;
+    }
+    const QTemporaryDir cartella;
+    const QString csv = cartella.path() + QStringLiteral("/distinta.csv");
+    quandoAppare<QFileDialog>([&csv](QFileDialog *d) {
+        auto *nome = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(nome, nullptr);
+        nome->setText(csv);
+        QTest::keyClick(nome, Qt::Key_Return);
+    });
+    QTimer::singleShot(0, [] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction *a : menu->actions())
+            if (a->objectName() == QLatin1String("mnuExportCSV"))
+                menu->setActiveAction(a);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QContextMenuEvent e(QContextMenuEvent::Mouse, seconda, g->viewport()->mapToGlobal(seconda));
+    QApplication::sendEvent(g->viewport(), &e);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(QFile::exists(csv));
+    EXPECT_FALSE(w->variato());
+
+    auto *fine = campo<TextBoxDate>(w, "txtDataFineValidità");
+    fine->casella()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(fine->casella(), QStringLiteral("31122030"));
+    EXPECT_TRUE(w->variato());
+    w->azzeraVariato();
 }
 
 // A component whose own bill reaches the edited one, directly or through two or five levels,

@@ -29,7 +29,7 @@ void segnaModifiche(QWidget *finestra, const std::function<void()> &segna, const
                     segna();
             });
         else if (auto *d = qobject_cast<TextBoxDate *>(w))
-            QObject::connect(d, &TextBoxDate::Change, finestra, [d, segna] {
+            QObject::connect(d, &TextBoxDate::ValoreCambiato, finestra, [d, segna] {
                 if (d->casella()->hasFocus())
                     segna();
             });

@@ -117,6 +117,14 @@ TextBoxDate::TextBoxDate(QWidget *parent)
     dpCalendar->installEventFilter(this);
     m_popup->installEventFilter(this);
 
+    m_valore = valore();
+    connect(txtData, &QLineEdit::textChanged, this, [this] {
+        const QString v = valore();
+        if (v == m_valore)
+            return;
+        m_valore = v;
+        emit ValoreCambiato();
+    });
     connect(cmdCalendar, &QToolButton::clicked, this, &TextBoxDate::apriCalendario);
     connect(dpCalendar, &QCalendarWidget::activated, this, [this] { chiudiCalendario(true); });
     connect(dpCalendar, &QCalendarWidget::clicked, this, [this] { chiudiCalendario(true); });
@@ -139,6 +147,13 @@ void TextBoxDate::setText(const QString &t)
 QDate TextBoxDate::data() const
 {
     return VerificaDate::leggiData(Text());
+}
+
+// The date when the box holds one, else what it shows: an empty box and its bare mask are one.
+QString TextBoxDate::valore() const
+{
+    const QDate d = data();
+    return d.isValid() ? d.toString(Qt::ISODate) : Text();
 }
 
 QColor TextBoxDate::BackColor() const
@@ -184,11 +199,13 @@ void TextBoxDate::chiudiCalendario(bool conData)
     if (!m_popup->isVisible())
         return;
     m_popup->hide();
+    // The box has the focus back before the picked date lands: a window takes a date changed
+    // in a box the user is in as the user's change.
+    txtData->setFocus(Qt::PopupFocusReason);
     if (conData) {
         txtData->setText(dpCalendar->selectedDate().toString(QStringLiteral("dd/MM/yyyy")));
         emit Change();
     }
-    txtData->setFocus(Qt::PopupFocusReason);
     GotFocus_Campo(this);
 }
 

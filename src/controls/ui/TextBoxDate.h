@@ -64,6 +64,8 @@ public:
 
 signals:
     void Change();
+    // A Change that alters the date shown: none for a key or a rewrite that leaves it as it was.
+    void ValoreCambiato();
     void KeyDown(int *codice, int shift);
 
 protected:
@@ -74,11 +76,13 @@ private:
     friend class CasellaData;
     bool tasto(QKeyEvent *e);
     void chiudiCalendario(bool conData);
+    QString valore() const;
 
     CasellaData *txtData;
     QToolButton *cmdCalendar;
     QWidget *m_popup;
     QCalendarWidget *dpCalendar;
+    QString m_valore;
 };
 
 // The date check of a date field's validation: "Data errata." and the text selected.

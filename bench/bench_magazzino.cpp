@@ -460,8 +460,9 @@ void BM_RicostruisciProgressiviDaVuoti(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * RigheLedger);
 }
 
-// The floor of a rebuild: the whole ledger read once in replay order, the stock rows deleted
-// and written again (one per deposit and item), the items' purchase data zeroed.
+// The floor of a rebuild: the whole ledger read once, as the engine reads it (the replay puts
+// the rows in order in memory), the stock rows deleted and written again (one per deposit and
+// item), the items' purchase data zeroed.
 void BM_RicostruisciProgressiviGrezzo(benchmark::State &state)
 {
     Azienda *a = aziendaOSalta(state, prepara);
@@ -472,8 +473,8 @@ void BM_RicostruisciProgressiviGrezzo(benchmark::State &state)
     const QString ledger = QStringLiteral(
         "SELECT \"Causale Magazzino\", \"Flag Storno\", \"Deposito\", \"Codice Articolo\", \"Lotto\", "
         "\"Descrizione Articolo\", \"Quantità\", \"moltiplicatore\", \"IMPORTO\", \"Codice IVA\", \"Scorporo iva\", "
-        "\"Cambio\", \"Codice Cliente\", \"Data Registrazione\" FROM \"Movimenti Magazzino\" ORDER BY \"Data "
-        "Registrazione\", \"Numero Movimento\", \"Numero Riga\"");
+        "\"Cambio\", \"Codice Cliente\", \"Data Registrazione\", \"Numero Movimento\", \"Numero Riga\" FROM "
+        "\"Movimenti Magazzino\"");
     for (auto _ : state) {
         TransazioneAzienda tr(db);
         QHash<QString, double> righe;

@@ -42,7 +42,8 @@ bool PianoPostgres::ripristina()
 {
     if (m_prima.isEmpty())
         return true;
-    IstruzionePostgres q(m_db, QStringLiteral("SELECT set_config('enable_nestloop', ?, ?), set_config('work_mem', ?, ?)"));
+    IstruzionePostgres q(m_db,
+                         QStringLiteral("SELECT set_config('enable_nestloop', ?, ?), set_config('work_mem', ?, ?)"));
     const QString locale = m_locale ? QStringLiteral("true") : QStringLiteral("false");
     q.bindTesto(0, m_prima.at(0));
     q.bindTesto(1, locale);

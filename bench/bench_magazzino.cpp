@@ -460,8 +460,9 @@ void BM_RicostruisciProgressiviDaVuoti(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * RigheLedger);
 }
 
-// The floor of a rebuild: the whole ledger read once in replay order, the stock rows deleted
-// and written again (one per deposit and item), the items' purchase data zeroed.
+// The floor of a rebuild: the whole ledger read once, as the engine reads it (the replay puts
+// the rows in order in memory), the stock rows deleted and written again (one per deposit and
+// item), the items' purchase data zeroed.
 void BM_RicostruisciProgressiviGrezzo(benchmark::State &state)
 {
     Azienda *a = aziendaOSalta(state, prepara);
@@ -472,8 +473,8 @@ void BM_RicostruisciProgressiviGrezzo(benchmark::State &state)
     const QString ledger = QStringLiteral(
         "SELECT \"Causale Magazzino\", \"Flag Storno\", \"Deposito\", \"Codice Articolo\", \"Lotto\", "
         "\"Descrizione Articolo\", \"Quantità\", \"moltiplicatore\", \"IMPORTO\", \"Codice IVA\", \"Scorporo iva\", "
-        "\"Cambio\", \"Codice Cliente\", \"Data Registrazione\" FROM \"Movimenti Magazzino\" ORDER BY \"Data "
-        "Registrazione\", \"Numero Movimento\", \"Numero Riga\"");
+        "\"Cambio\", \"Codice Cliente\", \"Data Registrazione\", \"Numero Movimento\", \"Numero Riga\" FROM "
+        "\"Movimenti Magazzino\"");
     for (auto _ : state) {
         TransazioneAzienda tr(db);
         QHash<QString, double> righe;
@@ -498,11 +499,14 @@ void BM_RicostruisciProgressiviGrezzo(benchmark::State &state)
                              QStringLiteral("Codice Articolo"),
                              QStringLiteral("Lotto"),
                              QStringLiteral("Quantità Carichi")});
-            for (auto it = righe.cbegin(); it != righe.cend(); ++it) {
-                c.testo(QStringView(it.key()).left(it.key().indexOf(QLatin1Char('|'))));
-                c.testo(QStringView(it.key()).mid(it.key().indexOf(QLatin1Char('|')) + 1));
+            // In the primary key's order (deposit, item), as the engine writes them.
+            QStringList chiavi = righe.keys();
+            std::sort(chiavi.begin(), chiavi.end());
+            for (const QString &k : std::as_const(chiavi)) {
+                c.testo(QStringView(k).left(k.indexOf(QLatin1Char('|'))));
+                c.testo(QStringView(k).mid(k.indexOf(QLatin1Char('|')) + 1));
                 c.testo(QStringLiteral(""));
-                c.numero(it.value());
+                c.numero(righe.value(k));
                 c.fineRiga();
             }
             (void) c.chiudi();
@@ -673,7 +677,15 @@ void BM_ValorizzazioneFifoLifoGrezzo(benchmark::State &state)
             }
             q.qt().finish();
         }
-        (void) db.esegui(QStringLiteral("DELETE FROM \"Contabile Articoli Bak\" WHERE \"ClientName\" = 'BENCH'"));
+        if (postgres) {
+            // Empty, as svuotaCopie leaves the valuation's own (untimed): a server's DELETE leaves
+            // every key for the COPY to check against its deleted twin.
+            state.PauseTiming();
+            (void) db.esegui(QStringLiteral("TRUNCATE \"Contabile Articoli Bak\""));
+            state.ResumeTiming();
+        } else {
+            (void) db.esegui(QStringLiteral("DELETE FROM \"Contabile Articoli Bak\" WHERE \"ClientName\" = 'BENCH'"));
+        }
         if (nativa) {
             IstruzioneNativa ins(db, inserisci);
             for (auto it = righe.cbegin(); it != righe.cend(); ++it) {
@@ -691,12 +703,16 @@ void BM_ValorizzazioneFifoLifoGrezzo(benchmark::State &state)
                              QStringLiteral("Codice Articolo"),
                              QStringLiteral("Lotto"),
                              QStringLiteral("Quantità Carichi")});
-            for (auto it = righe.cbegin(); it != righe.cend(); ++it) {
+            // In the primary key's order (deposit, item), as the engine writes them: each row
+            // then lands at the end of the index.
+            QStringList chiavi = righe.keys();
+            std::sort(chiavi.begin(), chiavi.end());
+            for (const QString &k : std::as_const(chiavi)) {
                 c.testo(QStringLiteral("BENCH"));
-                c.testo(QStringView(it.key()).left(it.key().indexOf(QLatin1Char('|'))));
-                c.testo(QStringView(it.key()).mid(it.key().indexOf(QLatin1Char('|')) + 1));
+                c.testo(QStringView(k).left(k.indexOf(QLatin1Char('|'))));
+                c.testo(QStringView(k).mid(k.indexOf(QLatin1Char('|')) + 1));
                 c.testo(QStringLiteral(""));
-                c.numero(it.value());
+                c.numero(righe.value(k));
                 c.fineRiga();
             }
             (void) c.chiudi();

@@ -13,6 +13,7 @@
 #include "core/db/DialettoSql.h"
 #include "core/db/IstruzioneNativa.h"
 #include "core/db/IstruzionePostgres.h"
+#include "core/db/PianoPostgres.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/RicercheArticoli.h"
@@ -1039,11 +1040,23 @@ bool leggiTotaliInBlocco(DatabaseAzienda &db, std::vector<ChiaveTotali> &righe, 
                       {}))
             return false;
     }
+    // A server sorts case-blind texts folding both at every comparison: a large batch's rows are
+    // sorted (and so locked) in the same order by their keys folded once a row, and joined in one
+    // pass (the work table was just written: the planner knows nothing of it).
+    const bool piega = !sorgente.preparata && db.motore() == MotoreDb::Postgres;
+    QStringList ordine;
+    for (const char *c : {"\"Deposito\"", "\"Codice Articolo\"", "\"Lotto\""})
+        ordine << (piega ? DialettoSql::chiavePiegata(db.motore(), QLatin1String(c)) : QString::fromLatin1(c));
     const QString sql = QStringLiteral("SELECT %1, \"Deposito\", \"Codice Articolo\", \"Lotto\" FROM \"Contabile "
                                        "Articoli\" WHERE (\"Deposito\", \"Codice Articolo\", \"Lotto\") IN (SELECT "
-                                       "\"Deposito\", \"Codice Articolo\", \"Lotto\" FROM %3) ORDER BY "
-                                       "\"Deposito\", \"Codice Articolo\", \"Lotto\"%2")
-                            .arg(elenco(TotaliMagazzino::colonne()), db.dialetto().perAggiornamento(), sorgente.da);
+                                       "\"Deposito\", \"Codice Articolo\", \"Lotto\" FROM %3) ORDER BY %4%2")
+                            .arg(elenco(TotaliMagazzino::colonne()),
+                                 db.dialetto().perAggiornamento(),
+                                 sorgente.da,
+                                 ordine.join(QStringLiteral(", ")));
+    std::optional<PianoPostgres> piano;
+    if (piega && !piano.emplace(db).riuscito())
+        return false;
     // A large batch is read by position through libpq: through Qt's driver each value is a
     // QVariant, and each date a local date and time that asks for the time zone.
     if (!sorgente.preparata && IstruzionePostgres::disponibile(db)) {
@@ -1096,10 +1109,18 @@ bool leggiArticoliInBlocco(DatabaseAzienda &db, std::vector<ChiaveArticolo> &art
                                                  articoli.size() >= RighePerCopia);
     if (sorgente.da.isEmpty())
         return false;
+    // As leggiTotaliInBlocco() for a large batch.
+    const bool piega = !sorgente.preparata && db.motore() == MotoreDb::Postgres;
+    const QString codice = QStringLiteral("\"Codice Articolo\"");
     const QString sql = QStringLiteral("SELECT %1, \"Codice Articolo\" FROM \"Anagrafica Articoli\" WHERE \"Codice "
-                                       "Articolo\" IN (SELECT \"Codice Articolo\" FROM %3) ORDER BY \"Codice "
-                                       "Articolo\"%2")
-                            .arg(elenco(AcquistiArticolo::colonne()), db.dialetto().perAggiornamento(), sorgente.da);
+                                       "Articolo\" IN (SELECT \"Codice Articolo\" FROM %3) ORDER BY %4%2")
+                            .arg(elenco(AcquistiArticolo::colonne()),
+                                 db.dialetto().perAggiornamento(),
+                                 sorgente.da,
+                                 piega ? DialettoSql::chiavePiegata(db.motore(), codice) : codice);
+    std::optional<PianoPostgres> piano;
+    if (piega && !piano.emplace(db).riuscito())
+        return false;
     Query propria(db);
     Query &q = sorgente.preparata ? istruzionePreparata(db, sql) : propria;
     if (!eseguiDaSorgente(db, sql, sorgente, q))

@@ -15,6 +15,7 @@
 #include "core/db/InserimentoNativo.h"
 #include "core/db/IstruzioneNativa.h"
 #include "core/db/IstruzionePostgres.h"
+#include "core/db/PianoPostgres.h"
 #include "core/db/RiscritturaPostgres.h"
 #include "core/db/LetturaDiretta.h"
 #include "core/db/LetturaParallela.h"
@@ -231,8 +232,10 @@ public:
         const QVariantList parametri = m_lavoro ? QVariantList{m_postazione} : QVariantList{};
         if (m_nativa)
             return leggiArticoli<IstruzioneNativa>(testoSql, parametri);
-        if (m_postgres)
+        if (m_postgres) {
+            const PianoPostgres piano(m_db); // the item copies were just written
             return leggiArticoli<IstruzionePostgres>(testoSql, parametri);
+        }
         Query a(m_db);
         if (!a.esegui(testoSql, parametri))
             return false;
@@ -849,7 +852,7 @@ public:
         // A server checks every row against the primary key (deposit first) on case-blind texts:
         // in the key's order each row lands at the end of the index instead of being looked up
         // from its root (the item index, one key a row, costs about the same either way).
-        for (const int n : ordineRighe(articoli, copia != nullptr)) {
+        for (const int n : ordineRighe(articoli, copia != nullptr || riscrittura != nullptr)) {
             if (!giaScritte.empty() && giaScritte[size_t(n)])
                 continue;
             const Riga &r = m_righe[size_t(n)];
@@ -1749,6 +1752,9 @@ bool scriviSelezione(DatabaseAzienda &db,
     const QString scansione = db.motore() == MotoreDb::Sqlite ? QStringLiteral(" NOT INDEXED") : QString();
     QVariantList valori = QVariantList{postazione} + valoriLedger;
     QStringList condizioni;
+    const PianoPostgres piano(db); // the selection's tables are joined as they are written
+    if (!piano.riuscito())
+        return false;
     Query q(db);
     if (!q.esegui(QStringLiteral("DELETE FROM \"Elaborazioni Articoli Movimentati\" WHERE \"ClientName\" = ?"),
                   {postazione}))
@@ -1759,13 +1765,22 @@ bool scriviSelezione(DatabaseAzienda &db,
             return false;
         fatto = movimentati->esatto;
     }
+    // A server hashes a case-blind text folding it at every row: the ledger's rows are grouped
+    // first by their exact text, and only the codes so found by their case-blind one.
+    const QString perCodice = db.motore() == MotoreDb::Postgres
+                                  ? QStringLiteral(
+                                      "SELECT ?, CAST(e.c AS citext), MAX(e.d) FROM (SELECT CAST(m.\"Codice "
+                                      "Articolo\" AS text) AS c, MAX(m.\"Data Registrazione\") AS d FROM "
+                                      "\"Movimenti Magazzino\" m%1 WHERE %2 AND m.\"Codice Articolo\" IS NOT NULL "
+                                      "GROUP BY CAST(m.\"Codice Articolo\" AS text)) e GROUP BY CAST(e.c AS citext)")
+                                  : QStringLiteral(
+                                      "SELECT ?, m.\"Codice Articolo\", MAX(m.\"Data Registrazione\") FROM "
+                                      "\"Movimenti Magazzino\" m%1 WHERE %2 AND m.\"Codice Articolo\" IS NOT NULL "
+                                      "GROUP BY m.\"Codice Articolo\"");
     if (!fatto
-        && !q.esegui(QStringLiteral(
-                         "INSERT INTO \"Elaborazioni Articoli Movimentati\" (\"ClientName\", \"Codice Articolo\", "
-                         "\"MaxDiData Registrazione\") SELECT ?, m.\"Codice Articolo\", MAX(m.\"Data Registrazione\") "
-                         "FROM \"Movimenti Magazzino\" m%1 WHERE %2 AND m.\"Codice Articolo\" IS NOT NULL "
-                         "GROUP BY m.\"Codice Articolo\"")
-                         .arg(scansione, condizioniLedger),
+        && !q.esegui(QStringLiteral("INSERT INTO \"Elaborazioni Articoli Movimentati\" (\"ClientName\", \"Codice "
+                                    "Articolo\", \"MaxDiData Registrazione\") ")
+                         + perCodice.arg(scansione, condizioniLedger),
                      valori))
         return false;
     if (!q.esegui(QStringLiteral("DELETE FROM \"Elaborazioni selezione articoli\" WHERE \"ClientName\" = ?"),

@@ -2,9 +2,11 @@
 
 #include "core/Formattazione.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/DialettoSql.h"
 #include "core/db/IstruzioneNativa.h"
 #include "core/db/LetturaDiretta.h"
 #include "core/db/IstruzionePostgres.h"
+#include "core/db/PianoPostgres.h"
 #include "core/db/Query.h"
 
 #include <QHash>
@@ -248,6 +250,7 @@ QHash<QString, StoricoLifoFifo> CaricaStoriciRicalcolati(DatabaseAzienda &db, co
 {
     QHash<QString, StoricoLifoFifo> storici;
     const QString sql = sqlStoriciRicalcolati();
+    const PianoPostgres piano(db); // the item copies were just written
     const auto leggiDiretto = [&](auto tipo) {
         using Istruzione = typename decltype(tipo)::type;
         Istruzione s(db, sql);
@@ -277,13 +280,20 @@ QList<ValorizzazioneArticolo> ValorizzaArticoliRicalcolati(DatabaseAzienda &db, 
     const QHash<QString, StoricoLifoFifo> storici = CaricaStoriciRicalcolati(db, postazione, &letti);
     if (!letti)
         return risultato;
+    // A server sorts texts without case folding both at every comparison: it groups and orders
+    // by the code folded once a row instead, with the item copy's whole key among the groups so
+    // that its fields need no aggregate (the workstation is the same in every row).
+    const bool server = db.motore() != MotoreDb::Sqlite;
+    const QString codice = QStringLiteral("b.\"Codice Articolo\"");
+    const QString piegato = DialettoSql::chiavePiegata(db.motore(), codice);
     LetturaValorizzazione q(db,
                             QStringLiteral(
                                 "SELECT %1 FROM \"Anagrafica Articoli Bak\" b LEFT JOIN \"Contabile Articoli "
                                 "Bak\" c ON c.\"ClientName\" = b.\"ClientName\" AND c.\"Codice Articolo\" = "
-                                "b.\"Codice Articolo\" WHERE b.\"ClientName\" = ? GROUP BY b.\"Codice Articolo\" "
-                                "ORDER BY b.\"Codice Articolo\"")
-                                .arg(SelezioneDatiValorizzazione()),
+                                "b.\"Codice Articolo\" WHERE b.\"ClientName\" = ? GROUP BY %2 ORDER BY %3")
+                                .arg(SelezioneDatiValorizzazione(server),
+                                     server ? QStringLiteral("%1, %2, b.\"ClientName\"").arg(piegato, codice) : codice,
+                                     server ? piegato : codice),
                             {postazione});
     while (q.riga()) {
         const DatiValorizzazione d = q.dati();
@@ -320,25 +330,9 @@ LetturaValorizzazione::LetturaValorizzazione(DatabaseAzienda &db, const QString 
     : m_db(db)
 {
     if (IstruzionePostgres::disponibile(db)) {
-        // The work copies were just written in this transaction, where the server's own analysis
-        // does not see them: it may take a copy of thousands of rows for one of a single row and
-        // join the other side once per row of it (minutes, or hours, at a year's end). Without
-        // nested loops the join is one pass whatever the figures; with room in memory the groups
-        // are hashed or sorted there, not on disk. Both only until the read is over.
-        IstruzionePostgres piano(db,
-                                 QStringLiteral(
-                                     "SELECT current_setting('enable_nestloop'), current_setting('work_mem'), "
-                                     "set_config('enable_nestloop', 'off', true), set_config('work_mem', CASE WHEN "
-                                     "pg_size_bytes(current_setting('work_mem')) < pg_size_bytes(?) THEN ? ELSE "
-                                     "current_setting('work_mem') END, true)"));
-        piano.bindTesto(0, QStringLiteral("64MB"));
-        piano.bindTesto(1, QStringLiteral("64MB"));
-        if (!piano.passo())
-            return;
-        m_piano = {piano.testo(0), piano.testo(1)};
-        while (piano.passo()) {
-        }
-        if (piano.fallita())
+        // Only until the read is over.
+        m_piano = std::make_unique<PianoPostgres>(db);
+        if (!m_piano->riuscito())
             return;
     }
     if (IstruzioneNativa::disponibile(db)) {
@@ -365,15 +359,7 @@ LetturaValorizzazione::~LetturaValorizzazione()
 
 void LetturaValorizzazione::ripristinaPiano()
 {
-    if (m_piano.isEmpty())
-        return;
-    IstruzionePostgres q(m_db,
-                         QStringLiteral(
-                             "SELECT set_config('enable_nestloop', ?, true), set_config('work_mem', ?, true)"));
-    q.bindTesto(0, m_piano.at(0));
-    q.bindTesto(1, m_piano.at(1));
-    m_piano.clear();
-    if (!q.esegui())
+    if (m_piano && !m_piano->ripristina())
         m_riuscita = false;
 }
 

@@ -14,6 +14,7 @@
 class DatabaseAzienda;
 class IstruzioneNativa;
 class IstruzionePostgres;
+class PianoPostgres;
 class Query;
 
 // The data of one item that its valuation reads: item costs and purchase totals, and the stock
@@ -89,7 +90,7 @@ QList<ValorizzazioneArticolo> ValorizzaArticoliRicalcolati(DatabaseAzienda &db,
 // The item fields and summed progressives of a valued row, as a SELECT list over the work
 // copies "Anagrafica Articoli Bak" b and "Contabile Articoli Bak" c (the caller groups).
 // `unArticolo`: every group joins one item row, whose fields are then taken as they are rather
-// than through MAX (SQLite only: PostgreSQL refuses a column neither grouped nor aggregated).
+// than through MAX (PostgreSQL then wants the item copy's whole key among the groups).
 QString SelezioneDatiValorizzazione(bool unArticolo = false);
 
 // A read whose first columns are SelezioneDatiValorizzazione() and then the caller's own,
@@ -128,5 +129,5 @@ private:
     std::unique_ptr<IstruzionePostgres> m_postgres;
     std::unique_ptr<Query> m_query;
     bool m_riuscita = false;
-    QStringList m_piano; // a server's planner settings before the read, put back after it
+    std::unique_ptr<PianoPostgres> m_piano; // a server's planner settings, put back after the read
 };

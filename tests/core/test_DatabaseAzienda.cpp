@@ -369,6 +369,7 @@ TEST_P(DatabaseAziendaTest, UpdatedTablesLeaveRoomOnTheirPages)
     EXPECT_TRUE(entrambe->tabelle().first().lavoro);
     EXPECT_EQ(entrambe->tabelle().first().riempimento, 60);
     const QStringList aggiornate = {QStringLiteral("Anagrafica Articoli"),
+                                    QStringLiteral("Anagrafica Articoli Bak"),
                                     QStringLiteral("Contabile Articoli"),
                                     QStringLiteral("Scadenziario"),
                                     QStringLiteral("Movimenti Magazzino")};

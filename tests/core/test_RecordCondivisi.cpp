@@ -506,13 +506,24 @@ TEST_P(RecordCondivisiTest, OgniTabellaMarcataCambiaLaMarcaAOgniScritturaAltrui)
     // trigger is found lacking and given its condition.
     const Tabella *contabile = Schema::programma().tabella(QStringLiteral("Contabile Articoli"));
     ASSERT_TRUE(contabile);
-    ASSERT_TRUE(db.esegui(
-        QStringLiteral("DROP TRIGGER %1 ON %2; CREATE TRIGGER %1 BEFORE UPDATE ON %2 FOR EACH ROW "
-                       "EXECUTE FUNCTION corvella_marca_variata()")
-            .arg(DialettoSql::id(DialettoSql::nomeTriggerMarca(contabile->nome)), DialettoSql::id(contabile->nome))));
-    EXPECT_FALSE(db.dialetto().haMarca(db.connessione(), *contabile));
-    ASSERT_TRUE(db.eseguiTutti(db.dialetto().ddlMarca(*contabile)));
-    EXPECT_TRUE(db.dialetto().haMarca(db.connessione(), *contabile));
+    // So is one that compares the workstations (folding both texts) before it sees that the row
+    // is stamped by no window.
+    for (const char *condizione :
+         {"",
+          "WHEN (NEW.\"hWnd\" IS NOT DISTINCT FROM OLD.\"hWnd\" AND NEW.\"ClientName\" IS NOT DISTINCT FROM "
+          "OLD.\"ClientName\" AND NOT (COALESCE(NEW.\"hWnd\", 0) = 0 AND COALESCE(NEW.\"ClientName\"::text, '') = "
+          "'') AND COALESCE(current_setting('corvella.marca_propria', true), '') <> COALESCE(NEW.\"hWnd\", "
+          "0)::text || '|' || COALESCE(NEW.\"ClientName\"::text, '')) "}) {
+        ASSERT_TRUE(
+            db.esegui(QStringLiteral("DROP TRIGGER %1 ON %2; CREATE TRIGGER %1 BEFORE UPDATE ON %2 FOR EACH ROW "
+                                     "%3EXECUTE FUNCTION corvella_marca_variata()")
+                          .arg(DialettoSql::id(DialettoSql::nomeTriggerMarca(contabile->nome)),
+                               DialettoSql::id(contabile->nome),
+                               QString::fromUtf8(condizione))));
+        EXPECT_FALSE(db.dialetto().haMarca(db.connessione(), *contabile)) << condizione;
+        ASSERT_TRUE(db.eseguiTutti(db.dialetto().ddlMarca(*contabile)));
+        EXPECT_TRUE(db.dialetto().haMarca(db.connessione(), *contabile));
+    }
 }
 
 TEST_P(RecordCondivisiTest, RigaDiDocumentoCambiataDaAltriCambiaLaMarcaDellaTestata)

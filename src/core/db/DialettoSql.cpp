@@ -944,12 +944,15 @@ QStringList DialettoPostgres::ddlTabella(const Tabella &t) const
 namespace {
 
 // A row changed by a writer that is not the window whose stamp it carries: the stamp is cleared.
+// Tested in this order, left to right: a batch's rows are mostly stamped by no window, and
+// that costs one comparison of a number and one of a text with nothing; comparing the old and
+// new workstation without case folds both texts, and the declared stamp is read last.
 QString condizioneMarcaVariata()
 {
     return QStringLiteral(
-        "NEW.\"hWnd\" IS NOT DISTINCT FROM OLD.\"hWnd\" AND NEW.\"ClientName\" IS NOT DISTINCT FROM "
-        "OLD.\"ClientName\" AND NOT (COALESCE(NEW.\"hWnd\", 0) = 0 AND COALESCE(NEW.\"ClientName\"::text, '') = '') "
-        "AND COALESCE(current_setting('corvella.marca_propria', true), '') <> COALESCE(NEW.\"hWnd\", 0)::text || "
+        "NOT (COALESCE(NEW.\"hWnd\", 0) = 0 AND COALESCE(NEW.\"ClientName\"::text, '') = '') AND NEW.\"hWnd\" IS NOT "
+        "DISTINCT FROM OLD.\"hWnd\" AND NEW.\"ClientName\" IS NOT DISTINCT FROM OLD.\"ClientName\" AND "
+        "COALESCE(current_setting('corvella.marca_propria', true), '') <> COALESCE(NEW.\"hWnd\", 0)::text || "
         "'|' || COALESCE(NEW.\"ClientName\"::text, '')");
 }
 
@@ -1007,8 +1010,9 @@ bool DialettoPostgres::haMarca(const QSqlDatabase &db, const Tabella &t) const
     QSqlQuery q(db);
     q.prepare(QStringLiteral("SELECT COUNT(*) FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid JOIN pg_namespace "
                              "s ON s.oid = c.relnamespace WHERE s.nspname = current_schema() AND c.relname = ? AND "
-                             "t.tgname = ? AND t.tgqual IS NOT NULL"));
-    // (A database of an older version has it without its condition: the function for every row.)
+                             "t.tgname = ? AND strpos(pg_get_triggerdef(t.oid), 'WHEN (((NOT ((COALESCE(new.') > 0"));
+    // (A database of an older version has it without its condition, the function for every row,
+    // or with the workstations compared first, for every row.)
     q.addBindValue(nomeFisico(t.nome));
     q.addBindValue(nomeFisico(nomeTriggerMarca(t.nome)));
     if (!q.exec() || !q.next() || q.value(0).toInt() != 1)

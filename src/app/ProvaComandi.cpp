@@ -327,7 +327,9 @@ QList<QStringList> difettiTastiera(QWidget *finestra, QWidget *principale)
                 delMenu.insert(QChar(k[0].key()));
         }
     const QPointer<QWidget> primoFuoco = contenuto->focusWidget();
-    if (!primoFuoco || primoFuoco == contenuto || !primoFuoco->isVisible() || !primoFuoco->isEnabled())
+    // The scrolling background holding the focus is no field: a key typed goes nowhere.
+    if (!primoFuoco || primoFuoco == contenuto || !primoFuoco->isVisible() || !primoFuoco->isEnabled()
+        || primoFuoco->objectName() == QLatin1String("vsSfondo"))
         difetti << QStringList{QStringLiteral("FUOCOASSENTE"),
                                primoFuoco ? primoFuoco->objectName() : QStringLiteral("-")};
     for (char c : QByteArrayLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")) {
@@ -550,12 +552,20 @@ void ProvaComandi::giroDialoghi()
         w->show();
         QCoreApplication::processEvents();
         scrivi({w->isVisible() ? QStringLiteral("APERTA") : QStringLiteral("NONAPERTA"), nome, nome, nome});
+        // Active as its opener leaves it: off screen no window becomes active by itself.
         if (w->isVisible()) {
+            QApplication::setActiveWindow(w->window());
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+        }
+        if (w && w->isVisible()) {
             for (const QStringList &c : comandiSenzaTasto(w))
                 scrivi(QStringList{QStringLiteral("SENZATASTO"), nome, nome} + c);
             for (const QStringList &d : difettiTastiera(w, m_principale))
                 scrivi(QStringList{d.first(), nome, nome} + d.mid(1));
         }
+        if (!w)
+            continue;
         m_bersaglio = premiEsc(w);
         for (int i = 0; i < 5 && w && w->isVisible(); ++i)
             QCoreApplication::processEvents();

@@ -1,6 +1,7 @@
 #include "ProvaComandi.h"
 
 #include "controls/ui/PrecedenzaAcceleratore.h"
+#include "core/Sessione.h"
 #include "core/db/ProtezioneDb.h"
 #include "core/ui/RegistroFinestre.h"
 #include "shell/TabellaComandi.h"
@@ -15,6 +16,8 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QGroupBox>
+#include <QTabBar>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -34,10 +37,12 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QSet>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <vector>
 
 // Qt's own entry for a key a user gives (the one its test library uses): the focused widget may
 // claim the key first, then the window's shortcuts take it. True when a shortcut took it.
@@ -238,6 +243,63 @@ QList<QStringList> comandiSenzaTasto(QWidget *finestra)
     return senza;
 }
 
+// Alt and the letter given from `campo` as a user gives them, with the window's buttons, groups
+// and pages held still (their signals blocked, their states put back): true when the main menu
+// stayed shut. The focus goes back to `campo` after.
+bool letteraAllaFinestra(QMdiSubWindow *sotto, QWidget *campo, QMenuBar *barra, Qt::Key lettera)
+{
+    QWidget *contenuto = sotto->widget();
+    if (sotto->mdiArea())
+        sotto->mdiArea()->setActiveSubWindow(sotto);
+    QApplication::setActiveWindow(sotto->window());
+    campo->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    bool menuAperto = false;
+    {
+        std::vector<QSignalBlocker> fermi;
+        QList<std::pair<QAbstractButton *, bool>> spunte;
+        QList<std::pair<QGroupBox *, bool>> gruppi;
+        QList<std::pair<QTabBar *, int>> pagine;
+        for (QAbstractButton *b : contenuto->findChildren<QAbstractButton *>()) {
+            fermi.emplace_back(b);
+            spunte << std::pair{b, b->isChecked()};
+        }
+        for (QGroupBox *g : contenuto->findChildren<QGroupBox *>()) {
+            fermi.emplace_back(g);
+            gruppi << std::pair{g, g->isChecked()};
+        }
+        for (QTabBar *t : contenuto->findChildren<QTabBar *>()) {
+            fermi.emplace_back(t);
+            pagine << std::pair{t, t->currentIndex()};
+        }
+        QWidget *f = QApplication::focusWidget() ? QApplication::focusWidget() : campo;
+        // The key press goes where the focus is once the override is answered, as Qt sends it.
+        if (!qt_sendShortcutOverrideEvent(f, 0, lettera, Qt::AltModifier)) {
+            QWidget *dove = QApplication::focusWidget() ? QApplication::focusWidget() : f;
+            QKeyEvent giu(QEvent::KeyPress, lettera, Qt::AltModifier);
+            QKeyEvent su(QEvent::KeyRelease, lettera, Qt::AltModifier);
+            QCoreApplication::sendEvent(dove, &giu);
+            QCoreApplication::sendEvent(dove, &su);
+        }
+        QCoreApplication::processEvents();
+        menuAperto = (barra && barra->activeAction()) || qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        while (QWidget *p = QApplication::activePopupWidget())
+            p->close();
+        if (barra)
+            barra->setActiveAction(nullptr);
+        for (const auto &[b, v] : std::as_const(spunte))
+            b->setChecked(v);
+        for (const auto &[g, v] : std::as_const(gruppi))
+            g->setChecked(v);
+        for (const auto &[t, v] : std::as_const(pagine))
+            t->setCurrentIndex(v);
+    }
+    if (campo->isVisible())
+        campo->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    return !menuAperto;
+}
+
 // What a user meets at the keyboard in a window just opened: a caption holding a control's name,
 // one Alt letter for two controls, an Alt letter of the main menu that the window's own control
 // does not get, a tool whose tip does not name its key, a window that does not fit 1366x768 or
@@ -265,7 +327,9 @@ QList<QStringList> difettiTastiera(QWidget *finestra, QWidget *principale)
                 delMenu.insert(QChar(k[0].key()));
         }
     const QPointer<QWidget> primoFuoco = contenuto->focusWidget();
-    if (!primoFuoco || primoFuoco == contenuto || !primoFuoco->isVisible() || !primoFuoco->isEnabled())
+    // The scrolling background holding the focus is no field: a key typed goes nowhere.
+    if (!primoFuoco || primoFuoco == contenuto || !primoFuoco->isVisible() || !primoFuoco->isEnabled()
+        || primoFuoco->objectName() == QLatin1String("vsSfondo"))
         difetti << QStringList{QStringLiteral("FUOCOASSENTE"),
                                primoFuoco ? primoFuoco->objectName() : QStringLiteral("-")};
     for (char c : QByteArrayLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")) {
@@ -279,15 +343,13 @@ QList<QStringList> difettiTastiera(QWidget *finestra, QWidget *principale)
                 nomi << w->objectName();
             difetti << QStringList{QStringLiteral("LETTERADOPPIA"), QString(QLatin1Char(c)), nomi.join(u',')};
         }
-        // A letter the main menu has too goes to the window's own control from the window's
-        // field (the key is not given here: pressing every control would change the window).
-        if (sotto && !bersagli.isEmpty() && delMenu.contains(QLatin1Char(c))) {
-            QWidget *f = primoFuoco ? primoFuoco.data() : contenuto;
-            if (!LetteraDellaFinestra(f, QKeyCombination(Qt::AltModifier, tasto.key())))
-                difetti << QStringList{QStringLiteral("LETTERAMENU"),
-                                       QString(QLatin1Char(c)),
-                                       bersagli.first()->objectName()};
-        }
+        // A letter the main menu has too, given from the window's field, goes to the window's
+        // own control and leaves the menu shut.
+        if (sotto && !bersagli.isEmpty() && delMenu.contains(QLatin1Char(c))
+            && !letteraAllaFinestra(sotto, primoFuoco ? primoFuoco.data() : contenuto, barra, tasto.key()))
+            difetti << QStringList{QStringLiteral("LETTERAMENU"),
+                                   QString(QLatin1Char(c)),
+                                   bersagli.first()->objectName()};
     }
     for (QToolBar *b : contenuto->findChildren<QToolBar *>())
         for (QAction *a : b->actions()) {
@@ -490,12 +552,20 @@ void ProvaComandi::giroDialoghi()
         w->show();
         QCoreApplication::processEvents();
         scrivi({w->isVisible() ? QStringLiteral("APERTA") : QStringLiteral("NONAPERTA"), nome, nome, nome});
+        // Active as its opener leaves it: off screen no window becomes active by itself.
         if (w->isVisible()) {
+            QApplication::setActiveWindow(w->window());
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+        }
+        if (w && w->isVisible()) {
             for (const QStringList &c : comandiSenzaTasto(w))
                 scrivi(QStringList{QStringLiteral("SENZATASTO"), nome, nome} + c);
             for (const QStringList &d : difettiTastiera(w, m_principale))
                 scrivi(QStringList{d.first(), nome, nome} + d.mid(1));
         }
+        if (!w)
+            continue;
         m_bersaglio = premiEsc(w);
         for (int i = 0; i < 5 && w && w->isVisible(); ++i)
             QCoreApplication::processEvents();
@@ -540,6 +610,13 @@ void ProvaComandi::giro()
         m_modali.stop();
         QCoreApplication::exit(0);
         return;
+    }
+    {
+        Sessione &s = Sessione::corrente();
+        scrivi({QStringLiteral("AZIENDA"),
+                s.CodiceAziendaAttiva,
+                s.database().parametri().motore == MotoreDb::Postgres ? QStringLiteral("PostgreSQL")
+                                                                      : QStringLiteral("SQLite")});
     }
     EsecutoreComandi &esecutore = principale->comandi().esecutore();
     for (const TabellaComandi::Comando &c : TabellaComandi::comandi()) {

@@ -18,7 +18,7 @@ class QWidget;
 // through the dispatcher and each window it opened is closed again with Esc, as a user would;
 // a window or an MDI frame still up after it is a finding. The dialogs that windows open for
 // values are then opened by name and closed with Esc the same way. Messages are written to the
-// file instead of being shown, one line per finding:
+// file instead of being shown, one line per finding, after AZIENDA <tab> company <tab> engine:
 //   APERTA / NONAPERTA / NONREGISTRATA / DISATTIVATA <tab> command <tab> window
 //   NONCHIUSA <tab> command <tab> window (Esc left it, or its frame, on screen)
 //   ASPETTO <tab> command <tab> window <tab> what looks wrong (a scroll bar although the window

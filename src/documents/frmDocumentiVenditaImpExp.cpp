@@ -400,7 +400,7 @@ void frmDocumentiVenditaImpExp::mostraEsito(bool import, const EsitoImpExp &e)
                                + (e.primaSerie.trimmed().isEmpty() ? QString()
                                                                    : QStringLiteral("/") + e.primaSerie.trimmed()),
                            windowTitle(),
-                           Avvisi::Icona::Avviso);
+                           Avvisi::Icona::Informazione);
     } else if (!import && e.elaborati > 0) {
         avvisi().messaggio(QStringLiteral("Esportati n. ") + QString::number(e.elaborati)
                                + QStringLiteral(" documenti nelle tabelle frontiera 'ImpExp Documenti Testate' e "

@@ -131,7 +131,7 @@ bool AggiornamentoCodiciIPA::Aggiorna(const QString &titolo)
     if (!e.riuscito)
         return false;
     avvisi().beep();
-    avvisi().messaggio(riepilogo(e), QStringLiteral("Import UO"), Avvisi::Icona::Avviso);
+    avvisi().messaggio(riepilogo(e), QStringLiteral("Import UO"), iconaRiepilogo(e));
     return true;
 }
 
@@ -250,6 +250,11 @@ AggiornamentoCodiciIPA::Esito AggiornamentoCodiciIPA::importa(const QString &nom
     }
     esito.riuscito = true;
     return esito;
+}
+
+Avvisi::Icona AggiornamentoCodiciIPA::iconaRiepilogo(const Esito &e)
+{
+    return e.nuovi + e.aggiornati > 0 && e.incomplete == 0 ? Avvisi::Icona::Informazione : Avvisi::Icona::Avviso;
 }
 
 QString AggiornamentoCodiciIPA::riepilogo(const Esito &e)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Avvisi.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -37,8 +39,10 @@ public:
     bool scarica(const QString &file, const QString &titolo);
     // Reads a file already on disk into the table.
     Esito importa(const QString &file);
-    // The summary the user is shown.
+    // The summary the user is shown, and its icon: a warning when nothing was done or rows were
+    // left out.
     static QString riepilogo(const Esito &e);
+    static Avvisi::Icona iconaRiepilogo(const Esito &e);
 
 private:
     DatabaseAzienda &m_db;

@@ -241,6 +241,12 @@ std::optional<RecordCatalogo> LeggiRecordCatalogo(const QString &riga, int numer
     return r;
 }
 
+Avvisi::Icona EsitoCatalogo::iconaConteggio() const
+{
+    return nuoviArticoli + nuoviPrezzi + prezziAggiornati > 0 && senzaCodice == 0 ? Avvisi::Icona::Informazione
+                                                                                  : Avvisi::Icona::Avviso;
+}
+
 QString EsitoCatalogo::conteggio(bool prova) const
 {
     QString t;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Avvisi.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -92,8 +94,10 @@ struct EsitoCatalogo
     int rigaErrore = 0;  // the line a real run stopped at, 0 when none
     QString errore;      // the whole message, the line's number and text included
 
-    // The count message of the trial or real run.
+    // The count message of the trial or real run, and its icon: a warning when nothing can be
+    // done or lines were skipped.
     QString conteggio(bool prova) const;
+    Avvisi::Icona iconaConteggio() const;
 };
 
 // The METEL header's version (three characters at position 126, read as a number); nullopt when

@@ -266,7 +266,7 @@ void frmExportFattureTS::Ok()
         mostraAvviso(QStringLiteral("Nessun documento esportabile."), windowTitle());
         return;
     }
-    mostraAvviso(QStringLiteral("Esportati n.") + QString::number(esito.documenti) + QStringLiteral(" documenti."),
-                 windowTitle());
+    mostraInformazione(QStringLiteral("Esportati n.") + QString::number(esito.documenti) + QStringLiteral(" documenti."),
+                       windowTitle());
     QDesktopServices::openUrl(QUrl::fromLocalFile(ui->txtNomeFile->text().trimmed()));
 }

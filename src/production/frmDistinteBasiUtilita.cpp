@@ -157,7 +157,8 @@ void frmDistinteBasiUtilita::Elabora()
     avvisi().cursoreAttesa(false);
     avvisi().beep();
     if (esito.fatto()) {
-        mostraAvviso(QStringLiteral("La sostituzione dei componenti è stata eseguita correttamente."), windowTitle());
+        mostraInformazione(QStringLiteral("La sostituzione dei componenti è stata eseguita correttamente."),
+                           windowTitle());
         return;
     }
     QString testo = QStringLiteral(

@@ -427,7 +427,7 @@ void frmGestioneScadenze::Copia()
         testo += m_modello->testo(i.row(), i.column());
     }
     QApplication::clipboard()->setText(testo);
-    mostraAvviso(QStringLiteral("Le celle selezionate sono state copiate nella clipboard"), windowTitle());
+    mostraInformazione(QStringLiteral("Le celle selezionate sono state copiate nella clipboard"), windowTitle());
 }
 
 void frmGestioneScadenze::PagaScadenza()

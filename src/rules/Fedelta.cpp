@@ -125,7 +125,7 @@ void ImpostaScontoCliente(DatabaseAzienda &db, const QString &cliente, double sc
     avvisi().messaggio(QStringLiteral("Aggiornato lo sconto su listino per il cliente al ")
                            + FormattaMaschera(sconto, QStringLiteral("###0.00")) + QLatin1Char('%'),
                        QStringLiteral("Gestione sconti fedeltà: metodo ImpostaScontoCliente()"),
-                       Avvisi::Icona::Avviso);
+                       Avvisi::Icona::Informazione);
 }
 
 void ImpostaDataInizioFedelta(DatabaseAzienda &db, const QString &cliente, const QString &data)

@@ -99,7 +99,7 @@ void frmSql::Esegui()
                                      false);
     if (!conferma) {
         m_console.annulla();
-        mostraAvviso(QStringLiteral("Modifiche annullate."), windowTitle());
+        mostraInformazione(QStringLiteral("Modifiche annullate."), windowTitle());
         return;
     }
     ErroreDb e;

@@ -1,3 +1,12 @@
+#include "core/Ambiente.h"
+#include "core/AziendaAttiva.h"
+#include "core/PasswordDatabase.h"
+#include "core/TestoAnsi.h"
+#include "core/db/CreazioneDatabase.h"
+#include "shell/ConversioneArchivi.h"
+#include "support/DbTest.h"
+
+#include <QDir>
 #include <QProcess>
 #include <QSet>
 #include <QStringList>
@@ -5,13 +14,18 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // The program as built on a fresh program folder, on a screen of 1366x768: the sample company
 // is installed at the first start, the login is Supervisore with an empty password, then the
 // program's own walk (or, with `variabile` set, its check of itself) runs and its lines are
-// returned; the program's output goes into `contesto`.
-QStringList giro(const char *variabile, std::string &contesto)
+// returned; the program's output goes into `contesto`. `prepara` may lay files into the program
+// folder before the start.
+QStringList giro(const char *variabile,
+                 std::string &contesto,
+                 const std::function<void(const QString &programma)> &prepara = {})
 {
     const QString programma = qEnvironmentVariable("CORVELLA_PROGRAMMA");
     EXPECT_FALSE(programma.isEmpty());
@@ -33,6 +47,8 @@ QStringList giro(const char *variabile, std::string &contesto)
     env.insert(QStringLiteral("CORVELLA_PROVA_COMANDI"), uscita);
     if (variabile)
         env.insert(QString::fromLatin1(variabile), QStringLiteral("1"));
+    if (prepara)
+        prepara(cartella.filePath(QStringLiteral("programma")));
 
     QProcess p;
     p.setProcessEnvironment(env);
@@ -58,23 +74,88 @@ QStringList giro(const char *variabile, std::string &contesto)
 // tool and dialog button of each window it opens has a key, a window with a grid closes by its
 // exit tool's key given from the grid (the production windows among them), and at the keyboard
 // no caption holds a control's name, no two controls share an Alt letter, an Alt letter the
-// main menu has too reaches the window's own control, every tool's tip names its key, the window
-// fits 1366x768 and the focus is in one of its fields as it opens.
-TEST(Programma, OgniFinestraCostruitaSiApreDalSuoComandoESiChiudeSenzaMessaggi)
+// main menu has too, given as a user's key, leaves the menu shut, every tool's tip names its key, the window
+// fits 1366x768 and the focus is in one of its fields as it opens. On PostgreSQL the sample
+// company's rows sit in a server database, the first company of the list the walk picks.
+class GiroProgramma : public DbTest
+{
+protected:
+    // The sample company on the fixture's server under the code "CPG" (before "DIM", which the
+    // program installs at its first start): its database and its parameter file.
+    void aziendaSulServer(const QString &programma)
+    {
+        ParametriConnessione p = nuovaAzienda(QStringLiteral("cpg"));
+        {
+            DatabaseAzienda d;
+            ASSERT_TRUE(d.apri(p)) << d.ultimoErrore().descrizione.toStdString();
+            QString errore;
+            ASSERT_TRUE(CreazioneDatabase::caricaTsv(d, QStringLiteral(CORVELLA_ESEMPIO), &errore))
+                << errore.toStdString();
+        }
+        const QHash<QString, QString> parti = leggiTestoConnessione(p.percorso);
+        QStringList connessione;
+        for (auto it = parti.cbegin(); it != parti.cend(); ++it)
+            if (it.key() != QLatin1String("user") && it.key() != QLatin1String("password")
+                && it.key() != QLatin1String("dbname"))
+                connessione << it.key() + u'=' + it.value();
+        connessione << QStringLiteral("dbname=") + p.database;
+        // The program folder's own settings (its password key among them) serve the files below.
+        const QByteArray home = qgetenv("CORVELLA_HOME");
+        qputenv("CORVELLA_HOME", programma.toUtf8());
+        const auto password = CodificaPasswordSicura(parti.value(QStringLiteral("password")));
+        ASSERT_TRUE(password.has_value());
+        ASSERT_TRUE(QDir().mkpath(programma + QStringLiteral("/D_AZI")));
+        QFile f(programma + QStringLiteral("/D_AZI/CPGPARAM.INI"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(TestoAnsi::unisciRighe({QStringLiteral("[Archivi comuni]"),
+                                        QString(),
+                                        QStringLiteral("[Archivi azienda]"),
+                                        connessione.join(u' '),
+                                        QStringLiteral("[Nodo ID]"),
+                                        QStringLiteral("PROVA"),
+                                        QStringLiteral("[Tipo database]"),
+                                        QStringLiteral(" 1 "),
+                                        QStringLiteral("[User database]"),
+                                        parti.value(QStringLiteral("user")),
+                                        QStringLiteral("[Password database]"),
+                                        *password}));
+        f.close();
+        // Made from the program's template as its own company creation makes one: its archives
+        // are current.
+        ParametriConnessione letta;
+        letta.motore = MotoreDb::Postgres;
+        letta.percorso = connessione.join(u' ');
+        letta.database = p.database;
+        RegistraVersioneArchivi(Ambiente::percorsoTemplate(), PercorsoDatabaseAzienda(letta));
+        qputenv("CORVELLA_HOME", home);
+    }
+};
+
+TEST_P(GiroProgramma, OgniFinestraCostruitaSiApreDalSuoComandoESiChiudeSenzaMessaggi)
 {
     const QStringList elenco = qEnvironmentVariable("CORVELLA_FINESTRE_COSTRUITE").split(u',', Qt::SkipEmptyParts);
     const QSet<QString> costruite(elenco.begin(), elenco.end());
     std::string contesto;
-    const QStringList linee = giro(nullptr, contesto);
+    bool preparata = GetParam() == MotoreDb::Sqlite;
+    const QStringList linee = giro(nullptr, contesto, [this, &preparata](const QString &programma) {
+        if (GetParam() == MotoreDb::Postgres) {
+            aziendaSulServer(programma);
+            preparata = !HasFatalFailure();
+        }
+    });
+    ASSERT_TRUE(preparata);
     ASSERT_FALSE(testing::Test::HasFailure());
 
     bool fine = false;
+    QString azienda;
     int aperte = 0;
     QSet<QString> dallaGriglia;
     for (const QString &riga : linee) {
         const QStringList c = riga.split(u'\t');
         if (c[0] == QLatin1String("FINE"))
             fine = true;
+        else if (c[0] == QLatin1String("AZIENDA"))
+            azienda = c.value(1) + u'/' + c.value(2);
         else if (c[0] == QLatin1String("APERTA"))
             ++aperte;
         else if (c[0] == QLatin1String("DALLAGRIGLIA"))
@@ -94,10 +175,13 @@ TEST(Programma, OgniFinestraCostruitaSiApreDalSuoComandoESiChiudeSenzaMessaggi)
             ADD_FAILURE() << riga.toStdString();
     }
     EXPECT_TRUE(fine) << contesto;
+    EXPECT_EQ(azienda.toStdString(), GetParam() == MotoreDb::Postgres ? "CPG/PostgreSQL" : "DIM/SQLite") << contesto;
     EXPECT_GT(aperte, 0) << contesto;
     for (const char *f : {"frmFabbisogno", "frmGeneraODP"})
         EXPECT_TRUE(dallaGriglia.contains(QString::fromLatin1(f))) << f << " not closed from its grid\n" << contesto;
 }
+
+CORVELLA_SU_ENTRAMBI_I_MOTORI(GiroProgramma);
 
 // The walk's checks find what they look for: a window captioned "frmProva", with one letter
 // for two buttons and 1400 px wide, gives each finding.

@@ -96,6 +96,10 @@ TEST_P(AggiornamentoIPA, RigheLfCrlfEIncomplete)
     }
     EXPECT_EQ(AggiornamentoCodiciIPA::riepilogo({true, 2, 0, 2}),
               QStringLiteral("Importati n.2 nuovi record.\r\rRighe incomplete non importate n.2."));
+    // Rows left out, or nothing done, need a look; a whole import is a success.
+    EXPECT_EQ(AggiornamentoCodiciIPA::iconaRiepilogo({true, 2, 0, 2}), Avvisi::Icona::Avviso);
+    EXPECT_EQ(AggiornamentoCodiciIPA::iconaRiepilogo({true, 0, 0, 0}), Avvisi::Icona::Avviso);
+    EXPECT_EQ(AggiornamentoCodiciIPA::iconaRiepilogo({true, 2, 1, 0}), Avvisi::Icona::Informazione);
 }
 
 // A second run updates every office; a value the file leaves empty keeps the stored one; values

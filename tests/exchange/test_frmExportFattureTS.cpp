@@ -96,6 +96,7 @@ TEST_P(frmExportFattureTSTest, EsportaUnaVoltaETieneLeImpostazioni)
     avvisi.azzera();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_TRUE(avvisi.contiene(QStringLiteral("Esportati n.2 documenti."))) << avvisi.testi().join(u'|').toStdString();
+    EXPECT_EQ(avvisi.voci.last().icona, Avvisi::Icona::Informazione) << "a success is no warning";
     EXPECT_EQ(QFile(file).size(), 2 * 7002);
     avvisi.azzera();
     elabora->trigger();

@@ -86,6 +86,7 @@ TEST_P(frmImportCatalogoTest, Metel21ProvaERealeDaTastiera)
     EXPECT_EQ(avvisi.voci.at(0).testo,
               QStringLiteral("Rilevati n.1 nuovi articoli da creare in anagrafica articoli.\n"
                              "Rilevati n.1 nuovi record prezzi di listino importabili."));
+    EXPECT_EQ(avvisi.voci.at(0).icona, Avvisi::Icona::Informazione);
     EXPECT_EQ(contaRighe(db, QStringLiteral("Anagrafica Articoli")), 0);
     avvisi.azzera();
 
@@ -99,6 +100,7 @@ TEST_P(frmImportCatalogoTest, Metel21ProvaERealeDaTastiera)
     EXPECT_EQ(avvisi.voci.at(0).testo,
               QStringLiteral("Creati n.1 nuovi articoli con valori minimi in anagrafica articoli.\n"
                              "Importati n.1 nuovi record prezzi di listino."));
+    EXPECT_EQ(avvisi.voci.at(0).icona, Avvisi::Icona::Informazione);
     EXPECT_NEAR(numero(QStringLiteral("SELECT \"Costo Standard\" FROM \"Anagrafica Articoli\" WHERE \"Codice "
                                       "Articolo\" = 'ABCP1'")),
                 1.62,

@@ -324,6 +324,7 @@ TEST_P(UtilitaDistinteTest, SostituzioneDaTastiera)
     avvisi.rispondi(Avvisi::Risposta::Si);
     QTest::keyClick(obsolete, Qt::Key_Return);
     EXPECT_EQ(avvisi.testi().value(1), QStringLiteral("La sostituzione dei componenti è stata eseguita correttamente."));
+    EXPECT_EQ(avvisi.voci.value(1).icona, Avvisi::Icona::Informazione);
     EXPECT_EQ(distinteCon(QStringLiteral("V2")), (QStringList{"P1", "P2", "PO"}));
     delete w;
 }

@@ -81,6 +81,7 @@ TEST_P(FedeltaERischio, ScontoSoloQuandoCambia)
     EXPECT_EQ(sconto(QStringLiteral("000001")), 7.5);
     ASSERT_EQ(avvisi.voci.size(), 1);
     EXPECT_EQ(avvisi.voci.at(0).testo, QStringLiteral("Aggiornato lo sconto su listino per il cliente al 7,50%"));
+    EXPECT_EQ(avvisi.voci.at(0).icona, Avvisi::Icona::Informazione);
 }
 
 // The turnover levels and the card credit read the warehouse movements.

@@ -5,6 +5,7 @@
 #include "core/ui/ControlliForm.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -12,6 +13,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -283,6 +285,45 @@ void RipristinaAbilitazioni(QWidget *finestra, const QString &chiave)
     StatoForm::impostaTag(finestra, StatoForm::Dati);
 }
 
+namespace {
+
+// The scrolling background takes the focus when its window is activated before a field has it:
+// once the window has shown (its opening code ran), the focus goes on to its first field, so that
+// a key typed as the window opens lands there. A click on the background leaves it where it is.
+class FuocoOltreSfondo final : public QObject
+{
+public:
+    explicit FuocoOltreSfondo(QScrollArea *sfondo)
+        : QObject(sfondo)
+    {
+        sfondo->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::FocusIn)
+            return false;
+        const Qt::FocusReason r = static_cast<QFocusEvent *>(e)->reason();
+        if (r == Qt::MouseFocusReason || r == Qt::BacktabFocusReason)
+            return false;
+        auto *sfondo = static_cast<QWidget *>(o);
+        QTimer::singleShot(0, sfondo, [sfondo] {
+            if (!sfondo->hasFocus())
+                return;
+            for (QWidget *w = sfondo->nextInFocusChain(); w && w != sfondo; w = w->nextInFocusChain())
+                if (sfondo->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)
+                    && !w->focusProxy()) {
+                    w->setFocus(Qt::TabFocusReason);
+                    return;
+                }
+        });
+        return false;
+    }
+};
+
+} // namespace
+
 void InizializzaLayoutForm(QWidget *finestra, QScrollArea *sfondo, QToolBar *barra)
 {
     if (!finestra || !sfondo || !barra)
@@ -297,6 +338,7 @@ void InizializzaLayoutForm(QWidget *finestra, QScrollArea *sfondo, QToolBar *bar
     l->insertWidget(1, sfondo, 1);
     sfondo->setWidgetResizable(true);
     sfondo->setFrameShape(QFrame::NoFrame);
+    new FuocoOltreSfondo(sfondo);
 }
 
 void AzzeraPosizioneSfondo(QWidget *finestra)

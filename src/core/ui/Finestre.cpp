@@ -124,13 +124,15 @@ void FuocoAlPrimoCampo(QWidget *finestra)
 {
     if (!finestra || !finestra->isVisible())
         return;
-    // The field the window chose itself, while the window is not yet active too.
+    // The field the window chose itself, while the window is not yet active too. The scrolling
+    // background the window's activation may have focused is no field: a key typed would be lost.
     for (const QWidget *f : {QApplication::focusWidget(), finestra->focusWidget()})
-        if (f && f != finestra && finestra->isAncestorOf(f) && f->isVisible())
+        if (f && f != finestra && finestra->isAncestorOf(f) && f->isVisible()
+            && f->objectName() != QLatin1String("vsSfondo"))
             return;
     for (QWidget *w = finestra->nextInFocusChain(); w && w != finestra; w = w->nextInFocusChain())
         if (finestra->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)
-            && !w->focusProxy()) {
+            && !w->focusProxy() && w->objectName() != QLatin1String("vsSfondo")) {
             w->setFocus(Qt::TabFocusReason);
             return;
         }

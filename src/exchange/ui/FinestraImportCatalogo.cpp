@@ -383,7 +383,7 @@ bool FinestraImportCatalogo::Ok()
         return false;
     }
     avvisi().beep();
-    mostraAvviso(e.conteggio(o.prova), QStringLiteral("Import prezzi di listino"));
+    avvisi().messaggio(e.conteggio(o.prova), QStringLiteral("Import prezzi di listino"), e.iconaConteggio());
     return true;
 }
 

@@ -118,8 +118,8 @@ bool frmParametriEtichette::Genera()
                                              ui->txtPassword->text());
     avvisi().cursoreAttesa(false);
     if (ok)
-        mostraAvviso(QStringLiteral("Origine dati utente ") + nome + QStringLiteral(" creata correttamente."),
-                     windowTitle());
+        mostraInformazione(QStringLiteral("Origine dati utente ") + nome + QStringLiteral(" creata correttamente."),
+                           windowTitle());
     else
         mostraAvviso(QStringLiteral("Si sono riscontrati errori durante la creazione dell'origine dati richiesta."),
                      windowTitle());

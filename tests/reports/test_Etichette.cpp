@@ -643,6 +643,7 @@ TEST_P(EtichetteTest, OrigineDatiLettaDalProgramma)
     avvisi.azzera();
     campo<QPushButton>(p, "cmdGenera")->click();
     EXPECT_EQ(avvisi.testi(), QStringList({"Origine dati utente Sfolina creata correttamente."}));
+    EXPECT_EQ(avvisi.voci.value(0).icona, Avvisi::Icona::Informazione);
 
     // Outside programs see the server's own names, in small letters.
     QStringList sql{QStringLiteral("SELECT COUNT(*) FROM \"Etichette articoli\""),

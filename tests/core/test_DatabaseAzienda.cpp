@@ -410,6 +410,7 @@ TEST_P(DatabaseAziendaTest, UpdatedTablesLeaveRoomOnTheirPages)
     EXPECT_EQ(entrambe->tabelle().first().riempimento, 60);
     const QStringList aggiornate = {QStringLiteral("Anagrafica Articoli"),
                                     QStringLiteral("Anagrafica Articoli Bak"),
+                                    QStringLiteral("Storico LIFO Bak"),
                                     QStringLiteral("Contabile Articoli"),
                                     QStringLiteral("Scadenziario"),
                                     QStringLiteral("Movimenti Magazzino")};

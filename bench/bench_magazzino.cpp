@@ -917,7 +917,7 @@ public:
 
 // The year-end closing at 31 December: the stock rebuilt at the date and valued, the layers
 // rolled, one opening movement per deposit written and applied, the year moved on, in one
-// transaction. Goal: under 60 s. Once, last: it changes the company.
+// transaction. Goal: under 30 s on either engine. Once, last: it changes the company.
 void BM_ChiusuraMagazzino(benchmark::State &state)
 {
     Azienda *a = aziendaOSalta(state, prepara);
@@ -1013,7 +1013,7 @@ void registraPerMotore()
 }
 
 // The console's report, and at the end each benchmark's PostgreSQL time beside SQLite's with
-// their ratio (the goal for the rebuild and the valuation: within 3x).
+// their ratio (the goal for the rebuild, the valuation and the inventory: within 2x).
 class RapportoMotori : public benchmark::ConsoleReporter
 {
 public:

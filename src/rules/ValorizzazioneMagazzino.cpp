@@ -251,6 +251,11 @@ QHash<QString, StoricoLifoFifo> CaricaStoriciRicalcolati(DatabaseAzienda &db, co
     QHash<QString, StoricoLifoFifo> storici;
     const QString sql = sqlStoriciRicalcolati();
     const PianoPostgres piano(db); // the item copies were just written
+    if (!piano.riuscito()) {
+        if (ok)
+            *ok = false;
+        return storici;
+    }
     const auto leggiDiretto = [&](auto tipo) {
         using Istruzione = typename decltype(tipo)::type;
         Istruzione s(db, sql);

@@ -5,6 +5,7 @@
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/FunzioniSqlite.h"
+#include "core/db/PianoPostgres.h"
 #include "core/db/ProtezioneDb.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
@@ -19,6 +20,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -349,6 +351,44 @@ TEST_P(DatabaseAziendaTest, WorkTableUnloggedOnAServer)
     EXPECT_EQ(q.testo(QStringLiteral("Codice")), QStringLiteral("A"));
 }
 
+// A read over work copies just written is planned with no nested loops and room in memory, for
+// as long as it lasts, inside a transaction and outside one (where a setting local to the
+// transaction would hold for one statement only); the earlier settings come back after.
+TEST_P(DatabaseAziendaTest, PlannerSettingsHoldForTheReadAndComeBack)
+{
+    if (GetParam() != MotoreDb::Postgres)
+        GTEST_SKIP() << "SQLite has no planner settings";
+    const auto impostazioni = [&] {
+        Query q(db);
+        return q.esegui(QStringLiteral("SELECT current_setting('enable_nestloop') || '|' || "
+                                       "current_setting('work_mem')"),
+                        {})
+                       && q.next()
+                   ? q.valore(0).toString()
+                   : QStringLiteral("?");
+    };
+    for (const auto &[memoria, attesa] : {std::pair{"1MB", "off|64MB"}, {"128MB", "off|128MB"}}) {
+        ASSERT_TRUE(db.esegui(QStringLiteral("SET work_mem = '%1'").arg(QLatin1String(memoria))));
+        const QString prima = impostazioni();
+        for (const bool transazione : {false, true}) {
+            std::optional<TransazioneAzienda> tr;
+            if (transazione)
+                tr.emplace(db);
+            {
+                const PianoPostgres piano(db);
+                ASSERT_TRUE(piano.riuscito()) << db.ultimoErrore().descrizione.toStdString();
+                EXPECT_EQ(impostazioni(), QLatin1String(attesa)) << memoria;
+                EXPECT_EQ(impostazioni(), QLatin1String(attesa)) << "not for one statement only";
+            }
+            EXPECT_EQ(impostazioni(), prima) << transazione;
+            if (tr) {
+                ASSERT_TRUE(tr->commit());
+            }
+            EXPECT_EQ(impostazioni(), prima) << transazione;
+        }
+    }
+}
+
 // Tables that batches update in place leave room on each page on a server: a new company has it,
 // and the alignment gives it to an older company's table, its rows rewritten and kept.
 TEST_P(DatabaseAziendaTest, UpdatedTablesLeaveRoomOnTheirPages)
@@ -370,6 +410,7 @@ TEST_P(DatabaseAziendaTest, UpdatedTablesLeaveRoomOnTheirPages)
     EXPECT_EQ(entrambe->tabelle().first().riempimento, 60);
     const QStringList aggiornate = {QStringLiteral("Anagrafica Articoli"),
                                     QStringLiteral("Anagrafica Articoli Bak"),
+                                    QStringLiteral("Storico LIFO Bak"),
                                     QStringLiteral("Contabile Articoli"),
                                     QStringLiteral("Scadenziario"),
                                     QStringLiteral("Movimenti Magazzino")};

@@ -30,7 +30,7 @@ QString comandoTramelo()
 
 QString fileRisposta()
 {
-    return QDir(Ambiente::cartellaProgramma()).filePath(QStringLiteral("Temp/ResultQueryWsPA.txt"));
+    return QDir(Ambiente::cartellaTempSessione()).filePath(QStringLiteral("ResultQueryWsPA.txt"));
 }
 
 QStringList rigaDiComando(const QString &comando, const QString &file, const QString &authId, const QString &codice)

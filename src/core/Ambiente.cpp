@@ -1,5 +1,6 @@
 #include "core/Ambiente.h"
 
+#include "core/Sessione.h"
 #include "DirRisorseBuild.h"
 
 #include <QCoreApplication>
@@ -32,6 +33,11 @@ QString cartellaTempPostazione(const QString &postazione)
     const QString cartella = cartellaProgramma() + QStringLiteral("/Temp/") + nome;
     QDir().mkpath(cartella);
     return cartella;
+}
+
+QString cartellaTempSessione()
+{
+    return cartellaTempPostazione(Sessione::corrente().IdPostazione);
 }
 
 QString cartellaRisorse()

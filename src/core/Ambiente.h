@@ -17,5 +17,7 @@ QString percorsoTemplate();
 // workstations sharing one program folder never share a working file. The name is made a plain
 // file name (anything but letters, digits, '-', '_' and '.' becomes '_').
 QString cartellaTempPostazione(const QString &postazione);
+// That folder for the session's workstation: where every working file of this program goes.
+QString cartellaTempSessione();
 
 } // namespace Ambiente

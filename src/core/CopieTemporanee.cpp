@@ -99,7 +99,7 @@ bool ruotaCopie(const ParametriConnessione &p, ErroreDb *errore)
 
 QString PercorsoCopiaTemporanea(int numero)
 {
-    return Ambiente::cartellaProgramma() + QStringLiteral("/Temp/~CorvOld")
+    return Ambiente::cartellaTempSessione() + QStringLiteral("/~CorvOld")
            + (numero > 1 ? QString::number(numero) : QString()) + QStringLiteral(".mdb");
 }
 
@@ -135,7 +135,7 @@ bool ApriCopiaTemporaneaArchivi()
     ParametriConnessione copia = azienda;
     bool ok = ruotaCopie(azienda, &e);
     if (ok && azienda.motore == MotoreDb::Sqlite) {
-        CopieDatabase::creaCartella(Ambiente::cartellaProgramma() + QStringLiteral("/Temp"));
+        CopieDatabase::creaCartella(Ambiente::cartellaTempSessione());
         copia.percorso = PercorsoCopiaTemporanea(1);
         // A copy that failed never leaves the session on whatever an older one held.
         ok = CopieDatabase::copia(azienda, copia.percorso, &e);

@@ -101,7 +101,7 @@ void ScriviLog(const QString &file, const QString &testo)
 
 void ScriviDebugLog(const QString &testo)
 {
-    QString temp = Ambiente::cartellaProgramma() + QStringLiteral("/Temp");
+    QString temp = Ambiente::cartellaTempSessione();
     NormalizzaPercorso(temp);
     ScriviLog(temp + QStringLiteral("/Debug.log"), testo);
 }

@@ -51,7 +51,7 @@ QString EsempioScriptWeb()
 
 bool ScriviEsempioScriptWeb(QString *percorso)
 {
-    QString temp = Ambiente::cartellaProgramma() + QStringLiteral("/Temp");
+    QString temp = Ambiente::cartellaTempSessione();
     NormalizzaPercorso(temp);
     *percorso = temp + QStringLiteral("/esempio di script compilazione automatica.txt");
     return ScriviFileAtomico(*percorso, TestoAnsi::codifica(EsempioScriptWeb()));

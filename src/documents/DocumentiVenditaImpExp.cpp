@@ -328,7 +328,7 @@ bool EsisteDatabaseScambio(DatabaseAzienda &db, const QString &percorso)
 
 QString PercorsoLogImpExp()
 {
-    return Ambiente::cartellaProgramma() + QStringLiteral("/Temp/DocumentiVenditaImpExp.log");
+    return Ambiente::cartellaTempSessione() + QStringLiteral("/DocumentiVenditaImpExp.log");
 }
 
 DocumentiVenditaImpExp::DocumentiVenditaImpExp(DatabaseAzienda &azienda)

@@ -1368,10 +1368,12 @@ void DocumentoVendita::tieniMarcheDelleElaborazioni(const QList<RigaMagazzino> &
         const RigaMagazzino *m = r.rigaLetta >= 0 ? perNumero.value(r.rigaLetta) : nullptr;
         if (!m)
             continue;
+        // Taken as read now, so that a save that runs again (another writer came in between)
+        // takes what is stored then.
         if (!r.descrittiva() && r.quantitaEvasa == r.quantitaEvasaLetta)
-            r.quantitaEvasa = m->quantitaEvasa;
+            r.quantitaEvasa = r.quantitaEvasaLetta = m->quantitaEvasa;
         if (r.statoRigo.trimmed() == r.statoRigoLetto.trimmed())
-            r.statoRigo = m->statoRigo.trimmed().isEmpty() ? QStringLiteral(" ") : m->statoRigo;
+            r.statoRigo = r.statoRigoLetto = m->statoRigo.trimmed().isEmpty() ? QStringLiteral(" ") : m->statoRigo;
     }
 }
 

@@ -117,7 +117,7 @@ ImportImpegni::ImportImpegni(DatabaseAzienda &azienda, qint32 token)
 
 QString ImportImpegni::percorsoLog()
 {
-    return Ambiente::cartellaProgramma() + QStringLiteral("/Temp/ImportImpegni.log");
+    return Ambiente::cartellaTempSessione() + QStringLiteral("/ImportImpegni.log");
 }
 
 bool ImportImpegni::Esegui_Import(const QString &percorso,

@@ -114,7 +114,7 @@ bool AggiornamentoCodiciIPA::Aggiorna(const QString &titolo)
         != Avvisi::Risposta::Si)
         return false;
     MessaggioBarraStato(QStringLiteral("Attendere ... download in corso del file OU.TXT"));
-    const QString cartella = Ambiente::cartellaProgramma() + QStringLiteral("/Temp");
+    const QString cartella = Ambiente::cartellaTempSessione();
     QDir().mkpath(cartella);
     const QString file = cartella + QStringLiteral("/ou.txt");
     if (QFile::exists(file))

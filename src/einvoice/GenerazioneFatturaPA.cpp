@@ -1,6 +1,7 @@
 #include "einvoice/GenerazioneFatturaPA.h"
 
 #include "core/Ambiente.h"
+#include "core/FileInUscita.h"
 #include "core/Formattazione.h"
 #include "core/AziendaAttiva.h"
 #include "core/Impostazioni.h"
@@ -649,12 +650,11 @@ QString FileSchemaFatturaPA(DatabaseAzienda &db)
 
 QString FileLogFatturePA()
 {
-    return Ambiente::cartellaProgramma() + QStringLiteral("/Temp/ErroriGenerazioneFatturaElettronicaPA.txt");
+    return Ambiente::cartellaTempSessione() + QStringLiteral("/ErroriGenerazioneFatturaElettronicaPA.txt");
 }
 
 void ApriLogErroriFattureXML()
 {
-    QDir().mkpath(Ambiente::cartellaProgramma() + QStringLiteral("/Temp"));
     QSaveFile f(FileLogFatturePA());
     if (!f.open(QIODevice::WriteOnly))
         return;
@@ -816,17 +816,22 @@ EsitoFileXml GeneraFatturaPA(DatabaseAzienda &db, DocumentoVendita &doc, const O
         }
     }
     QDir().mkpath(QFileInfo(esito.nomeFile).absolutePath());
-    QSaveFile f(esito.nomeFile);
-    if (!f.open(QIODevice::WriteOnly) || f.write(testo) != testo.size() || !f.commit()) {
+    // The invoice goes out under its name only with its progressive stored: written aside,
+    // readable by its owner only (it holds the customer's tax data), then renamed.
+    FileInUscita f(esito.nomeFile);
+    if (!f.scrivi(testo)) {
         esito.segnalazioni << QStringLiteral("%1: scrittura non riuscita (%2)")
-                                  .arg(testoFile(esito.nomeFile), f.errorString());
+                                  .arg(testoFile(esito.nomeFile), f.errore());
         return chiudi();
     }
     if (!tr.commit()) {
-        // The progressive was not stored: the file must not stay under it.
-        QFile::remove(esito.nomeFile);
+        // The progressive was not stored: no file goes out under it.
         esito.segnalazioni << QStringLiteral("Impossibile memorizzare il progressivo di invio: ")
                                   + db.ultimoErrore().descrizione;
+        return chiudi();
+    }
+    if (!f.consegna()) {
+        esito.segnalazioni << f.errore();
         return chiudi();
     }
     doc.testata().paProgInvio = qint32(progressivo);
@@ -842,10 +847,9 @@ EsitoFileXml GeneraFatturaPA(DatabaseAzienda &db, DocumentoVendita &doc, const O
             esito.segnalazioni << QStringLiteral("Impossibile trovare il file '%1'. (avviso)").arg(testoFile(foglio));
             ++note;
         } else {
-            const QString html = cartella + QStringLiteral("/Temp/")
+            const QString html = Ambiente::cartellaTempSessione() + QLatin1Char('/')
                                  + QFileInfo(esito.nomeFile).fileName().replace(QLatin1Char('.'), QLatin1Char('_'))
                                  + QStringLiteral(".html");
-            QDir().mkpath(cartella + QStringLiteral("/Temp"));
             if (MakeAnteprimaFatturaElettronica(esito.nomeFile, foglio, html))
                 esito.fileAnteprima = html;
         }

@@ -146,7 +146,7 @@ QString CartellaSpostamento(DatabaseAzienda &db)
 
 QString PercorsoLog()
 {
-    return Ambiente::cartellaProgramma() + QStringLiteral("/Temp/ImportFatturaPAPRMagazzino.log");
+    return Ambiente::cartellaTempSessione() + QStringLiteral("/ImportFatturaPAPRMagazzino.log");
 }
 
 EsitoImportFile ImportaFile(DatabaseAzienda &db, const QString &percorso, const OpzioniImportMagazzino &opzioni)
@@ -232,8 +232,7 @@ QString VisualizzaFatturaXML(const QString &fileXml)
         foglio = cartella + QStringLiteral("/XSL fatturaordinaria.xsl");
     if (foglio.isEmpty() || !QFileInfo::exists(foglio))
         return fileXml;
-    QDir().mkpath(cartella + QStringLiteral("/Temp"));
-    const QString html = cartella + QStringLiteral("/Temp/")
+    const QString html = Ambiente::cartellaTempSessione() + QLatin1Char('/')
                          + QFileInfo(fileXml).fileName().replace(QLatin1Char('.'), QLatin1Char('_'))
                          + QStringLiteral(".html");
     return MakeAnteprimaFatturaElettronica(fileXml, foglio, html) ? html : fileXml;

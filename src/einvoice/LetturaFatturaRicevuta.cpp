@@ -696,9 +696,8 @@ EsitoLetturaFattura LeggiFatturaRicevuta(const QString &percorsoFile,
         dati = f.readAll();
     }
 
-    const QString cartellaTemp = opzioni.cartellaTemp.isEmpty()
-                                     ? Ambiente::cartellaProgramma() + QStringLiteral("/Temp")
-                                     : opzioni.cartellaTemp;
+    const QString cartellaTemp = opzioni.cartellaTemp.isEmpty() ? Ambiente::cartellaTempSessione()
+                                                                : opzioni.cartellaTemp;
     bool copia = false;
 
     // Envelopes are opened until the content is XML.

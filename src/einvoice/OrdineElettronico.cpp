@@ -68,12 +68,11 @@ qint64 ProssimoProgressivoOrdine(DatabaseAzienda &db)
 
 QString FileLogOrdiniXML()
 {
-    return Ambiente::cartellaProgramma() + QStringLiteral("/Temp/ErroriGenerazioneOrdineElettronico.txt");
+    return Ambiente::cartellaTempSessione() + QStringLiteral("/ErroriGenerazioneOrdineElettronico.txt");
 }
 
 void ApriLogErroriOrdiniXML()
 {
-    QDir().mkpath(Ambiente::cartellaProgramma() + QStringLiteral("/Temp"));
     const QString regola = QStringLiteral("+") + QString(110, QLatin1Char('-')) + QStringLiteral("+");
     const QString titolo = QStringLiteral(
         "ERRORI RISCONTRATI DURANTE LA FASE DI GENERAZIONE DEI FILE XML (ORDINI ELETTRONICI)");

@@ -1,5 +1,6 @@
 #include "einvoice/ScrittoreFatturaPA.h"
 
+#include "core/FileInUscita.h"
 #include "core/Formattazione.h"
 #include "core/LibreriaXml.h"
 #include "documents/TotaliDocumento.h"
@@ -2077,9 +2078,9 @@ EsitoFatturaPA ScriviFatturaPA(const Documento &doc,
     if (!fileSchema.isEmpty() && !ValidaSchemaFatturaPA(testo, fileSchema, e.errori))
         return e;
     QDir().mkpath(QFileInfo(nomeFile).absolutePath());
-    QSaveFile f(nomeFile);
-    if (!f.open(QIODevice::WriteOnly) || f.write(testo) != testo.size() || !f.commit()) {
-        e.errori << QStringLiteral("%1: scrittura non riuscita (%2)").arg(nomeFile, f.errorString());
+    QString perche;
+    if (!FileInUscita::scriviSubito(nomeFile, testo, &perche)) {
+        e.errori << QStringLiteral("%1: scrittura non riuscita (%2)").arg(nomeFile, perche);
         return e;
     }
     e.scritto = true;

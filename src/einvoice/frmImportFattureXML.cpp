@@ -418,7 +418,7 @@ void frmImportFattureXML::VisualizzaFatturaXML(const QString &fileXml, const Fat
             return;
     }
     QStringList salvati;
-    const QString radice = Ambiente::cartellaProgramma() + QStringLiteral("/Temp_Extract_Attachment");
+    const QString radice = Ambiente::cartellaTempSessione() + QStringLiteral("/Extract_Attachment");
     QStringList nonSalvati;
     if (!SalvaAllegatiFatturaRicevuta(conAllegati, radice, salvati, &nonSalvati)) {
         avvisi().beep();

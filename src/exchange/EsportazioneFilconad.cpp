@@ -121,7 +121,7 @@ bool scrivi(const QString &file, const QByteArray &testo)
 
 QString FileErrori()
 {
-    return Ambiente::cartellaProgramma() + QStringLiteral("/Temp/ErroriExportFilconad.txt");
+    return Ambiente::cartellaTempSessione() + QStringLiteral("/ErroriExportFilconad.txt");
 }
 
 bool LeggiRiferimentoDdt(const QString &descrizione, RiferimentoDdt &rif)

@@ -331,7 +331,7 @@ QString FileTracciatoCatalogo(FormatoCatalogo formato)
     const QString nome = formato == FormatoCatalogo::Metel21   ? QStringLiteral("tracciato metel 21.txt")
                          : formato == FormatoCatalogo::Metel20 ? QStringLiteral("tracciato metel 20.txt")
                                                                : QStringLiteral("tracciato metel 2.txt");
-    return Ambiente::cartellaProgramma() + QStringLiteral("/Temp/") + nome;
+    return Ambiente::cartellaTempSessione() + QLatin1Char('/') + nome;
 }
 
 namespace {

@@ -68,7 +68,7 @@ QString cartellaDocumentiPdf()
 }
 QString cartellaTemp()
 {
-    return Ambiente::cartellaProgramma() + QStringLiteral("/TEMP");
+    return Ambiente::cartellaTempSessione();
 }
 
 QString timbroSistema()

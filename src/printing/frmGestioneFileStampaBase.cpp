@@ -192,7 +192,7 @@ void frmGestioneFileStampaBase::decodificaP7M()
                      windowTitle());
         return;
     }
-    QString temp = Ambiente::cartellaProgramma() + QStringLiteral("/Temp");
+    QString temp = Ambiente::cartellaTempSessione();
     NormalizzaPercorso(temp);
     QString daMostrare = scelto;
     if (QFileInfo(scelto).suffix().compare(QLatin1String("p7m"), Qt::CaseInsensitive) == 0) {

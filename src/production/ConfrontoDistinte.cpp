@@ -181,6 +181,5 @@ bool ConfrontoDistinte::ScriviReport(const QString &report,
 QString ConfrontoDistinte::FileReport()
 {
     // The workstation's own folder: the system's temporary folder is shared by every user.
-    return QDir(Ambiente::cartellaProgramma() + QStringLiteral("/Temp/") + Sessione::corrente().IdPostazione)
-        .filePath(QStringLiteral("ConfrontoDistinte.txt"));
+    return QDir(Ambiente::cartellaTempSessione()).filePath(QStringLiteral("ConfrontoDistinte.txt"));
 }

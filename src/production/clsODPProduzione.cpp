@@ -121,8 +121,7 @@ std::optional<QString> clsODP::ScriviReportBloccanti(const QList<ComponenteBlocc
                                                      int decimaliQuantita,
                                                      const QDateTime &quando)
 {
-    const QString cartella = Ambiente::cartellaProgramma() + QStringLiteral("/Temp/")
-                             + Sessione::corrente().IdPostazione;
+    const QString cartella = Ambiente::cartellaTempSessione();
     const QString percorso = QDir(cartella).filePath(QStringLiteral("ComponentiCheBloccanoVersamentoDiProduzione.txt"));
     QSaveFile f(percorso);
     const QByteArray testo = ReportBloccanti(bloccanti, deposito, decimaliQuantita, quando);

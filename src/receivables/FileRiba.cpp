@@ -1,6 +1,7 @@
 #include "receivables/FileRiba.h"
 
 #include "core/CampoRecordFisso.h"
+#include "core/FileInUscita.h"
 #include "core/Formattazione.h"
 #include "core/TestoAnsi.h"
 
@@ -190,11 +191,5 @@ bool FileRiba::scrivi(const QString &cartella, const QString &nome, bool senzaSe
 {
     if (!verifica())
         return false;
-    QSaveFile f(QDir(cartella).filePath(nome));
-    if (!f.open(QIODevice::WriteOnly) || f.write(contenuto(senzaSeparatori)) < 0 || !f.commit()) {
-        m_errore = QStringLiteral("Impossibile scrivere il file %1: %2")
-                       .arg(QDir::toNativeSeparators(f.fileName()), f.errorString());
-        return false;
-    }
-    return true;
+    return FileInUscita::scriviSubito(QDir(cartella).filePath(nome), contenuto(senzaSeparatori), &m_errore);
 }

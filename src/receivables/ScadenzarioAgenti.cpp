@@ -143,12 +143,7 @@ ScadenzarioAgenti::ScadenzarioAgenti(DatabaseAzienda &db)
 QString ScadenzarioAgenti::fileReport()
 {
     // Workstations may share the program folder: each keeps its listing apart.
-    QString postazione = Sessione::corrente().IdPostazione;
-    postazione.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
-    if (postazione.isEmpty() || postazione.startsWith(QLatin1Char('.')))
-        postazione.prepend(QLatin1Char('_'));
-    return Ambiente::cartellaProgramma() + QStringLiteral("/Temp/") + postazione
-           + QStringLiteral("/ScadenzeAgenti.txt");
+    return Ambiente::cartellaTempSessione() + QStringLiteral("/ScadenzeAgenti.txt");
 }
 
 bool ScadenzarioAgenti::leggi(const Argomenti &a, QList<Riga> &righe)

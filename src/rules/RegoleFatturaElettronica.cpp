@@ -242,7 +242,7 @@ bool VerificaCodiceUnivocoWS(DatabaseAzienda &db, const QString &codice, QString
         messaggio = nonTrovato;
         return false;
     }
-    const QString cartella = Ambiente::cartellaProgramma() + QStringLiteral("/Temp");
+    const QString cartella = Ambiente::cartellaTempSessione();
     if (!QDir().mkpath(cartella)) {
         messaggio = QStringLiteral("Non è stato possibile verificare il Codice Univoco indicato tramite Web Service");
         return false;

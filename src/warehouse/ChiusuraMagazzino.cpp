@@ -18,6 +18,7 @@
 #include "warehouse/StoricoLifo.h"
 
 #include <QHash>
+#include <QThread>
 
 #include <algorithm>
 
@@ -274,6 +275,7 @@ bool ChiusuraMagazzino::MakeCambioEsercizio(const QString &postazione, const Par
     } lascia{m_db, postazione};
     const bool annuale = chiusuraAnnuale(p.dataChiusura);
     bool ok = false;
+    bool trattieni = false;
     {
         TransazioneAzienda tr(m_db);
         ok = tr.valida();
@@ -305,9 +307,23 @@ bool ChiusuraMagazzino::MakeCambioEsercizio(const QString &postazione, const Par
                                  {postazione});
             }
         }
-        ok = ok && ScriviRiferimentoTacito(m_db, TenutaCambioEsercizio, QString());
+        // A stock write of a program that came in meanwhile may be waiting for a lock this holds
+        // (SQLite's write lock, a server's movement numbering or item rows), and reads the hold
+        // only once this commits. The hold then outlives the commit by the longest such wait, so
+        // that the write finds it and is refused instead of landing behind the closing's reads.
+        if (ok) {
+            const auto altreOra = altreSessioni(m_db);
+            ok = altreOra.has_value();
+            trattieni = ok && *altreOra > 0;
+        }
+        ok = ok && (trattieni || ScriviRiferimentoTacito(m_db, TenutaCambioEsercizio, QString()));
         ok = ok && IstruzioniFallite() == fallite && tr.commit();
-        lascia.lasciata = ok;
+        lascia.lasciata = ok && !trattieni;
+    }
+    if (ok && trattieni) {
+        QThread::msleep(DatabaseAzienda::AttesaBloccoMs + 2000);
+        lasciaCambioEsercizio(m_db, postazione);
+        lascia.lasciata = true;
     }
     avvisi().barraStato(QString());
     if (!ok) {

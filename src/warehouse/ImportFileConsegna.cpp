@@ -160,15 +160,15 @@ LetturaConsegna LeggiFileConsegna(FormatoConsegna formato,
 
 QString FileLogConsegna(FormatoConsegna formato)
 {
-    return Ambiente::cartellaProgramma()
-           + (formato == FormatoConsegna::Edif ? QStringLiteral("/Temp/Import articoli edif.log")
-                                               : QStringLiteral("/Temp/Import articoli sonepar.log"));
+    return Ambiente::cartellaTempSessione()
+           + (formato == FormatoConsegna::Edif ? QStringLiteral("/Import articoli edif.log")
+                                               : QStringLiteral("/Import articoli sonepar.log"));
 }
 
 EsitoImportConsegna ImportaFileConsegna(DatabaseAzienda &db, const QString &file, const OpzioniImportConsegna &o)
 {
     EsitoImportConsegna e;
-    QString cartella = Ambiente::cartellaProgramma() + QStringLiteral("/Temp");
+    QString cartella = Ambiente::cartellaTempSessione();
     NormalizzaPercorso(cartella);
     e.fileLog = FileLogConsegna(o.formato);
     QStringList log;

@@ -727,7 +727,7 @@ bool StampaMovimentiMagazzino::stampa(const QString &postazione,
 
 QString StampaMovimentiMagazzino::cartellaListato()
 {
-    return Ambiente::cartellaProgramma() + QStringLiteral("/Temp/") + Sessione::corrente().IdPostazione;
+    return Ambiente::cartellaTempSessione();
 }
 
 StampaMovimentiMagazzino::Esito StampaMovimentiMagazzino::scriviListato(const SelezioneStampaMovimenti &selezione,

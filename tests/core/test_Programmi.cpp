@@ -1,8 +1,11 @@
+#include "core/Ambiente.h"
 #include "core/Programmi.h"
+#include "core/Sessione.h"
 #include "core/TestoAnsi.h"
 #include "support/FileProva.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -102,12 +105,34 @@ TEST(Programmi, TimestampDiciottoCifreTraPrefissoESuffisso)
     EXPECT_EQ(m.captured(1).left(6), prima.toString(QStringLiteral("yyMMdd")));
 }
 
+// Workstations sharing one program folder keep their working files apart: each under
+// Temp/<workstation>, the name made a plain file name.
+TEST(Programmi, RegistriDiDuePostazioniSeparati)
+{
+    CartellaProgramma p;
+    const QString prima = Sessione::corrente().IdPostazione;
+    for (const char *postazione : {"CASSA 1", "../CASSA2"}) {
+        Sessione::corrente().IdPostazione = QString::fromLatin1(postazione);
+        ScriviDebugLog(QString::fromLatin1(postazione));
+    }
+    Sessione::corrente().IdPostazione = prima;
+    for (const auto &[cartella, riga] :
+         {std::pair{"Temp/CASSA_1", " - CASSA 1"}, std::pair{"Temp/.._CASSA2", " - ../CASSA2"}}) {
+        const QStringList righe = TestoAnsi::righe(
+            p.leggi(QString::fromLatin1(cartella) + QStringLiteral("/Debug.log")));
+        ASSERT_EQ(righe.size(), 1) << cartella;
+        EXPECT_TRUE(righe.first().endsWith(QString::fromLatin1(riga))) << righe.first().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(p.percorso(QStringLiteral("Temp/Debug.log"))));
+}
+
 TEST(Programmi, RegistriAccodanoRigheConDataEOra)
 {
     CartellaProgramma p;
     ScriviDebugLog(QStringLiteral("primo"));
     ScriviDebugLog(QStringLiteral("secondo è"));
-    const QStringList righe = TestoAnsi::righe(p.leggi(QStringLiteral("Temp/Debug.log")));
+    const QStringList righe = TestoAnsi::righe(
+        leggiFile(Ambiente::cartellaTempSessione() + QStringLiteral("/Debug.log")));
     ASSERT_EQ(righe.size(), 2);
     const QRegularExpression forma(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d - "));
     EXPECT_TRUE(forma.match(righe[0]).hasMatch()) << righe[0].toStdString();

@@ -1,3 +1,4 @@
+#include "core/Ambiente.h"
 #include "core/ScriptWeb.h"
 #include "core/TestoAnsi.h"
 #include "support/FileProva.h"
@@ -62,7 +63,7 @@ TEST(ScriptWeb, EsempioNellaCartellaTemp)
     CartellaProgramma p;
     QString file;
     ASSERT_TRUE(ScriviEsempioScriptWeb(&file));
-    EXPECT_EQ(file, p.percorso(QStringLiteral("Temp/esempio di script compilazione automatica.txt")));
+    EXPECT_EQ(file, Ambiente::cartellaTempSessione() + QStringLiteral("/esempio di script compilazione automatica.txt"));
     EXPECT_EQ(TestoAnsi::righe(leggiFile(file)),
               (QStringList{"nome_utente.value=<User>", "passw.value=<Password>", "show.click"}));
 }

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -111,6 +112,10 @@ TEST_P(ProgressivoFatturaPA, NuovoProgressivoSalvatoERigenerazioneConIlProprio)
     ASSERT_TRUE(e.scritto) << e.segnalazioni.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(e.nomeFile.endsWith(QStringLiteral("/IT01234567890_00010.xml")));
     EXPECT_EQ(progressivoImpostato(), QStringLiteral("10"));
+    // The customer's tax data: its owner's only, and nothing left beside it under another name.
+    EXPECT_EQ(QFileInfo(e.nomeFile).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    EXPECT_EQ(QDir(CartellaUscitaSDI(db)).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("IT01234567890_00010.xml")});
     EXPECT_EQ(d->testata().paProgInvio, 10);
     EXPECT_EQ(GetUltimoProgressivoInvioPA(db), 10);
     // Again: the invoice keeps its own, the setting stays.

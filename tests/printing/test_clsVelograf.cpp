@@ -1,5 +1,6 @@
 #include "SupportoStampa.h"
 
+#include "core/Ambiente.h"
 #include "printing/SuperficieStampa.h"
 #include "printing/clsVelograf.h"
 
@@ -376,8 +377,8 @@ TEST_F(StampaTest, ConversioniInPdf)
         EXPECT_EQ(paginePdf(pdf), 2);
         EXPECT_TRUE(testoPdf(pdf).contains(QStringLiteral("Pagina 2 di 2")));
     }
-    // The compaction went through the program's TEMP folder.
-    EXPECT_TRUE(QFileInfo::exists(percorso(QStringLiteral("TEMP/a.pdf"))));
+    // The compaction went through the workstation's working folder.
+    EXPECT_TRUE(QFileInfo::exists(Ambiente::cartellaTempSessione() + QStringLiteral("/a.pdf")));
 }
 
 TEST_F(StampaTest, CompattazioneNonRiuscitaLasciaIlFile)

@@ -1,4 +1,5 @@
 #include "SupportoStampa.h"
+#include "core/Ambiente.h"
 #include "support/OrdineFuoco.h"
 
 #include "printing/frmGestioneDocumentiPDF.h"
@@ -171,7 +172,7 @@ TEST_F(GestioneTest, FileFirmatoEstrattoInTemp)
                        QStringLiteral("-out"),
                        p7m});
     ASSERT_TRUE(QFileInfo::exists(p7m));
-    const QString vecchio = percorso(QStringLiteral("Temp/fattura.xml"));
+    const QString vecchio = Ambiente::cartellaTempSessione() + QStringLiteral("/fattura.xml");
     scriviFile(vecchio, "vecchio");
 
     f.scegliFileFirmato = [&p7m](const QString &filtro) {
@@ -205,7 +206,7 @@ TEST_F(GestioneTest, FileFirmatoEstrattoInTemp)
     EXPECT_TRUE(
         avvisi.voci[1].testo.startsWith(QStringLiteral("Impossibile estrarre il contenuto del file '") + alterato));
     EXPECT_EQ(aperti.size(), 1);
-    EXPECT_FALSE(QFileInfo::exists(percorso(QStringLiteral("Temp/alterato.xml"))));
+    EXPECT_FALSE(QFileInfo::exists(Ambiente::cartellaTempSessione() + QStringLiteral("/alterato.xml")));
 }
 
 TEST_F(GestioneTest, FileUtf16MostratoSenzaRiscrivereLOriginale)

@@ -339,7 +339,7 @@ TEST_P(ODP, ReportBloccantiNellaCartellaDellaPostazione)
     const auto percorso = clsODP::ScriviReportBloccanti(b, QStringLiteral("000002"), 3, quando);
     ASSERT_TRUE(percorso.has_value());
     EXPECT_EQ(QFileInfo(*percorso).absoluteFilePath(),
-              QFileInfo(Ambiente::cartellaProgramma() + QStringLiteral("/Temp/") + Sessione::corrente().IdPostazione
+              QFileInfo(Ambiente::cartellaTempSessione()
                         + QStringLiteral("/ComponentiCheBloccanoVersamentoDiProduzione.txt"))
                   .absoluteFilePath());
     QFile f(*percorso);

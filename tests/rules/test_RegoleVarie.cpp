@@ -1,3 +1,4 @@
+#include "core/Ambiente.h"
 #include "rules/ContrattiPeriodici.h"
 #include "rules/IstruzioniPreparate.h"
 #include "rules/Provvigioni.h"
@@ -241,7 +242,7 @@ TEST_P(RegoleVarie, VerificaCodiceDestinatarioConLoStrumentoEsterno)
     EXPECT_TRUE(VerificaCodiceUnivocoWS(db, QStringLiteral("ABC1234"), messaggio));
     EXPECT_EQ(messaggio,
               QStringLiteral("Il codice univoco 'ABC1234' è stato verificato correttamente tramite il Web Service"));
-    QFile r(cartella() + QStringLiteral("/Temp/ResultQueryWsPA.txt"));
+    QFile r(Ambiente::cartellaTempSessione() + QStringLiteral("/ResultQueryWsPA.txt"));
     ASSERT_TRUE(r.open(QIODevice::ReadOnly));
     EXPECT_EQ(r.readAll(), QByteArray("WS06|HUDELMAK|ABC1234|4|"));
     r.close();

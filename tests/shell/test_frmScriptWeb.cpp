@@ -1,3 +1,4 @@
+#include "core/Ambiente.h"
 #include "core/Programmi.h"
 #include "core/ui/StrumentiFinestra.h"
 #include "shell/frmScriptWeb.h"
@@ -54,7 +55,8 @@ TEST(frmScriptWeb, EsempioScrittoEApertoNelVisualizzatore)
     ASSERT_NE(esempio, nullptr);
     QTest::mouseClick(barra->widgetForAction(esempio), Qt::LeftButton);
     impostaApritoreDocumenti({});
-    const QString file = p.percorso(QStringLiteral("Temp/esempio di script compilazione automatica.txt"));
+    const QString file = Ambiente::cartellaTempSessione()
+                         + QStringLiteral("/esempio di script compilazione automatica.txt");
     EXPECT_EQ(aperti, QList<QUrl>{QUrl::fromLocalFile(file)});
     EXPECT_TRUE(QFile::exists(file));
 }

@@ -7,7 +7,16 @@
 #include "warehouse/ChiusuraMagazzino.h"
 #include "warehouse/StoricoLifo.h"
 
+#include "support/AvvisiScriptati.h"
+#include "support/DuePostazioni.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QSqlRecord>
+#include <QThread>
+
+#include <cstdio>
 
 namespace {
 
@@ -387,6 +396,64 @@ TEST_P(ChiusuraTest, MovimentoDuranteLaChiusuraAltrui)
     movimento(QStringLiteral("001"), QStringLiteral("A"), 1, 10, QDate(2024, 6, 1));
 }
 
+// The files of a barrier between this program and a child: a mark left, a mark awaited (30 s).
+void segna(const QString &cartella, const QString &nome)
+{
+    QFile f(cartella + QLatin1Char('/') + nome);
+    (void) f.open(QIODevice::WriteOnly);
+}
+
+bool attendi(const QString &cartella, const QString &nome)
+{
+    for (int i = 0; i < 3000 && !QFile::exists(cartella + QLatin1Char('/') + nome); ++i)
+        QThread::msleep(10);
+    return QFile::exists(cartella + QLatin1Char('/') + nome);
+}
+
+// A program that opens the company while the closing to 31/12/2024 runs saves a movement dated
+// in that period during the closing's last writes: its save waits for a lock the closing holds
+// (SQLite's write lock, a server's movement numbering) and reads the hold only once the closing
+// has committed, so the hold outlives the commit and the save is refused all the same: nothing
+// of it lands behind the openings.
+TEST_P(ChiusuraTest, MovimentoInAttesaDellaChiusuraRifiutato)
+{
+    const QString barriera = cartella() + QStringLiteral("/barriera");
+    ASSERT_TRUE(QDir().mkpath(barriera));
+    QProcess *p2 = AvviaProgrammaFiglio(DbTest::parametri(),
+                                        QStringLiteral("P2"),
+                                        barriera,
+                                        QStringLiteral("ProgrammaMovimentoInAttesa.*"));
+    bool registrata = false, inAttesa = false;
+    ImpostaGuastoDiProva([&](const QString &sql) {
+        // After the closing's check of the other programs: P2 opens the company.
+        if (!registrata && sql.contains(QLatin1String("Causali di Magazzino"), Qt::CaseInsensitive)) {
+            registrata = true;
+            segna(barriera, QStringLiteral("registra"));
+            EXPECT_TRUE(attendi(barriera, QStringLiteral("registrata")));
+        } else if (!inAttesa && sql.startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive)
+                   && sql.contains(QLatin1String("Inizio anno fiscale"), Qt::CaseInsensitive)) {
+            // The closing's last writes: P2 saves now.
+            inAttesa = true;
+            segna(barriera, QStringLiteral("chiusura"));
+            EXPECT_TRUE(attendi(barriera, QStringLiteral("salva")));
+            QThread::msleep(300);
+        }
+        return false;
+    });
+    ChiusuraMagazzino c(db);
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    const bool chiusa = c.MakeCambioEsercizio(QStringLiteral("P1"), parametri());
+    ImpostaGuastoDiProva({});
+    const QStringList figlio = ValoriDeiFigli({p2}, QStringLiteral("MOVIMENTO"));
+    EXPECT_TRUE(chiusa) << avvisi.testi().join(u'\n').toStdString();
+    EXPECT_TRUE(registrata && inAttesa);
+    EXPECT_EQ(figlio,
+              QStringList{QStringLiteral("rifiutato|Cambio esercizio di magazzino in corso sulla postazione P1: "
+                                         "impossibile registrare movimenti con data fino al 31/12/2024.")});
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Movimenti Magazzino"), QStringLiteral("\"Codice Articolo\" = 'B'")), 0);
+    EXPECT_TRUE(LeggiRiferimento(db, NomeTenutaCambioEsercizio()).trimmed().isEmpty());
+}
+
 TEST_P(ChiusuraTest, UnGuastoNonCambiaNulla)
 {
     ChiusuraMagazzino c(db);
@@ -409,3 +476,35 @@ TEST_P(ChiusuraTest, UnGuastoNonCambiaNulla)
 CORVELLA_SU_ENTRAMBI_I_MOTORI(ChiusuraTest);
 
 } // namespace
+
+// The other program of the test above, as workstation P2: opens the company when told, then
+// saves a movement dated in the period being closed.
+TEST(ProgrammaMovimentoInAttesa, SalvaDuranteLaChiusura)
+{
+    const auto figlio = ProgrammaFiglioCorrente();
+    if (!figlio)
+        GTEST_SKIP() << "started only by the closing test";
+    AvvisiScriptati avvisi;
+    Sessione &s = Sessione::corrente();
+    s.IdPostazione = figlio->postazione;
+    s.azienda.DecimaliImporti = 2;
+    s.azienda.MovimentaPerLotti = true;
+    DatabaseAzienda db;
+    ASSERT_TRUE(db.apri(figlio->connessione)) << db.ultimoErrore().descrizione.toStdString();
+    ASSERT_TRUE(attendi(figlio->barriera, QStringLiteral("registra")));
+    ASSERT_TRUE(RegistraPostazione(db));
+    segna(figlio->barriera, QStringLiteral("registrata"));
+    ASSERT_TRUE(attendi(figlio->barriera, QStringLiteral("chiusura")));
+    RigaMagazzino r;
+    r.causale = QStringLiteral("001");
+    r.articolo = QStringLiteral("B");
+    r.descrizione = QStringLiteral("Descrizione B");
+    r.quantita = 7;
+    r.importo = Valuta::daDouble(70);
+    r.dataRegistrazione = QDate(2024, 6, 1);
+    r.deposito = QStringLiteral("000001");
+    segna(figlio->barriera, QStringLiteral("salva"));
+    const bool scritto = SalvaMovimentoMagazzino(db, std::nullopt, {r}).has_value();
+    printf("MOVIMENTO %s|%s\n", scritto ? "scritto" : "rifiutato", qPrintable(avvisi.testi().join(u'|')));
+    RilasciaPostazione();
+}

@@ -85,7 +85,7 @@ bool stessoDatabase(const ParametriConnessione &a, const ParametriConnessione &b
 void impostaSqlite(QSqlDatabase &db, const QString &percorso)
 {
     db.setDatabaseName(percorso);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(DatabaseAzienda::AttesaBloccoMs));
 }
 
 // The file itself, so that one put in place of it (a restored copy) is never read through a
@@ -370,7 +370,7 @@ bool DatabaseAzienda::apriPostgres()
     QSqlQuery q(db);
     q.exec(QStringLiteral("SET client_min_messages TO warning"));
     // A waiting lock gives up after a bounded time, like SQLite's busy timeout.
-    q.exec(QStringLiteral("SET lock_timeout TO '5s'"));
+    q.exec(QStringLiteral("SET lock_timeout TO '%1ms'").arg(AttesaBloccoMs));
     return true;
 }
 

@@ -50,6 +50,10 @@ struct ParametriConnessione
 class DatabaseAzienda
 {
 public:
+    // How long a connection waits for a lock another holds before it gives up with the lock
+    // error (SQLite's busy timeout, the server's lock timeout).
+    static constexpr int AttesaBloccoMs = 5000;
+
     DatabaseAzienda();
     ~DatabaseAzienda();
     DatabaseAzienda(const DatabaseAzienda &) = delete;

@@ -48,7 +48,7 @@ void TrasmettiScontrino(frmMovimentiMagazzino &w)
 {
     DatabaseAzienda &db = Sessione::corrente().database();
     const QString titolo = w.didascalia();
-    QString temp = Ambiente::cartellaProgramma() + QStringLiteral("/Temp");
+    QString temp = Ambiente::cartellaTempSessione();
     NormalizzaPercorso(temp);
 
     // A receipt already sent for this sale is not printed again by mistake.

@@ -1139,9 +1139,7 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
     }
     if (o.avanzamento)
         (void) o.avanzamento(totale, totale, lettore.numeroRiga(), QString());
-    if (tr
-        && (!indiciDopo.rifai(db) || !db.eseguiTutti(TrigrammiOrdinati::completa(db.dialetto(), Articoli))
-            || !tr->commit())) {
+    if (tr && (!indiciDopo.rifai(db) || !TrigrammiOrdinati::completa(db, Articoli) || !tr->commit())) {
         e.errore = QStringLiteral("Errore nel salvataggio dell'import: %1\n\nNessun articolo, prezzo o codice è stato "
                                   "salvato.")
                        .arg(db.ultimoErrore().descrizione);

@@ -844,7 +844,9 @@ TEST_P(ImportCatalogoTest, CatalogoInteroInArchivioVuoto)
             righe << rigaMetel(marca,
                                QString::number(i),
                                {},
-                               QStringLiteral("Articolo %1").arg(i == doppia ? 1 : i),
+                               // Some with accented letters: trigrams of characters, not bytes.
+                               (i % 7 == 0 ? QStringLiteral("Caffè Città Über %1") : QStringLiteral("Articolo %1"))
+                                   .arg(i == doppia ? 1 : i),
                                QStringLiteral("100"),
                                QString::number(100 + i),
                                QStringLiteral("1"));

@@ -3,8 +3,12 @@
 
 #include "core/Valuta.h"
 
+#include "core/db/CopiaPostgres.h"
+#include "core/db/DatabaseAzienda.h"
 #include "core/db/ErroriPostgres.h"
 #include "core/db/FunzioniSqlite.h"
+#include "core/db/IstruzionePostgres.h"
+#include "core/db/Query.h"
 #include "core/db/TrigrammiOrdinati.h"
 #include "core/db/ProtezioneDb.h"
 
@@ -14,6 +18,10 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 std::unique_ptr<DialettoSql> DialettoSql::crea(MotoreDb motore)
 {
@@ -1268,6 +1276,10 @@ QString fineFinestra(const QString &posto)
 // more), and each search reads it whole.
 constexpr int ListaAttesaGinKb = 64;
 
+// The transaction's setting that tells a caller of the ordered index's statements to write every
+// piece anew itself.
+const QString PezziDaRifare = QStringLiteral("corvella.trigrammi_pezzi_da_rifare");
+
 // The transaction's setting that puts off the insert trigger's work (DialettoSql::rimandaTrigrammi).
 const QString RimandaTrigrammi = QStringLiteral("current_setting('corvella.trigrammi_rimandati', true) = 'si'");
 
@@ -1350,8 +1362,10 @@ struct OrdinatoPostgres
             .arg(qint64(1) << FunzioniSqlite::BitsPosto);
     }
 
-    // Places and postings of the rows of a source "r" that have none.
-    QString aggiungi(const QString &fonte) const
+    // Places and postings of the rows of a source "r" that have none. With `pezziDaFuori`, when
+    // every piece is to be written anew the statements only empty them and set the transaction's
+    // PezziDaRifare: the caller writes them (TrigrammiOrdinati::completa).
+    QString aggiungi(const QString &fonte, bool pezziDaFuori = false) const
     {
         const qint64 ampiezza = qint64(1) << FunzioniSqlite::BitsPosto;
         // Each block's first new place: the next after its highest, as kept in the table of next
@@ -1407,7 +1421,10 @@ struct OrdinatoPostgres
                      .arg(chiave, blocco, ordine, fonte, disordinati, prossimi)
                // Rows as many as half the others: every piece written anew from all places.
                + fraMolte(fonte)
-               + QStringLiteral("DELETE FROM %1; %2; ELSE ").arg(posti, rifai())
+               + QStringLiteral("DELETE FROM %1; %2; ELSE ")
+                     .arg(posti,
+                          pezziDaFuori ? QStringLiteral("PERFORM set_config('%1', 'si', true)").arg(PezziDaRifare)
+                                       : rifai())
                // Each trigram's new places go into the piece of their window they fall in (the
                // window's first when below it); a piece they would take past its size is written
                // anew, split in even parts. Places are kept as their distance from the piece's start.
@@ -1823,34 +1840,110 @@ QStringList TrigrammiOrdinati::rimanda(const DialettoSql &d, const QString &tabe
     return {};
 }
 
-QStringList TrigrammiOrdinati::completa(const DialettoSql &d, const QString &tabella)
+namespace {
+
+// Every piece of an ordered index written anew from the places of all rows, as rifai() writes
+// them, but computed here: the rows' lowered texts and places read once, each trigram's places of
+// a window gathered, sorted and cut in full pieces, the pieces sent by one COPY. On the server the
+// same work took ten seconds at 100,000 items, most of it in array handling row by row.
+bool rifaiPezzi(DatabaseAzienda &db, const OrdinatoPostgres &o)
 {
-    // The rows that have no place yet, placed and posted in one run of the trigger's own
-    // statements, under its lock; a piece they would take past its size is cut in even parts.
+    IstruzionePostgres
+        q(db,
+          QStringLiteral("SELECT lower(CAST(%1 AS text)), \"l\".\"posto\" FROM %2 AS \"r\" JOIN %3 AS "
+                         "\"l\" ON \"l\".\"chiave\" = \"r\".%4 WHERE \"r\".%5 IS NOT NULL")
+              .arg(o.testo.espressione(QStringLiteral("\"r\".")), o.tabella, o.luoghi, o.chiave, o.ordine));
+    // By trigram (its UTF-8 bytes, grouped by byte as the server's "ucs_basic") and window.
+    std::unordered_map<std::string, std::vector<qint64>> gruppi;
+    std::string chiave;
+    std::vector<size_t> inizi;
+    while (q.passo()) {
+        if (q.nullo(0))
+            continue;
+        const QByteArrayView t = q.utf8(0);
+        const qint64 posto = q.intero(1);
+        // Where each character starts: a trigram is three characters, as substr() counts them.
+        inizi.clear();
+        for (qsizetype b = 0; b < t.size(); ++b)
+            if ((static_cast<unsigned char>(t[b]) & 0xC0) != 0x80)
+                inizi.push_back(size_t(b));
+        inizi.push_back(size_t(t.size()));
+        const qint64 finestra = posto >> TrigrammiOrdinati::BitsFinestra;
+        for (size_t g = 0; g + 3 < inizi.size(); ++g) {
+            chiave.assign(t.data() + inizi[g], inizi[g + 3] - inizi[g]);
+            chiave.append(reinterpret_cast<const char *>(&finestra), sizeof finestra);
+            gruppi[chiave].push_back(posto);
+        }
+    }
+    if (q.fallita())
+        return false;
+    CopiaPostgres c(db,
+                    TrigrammiOrdinati::nomePosti(o.i),
+                    {QStringLiteral("trigramma"),
+                     QStringLiteral("inizio"),
+                     QStringLiteral("fine"),
+                     QStringLiteral("n"),
+                     QStringLiteral("posti")});
+    QByteArray posti;
+    for (auto &[k, v] : gruppi) {
+        std::sort(v.begin(), v.end());
+        v.erase(std::unique(v.begin(), v.end()), v.end());
+        const QString trigramma = QString::fromUtf8(k.data(), qsizetype(k.size() - sizeof(qint64)));
+        for (size_t da = 0; da < v.size(); da += TrigrammiOrdinati::PostiPerPezzo) {
+            const size_t a = std::min(v.size(), da + TrigrammiOrdinati::PostiPerPezzo);
+            posti = "{";
+            for (size_t e = da; e < a; ++e) {
+                if (e > da)
+                    posti += ',';
+                posti += QByteArray::number(v[e] - v[da]);
+            }
+            posti += '}';
+            c.testo(trigramma);
+            c.intero(v[da]);
+            c.intero(v[a - 1]);
+            c.intero(qint64(a - da));
+            c.testo(QString::fromLatin1(posti));
+            c.fineRiga();
+        }
+    }
+    return c.chiudi();
+}
+
+} // namespace
+
+bool TrigrammiOrdinati::completa(DatabaseAzienda &db, const QString &tabella)
+{
+    // The rows that have no place yet, placed in one run of the trigger's own statements, under
+    // its lock, and posted: a few among many into the pieces their places fall in (a piece they
+    // would take past its size cut in even parts), many at once by every piece written anew.
     // Their keys are read first: the statements give them places one after the other.
-    QStringList out;
+    const DialettoSql &d = db.dialetto();
     if (d.motore() != MotoreDb::Postgres)
-        return out;
+        return true;
     for (const IndiceTrigrammi *i : IndiciTrigrammi::dellaTabella(tabella))
         if (!colonna(*i).isEmpty() && !chiave(*i).isEmpty()) {
             const OrdinatoPostgres o(*i);
-            out << d.sql(
-                QStringLiteral(
-                    "DO $corpo$ DECLARE \"kk\" citext[]; \"rr\" record; \"bb\" int8[]; \"mm\" "
-                    "int8[]; \"nn\" int8[]; \"nrighe\" int8; BEGIN %1SELECT array_agg(\"t\".%2) INTO \"kk\" FROM %3 "
-                    "AS \"t\" WHERE NOT EXISTS (SELECT 1 FROM %4 WHERE \"chiave\" = \"t\".%2); IF "
-                    "\"kk\" IS NOT NULL THEN %5END IF; END $corpo$")
-                    .arg(o.blocca(),
-                         o.chiave,
-                         o.tabella,
-                         o.luoghi,
-                         o.aggiungi(QStringLiteral("(SELECT \"t\".* FROM unnest(\"kk\") AS \"u\"(\"k\") JOIN "
-                                                   "%1 AS \"t\" ON \"t\".%2 = \"u\".\"k\") AS \"r\"")
-                                        .arg(o.tabella, o.chiave))));
+            const QString da = QStringLiteral("(SELECT \"t\".* FROM unnest(\"kk\") AS \"u\"(\"k\") JOIN %1 AS \"t\" ON "
+                                              "\"t\".%2 = \"u\".\"k\") AS \"r\"")
+                                   .arg(o.tabella, o.chiave);
+            const QStringList
+                sql{QStringLiteral("SET LOCAL corvella.trigrammi_rimandati = 'no'"),
+                    QStringLiteral("SELECT set_config('%1', 'no', true)").arg(PezziDaRifare),
+                    d.sql(QStringLiteral(
+                              "DO $corpo$ DECLARE \"kk\" citext[]; \"rr\" record; \"bb\" int8[]; \"mm\" "
+                              "int8[]; \"nn\" int8[]; \"nrighe\" int8; BEGIN %1SELECT array_agg(\"t\".%2) INTO "
+                              "\"kk\" FROM %3 AS \"t\" WHERE NOT EXISTS (SELECT 1 FROM %4 WHERE \"chiave\" = "
+                              "\"t\".%2); IF \"kk\" IS NOT NULL THEN %5END IF; END $corpo$")
+                              .arg(o.blocca(), o.chiave, o.tabella, o.luoghi, o.aggiungi(da, true)))};
+            if (!db.eseguiTutti(sql))
+                return false;
+            Query f(db);
+            if (!f.esegui(QStringLiteral("SELECT current_setting(?, true)"), {PezziDaRifare}) || !f.next())
+                return false;
+            if (f.valore(0).toString() == QLatin1String("si") && !rifaiPezzi(db, o))
+                return false;
         }
-    if (!out.isEmpty())
-        out.prepend(QStringLiteral("SET LOCAL corvella.trigrammi_rimandati = 'no'"));
-    return out;
+    return true;
 }
 
 QString DialettoPostgres::filtroTrigrammi(const IndiceTrigrammi &i) const

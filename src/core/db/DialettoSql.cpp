@@ -1364,10 +1364,13 @@ struct OrdinatoPostgres
 
     // Places and postings of the rows of a source "r" that have none. With `pezziDaFuori`, when
     // every piece is to be written anew the statements only empty them and set the transaction's
-    // PezziDaRifare: the caller writes them (TrigrammiOrdinati::completa).
-    QString aggiungi(const QString &fonte, bool pezziDaFuori = false) const
+    // PezziDaRifare: the caller writes them (TrigrammiOrdinati::completa). `bloccoFonte`: the
+    // column of the source that holds each row's block already, else the block is computed.
+    QString aggiungi(const QString &fonte, bool pezziDaFuori = false, const QString &bloccoFonte = {}) const
     {
         const qint64 ampiezza = qint64(1) << FunzioniSqlite::BitsPosto;
+        const QString bloccoR = bloccoFonte.isEmpty() ? QStringLiteral("%1(CAST(\"r\".%2 AS text))").arg(blocco, ordine)
+                                                      : QStringLiteral("\"r\".") + DialettoSql::id(bloccoFonte);
         // Each block's first new place: the next after its highest, as kept in the table of next
         // places while the place before it still stands; else (a block new to that table, or
         // its highest row deleted since) read from the places themselves, once a statement:
@@ -1379,21 +1382,21 @@ struct OrdinatoPostgres
                   "ON \"l\".\"posto\" = \"s\".\"prossimo\" - 1 WHERE \"s\".\"blocco\" = \"w\".\"b\") THEN (SELECT "
                   "\"prossimo\" FROM %1 WHERE \"blocco\" = \"w\".\"b\") ELSE COALESCE((SELECT MAX(\"posto\") + 1 "
                   "FROM %2 WHERE \"posto\" >= \"w\".\"b\" AND \"posto\" < \"w\".\"b\" + %3), \"w\".\"b\") END), "
-                  "array_agg(\"c\") INTO \"bb\", \"mm\", \"nn\" FROM (SELECT %4(CAST(\"r\".%5 AS "
-                  "text)) AS \"b\", COUNT(*) AS \"c\" FROM %6 WHERE \"r\".%5 IS NOT NULL GROUP BY 1) AS \"w\"; ")
+                  "array_agg(\"c\") INTO \"bb\", \"mm\", \"nn\" FROM (SELECT %4 AS \"b\", COUNT(*) AS \"c\" FROM %6 "
+                  "WHERE \"r\".%5 IS NOT NULL GROUP BY 1) AS \"w\"; ")
                   .arg(prossimi, luoghi)
                   .arg(ampiezza)
-                  .arg(blocco, ordine, fonte);
+                  .arg(bloccoR, ordine, fonte);
         // The new rows of a block numbered in their order from the block's first new place; the
         // block stays in order when its highest place so far sorts before the first of them.
-        const QString numerate
-            = QStringLiteral("SELECT \"k\", \"o\", \"b\", \"q\", \"u\".\"m\" FROM (SELECT \"k\", \"o\", \"b\", "
-                             "ROW_NUMBER() OVER (PARTITION BY \"b\" ORDER BY %5) AS \"q\" FROM (SELECT "
-                             "\"r\".%1 AS \"k\", \"r\".%3 AS \"o\", %2(CAST(\"r\".%3 AS text)) AS \"b\" FROM %4 "
-                             "WHERE \"r\".%3 IS NOT NULL) AS \"x\") AS \"y\" JOIN unnest(\"bb\", \"mm\") AS "
-                             "\"u\"(\"ub\", "
-                             "\"m\") ON \"u\".\"ub\" = \"y\".\"b\"")
-                  .arg(chiave, blocco, ordine, fonte, ordinePosti);
+        const QString numerate = QStringLiteral(
+                                     "SELECT \"k\", \"o\", \"b\", \"q\", \"u\".\"m\" FROM (SELECT \"k\", \"o\", \"b\", "
+                                     "ROW_NUMBER() OVER (PARTITION BY \"b\" ORDER BY %5) AS \"q\" FROM (SELECT "
+                                     "\"r\".%1 AS \"k\", \"r\".%3 AS \"o\", %2 AS \"b\" FROM %4 "
+                                     "WHERE \"r\".%3 IS NOT NULL) AS \"x\") AS \"y\" JOIN unnest(\"bb\", \"mm\") AS "
+                                     "\"u\"(\"ub\", "
+                                     "\"m\") ON \"u\".\"ub\" = \"y\".\"b\"")
+                                     .arg(chiave, bloccoR, ordine, fonte, ordinePosti);
         // One statement, its numbered rows made once: the check of the order reads the places as
         // they were before the new ones.
         return primi
@@ -1410,7 +1413,7 @@ struct OrdinatoPostgres
                      "+ \"q\" - 1 < \"b\" + %2; INSERT INTO %8 (\"blocco\", \"prossimo\") SELECT \"ub\", LEAST(\"m\" "
                      "+ \"c\", \"ub\" + %2) FROM unnest(\"bb\", \"mm\", \"nn\") AS \"u\"(\"ub\", \"m\", \"c\") ON "
                      "CONFLICT (\"blocco\") DO UPDATE SET \"prossimo\" = EXCLUDED.\"prossimo\"; FOR \"rr\" IN SELECT "
-                     "\"r\".%3 AS \"k\", %4(CAST(\"r\".%5 AS text)) AS \"b\" FROM %6 WHERE \"r\".%5 IS NOT NULL AND "
+                     "\"r\".%3 AS \"k\", %4 AS \"b\" FROM %6 WHERE \"r\".%5 IS NOT NULL AND "
                      "NOT EXISTS (SELECT 1 FROM %1 WHERE \"chiave\" = \"r\".%3) LOOP INSERT INTO %1 (\"chiave\", "
                      "\"posto\") SELECT \"rr\".\"k\", MIN(\"x\".\"posto\") + 1 FROM %1 AS \"x\" WHERE "
                      "\"x\".\"posto\" >= \"rr\".\"b\" AND \"x\".\"posto\" < \"rr\".\"b\" + %2 - 1 AND NOT EXISTS "
@@ -1418,7 +1421,7 @@ struct OrdinatoPostgres
                      "INSERT INTO %7 (\"blocco\") VALUES (\"rr\".\"b\") ON CONFLICT DO NOTHING; END LOOP; ")
                      .arg(luoghi)
                      .arg(ampiezza)
-                     .arg(chiave, blocco, ordine, fonte, disordinati, prossimi)
+                     .arg(chiave, bloccoR, ordine, fonte, disordinati, prossimi)
                // Rows as many as half the others: every piece written anew from all places.
                + fraMolte(fonte)
                + QStringLiteral("DELETE FROM %1; %2; ELSE ")
@@ -1923,9 +1926,25 @@ bool TrigrammiOrdinati::completa(DatabaseAzienda &db, const QString &tabella)
     for (const IndiceTrigrammi *i : IndiciTrigrammi::dellaTabella(tabella))
         if (!colonna(*i).isEmpty() && !chiave(*i).isEmpty()) {
             const OrdinatoPostgres o(*i);
-            const QString da = QStringLiteral("(SELECT \"t\".* FROM unnest(\"kk\") AS \"u\"(\"k\") JOIN %1 AS \"t\" ON "
-                                              "\"t\".%2 = \"u\".\"k\") AS \"r\"")
-                                   .arg(o.tabella, o.chiave);
+            // The new rows' columns the statements read and their blocks, each computed once.
+            const QString nomeNuove = QStringLiteral("corvella_trigrammi_nuove"), nuove = DialettoSql::id(nomeNuove);
+            const QString bloccoNuove = QStringLiteral("corvella_blocco");
+            QStringList colonne;
+            for (const QString &c : o.colonne)
+                colonne << QStringLiteral("\"t\".") + c;
+            const QString prepara
+                = QStringLiteral("IF to_regclass('pg_temp.%8') IS NOT NULL THEN DROP TABLE pg_temp.%1; END IF; CREATE "
+                                 "TEMP TABLE %1 ON COMMIT DROP AS SELECT %2, "
+                                 "%3(CAST(\"t\".%4 AS text)) AS %5 FROM unnest(\"kk\") AS \"u\"(\"k\") JOIN %6 AS "
+                                 "\"t\" ON \"t\".%7 = \"u\".\"k\"; ")
+                      .arg(nuove,
+                           colonne.join(QStringLiteral(", ")),
+                           o.blocco,
+                           o.ordine,
+                           DialettoSql::id(bloccoNuove),
+                           o.tabella,
+                           o.chiave,
+                           nomeNuove);
             const QStringList
                 sql{QStringLiteral("SET LOCAL corvella.trigrammi_rimandati = 'no'"),
                     QStringLiteral("SELECT set_config('%1', 'no', true)").arg(PezziDaRifare),
@@ -1933,8 +1952,13 @@ bool TrigrammiOrdinati::completa(DatabaseAzienda &db, const QString &tabella)
                               "DO $corpo$ DECLARE \"kk\" citext[]; \"rr\" record; \"bb\" int8[]; \"mm\" "
                               "int8[]; \"nn\" int8[]; \"nrighe\" int8; BEGIN %1SELECT array_agg(\"t\".%2) INTO "
                               "\"kk\" FROM %3 AS \"t\" WHERE NOT EXISTS (SELECT 1 FROM %4 WHERE \"chiave\" = "
-                              "\"t\".%2); IF \"kk\" IS NOT NULL THEN %5END IF; END $corpo$")
-                              .arg(o.blocca(), o.chiave, o.tabella, o.luoghi, o.aggiungi(da, true)))};
+                              "\"t\".%2); IF \"kk\" IS NOT NULL THEN %5%6END IF; END $corpo$")
+                              .arg(o.blocca(),
+                                   o.chiave,
+                                   o.tabella,
+                                   o.luoghi,
+                                   prepara,
+                                   o.aggiungi(nuove + QStringLiteral(" AS \"r\""), true, bloccoNuove)))};
             if (!db.eseguiTutti(sql))
                 return false;
             Query f(db);

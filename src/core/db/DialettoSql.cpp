@@ -19,6 +19,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -1856,8 +1858,10 @@ bool rifaiPezzi(DatabaseAzienda &db, const OrdinatoPostgres &o)
           QStringLiteral("SELECT lower(CAST(%1 AS text)), \"l\".\"posto\" FROM %2 AS \"r\" JOIN %3 AS "
                          "\"l\" ON \"l\".\"chiave\" = \"r\".%4 WHERE \"r\".%5 IS NOT NULL")
               .arg(o.testo.espressione(QStringLiteral("\"r\".")), o.tabella, o.luoghi, o.chiave, o.ordine));
-    // By trigram (its UTF-8 bytes, grouped by byte as the server's "ucs_basic") and window.
-    std::unordered_map<std::string, std::vector<qint64>> gruppi;
+    // By trigram (its UTF-8 bytes, grouped by byte as the server's "ucs_basic") and window: each
+    // place as its distance from the window's start, in four bytes.
+    constexpr qint64 Maschera = (qint64(1) << TrigrammiOrdinati::BitsFinestra) - 1;
+    std::unordered_map<std::string, std::vector<quint32>> gruppi;
     std::string chiave;
     std::vector<size_t> inizi;
     while (q.passo()) {
@@ -1875,7 +1879,7 @@ bool rifaiPezzi(DatabaseAzienda &db, const OrdinatoPostgres &o)
         for (size_t g = 0; g + 3 < inizi.size(); ++g) {
             chiave.assign(t.data() + inizi[g], inizi[g + 3] - inizi[g]);
             chiave.append(reinterpret_cast<const char *>(&finestra), sizeof finestra);
-            gruppi[chiave].push_back(posto);
+            gruppi[chiave].push_back(quint32(posto & Maschera));
         }
     }
     if (q.fallita())
@@ -1891,7 +1895,11 @@ bool rifaiPezzi(DatabaseAzienda &db, const OrdinatoPostgres &o)
     for (auto &[k, v] : gruppi) {
         std::sort(v.begin(), v.end());
         v.erase(std::unique(v.begin(), v.end()), v.end());
-        const QString trigramma = QString::fromUtf8(k.data(), qsizetype(k.size() - sizeof(qint64)));
+        const qsizetype lunghezza = qsizetype(k.size() - sizeof(qint64));
+        const QString trigramma = QString::fromUtf8(k.data(), lunghezza);
+        qint64 finestra = 0;
+        std::memcpy(&finestra, k.data() + lunghezza, sizeof finestra);
+        const qint64 base = finestra << TrigrammiOrdinati::BitsFinestra;
         for (size_t da = 0; da < v.size(); da += TrigrammiOrdinati::PostiPerPezzo) {
             const size_t a = std::min(v.size(), da + TrigrammiOrdinati::PostiPerPezzo);
             posti = "{";
@@ -1902,8 +1910,8 @@ bool rifaiPezzi(DatabaseAzienda &db, const OrdinatoPostgres &o)
             }
             posti += '}';
             c.testo(trigramma);
-            c.intero(v[da]);
-            c.intero(v[a - 1]);
+            c.intero(base + v[da]);
+            c.intero(base + v[a - 1]);
             c.intero(qint64(a - da));
             c.testo(QString::fromLatin1(posti));
             c.fineRiga();

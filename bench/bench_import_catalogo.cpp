@@ -177,6 +177,28 @@ void BM_ImportDopoEliminazione(benchmark::State &state)
         [&](DatabaseAzienda &db, const AziendaBench &a) { return importaTutto(state, db, a); });
 }
 
+// The same catalogue loaded again over itself, as a firm renewing a supplier's price list does:
+// every price overwritten, no item or code added.
+void BM_ImportSuCatalogoPresente(benchmark::State &state)
+{
+    giriCatalogo(
+        state,
+        "the catalogue could not be loaded",
+        [](DatabaseAzienda &db, const AziendaBench &a) {
+            return svuota(db) && ImportaCatalogo(db, opzioni(a, false)).riuscito;
+        },
+        [&](DatabaseAzienda &db, const AziendaBench &a) {
+            const quint64 prima = IstruzioniEseguite();
+            const EsitoCatalogo e = ImportaCatalogo(db, opzioni(a, false));
+            state.counters["istruzioni"] = double(IstruzioniEseguite() - prima);
+            if (e.riuscito && e.nuoviArticoli == 0 && e.prezziAggiornati == Righe)
+                return true;
+            std::fprintf(stderr, "%s\n", qPrintable(e.errore));
+            state.SkipWithError("the import did not overwrite every price");
+            return false;
+        });
+}
+
 // The whole catalogue's items deleted in one statement, as a firm dropping a supplier's
 // catalogue does (their prices gone before, untimed): on PostgreSQL the search tables' delete
 // trigger is most of it.
@@ -484,6 +506,7 @@ void BM_LetturaFile(benchmark::State &state)
 BENCHMARK(BM_ImportReale)->Apply(suEntrambiIMotori);
 BENCHMARK(BM_InserimentiGrezzi)->Apply(suEntrambiIMotori);
 BENCHMARK(BM_ImportDopoEliminazione)->Apply(suEntrambiIMotori);
+BENCHMARK(BM_ImportSuCatalogoPresente)->Apply(suEntrambiIMotori);
 BENCHMARK(BM_EliminazioneCatalogo)->Apply(suEntrambiIMotori);
 BENCHMARK(BM_ImportDiProva)->Apply(suEntrambiIMotori);
 BENCHMARK(BM_LetturaFile)->Apply(suEntrambiIMotori);

@@ -1,15 +1,19 @@
-// A real METEL 021 import of 200,000 lines, an EAN code on each, into an empty item master and
-// price list, beside the raw rate of the same statements (the items, the prices and the codes of a
-// block of lines inserted, bound, one transaction) run by hand through prepared statements; the trial run beside reading and
-// splitting the file alone.
+// A real METEL 021 import of 200,000 lines (CORVELLA_BENCH_SCALA=2: the 100,000 of the goal, under
+// 10 s on both engines), an EAN code on each, into an empty item master and price list, beside the
+// raw rate of the same rows written by hand (SQLite: a block of lines to each prepared insert, one
+// transaction; PostgreSQL: each table's rows by one COPY, the search tables filled at the end);
+// the trial run beside reading and splitting the file alone.
 // SQLite always; PostgreSQL when CORVELLA_TEST_PG names a server.
 #include "AziendaBench.h"
 
 #include "core/TestoAnsi.h"
 #include "core/db/ControlloIstruzioni.h"
+#include "core/db/CopiaPostgres.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
+#include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
+#include "core/db/TrigrammiOrdinati.h"
 #include "exchange/ImportCatalogo.h"
 #include "exchange/LettoreRighe.h"
 
@@ -173,6 +177,28 @@ void BM_ImportDopoEliminazione(benchmark::State &state)
         [&](DatabaseAzienda &db, const AziendaBench &a) { return importaTutto(state, db, a); });
 }
 
+// The same catalogue loaded again over itself, as a firm renewing a supplier's price list does:
+// every price overwritten, no item or code added.
+void BM_ImportSuCatalogoPresente(benchmark::State &state)
+{
+    giriCatalogo(
+        state,
+        "the catalogue could not be loaded",
+        [](DatabaseAzienda &db, const AziendaBench &a) {
+            return svuota(db) && ImportaCatalogo(db, opzioni(a, false)).riuscito;
+        },
+        [&](DatabaseAzienda &db, const AziendaBench &a) {
+            const quint64 prima = IstruzioniEseguite();
+            const EsitoCatalogo e = ImportaCatalogo(db, opzioni(a, false));
+            state.counters["istruzioni"] = double(IstruzioniEseguite() - prima);
+            if (e.riuscito && e.nuoviArticoli == 0 && e.prezziAggiornati == Righe)
+                return true;
+            std::fprintf(stderr, "%s\n", qPrintable(e.errore));
+            state.SkipWithError("the import did not overwrite every price");
+            return false;
+        });
+}
+
 // The whole catalogue's items deleted in one statement, as a firm dropping a supplier's
 // catalogue does (their prices gone before, untimed): on PostgreSQL the search tables' delete
 // trigger is most of it.
@@ -194,9 +220,133 @@ void BM_EliminazioneCatalogo(benchmark::State &state)
         });
 }
 
+// PostgreSQL's floor for the same rows: the search tables put off, the indexes the run does not
+// read taken away, each table's rows sent by one COPY, the indexes made again and the search
+// tables filled at the end, one transaction.
+bool copiaGrezza(DatabaseAzienda &db, const QStringList &codici)
+{
+    TransazioneAzienda tr(db);
+    if (!tr.valida()
+        || !db.eseguiTutti(TrigrammiOrdinati::rimanda(db.dialetto(), QStringLiteral("Anagrafica Articoli"))))
+        return false;
+    QStringList via, definizioni;
+    {
+        Query q(db);
+        if (!q.esegui(QStringLiteral(
+                          "SELECT quote_ident(c.relname), pg_get_indexdef(i.indexrelid) FROM pg_index i "
+                          "JOIN pg_class c ON c.oid = i.indexrelid WHERE i.indrelid IN (to_regclass(quote_ident(?)), "
+                          "to_regclass(quote_ident(?))) AND NOT i.indisunique"),
+                      {DialettoPostgres::nomeFisico(QStringLiteral("Anagrafica Articoli")),
+                       DialettoPostgres::nomeFisico(QStringLiteral("Prezzi Di Listino"))}))
+            return false;
+        while (q.next()) {
+            via << QStringLiteral("DROP INDEX %1").arg(q.valore(0).toString());
+            definizioni << q.valore(1).toString();
+        }
+    }
+    if (!db.eseguiTutti(via))
+        return false;
+    CopiaPostgres articoli(db,
+                           QStringLiteral("Anagrafica Articoli"),
+                           {QStringLiteral("Codice Articolo"),
+                            QStringLiteral("Descrizione Articolo"),
+                            QStringLiteral("Descrizione Articolo 2"),
+                            QStringLiteral("Unità di Misura"),
+                            QStringLiteral("Codice IVA"),
+                            QStringLiteral("Scaglione Provvigioni"),
+                            QStringLiteral("Flag su inventario"),
+                            QStringLiteral("Flag su schede articoli"),
+                            QStringLiteral("Classificazione 1"),
+                            QStringLiteral("Classificazione 2"),
+                            QStringLiteral("Contropartita costo"),
+                            QStringLiteral("Contropartita ricavo"),
+                            QStringLiteral("Costo Standard"),
+                            QStringLiteral("Codice Fornitore 1"),
+                            QStringLiteral("Ragione Sociale Fornitore 1"),
+                            QStringLiteral("Data Ultimo Acquisto 1"),
+                            QStringLiteral("Importo Ultimo Acquisto 1"),
+                            QStringLiteral("hWnd"),
+                            QStringLiteral("ClientName")});
+    CopiaPostgres prezzi(db,
+                         QStringLiteral("Prezzi Di Listino"),
+                         {QStringLiteral("Codice Articolo"),
+                          QStringLiteral("Numero Listino"),
+                          QStringLiteral("Descrizione Listino"),
+                          QStringLiteral("prezzo"),
+                          QStringLiteral("Sconto 1"),
+                          QStringLiteral("Sconto 2"),
+                          QStringLiteral("Codice Gruppo"),
+                          QStringLiteral("Codice Sottogruppo"),
+                          QStringLiteral("Descrizione Articolo"),
+                          QStringLiteral("hWnd"),
+                          QStringLiteral("ClientName")});
+    CopiaPostgres codiciAggiuntivi(db,
+                                   QStringLiteral("Codici Aggiuntivi"),
+                                   {QStringLiteral("Codice Articolo"),
+                                    QStringLiteral("Numero rigo"),
+                                    QStringLiteral("Tipo Codice"),
+                                    QStringLiteral("Codice Aggiuntivo"),
+                                    QStringLiteral("Codice CliFor"),
+                                    QStringLiteral("Quantità"),
+                                    QStringLiteral("Codice selezione"),
+                                    QStringLiteral("Ind Prezzo Peso"),
+                                    QStringLiteral("hWnd"),
+                                    QStringLiteral("ClientName")});
+    const QString vuoto = QStringLiteral("");
+    for (int i = 0; i < Righe; ++i) {
+        const QString descrizione = QStringLiteral("Articolo di catalogo %1").arg(i + 1);
+        const double costo = 0.9 * (100 + (i + 1) % 5000) / 100;
+        articoli.testo(codici.at(i));
+        articoli.testo(descrizione);
+        articoli.testo(vuoto);
+        articoli.testo(QStringLiteral("PZ"));
+        articoli.testo(QStringLiteral("022"));
+        articoli.intero(1);
+        articoli.intero(1);
+        articoli.intero(1);
+        articoli.testo(QStringLiteral("FAM%1").arg((i + 1) % 40));
+        articoli.testo(QStringLiteral("STAT%1").arg((i + 1) % 12));
+        articoli.testo(vuoto);
+        articoli.testo(vuoto);
+        articoli.numero(costo);
+        articoli.testo(QStringLiteral("000007"));
+        articoli.testo(QStringLiteral("Grossista"));
+        articoli.nullo();
+        articoli.numero(costo);
+        articoli.intero(0);
+        articoli.testo(vuoto);
+        articoli.fineRiga();
+        prezzi.testo(codici.at(i));
+        prezzi.testo(QStringLiteral("01"));
+        prezzi.testo(QStringLiteral("Base"));
+        prezzi.numero((150 + (i + 1) % 5000) / 100.0);
+        prezzi.numero(10);
+        prezzi.numero(0);
+        prezzi.testo(vuoto);
+        prezzi.testo(vuoto);
+        prezzi.testo(descrizione);
+        prezzi.intero(0);
+        prezzi.testo(vuoto);
+        prezzi.fineRiga();
+        codiciAggiuntivi.testo(codici.at(i));
+        codiciAggiuntivi.intero(0);
+        codiciAggiuntivi.intero(5);
+        codiciAggiuntivi.testo(ean(i + 1));
+        codiciAggiuntivi.nullo();
+        codiciAggiuntivi.numero(0);
+        codiciAggiuntivi.testo(vuoto);
+        codiciAggiuntivi.intero(0);
+        codiciAggiuntivi.intero(0);
+        codiciAggiuntivi.testo(vuoto);
+        codiciAggiuntivi.fineRiga();
+    }
+    return articoli.chiudi() && prezzi.chiudi() && codiciAggiuntivi.chiudi() && db.eseguiTutti(definizioni)
+           && TrigrammiOrdinati::completa(db, QStringLiteral("Anagrafica Articoli")) && tr.commit();
+}
+
 // The same three inserts the import makes, a block of lines to each statement, values made
 // beforehand, prepared by hand, one transaction; the planner's figures renewed as the tables
-// double, as any writer of that many rows on PostgreSQL must.
+// double, as any writer of that many rows must. On PostgreSQL the rows by COPY (copiaGrezza).
 void BM_InserimentiGrezzi(benchmark::State &state)
 {
     AziendaBench *a = aziendaOSalta(state, prepara);
@@ -234,6 +384,7 @@ void BM_InserimentiGrezzi(benchmark::State &state)
     for (int i = 1; i <= Righe; ++i)
         codici << QStringLiteral("ABCP%1").arg(i, 8, 10, QLatin1Char('0'));
     qsizetype istruzioni = 0;
+    const bool postgres = db.dialetto().motore() == MotoreDb::Postgres;
     for (auto _ : state) {
         state.PauseTiming();
         if (!svuota(db)) {
@@ -242,6 +393,15 @@ void BM_InserimentiGrezzi(benchmark::State &state)
         }
         state.ResumeTiming();
         istruzioni = 0;
+        if (postgres) {
+            const quint64 prima = IstruzioniEseguite();
+            if (!copiaGrezza(db, codici)) {
+                state.SkipWithError(qPrintable(db.ultimoErrore().descrizione));
+                return;
+            }
+            istruzioni = qsizetype(IstruzioniEseguite() - prima);
+            continue;
+        }
         TransazioneAzienda tr(db);
         auto articolo = preparaGrezza(db, sqlArticoli);
         auto prezzo = preparaGrezza(db, sqlPrezzi);
@@ -346,6 +506,7 @@ void BM_LetturaFile(benchmark::State &state)
 BENCHMARK(BM_ImportReale)->Apply(suEntrambiIMotori);
 BENCHMARK(BM_InserimentiGrezzi)->Apply(suEntrambiIMotori);
 BENCHMARK(BM_ImportDopoEliminazione)->Apply(suEntrambiIMotori);
+BENCHMARK(BM_ImportSuCatalogoPresente)->Apply(suEntrambiIMotori);
 BENCHMARK(BM_EliminazioneCatalogo)->Apply(suEntrambiIMotori);
 BENCHMARK(BM_ImportDiProva)->Apply(suEntrambiIMotori);
 BENCHMARK(BM_LetturaFile)->Apply(suEntrambiIMotori);

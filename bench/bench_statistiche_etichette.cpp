@@ -8,7 +8,9 @@
 #include "core/Sessione.h"
 #include "core/Valuta.h"
 #include "core/db/ControlloIstruzioni.h"
+#include "core/db/CopiaPostgres.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/IstruzionePostgres.h"
 #include "core/db/Query.h"
 #include "reports/Etichette.h"
 #include "reports/GraficiFatturato.h"
@@ -289,7 +291,8 @@ void BM_EtichetteArticoli(benchmark::State &state)
         g_misure.registra(state, "ms_etichette", *ms);
 }
 
-// The same read (items, their price and first EAN-13) and the same rows written, by hand.
+// The same read (items, their price and first EAN-13) and the same rows written, by hand: on
+// PostgreSQL read through libpq and written by one COPY, the least the server can take.
 void BM_EtichetteArticoliGrezza(benchmark::State &state)
 {
     AziendaBench *a = aziendaOSalta(state, prepara);
@@ -312,55 +315,88 @@ void BM_EtichetteArticoliGrezza(benchmark::State &state)
         if (!Etichette(db).Azzera(Etichette::Articoli))
             return saltaGiro(state, "the labels were not emptied");
         cronometro.restart();
-        auto leggi = preparaGrezza(
-            db,
-            QStringLiteral("SELECT a.\"Codice Articolo\", (SELECT c.\"Codice Aggiuntivo\" FROM \"Codici Aggiuntivi\" c "
-                           "WHERE c.\"Codice Articolo\" = a.\"Codice Articolo\" AND c.\"Tipo Codice\" = ? ORDER BY "
-                           "c.\"Numero rigo\" LIMIT 1), a.\"Descrizione Articolo\", a.\"Unità di Misura\", "
-                           "a.\"Codice IVA\", a.\"Aliquota\", p.\"prezzo\" FROM \"Anagrafica Articoli\" a LEFT JOIN "
-                           "\"Prezzi Di Listino\" p ON p.\"Codice Articolo\" = a.\"Codice Articolo\" AND "
-                           "p.\"Numero Listino\" = ? ORDER BY a.\"Codice Articolo\""));
+        const QString sql = QStringLiteral(
+            "SELECT a.\"Codice Articolo\", (SELECT c.\"Codice Aggiuntivo\" FROM \"Codici Aggiuntivi\" c WHERE "
+            "c.\"Codice Articolo\" = a.\"Codice Articolo\" AND c.\"Tipo Codice\" = ? ORDER BY c.\"Numero rigo\" "
+            "LIMIT 1), a.\"Descrizione Articolo\", a.\"Unità di Misura\", a.\"Codice IVA\", a.\"Aliquota\", "
+            "p.\"prezzo\" FROM \"Anagrafica Articoli\" a LEFT JOIN \"Prezzi Di Listino\" p ON p.\"Codice Articolo\" "
+            "= a.\"Codice Articolo\" AND p.\"Numero Listino\" = ? ORDER BY a.\"Codice Articolo\"");
+        const auto riga = [](const QVariant &codice,
+                             const QVariant &barcode,
+                             const QVariant &descrizione,
+                             const QVariant &unita,
+                             const QVariant &iva,
+                             const QVariant &aliquota,
+                             double prezzo) -> QVariantList {
+            return {codice,
+                    barcode,
+                    descrizione,
+                    unita,
+                    1,
+                    iva,
+                    aliquota,
+                    QStringLiteral("01"),
+                    prezzo,
+                    prezzo * 1.22,
+                    QString::number(prezzo, 'f', 2),
+                    QString::number(prezzo * 1.22, 'f', 2)};
+        };
+        QList<QVariantList> righe;
+        if (db.parametri().motore == MotoreDb::Postgres) {
+            // The server's best: the rows read through libpq, written by one COPY.
+            IstruzionePostgres leggi(db, sql);
+            leggi.bindIntero(0, 5);
+            leggi.bindTesto(1, QStringLiteral("01"));
+            while (leggi.passo())
+                righe.append(riga(leggi.testo(0),
+                                  leggi.testo(1),
+                                  leggi.testo(2),
+                                  leggi.testo(3),
+                                  leggi.testo(4),
+                                  leggi.numero(5),
+                                  leggi.numero(6)));
+            if (leggi.fallita())
+                return saltaGiro(state, "the raw read failed");
+            if (!db.connessione().transaction())
+                return saltaGiro(state, "no transaction");
+            CopiaPostgres copia(db, QStringLiteral("Etichette articoli"), colonne);
+            for (const QVariantList &r : std::as_const(righe)) {
+                for (const QVariant &v : r)
+                    copia.valore(v);
+                copia.fineRiga();
+            }
+            if (!copia.chiudi())
+                return saltaGiro(state, "the raw write failed");
+            return db.connessione().commit() || saltaGiro(state, "the raw commit failed");
+        }
+        auto leggi = preparaGrezza(db, sql);
         leggi->addBindValue(5);
         leggi->addBindValue(QStringLiteral("01"));
         if (!leggi->exec())
             return saltaGiro(state, "the raw read failed");
-        QList<QVariantList> righe;
-        while (leggi->next()) {
-            const double prezzo = leggi->value(6).toDouble();
-            righe.append({leggi->value(0),
-                          leggi->value(1),
-                          leggi->value(2),
-                          leggi->value(3),
-                          1,
-                          leggi->value(4),
-                          leggi->value(5),
-                          QStringLiteral("01"),
-                          prezzo,
-                          prezzo * 1.22,
-                          QString::number(prezzo, 'f', 2),
-                          QString::number(prezzo * 1.22, 'f', 2)});
-        }
+        while (leggi->next())
+            righe.append(riga(leggi->value(0),
+                              leggi->value(1),
+                              leggi->value(2),
+                              leggi->value(3),
+                              leggi->value(4),
+                              leggi->value(5),
+                              leggi->value(6).toDouble()));
         if (!db.connessione().transaction())
             return saltaGiro(state, "no transaction");
-        if (db.parametri().motore == MotoreDb::Postgres) {
-            auto blocco = preparaInserimentoInBlocco(db, QStringLiteral("Etichette articoli"), colonne);
-            if (!scriviInBlocco(db, *blocco, colonne, righe))
+        QStringList nomi, segni;
+        for (const QString &c : colonne) {
+            nomi << QLatin1Char('"') + c + QLatin1Char('"');
+            segni << QStringLiteral("?");
+        }
+        auto scrivi = preparaGrezza(db,
+                                    QStringLiteral("INSERT INTO \"Etichette articoli\" (%1) VALUES (%2)")
+                                        .arg(nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", "))));
+        for (const QVariantList &r : std::as_const(righe)) {
+            for (const QVariant &v : r)
+                scrivi->addBindValue(v);
+            if (!scrivi->exec())
                 return saltaGiro(state, "the raw write failed");
-        } else {
-            QStringList nomi, segni;
-            for (const QString &c : colonne) {
-                nomi << QLatin1Char('"') + c + QLatin1Char('"');
-                segni << QStringLiteral("?");
-            }
-            auto scrivi = preparaGrezza(db,
-                                        QStringLiteral("INSERT INTO \"Etichette articoli\" (%1) VALUES (%2)")
-                                            .arg(nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", "))));
-            for (const QVariantList &r : std::as_const(righe)) {
-                for (const QVariant &v : r)
-                    scrivi->addBindValue(v);
-                if (!scrivi->exec())
-                    return saltaGiro(state, "the raw write failed");
-            }
         }
         return db.connessione().commit() || saltaGiro(state, "the raw commit failed");
     });

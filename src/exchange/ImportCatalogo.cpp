@@ -524,29 +524,9 @@ public:
             // PostgreSQL: the block's rows as one bound value, taken apart by the server in their
             // order (as a VALUES list of thousands of values, sent inline by Qt's driver, the
             // statement cost more to read than to run).
-            const QList<const ::Colonna *> &colonne = colonneDi(campi.first());
-            QList<QVariantList> righe;
-            righe.reserve(n);
-            const auto valore = [](const QVariant &v) {
-                // A Null text is Null on the server, as the driver binds it.
-                return v.typeId() == QMetaType::QString && v.toString().isNull() ? QVariant() : v;
-            };
-            for (qsizetype i = 0; i < n; ++i) {
-                QVariantList riga;
-                for (const QVariant &v : chiavi.at(i))
-                    riga << valore(v);
-                const QList<ScritturaChiave::Campo> &r = campi.at(i);
-                for (qsizetype k = 0; k < r.size(); ++k)
-                    riga << valore(ScritturaChiave::perColonna(colonne.at(k), r.at(k).valore));
-                riga << m_hWnd << m_postazione;
-                righe << std::move(riga);
-            }
+            const QString righe = righeJson(chiavi, campi);
             if (m_sqlRighe.isEmpty()) {
                 const DialettoSql &d = m_db.dialetto();
-                m_nomiRighe = m_chiavi;
-                for (const auto &c : campi.first())
-                    m_nomiRighe << c.colonna;
-                m_nomiRighe << QStringLiteral("hWnd") << QStringLiteral("ClientName");
                 QStringList nomi, chiaviQ, dallaRiga;
                 for (const QString &k : m_chiavi)
                     chiaviQ << d.id(k);
@@ -565,7 +545,7 @@ public:
             Query q(m_db);
             if (!q.prepara(m_sqlRighe))
                 return std::nullopt;
-            q.aggiungi(RigheJson(m_db, m_nomiRighe, righe));
+            q.aggiungi(righe);
             if (!eseguiRaccogliendo(q, creati))
                 return std::nullopt;
         } else {
@@ -616,7 +596,86 @@ public:
         return q.esegui();
     }
 
+    // Overwrites the rows of the keys, each with its columns; a key twice takes its last
+    // columns, as one overwrite after the other would. PostgreSQL: one statement for all of them;
+    // SQLite: one each, `fallita` the place of the one that failed. False on a database error.
+    bool aggiornaTutti(const QList<QVariantList> &chiavi,
+                       const QList<QList<ScritturaChiave::Campo>> &campi,
+                       qsizetype &fallita)
+    {
+        fallita = -1;
+        if (chiavi.isEmpty())
+            return true;
+        if (!m_postgres || chiavi.size() == 1) {
+            for (qsizetype k = 0; k < chiavi.size(); ++k)
+                if (!aggiorna(chiavi.at(k), campi.at(k)))
+                    return fallita = k, false;
+            return true;
+        }
+        QList<QVariantList> ultimeChiavi;
+        QList<QList<ScritturaChiave::Campo>> ultimiCampi;
+        QSet<QString> viste;
+        for (qsizetype k = chiavi.size() - 1; k >= 0; --k) {
+            QStringList t;
+            for (const QVariant &v : chiavi.at(k))
+                t << v.toString();
+            if (viste.contains(confrontabile(t)))
+                continue;
+            viste.insert(confrontabile(t));
+            ultimeChiavi.prepend(chiavi.at(k));
+            ultimiCampi.prepend(campi.at(k));
+        }
+        if (m_sqlAggiornaTutti.isEmpty()) {
+            const DialettoSql &d = m_db.dialetto();
+            QStringList assegna, uguali;
+            for (const auto &c : campi.first())
+                assegna << d.id(c.colonna) + QStringLiteral(" = \"r\".") + d.id(c.colonna);
+            for (const char *c : {"hWnd", "ClientName"})
+                assegna << d.id(QString::fromLatin1(c)) + QStringLiteral(" = \"r\".") + d.id(QString::fromLatin1(c));
+            for (const QString &k : m_chiavi)
+                uguali << QStringLiteral("\"t\".") + d.id(k) + QStringLiteral(" = \"r\".") + d.id(k);
+            m_sqlAggiornaTutti = QStringLiteral(
+                                     "UPDATE %1 AS \"t\" SET %2 FROM json_populate_recordset(NULL::%1, ?) AS "
+                                     "\"r\" WHERE %3")
+                                     .arg(d.id(m_tabella),
+                                          assegna.join(QStringLiteral(", ")),
+                                          uguali.join(QStringLiteral(" AND ")));
+        }
+        Query q(m_db);
+        return q.prepara(m_sqlAggiornaTutti) && (q.aggiungi(righeJson(ultimeChiavi, ultimiCampi)), q.esegui());
+    }
+
 private:
+    // PostgreSQL: rows of keys and columns as one bound value (json_populate_recordset of the
+    // table), every value converted for its column.
+    QString righeJson(const QList<QVariantList> &chiavi, const QList<QList<ScritturaChiave::Campo>> &campi)
+    {
+        const QList<const ::Colonna *> &colonne = colonneDi(campi.first());
+        QList<QVariantList> righe;
+        righe.reserve(chiavi.size());
+        const auto valore = [](const QVariant &v) {
+            // A Null text is Null on the server, as the driver binds it.
+            return v.typeId() == QMetaType::QString && v.toString().isNull() ? QVariant() : v;
+        };
+        for (qsizetype i = 0; i < chiavi.size(); ++i) {
+            QVariantList riga;
+            for (const QVariant &v : chiavi.at(i))
+                riga << valore(v);
+            const QList<ScritturaChiave::Campo> &r = campi.at(i);
+            for (qsizetype k = 0; k < r.size(); ++k)
+                riga << valore(ScritturaChiave::perColonna(colonne.at(k), r.at(k).valore));
+            riga << m_hWnd << m_postazione;
+            righe << std::move(riga);
+        }
+        if (m_nomiRighe.isEmpty()) {
+            m_nomiRighe = m_chiavi;
+            for (const auto &c : campi.first())
+                m_nomiRighe << c.colonna;
+            m_nomiRighe << QStringLiteral("hWnd") << QStringLiteral("ClientName");
+        }
+        return RigheJson(m_db, m_nomiRighe, righe);
+    }
+
     QString dove() const
     {
         QStringList w;
@@ -642,7 +701,7 @@ private:
     QStringList m_chiavi;
     qint32 m_hWnd;
     QString m_postazione;
-    QString m_sqlAggiorna;
+    QString m_sqlAggiorna, m_sqlAggiornaTutti;
     QHash<qsizetype, QString> m_sqlInserisci, m_sqlEsistenti; // by the number of rows
     QList<const ::Colonna *> m_colonne;
     QString m_sqlRighe;      // PostgreSQL: the rows' insert, from one bound value
@@ -946,12 +1005,26 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
         const auto creati = articoli.inserisci(chiavi, campi);
         if (!creati)
             return false;
+        // The items held already (by the run too) overwritten together: a failure is sought line
+        // by line.
+        QList<QVariantList> daAggiornare;
+        QList<QList<ScritturaChiave::Campo>> campiAggiornati;
+        QList<int> numeri; // their lines
+        qsizetype aggiornamentoFallito = -1;
         for (qsizetype k = 0; k < righe.size(); ++k) {
-            if (creati->at(k))
+            if (creati->at(k)) {
                 ++e.nuoviArticoli;
-            else if (o.sovrascriviArticoli && !articoli.aggiorna(chiavi.at(k), righe.at(k).articolo))
-                return fallita = righe.at(k).numero, false;
+            } else if (o.sovrascriviArticoli) {
+                daAggiornare << chiavi.at(k);
+                campiAggiornati << righe.at(k).articolo;
+                numeri << righe.at(k).numero;
+            }
         }
+        if (!articoli.aggiornaTutti(daAggiornare, campiAggiornati, aggiornamentoFallito))
+            return fallita = aggiornamentoFallito >= 0 ? numeri.at(aggiornamentoFallito) : fallita, false;
+        daAggiornare.clear();
+        campiAggiornati.clear();
+        numeri.clear();
         chiavi.clear();
         campi.clear();
         for (const RigaCatalogo &l : righe) {
@@ -964,12 +1037,12 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
         QList<CodiciCatalogo::Codice> nuoviCodici;
         for (qsizetype k = 0; k < righe.size(); ++k) {
             const RigaCatalogo &l = righe.at(k);
-            fallita = l.numero;
             if (nuovi->at(k)) {
                 ++e.nuoviPrezzi;
             } else if (o.sovrascriviPrezzi) {
-                if (!prezzi.aggiorna(chiavi.at(k), l.prezzo))
-                    return false;
+                daAggiornare << chiavi.at(k);
+                campiAggiornati << l.prezzo;
+                numeri << l.numero;
                 ++e.prezziAggiornati;
             } else {
                 continue; // the price is kept, and no code is added for it
@@ -978,6 +1051,8 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
                 nuoviCodici << *l.codice;
         }
         fallita = righe.first().numero;
+        if (!prezzi.aggiornaTutti(daAggiornare, campiAggiornati, aggiornamentoFallito))
+            return fallita = aggiornamentoFallito >= 0 ? numeri.at(aggiornamentoFallito) : fallita, false;
         if (!codici.aggiungi(nuoviCodici))
             return false;
         // A read inside the helpers that failed answered a default: the run stops all the same.
@@ -1145,9 +1220,7 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
     }
     if (o.avanzamento)
         (void) o.avanzamento(totale, totale, lettore.numeroRiga(), QString());
-    if (tr
-        && (!indiciDopo.rifai(db) || !db.eseguiTutti(TrigrammiOrdinati::completa(db.dialetto(), Articoli))
-            || !tr->commit())) {
+    if (tr && (!indiciDopo.rifai(db) || !TrigrammiOrdinati::completa(db, Articoli) || !tr->commit())) {
         e.errore = QStringLiteral("Errore nel salvataggio dell'import: %1\n\nNessun articolo, prezzo o codice è stato "
                                   "salvato.")
                        .arg(db.ultimoErrore().descrizione);

@@ -6,9 +6,12 @@
 #include "core/Sessione.h"
 #include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/CopiaPostgres.h"
 #include "core/db/InserimentoRighe.h"
 #include "core/db/Intervallo.h"
 #include "core/db/IstruzioneNativa.h"
+#include "core/db/IstruzionePostgres.h"
+#include "core/db/LetturaDiretta.h"
 #include "core/db/Query.h"
 #include "core/db/Schema.h"
 #include "core/db/TransazioneAzienda.h"
@@ -104,13 +107,19 @@ private:
 };
 
 // The label rows written as they come, in the fill's transaction: on SQLite one prepared row
-// statement run straight on the connection, on a server a multi-row statement per block.
+// statement run straight on the connection, on PostgreSQL one COPY of every row at the end
+// (multi-row statements through Qt's driver cost more to send than to run).
 class ScritturaEtichette
 {
 public:
     ScritturaEtichette(DatabaseAzienda &db, const QString &tabella, const QStringList &colonne)
         : m_db(db)
+        , m_colonne(int(colonne.size()))
     {
+        if (IstruzionePostgres::disponibile(db)) {
+            m_copia.emplace(db, tabella, colonne);
+            return;
+        }
         if (!IstruzioneNativa::disponibile(db)) {
             m_blocchi.emplace(db, tabella, colonne);
             return;
@@ -124,14 +133,24 @@ public:
                          QStringList(colonne.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
         m_nativa.emplace(db);
         m_pronta = m_nativa->prepara(m_sql);
-        m_colonne = int(colonne.size());
     }
 
     [[nodiscard]] bool aggiungi(const QVariantList &riga)
     {
         if (m_blocchi)
             return m_blocchi->aggiungi(riga);
-        if (!m_pronta || riga.size() != m_colonne || GuastoDiProvaNativo(m_db, m_sql))
+        if (riga.size() != m_colonne) {
+            m_db.impostaErrore({ErroreDb::ValoreNonValido,
+                                QStringLiteral("%1 valori per %2 colonne").arg(riga.size()).arg(m_colonne)});
+            return false;
+        }
+        if (m_copia) {
+            for (const QVariant &v : riga)
+                m_copia->valore(v);
+            m_copia->fineRiga();
+            return true;
+        }
+        if (!m_pronta || GuastoDiProvaNativo(m_db, m_sql))
             return false;
         for (int i = 0; i < m_colonne; ++i)
             m_nativa->bindValore(i, riga.at(i));
@@ -140,10 +159,16 @@ public:
         return ok;
     }
 
-    [[nodiscard]] bool concludi() { return m_blocchi ? m_blocchi->concludi() : m_pronta; }
+    [[nodiscard]] bool concludi()
+    {
+        if (m_copia)
+            return m_copia->chiudi();
+        return m_blocchi ? m_blocchi->concludi() : m_pronta;
+    }
 
 private:
     DatabaseAzienda &m_db;
+    std::optional<CopiaPostgres> m_copia;
     std::optional<InserimentoRighe> m_blocchi;
     std::optional<IstruzioneNativa> m_nativa;
     QString m_sql;
@@ -296,6 +321,17 @@ EsitoEtichette Etichette::AggiungiDaArticoli(const SelezioneEtichetteArticoli &s
             q.bindValore(i, valori.at(i));
         const auto testo = [&q](int i) { return q.testo(i); };
         const auto numero = [&q](int i) { return q.numero(i); };
+        while (ok && q.passo())
+            riga(testo, numero);
+        ok = ok && !q.fallita();
+    } else if (FilaPostgres::disponibile(m_db)) {
+        // On PostgreSQL through libpq, the result kept whole: the VAT rates are read meanwhile.
+        FilaPostgres fila(m_db);
+        const int voce = fila.aggiungi(sql, valori);
+        ok = fila.esegui();
+        IstruzionePostgres &q = fila.risultato(voce);
+        const auto testo = [&q](int i) { return testoDiretto(q, i); };
+        const auto numero = [&q](int i) { return decimaleDiretto(q, i); };
         while (ok && q.passo())
             riga(testo, numero);
         ok = ok && !q.fallita();

@@ -829,6 +829,22 @@ TEST_P(ImportCatalogoTest, RigheScritteABlocchi)
         EXPECT_EQ(fotografiaTabelle(db, tabelle), prima) << rifiuta.toStdString();
         esegui(QStringLiteral("DROP INDEX \"prova descrizioni\""));
     }
+    // An overwrite refused among the block's others (line 141 takes line 11's description, which
+    // the prices hold unique): the line is named and nothing stays.
+    esegui(QStringLiteral(
+        "CREATE UNIQUE INDEX \"prova descrizioni\" ON \"Prezzi Di Listino\" (\"Descrizione Articolo\")"));
+    e = ImportaCatalogo(db,
+                        opzioni(FormatoCatalogo::Metel21,
+                                catalogo(
+                                    QStringLiteral("ABC"),
+                                    [](int i) { return QString::number(i); },
+                                    [](int i) { return QStringLiteral("Articolo %1").arg(i == 140 ? 10 : i); })));
+    EXPECT_FALSE(e.riuscito);
+    EXPECT_EQ(e.rigaErrore, 141);
+    EXPECT_TRUE(e.errore.startsWith(QStringLiteral("Errore alla riga 141 del file:\nABC140")))
+        << e.errore.toStdString();
+    EXPECT_EQ(fotografiaTabelle(db, tabelle), prima);
+    esegui(QStringLiteral("DROP INDEX \"prova descrizioni\""));
 }
 
 // A whole catalogue into an empty item master: on PostgreSQL the indexes the run does not read
@@ -844,7 +860,9 @@ TEST_P(ImportCatalogoTest, CatalogoInteroInArchivioVuoto)
             righe << rigaMetel(marca,
                                QString::number(i),
                                {},
-                               QStringLiteral("Articolo %1").arg(i == doppia ? 1 : i),
+                               // Some with accented letters: trigrams of characters, not bytes.
+                               (i % 7 == 0 ? QStringLiteral("Caffè Città Über %1") : QStringLiteral("Articolo %1"))
+                                   .arg(i == doppia ? 1 : i),
                                QStringLiteral("100"),
                                QString::number(100 + i),
                                QStringLiteral("1"));

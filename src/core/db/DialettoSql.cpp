@@ -3,8 +3,12 @@
 
 #include "core/Valuta.h"
 
+#include "core/db/CopiaPostgres.h"
+#include "core/db/DatabaseAzienda.h"
 #include "core/db/ErroriPostgres.h"
 #include "core/db/FunzioniSqlite.h"
+#include "core/db/IstruzionePostgres.h"
+#include "core/db/Query.h"
 #include "core/db/TrigrammiOrdinati.h"
 #include "core/db/ProtezioneDb.h"
 
@@ -14,6 +18,12 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 std::unique_ptr<DialettoSql> DialettoSql::crea(MotoreDb motore)
 {
@@ -1272,6 +1282,10 @@ QString fineFinestra(const QString &posto)
 // more), and each search reads it whole.
 constexpr int ListaAttesaGinKb = 64;
 
+// The transaction's setting that tells a caller of the ordered index's statements to write every
+// piece anew itself.
+const QString PezziDaRifare = QStringLiteral("corvella.trigrammi_pezzi_da_rifare");
+
 // The transaction's setting that puts off the insert trigger's work (DialettoSql::rimandaTrigrammi).
 const QString RimandaTrigrammi = QStringLiteral("current_setting('corvella.trigrammi_rimandati', true) = 'si'");
 
@@ -1354,10 +1368,15 @@ struct OrdinatoPostgres
             .arg(qint64(1) << FunzioniSqlite::BitsPosto);
     }
 
-    // Places and postings of the rows of a source "r" that have none.
-    QString aggiungi(const QString &fonte) const
+    // Places and postings of the rows of a source "r" that have none. With `pezziDaFuori`, when
+    // every piece is to be written anew the statements only empty them and set the transaction's
+    // PezziDaRifare: the caller writes them (TrigrammiOrdinati::completa). `bloccoFonte`: the
+    // column of the source that holds each row's block already, else the block is computed.
+    QString aggiungi(const QString &fonte, bool pezziDaFuori = false, const QString &bloccoFonte = {}) const
     {
         const qint64 ampiezza = qint64(1) << FunzioniSqlite::BitsPosto;
+        const QString bloccoR = bloccoFonte.isEmpty() ? QStringLiteral("%1(CAST(\"r\".%2 AS text))").arg(blocco, ordine)
+                                                      : QStringLiteral("\"r\".") + DialettoSql::id(bloccoFonte);
         // Each block's first new place: the next after its highest, as kept in the table of next
         // places while the place before it still stands; else (a block new to that table, or
         // its highest row deleted since) read from the places themselves, once a statement:
@@ -1369,21 +1388,21 @@ struct OrdinatoPostgres
                   "ON \"l\".\"posto\" = \"s\".\"prossimo\" - 1 WHERE \"s\".\"blocco\" = \"w\".\"b\") THEN (SELECT "
                   "\"prossimo\" FROM %1 WHERE \"blocco\" = \"w\".\"b\") ELSE COALESCE((SELECT MAX(\"posto\") + 1 "
                   "FROM %2 WHERE \"posto\" >= \"w\".\"b\" AND \"posto\" < \"w\".\"b\" + %3), \"w\".\"b\") END), "
-                  "array_agg(\"c\") INTO \"bb\", \"mm\", \"nn\" FROM (SELECT %4(CAST(\"r\".%5 AS "
-                  "text)) AS \"b\", COUNT(*) AS \"c\" FROM %6 WHERE \"r\".%5 IS NOT NULL GROUP BY 1) AS \"w\"; ")
+                  "array_agg(\"c\") INTO \"bb\", \"mm\", \"nn\" FROM (SELECT %4 AS \"b\", COUNT(*) AS \"c\" FROM %6 "
+                  "WHERE \"r\".%5 IS NOT NULL GROUP BY 1) AS \"w\"; ")
                   .arg(prossimi, luoghi)
                   .arg(ampiezza)
-                  .arg(blocco, ordine, fonte);
+                  .arg(bloccoR, ordine, fonte);
         // The new rows of a block numbered in their order from the block's first new place; the
         // block stays in order when its highest place so far sorts before the first of them.
-        const QString numerate
-            = QStringLiteral("SELECT \"k\", \"o\", \"b\", \"q\", \"u\".\"m\" FROM (SELECT \"k\", \"o\", \"b\", "
-                             "ROW_NUMBER() OVER (PARTITION BY \"b\" ORDER BY %5) AS \"q\" FROM (SELECT "
-                             "\"r\".%1 AS \"k\", \"r\".%3 AS \"o\", %2(CAST(\"r\".%3 AS text)) AS \"b\" FROM %4 "
-                             "WHERE \"r\".%3 IS NOT NULL) AS \"x\") AS \"y\" JOIN unnest(\"bb\", \"mm\") AS "
-                             "\"u\"(\"ub\", "
-                             "\"m\") ON \"u\".\"ub\" = \"y\".\"b\"")
-                  .arg(chiave, blocco, ordine, fonte, ordinePosti);
+        const QString numerate = QStringLiteral(
+                                     "SELECT \"k\", \"o\", \"b\", \"q\", \"u\".\"m\" FROM (SELECT \"k\", \"o\", \"b\", "
+                                     "ROW_NUMBER() OVER (PARTITION BY \"b\" ORDER BY %5) AS \"q\" FROM (SELECT "
+                                     "\"r\".%1 AS \"k\", \"r\".%3 AS \"o\", %2 AS \"b\" FROM %4 "
+                                     "WHERE \"r\".%3 IS NOT NULL) AS \"x\") AS \"y\" JOIN unnest(\"bb\", \"mm\") AS "
+                                     "\"u\"(\"ub\", "
+                                     "\"m\") ON \"u\".\"ub\" = \"y\".\"b\"")
+                                     .arg(chiave, bloccoR, ordine, fonte, ordinePosti);
         // One statement, its numbered rows made once: the check of the order reads the places as
         // they were before the new ones.
         return primi
@@ -1400,7 +1419,7 @@ struct OrdinatoPostgres
                      "+ \"q\" - 1 < \"b\" + %2; INSERT INTO %8 (\"blocco\", \"prossimo\") SELECT \"ub\", LEAST(\"m\" "
                      "+ \"c\", \"ub\" + %2) FROM unnest(\"bb\", \"mm\", \"nn\") AS \"u\"(\"ub\", \"m\", \"c\") ON "
                      "CONFLICT (\"blocco\") DO UPDATE SET \"prossimo\" = EXCLUDED.\"prossimo\"; FOR \"rr\" IN SELECT "
-                     "\"r\".%3 AS \"k\", %4(CAST(\"r\".%5 AS text)) AS \"b\" FROM %6 WHERE \"r\".%5 IS NOT NULL AND "
+                     "\"r\".%3 AS \"k\", %4 AS \"b\" FROM %6 WHERE \"r\".%5 IS NOT NULL AND "
                      "NOT EXISTS (SELECT 1 FROM %1 WHERE \"chiave\" = \"r\".%3) LOOP INSERT INTO %1 (\"chiave\", "
                      "\"posto\") SELECT \"rr\".\"k\", MIN(\"x\".\"posto\") + 1 FROM %1 AS \"x\" WHERE "
                      "\"x\".\"posto\" >= \"rr\".\"b\" AND \"x\".\"posto\" < \"rr\".\"b\" + %2 - 1 AND NOT EXISTS "
@@ -1408,10 +1427,13 @@ struct OrdinatoPostgres
                      "INSERT INTO %7 (\"blocco\") VALUES (\"rr\".\"b\") ON CONFLICT DO NOTHING; END LOOP; ")
                      .arg(luoghi)
                      .arg(ampiezza)
-                     .arg(chiave, blocco, ordine, fonte, disordinati, prossimi)
+                     .arg(chiave, bloccoR, ordine, fonte, disordinati, prossimi)
                // Rows as many as half the others: every piece written anew from all places.
                + fraMolte(fonte)
-               + QStringLiteral("DELETE FROM %1; %2; ELSE ").arg(posti, rifai())
+               + QStringLiteral("DELETE FROM %1; %2; ELSE ")
+                     .arg(posti,
+                          pezziDaFuori ? QStringLiteral("PERFORM set_config('%1', 'si', true)").arg(PezziDaRifare)
+                                       : rifai())
                // Each trigram's new places go into the piece of their window they fall in (the
                // window's first when below it); a piece they would take past its size is written
                // anew, split in even parts. Places are kept as their distance from the piece's start.
@@ -1827,34 +1849,137 @@ QStringList TrigrammiOrdinati::rimanda(const DialettoSql &d, const QString &tabe
     return {};
 }
 
-QStringList TrigrammiOrdinati::completa(const DialettoSql &d, const QString &tabella)
+namespace {
+
+// Every piece of an ordered index written anew from the places of all rows, as rifai() writes
+// them, but computed here: the rows' lowered texts and places read once, each trigram's places of
+// a window gathered, sorted and cut in full pieces, the pieces sent by one COPY. On the server the
+// same work took ten seconds at 100,000 items, most of it in array handling row by row.
+bool rifaiPezzi(DatabaseAzienda &db, const OrdinatoPostgres &o)
 {
-    // The rows that have no place yet, placed and posted in one run of the trigger's own
-    // statements, under its lock; a piece they would take past its size is cut in even parts.
+    IstruzionePostgres
+        q(db,
+          QStringLiteral("SELECT lower(CAST(%1 AS text)), \"l\".\"posto\" FROM %2 AS \"r\" JOIN %3 AS "
+                         "\"l\" ON \"l\".\"chiave\" = \"r\".%4 WHERE \"r\".%5 IS NOT NULL")
+              .arg(o.testo.espressione(QStringLiteral("\"r\".")), o.tabella, o.luoghi, o.chiave, o.ordine));
+    // By trigram (its UTF-8 bytes, grouped by byte as the server's "ucs_basic") and window: each
+    // place as its distance from the window's start, in four bytes.
+    constexpr qint64 Maschera = (qint64(1) << TrigrammiOrdinati::BitsFinestra) - 1;
+    std::unordered_map<std::string, std::vector<quint32>> gruppi;
+    std::string chiave;
+    std::vector<size_t> inizi;
+    while (q.passo()) {
+        if (q.nullo(0))
+            continue;
+        const QByteArrayView t = q.utf8(0);
+        const qint64 posto = q.intero(1);
+        // Where each character starts: a trigram is three characters, as substr() counts them.
+        inizi.clear();
+        for (qsizetype b = 0; b < t.size(); ++b)
+            if ((static_cast<unsigned char>(t[b]) & 0xC0) != 0x80)
+                inizi.push_back(size_t(b));
+        inizi.push_back(size_t(t.size()));
+        const qint64 finestra = posto >> TrigrammiOrdinati::BitsFinestra;
+        for (size_t g = 0; g + 3 < inizi.size(); ++g) {
+            chiave.assign(t.data() + inizi[g], inizi[g + 3] - inizi[g]);
+            chiave.append(reinterpret_cast<const char *>(&finestra), sizeof finestra);
+            gruppi[chiave].push_back(quint32(posto & Maschera));
+        }
+    }
+    if (q.fallita())
+        return false;
+    CopiaPostgres c(db,
+                    TrigrammiOrdinati::nomePosti(o.i),
+                    {QStringLiteral("trigramma"),
+                     QStringLiteral("inizio"),
+                     QStringLiteral("fine"),
+                     QStringLiteral("n"),
+                     QStringLiteral("posti")});
+    QByteArray posti;
+    for (auto &[k, v] : gruppi) {
+        std::sort(v.begin(), v.end());
+        v.erase(std::unique(v.begin(), v.end()), v.end());
+        const qsizetype lunghezza = qsizetype(k.size() - sizeof(qint64));
+        const QString trigramma = QString::fromUtf8(k.data(), lunghezza);
+        qint64 finestra = 0;
+        std::memcpy(&finestra, k.data() + lunghezza, sizeof finestra);
+        const qint64 base = finestra << TrigrammiOrdinati::BitsFinestra;
+        for (size_t da = 0; da < v.size(); da += TrigrammiOrdinati::PostiPerPezzo) {
+            const size_t a = std::min(v.size(), da + TrigrammiOrdinati::PostiPerPezzo);
+            posti = "{";
+            for (size_t e = da; e < a; ++e) {
+                if (e > da)
+                    posti += ',';
+                posti += QByteArray::number(v[e] - v[da]);
+            }
+            posti += '}';
+            c.testo(trigramma);
+            c.intero(base + v[da]);
+            c.intero(base + v[a - 1]);
+            c.intero(qint64(a - da));
+            c.testo(QString::fromLatin1(posti));
+            c.fineRiga();
+        }
+    }
+    return c.chiudi();
+}
+
+} // namespace
+
+bool TrigrammiOrdinati::completa(DatabaseAzienda &db, const QString &tabella)
+{
+    // The rows that have no place yet, placed in one run of the trigger's own statements, under
+    // its lock, and posted: a few among many into the pieces their places fall in (a piece they
+    // would take past its size cut in even parts), many at once by every piece written anew.
     // Their keys are read first: the statements give them places one after the other.
-    QStringList out;
+    const DialettoSql &d = db.dialetto();
     if (d.motore() != MotoreDb::Postgres)
-        return out;
+        return true;
     for (const IndiceTrigrammi *i : IndiciTrigrammi::dellaTabella(tabella))
         if (!colonna(*i).isEmpty() && !chiave(*i).isEmpty()) {
             const OrdinatoPostgres o(*i);
-            out << d.sql(
-                QStringLiteral(
-                    "DO $corpo$ DECLARE \"kk\" citext[]; \"rr\" record; \"bb\" int8[]; \"mm\" "
-                    "int8[]; \"nn\" int8[]; \"nrighe\" int8; BEGIN %1SELECT array_agg(\"t\".%2) INTO \"kk\" FROM %3 "
-                    "AS \"t\" WHERE NOT EXISTS (SELECT 1 FROM %4 WHERE \"chiave\" = \"t\".%2); IF "
-                    "\"kk\" IS NOT NULL THEN %5END IF; END $corpo$")
-                    .arg(o.blocca(),
-                         o.chiave,
-                         o.tabella,
-                         o.luoghi,
-                         o.aggiungi(QStringLiteral("(SELECT \"t\".* FROM unnest(\"kk\") AS \"u\"(\"k\") JOIN "
-                                                   "%1 AS \"t\" ON \"t\".%2 = \"u\".\"k\") AS \"r\"")
-                                        .arg(o.tabella, o.chiave))));
+            // The new rows' columns the statements read and their blocks, each computed once.
+            const QString nomeNuove = QStringLiteral("corvella_trigrammi_nuove"), nuove = DialettoSql::id(nomeNuove);
+            const QString bloccoNuove = QStringLiteral("corvella_blocco");
+            QStringList colonne;
+            for (const QString &c : o.colonne)
+                colonne << QStringLiteral("\"t\".") + c;
+            const QString prepara
+                = QStringLiteral("IF to_regclass('pg_temp.%8') IS NOT NULL THEN DROP TABLE pg_temp.%1; END IF; CREATE "
+                                 "TEMP TABLE %1 ON COMMIT DROP AS SELECT %2, "
+                                 "%3(CAST(\"t\".%4 AS text)) AS %5 FROM unnest(\"kk\") AS \"u\"(\"k\") JOIN %6 AS "
+                                 "\"t\" ON \"t\".%7 = \"u\".\"k\"; ")
+                      .arg(nuove,
+                           colonne.join(QStringLiteral(", ")),
+                           o.blocco,
+                           o.ordine,
+                           DialettoSql::id(bloccoNuove),
+                           o.tabella,
+                           o.chiave,
+                           nomeNuove);
+            const QStringList
+                sql{QStringLiteral("SET LOCAL corvella.trigrammi_rimandati = 'no'"),
+                    QStringLiteral("SELECT set_config('%1', 'no', true)").arg(PezziDaRifare),
+                    d.sql(QStringLiteral(
+                              "DO $corpo$ DECLARE \"kk\" citext[]; \"rr\" record; \"bb\" int8[]; \"mm\" "
+                              "int8[]; \"nn\" int8[]; \"nrighe\" int8; BEGIN %1SELECT array_agg(\"t\".%2) INTO "
+                              "\"kk\" FROM %3 AS \"t\" WHERE NOT EXISTS (SELECT 1 FROM %4 WHERE \"chiave\" = "
+                              "\"t\".%2); IF \"kk\" IS NOT NULL THEN %5%6END IF; END $corpo$")
+                              .arg(o.blocca(),
+                                   o.chiave,
+                                   o.tabella,
+                                   o.luoghi,
+                                   prepara,
+                                   o.aggiungi(nuove + QStringLiteral(" AS \"r\""), true, bloccoNuove)))};
+            if (!db.eseguiTutti(sql))
+                return false;
+            Query f(db);
+            if (!f.esegui(QStringLiteral("SELECT current_setting(?, true)"), {PezziDaRifare}) || !f.next())
+                return false;
+            if (f.valore(0).toString() == QLatin1String("si") && !rifaiPezzi(db, o))
+                return false;
         }
-    if (!out.isEmpty())
-        out.prepend(QStringLiteral("SET LOCAL corvella.trigrammi_rimandati = 'no'"));
-    return out;
+    return true;
 }
 
 QString DialettoPostgres::filtroTrigrammi(const IndiceTrigrammi &i) const

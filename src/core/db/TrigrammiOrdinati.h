@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class DatabaseAzienda;
 class DialettoSql;
 
 // Trigram indexes whose matches come in the order of a column, so that the first page of a
@@ -79,8 +80,9 @@ QList<qint64> leggiPosti(const QString &testo, qint64 base = 0);
 
 // A transaction that adds many rows to `tabella` at once: what puts off the PostgreSQL search
 // tables' work on the rows it adds until `completa` does it for all of them in one go (searches
-// inside the transaction miss them meanwhile); empty on SQLite.
+// inside the transaction miss them meanwhile); empty on SQLite, where `completa` does nothing.
+// completa: false on a database error.
 QStringList rimanda(const DialettoSql &d, const QString &tabella);
-QStringList completa(const DialettoSql &d, const QString &tabella);
+[[nodiscard]] bool completa(DatabaseAzienda &db, const QString &tabella);
 
 } // namespace TrigrammiOrdinati

@@ -2,6 +2,7 @@
 
 #include "contracts/frmContrattiPeriodici.h"
 #include "controls/ui/BoxNumerico.h"
+#include "controls/ui/PrecedenzaAcceleratore.h"
 #include "controls/ui/StatiForm.h"
 #include "controls/ui/TextBoxDate.h"
 #include "core/Ambiente.h"
@@ -97,6 +98,20 @@ protected:
         digitaCodice(campo(w, "txtCodiceCliente"), cliente);
     }
 };
+
+// With a contract on screen every field is open, and each Alt letter reaches one control only.
+TEST_P(frmContrattiPeriodiciTest, UnaLetteraPerControlloConIlContrattoAperto)
+{
+    auto *w = apriFinestra<frmContrattiPeriodici>();
+    chiave(w, QStringLiteral("c1"), QStringLiteral("12"));
+    ASSERT_EQ(StatoForm::tag(w), StatoForm::Dati);
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        QStringList nomi;
+        for (QWidget *b : BersagliLettera(w, QKeyCombination(Qt::Key(c))))
+            nomi << b->objectName();
+        EXPECT_LE(nomi.size(), 1) << c << ": " << nomi.join(u',').toStdString();
+    }
+}
 
 TEST_P(frmContrattiPeriodiciTest, NuovoContrattoConRigheDaTastiera)
 {

@@ -33,6 +33,20 @@ TEST_P(frmFabbisognoTest, StrumentiDaTastieraDallaGriglia)
     EXPECT_TRUE(!aperta || !aperta->isVisible());
 }
 
+// The bill's code is reached by its label's letter, as the other fields are: Alt+S from the
+// order's description lands in it.
+TEST_P(frmFabbisognoTest, LaDistintaHaLaSuaLettera)
+{
+    auto *w = apriFinestra<frmFabbisogno>();
+    auto *commessa = campo(w, "txtDescrizioneCommessa");
+    commessa->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([commessa] { return commessa->hasFocus(); }, 2000));
+    QTest::keyClick(commessa, Qt::Key_S, Qt::AltModifier);
+    QApplication::processEvents();
+    const QWidget *fuoco = QApplication::focusWidget();
+    EXPECT_EQ(fuoco, campo(w, "txtCodiceArticolo")) << (fuoco ? fuoco->objectName().toStdString() : "");
+}
+
 CORVELLA_SU_ENTRAMBI_I_MOTORI(frmFabbisognoTest);
 
 } // namespace

@@ -225,6 +225,21 @@ CambioEsercizio verificaCambioEsercizio(DatabaseAzienda &db, const QDate &data, 
     return CambioEsercizio::Rifiutato;
 }
 
+// True when the write may go on; a refusal or a failed read has been told to the user.
+bool cambioEsercizioLibero(DatabaseAzienda &db, const QDate &data, const DestinazioneProgressivi &dove)
+{
+    switch (verificaCambioEsercizio(db, data, dove)) {
+    case CambioEsercizio::Libero:
+        return true;
+    case CambioEsercizio::Rifiutato:
+        return false;
+    case CambioEsercizio::Errore:
+        break;
+    }
+    erroreMovimenta(db);
+    return false;
+}
+
 // Key columns are never Null: an empty code is stored as the empty text.
 QString nonNullo(const QString &s)
 {
@@ -846,15 +861,8 @@ bool MovimentaMagazzino(DatabaseAzienda &db,
         erroreMovimenta(db);
         return false;
     }
-    switch (verificaCambioEsercizio(db, m->data, dove)) {
-    case CambioEsercizio::Libero:
-        break;
-    case CambioEsercizio::Rifiutato:
+    if (!cambioEsercizioLibero(db, m->data, dove))
         return false;
-    case CambioEsercizio::Errore:
-        erroreMovimenta(db);
-        return false;
-    }
     db.azzeraErrore();
 
     const QString codiceArticolo = nonNullo(articolo.trimmed());
@@ -1441,15 +1449,8 @@ bool ApplicaRigheAProgressivi(DatabaseAzienda &db,
         if (!primaData.isValid() || d < primaData)
             primaData = d;
     }
-    switch (verificaCambioEsercizio(db, primaData, dove)) {
-    case CambioEsercizio::Libero:
-        break;
-    case CambioEsercizio::Rifiutato:
+    if (!cambioEsercizioLibero(db, primaData, dove))
         return false;
-    case CambioEsercizio::Errore:
-        erroreMovimenta(db);
-        return false;
-    }
     struct Verificato
     {
         const DatabaseAzienda *prima;

@@ -313,6 +313,7 @@ void stampaRapporti()
                     g_misure.valore(m, "ms_grezzo"),
                     g_misure.valore(m, "ms_scarico") / g_misure.valore(m, "ms_grezzo"));
     }
+    stampaMotoriAffiancati(g_misure, "ms_scarico", "400-row commitment unload");
 }
 
 } // namespace

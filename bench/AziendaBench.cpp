@@ -313,6 +313,19 @@ double rapportoMisure(double a, double b)
     return b > 0 ? a / b : 0;
 }
 
+void stampaMotoriAffiancati(const MisureBench &misure, const std::string &nome, const char *che)
+{
+    if (!misure.misurata(int(MotoreDb::Sqlite), nome) || !misure.misurata(int(MotoreDb::Postgres), nome))
+        return;
+    const double sqlite = misure.valore(int(MotoreDb::Sqlite), nome);
+    const double postgres = misure.valore(int(MotoreDb::Postgres), nome);
+    std::printf("PostgreSQL beside SQLite: %s: SQLite %.1f ms, PostgreSQL %.1f ms, ratio %.2f\n",
+                che,
+                sqlite,
+                postgres,
+                rapportoMisure(postgres, sqlite));
+}
+
 const char *nomeMotore(int motore)
 {
     return motore == int(MotoreDb::Sqlite) ? "SQLite" : "PostgreSQL";

@@ -125,6 +125,9 @@ private:
 
 // a over b, 0 when b is nothing.
 double rapportoMisure(double a, double b);
+// When both engines measured `nome`: "PostgreSQL beside SQLite: <che>: SQLite x ms, PostgreSQL y
+// ms, ratio z" on a line of its own.
+void stampaMotoriAffiancati(const MisureBench &misure, const std::string &nome, const char *che);
 // The engine's name in the printed comparisons.
 const char *nomeMotore(int motore);
 

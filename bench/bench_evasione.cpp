@@ -1,12 +1,13 @@
 // A 400-row unload against a customer commitment confirmed through the engine (both movements,
 // the progressives and the fulfilled quantities in one transaction; a quarter, half and all of
 // the rows, statements counted), printed beside the raw time of the same inserts and updates run
-// by hand on the same engine: a prepared statement a row on SQLite, a statement a table on
-// PostgreSQL. SQLite always; PostgreSQL when CORVELLA_TEST_PG names a server.
+// by hand on the same engine (the ledger rows the program wrote, every column): a prepared
+// statement a row on SQLite, a statement a table on PostgreSQL. SQLite always; PostgreSQL when CORVELLA_TEST_PG names a server.
 #include "AziendaBench.h"
 
 #include "core/Sessione.h"
 #include "core/db/ControlloIstruzioni.h"
+#include "core/db/CopiaPostgres.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/TransazioneAzienda.h"
 #include "documents/CaricoScaricoOrdImp.h"
@@ -18,6 +19,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <benchmark/benchmark.h>
 
@@ -123,22 +125,88 @@ void BM_ScaricoImpegno400(benchmark::State &state)
     }
 }
 
-// PostgreSQL: the 800 rows, the 400 progressives and the 400 fulfilled quantities each in one
-// statement, their rows bound as one value.
+// The ledger rows of the program's last 400-row unload (its two movements, the fulfilment's
+// first), every column as stored, so that the raw writes store the same rows; when no unload
+// has been run yet, one is run first through the engine. Empty after the reason on stderr.
+QList<QSqlRecord> righeDelloScarico(benchmark::State &state, DatabaseAzienda &db)
+{
+    const auto leggi = [&db]() {
+        QList<QSqlRecord> righe;
+        auto q = preparaGrezza(db,
+                               QStringLiteral(
+                                   "SELECT * FROM \"Movimenti Magazzino\" WHERE \"Numero Movimento\" >= (SELECT "
+                                   "MAX(\"Numero Movimento\") - 1 FROM \"Movimenti Magazzino\") AND \"Tipo "
+                                   "Orim\" = 'I' ORDER BY \"Numero Riga\", \"Numero Movimento\" DESC"));
+        if (!q->exec())
+            return righe;
+        while (q->next())
+            righe << q->record();
+        return righe.size() == 2 * Righe ? righe : QList<QSqlRecord>();
+    };
+    QList<QSqlRecord> righe = leggi();
+    if (righe.isEmpty()) {
+        CaricoScaricoOrdImp e(db, CaricoScaricoOrdImp::ScaricoImpegno);
+        TestataCaricoScarico t;
+        QList<RigaCaricoScarico> ordine;
+        if (e.caricaOrdine(1, QString(), t, ordine) == CaricoScaricoOrdImp::EsitoOrdine::Trovato) {
+            for (auto &r : ordine)
+                r.quantita = 1;
+            t.causale = QStringLiteral("052");
+            if (e.AggiornaQtaEvasa(t, ordine))
+                righe = leggi();
+        }
+    }
+    if (righe.isEmpty())
+        state.SkipWithError("the unload's ledger rows were not found");
+    return righe;
+}
+
+// The values of the program's rows, each in the order of its record's columns, read once
+// before the timed rounds; each round moves their movement numbers on.
+struct RigheDelloScarico
+{
+    QSqlRecord modello;
+    QStringList colonne;
+    QList<QVariantList> valori;
+    qsizetype numero = -1; // the column of "Numero Movimento"
+    qint32 primo = 0;      // the lowest movement number among them
+
+    explicit RigheDelloScarico(const QList<QSqlRecord> &righe)
+    {
+        if (righe.isEmpty())
+            return;
+        modello = righe.first();
+        colonne = colonneDi(modello);
+        numero = modello.indexOf(QStringLiteral("Numero Movimento"));
+        for (const QSqlRecord &r : righe) {
+            QVariantList v;
+            v.reserve(r.count());
+            for (int c = 0; c < r.count(); ++c)
+                v << r.value(c);
+            const qint32 n = r.value(int(numero)).toInt();
+            primo = primo == 0 ? n : std::min(primo, n);
+            valori << std::move(v);
+        }
+    }
+
+    // The rows with the lowest movement number made `nuovo` (the fulfilment's stays one above).
+    QList<QVariantList> con(qint32 nuovo) const
+    {
+        QList<QVariantList> v = valori;
+        for (QVariantList &r : v)
+            r[numero] = nuovo + r.at(numero).toInt() - primo;
+        return v;
+    }
+};
+
+// PostgreSQL: the program's 800 ledger rows by one COPY (as one bound value of every column the
+// server spent longer taking the JSON apart than writing), the 400 progressives and the 400
+// fulfilled quantities each in one statement, their rows bound as one value.
 std::optional<double> scaricoGrezzoInBlocco(benchmark::State &state, DatabaseAzienda &db)
 {
-    const QStringList colonne{QStringLiteral("Numero Movimento"),
-                              QStringLiteral("Numero Riga"),
-                              QStringLiteral("Tipo documento"),
-                              QStringLiteral("Causale Magazzino"),
-                              QStringLiteral("Deposito"),
-                              QStringLiteral("Codice Articolo"),
-                              QStringLiteral("Quantità"),
-                              QStringLiteral("moltiplicatore"),
-                              QStringLiteral("Tipo Orim"),
-                              QStringLiteral("Numero Orim"),
-                              QStringLiteral("Riga Orim")};
-    auto ins = preparaInserimentoInBlocco(db, QStringLiteral("Movimenti Magazzino"), colonne);
+    const RigheDelloScarico scarico(righeDelloScarico(state, db));
+    if (scarico.valori.isEmpty())
+        return std::nullopt;
     auto pro = preparaGrezza(db,
                              QStringLiteral("UPDATE \"Contabile Articoli\" SET \"Quantità Impegnato\" = \"Contabile "
                                             "Articoli\".\"Quantità Impegnato\" - 1, \"Quantità Scarichi\" = "
@@ -156,26 +224,25 @@ std::optional<double> scaricoGrezzoInBlocco(benchmark::State &state, DatabaseAzi
     return mediaGiri(state, Giri, [&](QElapsedTimer &) {
         TransazioneAzienda tr(db);
         const qint32 n = GetNuovoNumeroMovimento(db).value_or(0);
-        QList<QVariantList> righe, articoli, evase;
+        const QList<QVariantList> righe = scarico.con(n);
+        QList<QVariantList> articoli, evase;
         for (int i = 0; i < Righe; ++i) {
-            for (const auto &[numero, causale] : {std::pair{n + 1, "051"}, std::pair{n, "052"}})
-                righe << QVariantList{numero,
-                                      i,
-                                      QStringLiteral("M"),
-                                      QString::fromLatin1(causale),
-                                      QStringLiteral("000001"),
-                                      codiceArticoloBench(1 + i),
-                                      1,
-                                      1,
-                                      QStringLiteral("I"),
-                                      1,
-                                      i};
             articoli << QVariantList{codiceArticoloBench(1 + i)};
             evase << QVariantList{i};
         }
         pro->bindValue(0, RigheJson(db, {QStringLiteral("Codice Articolo")}, articoli));
         eva->bindValue(0, RigheJson(db, {QStringLiteral("Numero Riga")}, evase));
-        if (!scriviInBlocco(db, *ins, colonne, righe) || !pro->exec() || !eva->exec())
+        CopiaPostgres copia(db, QStringLiteral("Movimenti Magazzino"), scarico.colonne);
+        for (const QVariantList &r : righe) {
+            for (const QVariant &v : r)
+                copia.valore(v);
+            copia.fineRiga();
+        }
+        if (!copia.chiudi()) {
+            std::fprintf(stderr, "%s\n", qPrintable(db.ultimoErrore().descrizione));
+            return saltaGiro(state, "raw copy failed");
+        }
+        if (!pro->exec() || !eva->exec())
             return scritturaGrezzaFallita(state, {pro.get(), eva.get()});
         if (!tr.commit())
             return saltaGiro(state, "raw commit failed");
@@ -183,8 +250,9 @@ std::optional<double> scaricoGrezzoInBlocco(benchmark::State &state, DatabaseAzi
     });
 }
 
-// The same writes by hand: 800 rows inserted through one prepared statement, the progressive
-// of each item raised and lowered, 400 fulfilled quantities raised, in one transaction.
+// The same writes by hand: the program's 800 ledger rows inserted through one prepared statement,
+// the progressive of each item raised and lowered, 400 fulfilled quantities raised, in one
+// transaction.
 void BM_ScaricoGrezzo400(benchmark::State &state)
 {
     AziendaBench *a = aziendaOSalta(state, prepara);
@@ -196,15 +264,13 @@ void BM_ScaricoGrezzo400(benchmark::State &state)
             g_misure.registra(state, "ms_grezzo", *ms);
         return;
     }
+    const RigheDelloScarico scarico(righeDelloScarico(state, db));
+    if (scarico.valori.isEmpty())
+        return;
     const auto ms = mediaGiri(state, Giri, [&](QElapsedTimer &) {
         TransazioneAzienda tr(db);
         const qint32 n = GetNuovoNumeroMovimento(db).value_or(0);
-        auto ins = preparaGrezza(db,
-                                 QStringLiteral("INSERT INTO \"Movimenti Magazzino\" (\"Numero Movimento\", "
-                                                "\"Numero Riga\", \"Tipo documento\", \"Causale Magazzino\", "
-                                                "\"Deposito\", \"Codice Articolo\", \"Quantità\", \"moltiplicatore\", "
-                                                "\"Tipo Orim\", \"Numero Orim\", \"Riga Orim\") "
-                                                "VALUES (?, ?, 'M', ?, '000001', ?, 1, 1, 'I', 1, ?)"));
+        auto ins = preparaInserimentoGrezzo(db, QStringLiteral("Movimenti Magazzino"), scarico.modello);
         auto pro = preparaGrezza(db,
                                  QStringLiteral("UPDATE \"Contabile Articoli\" SET \"Quantità Impegnato\" = "
                                                 "\"Quantità Impegnato\" - 1, \"Quantità Scarichi\" = "
@@ -214,16 +280,14 @@ void BM_ScaricoGrezzo400(benchmark::State &state)
                                  QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Quantità Evasa\" = "
                                                 "COALESCE(\"Quantità Evasa\", 0) + 1 WHERE \"Numero Movimento\" = 1 "
                                                 "AND \"Numero Riga\" = ?"));
+        const QList<QVariantList> righe = scarico.con(n);
+        for (qsizetype k = 0; k < righe.size(); ++k) {
+            for (qsizetype c = 0; c < righe.at(k).size(); ++c)
+                ins->bindValue(int(c), righe.at(k).at(c));
+            if (!ins->exec())
+                return saltaGiro(state, "raw insert failed");
+        }
         for (int i = 0; i < Righe; ++i) {
-            for (const auto &[numero, causale] : {std::pair{n + 1, "051"}, std::pair{n, "052"}}) {
-                ins->addBindValue(numero);
-                ins->addBindValue(i);
-                ins->addBindValue(QString::fromLatin1(causale));
-                ins->addBindValue(codiceArticoloBench(1 + i));
-                ins->addBindValue(i);
-                if (!ins->exec())
-                    return saltaGiro(state, "raw insert failed");
-            }
             pro->addBindValue(codiceArticoloBench(1 + i));
             eva->addBindValue(i);
             if (!pro->exec() || !eva->exec())
@@ -249,6 +313,7 @@ void stampaRapporti()
                     g_misure.valore(m, "ms_grezzo"),
                     g_misure.valore(m, "ms_scarico") / g_misure.valore(m, "ms_grezzo"));
     }
+    stampaMotoriAffiancati(g_misure, "ms_scarico", "400-row commitment unload");
 }
 
 } // namespace

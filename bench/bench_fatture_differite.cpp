@@ -708,6 +708,7 @@ void stampaRapporti()
             printf("\n");
         }
     }
+    stampaMotoriAffiancati(g_misure, "ms_totale", "10000 DDT in 1000 invoices");
 }
 
 } // namespace

@@ -108,8 +108,10 @@ protected:
     {
         if (!m_ruolo.isEmpty()) {
             DatabaseAzienda admin;
+            // Its grants on the test database's tables keep a login from being dropped.
             if (admin.apri(parametri()))
-                (void) admin.esegui(QStringLiteral("DROP ROLE IF EXISTS ") + m_ruolo);
+                (void) admin.eseguiTutti(
+                    {QStringLiteral("DROP OWNED BY ") + m_ruolo, QStringLiteral("DROP ROLE IF EXISTS ") + m_ruolo});
         }
         DbTest::TearDown();
     }

@@ -5,6 +5,7 @@
 // always; PostgreSQL when CORVELLA_TEST_PG names a server.
 #include "AziendaBench.h"
 
+#include "core/db/CopiaPostgres.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
 #include "receivables/EstrattoConto.h"
@@ -220,8 +221,8 @@ void BM_EstrattoConto(benchmark::State &state)
         g_misure.registra(state, "ms_estratto", *ms);
 }
 
-// The same read and writes by hand, in the shape the engine uses: the customer's instalments in
-// one read, the lines to the work table in multi-row inserts of 64 lines.
+// The same read and writes by hand: the customer's instalments in one read, the lines to the
+// work table in multi-row inserts of 64 lines, on a server in one COPY.
 void BM_EstrattoGrezzo(benchmark::State &state)
 {
     AziendaBench *a = aziendaOSalta(state, preparaEstratto);
@@ -275,9 +276,26 @@ void BM_EstrattoGrezzo(benchmark::State &state)
         }
         if (documento >= 0)
             righe << std::pair{QStringLiteral("saldo"), QString::number(saldo)};
+        if (db.motore() == MotoreDb::Postgres) {
+            // The server's best for the same lines: one COPY.
+            CopiaPostgres copia(db,
+                                QStringLiteral("Elaborazione Estratto Conto"),
+                                {QStringLiteral("ClientName"),
+                                 QStringLiteral("Descrizione"),
+                                 QStringLiteral("TextImportoScadenza")});
+            for (const auto &[descrizione, importo] : std::as_const(righe)) {
+                copia.testo(QStringLiteral("GREZZO"));
+                copia.testo(descrizione);
+                copia.testo(importo);
+                copia.fineRiga();
+            }
+            if (!copia.chiudi())
+                return saltaGiro(state, "raw copy failed");
+        }
         QSqlQuery pieno(c);
-        pieno.prepare(inserimento(Blocco));
-        for (qsizetype i = 0; i < righe.size(); i += Blocco) {
+        if (db.motore() != MotoreDb::Postgres)
+            pieno.prepare(inserimento(Blocco));
+        for (qsizetype i = 0; db.motore() != MotoreDb::Postgres && i < righe.size(); i += Blocco) {
             const qsizetype n = qMin<qsizetype>(Blocco, righe.size() - i);
             QSqlQuery resto(c);
             QSqlQuery &ins = n == Blocco ? pieno : resto;

@@ -13,6 +13,7 @@
 #include "core/db/InserimentoRighe.h"
 #include "core/db/IstruzioneNativa.h"
 #include "core/db/IstruzionePostgres.h"
+#include "core/db/LetturaDiretta.h"
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/RicercheAzienda.h"
 #include "core/ricerche/RicercheCliFor.h"
@@ -99,10 +100,30 @@ QString chiaveDocumento(qint64 numero, const QString &serie, const QDate &data)
     return QString::number(numero) + u'|' + ValoreSerie(serie).toCaseFolded() + u'|' + data.toString(Qt::ISODate);
 }
 
+// A row of the read below by column, as Query gives it or straight from the server's answer.
+struct LetturaQuery
+{
+    const Query &q;
+    qint64 intero(int c) const { return q.valore(c).toLongLong(); }
+    QString testo(int c) const { return q.valore(c).toString(); }
+    QDate data(int c) const { return DialettoSql::dataDaDb(q.valore(c)).date(); }
+    Valuta valuta(int c) const { return Valuta::daDb(q.valore(c)); }
+};
+
+struct LetturaServer
+{
+    const IstruzionePostgres &q;
+    qint64 intero(int c) const { return interoDiretto(q, c); }
+    QString testo(int c) const { return testoDiretto(q, c); }
+    QDate data(int c) const { return q.data(c); }
+    Valuta valuta(int c) const { return valutaDiretta(q, c); }
+};
+
 // The counterpart's documents of the range with their instalments, in one read: one item per
 // document (number, series as the database compares it, date), whatever name, total or
 // currency its instalments carry: those of its first instalment are shown. Absorbed instalments
-// make a document appear but are not among its instalments.
+// make a document appear but are not among its instalments. On a server the rows are read
+// straight from its answer: Qt's driver would make a QVariant of each of their values.
 bool documentiConRate(DatabaseAzienda &db,
                       const QString &tipo,
                       const QString &codice,
@@ -113,52 +134,65 @@ bool documentiConRate(DatabaseAzienda &db,
 {
     documenti.clear();
     rate.clear();
-    Query q(db);
-    if (!q.esegui(QStringLiteral(
-                      "SELECT \"Numero Progressivo\", \"Tipo di Effetto\", \"Data Scadenza\", \"Data "
-                      "Pagamento\", \"Data presentazione\", \"Importo Scadenza\", \"Importo Pagato\", "
-                      "\"Insoluto\", \"Distinta\", \"Numero Documento\", \"Serie\", \"Data Documento\", "
-                      "\"Ragione Sociale\", \"Codice Valuta\", \"Importo Documento\", CASE WHEN %1 THEN 1 ELSE 0 "
-                      "END FROM \"Scadenziario\" WHERE \"tipo\" = ? AND \"Codice Cliente\" = ? AND \"Data "
-                      "Documento\" >= ? AND \"Data Documento\" <= ? ORDER BY \"Data Documento\", \"Numero "
-                      "Documento\", \"Serie\", \"Numero Progressivo\"")
-                      .arg(CondizioniScadenziario::NonAssorbita()),
-                  {tipo, codice, QDateTime(da, QTime(0, 0)), QDateTime(a, QTime(23, 59, 59))}))
-        return false;
+    const QString sql = QStringLiteral(
+                            "SELECT \"Numero Progressivo\", \"Tipo di Effetto\", \"Data Scadenza\", \"Data "
+                            "Pagamento\", \"Data presentazione\", \"Importo Scadenza\", \"Importo Pagato\", "
+                            "\"Insoluto\", \"Distinta\", \"Numero Documento\", \"Serie\", \"Data Documento\", "
+                            "\"Ragione Sociale\", \"Codice Valuta\", \"Importo Documento\", CASE WHEN %1 THEN 1 "
+                            "ELSE 0 END FROM \"Scadenziario\" WHERE \"tipo\" = ? AND \"Codice Cliente\" = ? AND "
+                            "\"Data Documento\" >= ? AND \"Data Documento\" <= ? ORDER BY \"Data Documento\", "
+                            "\"Numero Documento\", \"Serie\", \"Numero Progressivo\"")
+                            .arg(CondizioniScadenziario::NonAssorbita());
+    const QVariantList valori{tipo, codice, QDateTime(da, QTime(0, 0)), QDateTime(a, QTime(23, 59, 59))};
     QHash<QString, qsizetype> indici;
-    while (q.next()) {
-        const qint64 numero = q.valore(9).toLongLong();
-        const QString serie = q.valore(10).toString();
-        const QDate data = DialettoSql::dataDaDb(q.valore(11)).date();
+    const auto aggiungi = [&](const auto &r) {
+        const qint64 numero = r.intero(9);
+        const QString serie = r.testo(10);
+        const QDate data = r.data(11);
         const QString chiave = chiaveDocumento(numero, serie, data);
         auto i = indici.constFind(chiave);
         if (i == indici.constEnd()) {
             Documento d;
             d.tipo = tipo;
             d.codice = codice;
-            d.ragioneSociale = q.valore(12).toString();
+            d.ragioneSociale = r.testo(12);
             d.numero = numero;
             d.serie = serie;
             d.data = data;
-            d.valuta = q.valore(13).toString().trimmed();
-            d.importo = Valuta::daDb(q.valore(14));
+            d.valuta = r.testo(13).trimmed();
+            d.importo = r.valuta(14);
             i = indici.insert(chiave, documenti.size());
             documenti << d;
             rate << QList<Rata>();
         }
-        if (q.valore(15).toInt() == 0)
-            continue;
-        Rata r;
-        r.numero = qint32(q.valore(0).toLongLong());
-        r.tipoEffetto = q.valore(1).toString();
-        r.scadenza = DialettoSql::dataDaDb(q.valore(2)).date();
-        r.pagamento = DialettoSql::dataDaDb(q.valore(3)).date();
-        r.presentazione = DialettoSql::dataDaDb(q.valore(4)).date();
-        r.importo = Valuta::daDb(q.valore(5));
-        r.pagato = Valuta::daDb(q.valore(6));
-        r.insoluto = q.valore(7).toLongLong() != 0;
-        r.distinta = q.valore(8).toLongLong() != 0;
-        rate[*i].append(r);
+        if (r.intero(15) == 0)
+            return;
+        Rata x;
+        x.numero = qint32(r.intero(0));
+        x.tipoEffetto = r.testo(1);
+        x.scadenza = r.data(2);
+        x.pagamento = r.data(3);
+        x.presentazione = r.data(4);
+        x.importo = r.valuta(5);
+        x.pagato = r.valuta(6);
+        x.insoluto = r.intero(7) != 0;
+        x.distinta = r.intero(8) != 0;
+        rate[*i].append(x);
+    };
+    if (IstruzionePostgres::disponibile(db)) {
+        IstruzionePostgres q(db, sql);
+        for (int k = 0; k < valori.size(); ++k)
+            q.bindValore(k, valori.at(k));
+        while (q.passo())
+            aggiungi(LetturaServer{q});
+        if (q.fallita())
+            return false;
+    } else {
+        Query q(db);
+        if (!q.esegui(sql, valori))
+            return false;
+        while (q.next())
+            aggiungi(LetturaQuery{q});
     }
     for (QList<Rata> &rr : rate)
         std::sort(rr.begin(), rr.end(), primaRata);
@@ -378,28 +412,41 @@ bool EstrattoConto::elabora(
 bool EstrattoConto::righe(const QString &postazione, QList<RigaEstrattoConto> &righe)
 {
     righe.clear();
-    Query q(m_db);
-    if (!q.esegui(QStringLiteral(
-                      "SELECT \"Descrizione\", \"TextNumeroDoc\", \"SerieDoc\", \"Note\", \"TextDataDoc\", "
-                      "\"SimboloValuta\", \"TextImportoScadenza\", \"TextImportoPagato\", "
-                      "\"TextImportoProgressivo\", \"TextDataPagamento\" FROM \"Elaborazione Estratto Conto\" "
-                      "WHERE \"ClientName\" = ? ORDER BY \"ID\""),
-                  {postazione}))
-        return false;
-    while (q.next()) {
+    const QString sql = QStringLiteral(
+        "SELECT \"Descrizione\", \"TextNumeroDoc\", \"SerieDoc\", \"Note\", \"TextDataDoc\", \"SimboloValuta\", "
+        "\"TextImportoScadenza\", \"TextImportoPagato\", \"TextImportoProgressivo\", \"TextDataPagamento\" FROM "
+        "\"Elaborazione Estratto Conto\" WHERE \"ClientName\" = ? ORDER BY \"ID\"");
+    const auto aggiungi = [&righe](const auto &testo) {
         RigaEstrattoConto r;
-        r.descrizione = q.valore(0).toString();
-        r.numero = q.valore(1).toString();
-        r.serie = q.valore(2).toString();
-        r.note = q.valore(3).toString();
-        r.data = q.valore(4).toString();
-        r.simbolo = q.valore(5).toString();
-        r.importo = q.valore(6).toString();
-        r.pagato = q.valore(7).toString();
-        r.progressivo = q.valore(8).toString();
-        r.dataPagamento = q.valore(9).toString();
+        r.descrizione = testo(0);
+        r.numero = testo(1);
+        r.serie = testo(2);
+        r.note = testo(3);
+        r.data = testo(4);
+        r.simbolo = testo(5);
+        r.importo = testo(6);
+        r.pagato = testo(7);
+        r.progressivo = testo(8);
+        r.dataPagamento = testo(9);
         righe << r;
+    };
+    if (IstruzionePostgres::disponibile(m_db)) {
+        // Straight from the server's answer, as the statement's own read.
+        IstruzionePostgres q(m_db, sql);
+        q.bindTesto(0, postazione);
+        while (q.passo())
+            aggiungi([&q](int c) { return testoDiretto(q, c); });
+        if (q.fallita()) {
+            righe.clear();
+            return false;
+        }
+        return !righe.isEmpty();
     }
+    Query q(m_db);
+    if (!q.esegui(sql, {postazione}))
+        return false;
+    while (q.next())
+        aggiungi([&q](int c) { return q.valore(c).toString(); });
     return !righe.isEmpty();
 }
 

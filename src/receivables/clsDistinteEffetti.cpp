@@ -4,9 +4,11 @@
 #include "core/Formattazione.h"
 #include "core/RecordCondivisi.h"
 #include "core/db/ControlloIstruzioni.h"
+#include "core/db/CopiaPostgres.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/InserimentoRighe.h"
+#include "core/db/IstruzionePostgres.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/RicercaChiave.h"
@@ -316,7 +318,10 @@ bool clsDistinteEffetti::ritira(qint32 numero)
                        {numero});
 }
 
-bool clsDistinteEffetti::presentaRighe(const TestataDistinta &t, const QList<RigaDistinta> &righe, qint32 token)
+bool clsDistinteEffetti::presentaRighe(const TestataDistinta &t,
+                                       const QList<RigaDistinta> &righe,
+                                       qint32 token,
+                                       Valuta *totale)
 {
     if (!ritira(t.numero)
         || !m_db.esegui(QStringLiteral("DELETE FROM \"Distinte Righe\" WHERE \"Numero Distinta\" = ?"), {t.numero}))
@@ -348,12 +353,15 @@ bool clsDistinteEffetti::presentaRighe(const TestataDistinta &t, const QList<Rig
         Query u(m_db);
         if (!u.esegui(QStringLiteral("UPDATE \"Scadenziario\" SET ") + set
                           + QStringLiteral(" WHERE \"Distinta\" = 0 AND \"Numero Progressivo\" IN (%1) RETURNING "
-                                           "\"Numero Progressivo\"")
+                                           "\"Numero Progressivo\", \"Importo Scadenza\"")
                                 .arg(segni.join(QLatin1Char(','))),
                       numeri))
             return false;
-        while (u.next())
+        while (u.next()) {
             presentati.insert(u.valore(0).toInt());
+            if (totale)
+                *totale = *totale + Valuta::daDb(u.valore(1));
+        }
     }
     // Each bill takes its own presentation; one named twice finds itself already in this list.
     QList<qint32> occupati;
@@ -394,15 +402,28 @@ bool clsDistinteEffetti::presentaRighe(const TestataDistinta &t, const QList<Rig
         }
     }
     const QVariantList marca = ValoriMarca(token);
-    InserimentoRighe ins(m_db,
-                         QStringLiteral("Distinte Righe"),
-                         {QStringLiteral("Numero Distinta"),
-                          QStringLiteral("Progressivo Riga"),
-                          QStringLiteral("Numero Progressivo"),
-                          QStringLiteral("Tipo effetto"),
-                          QStringLiteral("hWnd"),
-                          QStringLiteral("ClientName")});
+    const QStringList colonne{QStringLiteral("Numero Distinta"),
+                              QStringLiteral("Progressivo Riga"),
+                              QStringLiteral("Numero Progressivo"),
+                              QStringLiteral("Tipo effetto"),
+                              QStringLiteral("hWnd"),
+                              QStringLiteral("ClientName")};
     int progressivo = 0;
+    if (IstruzionePostgres::disponibile(m_db)) {
+        // On a server the rows go in one COPY.
+        CopiaPostgres copia(m_db, QStringLiteral("Distinte Righe"), colonne);
+        for (const RigaDistinta *r : std::as_const(scritte)) {
+            copia.intero(t.numero);
+            copia.intero(++progressivo);
+            copia.intero(r->numeroProgressivo);
+            copia.testo(r->tipoEffetto.trimmed().left(2));
+            for (const QVariant &v : marca)
+                copia.valore(v);
+            copia.fineRiga();
+        }
+        return copia.chiudi();
+    }
+    InserimentoRighe ins(m_db, QStringLiteral("Distinte Righe"), colonne);
     for (const RigaDistinta *r : std::as_const(scritte))
         if (!ins.aggiungi(QVariantList{t.numero, ++progressivo, r->numeroProgressivo, r->tipoEffetto.trimmed().left(2)}
                           + marca))
@@ -420,9 +441,9 @@ clsDistinteEffetti::Esito clsDistinteEffetti::salva(TestataDistinta &t,
     // Any failed statement, a read that answers a default included, stops the save.
     const quint64 falliti = IstruzioniFallite();
     const auto nessunGuasto = [falliti] { return IstruzioniFallite() == falliti; };
-    // The total as the register holds the amounts now.
-    {
-        QHash<qint32, Valuta> importi;
+    // The total as the register holds the amounts now: a new list's is added up by the
+    // statements that present its bills, before its header is written.
+    if (!nuova) {
         Query q(m_db);
         QStringList segni;
         QVariantList numeri;
@@ -431,11 +452,11 @@ clsDistinteEffetti::Esito clsDistinteEffetti::salva(TestataDistinta &t,
             numeri << r.numeroProgressivo;
         }
         Valuta totale;
-        for (qsizetype i = 0; i < numeri.size(); i += 500) {
-            const QVariantList parte = numeri.mid(i, 500);
+        for (qsizetype i = 0; i < numeri.size(); i += PerBlocco) {
+            const QVariantList parte = numeri.mid(i, PerBlocco);
             if (!q.esegui(QStringLiteral("SELECT \"Importo Scadenza\" FROM \"Scadenziario\" WHERE \"Numero "
                                          "Progressivo\" IN (%1)")
-                              .arg(segni.mid(i, 500).join(QLatin1Char(','))),
+                              .arg(segni.mid(i, PerBlocco).join(QLatin1Char(','))),
                           parte))
                 return Esito::Errore;
             while (q.next())
@@ -506,6 +527,12 @@ clsDistinteEffetti::Esito clsDistinteEffetti::salva(TestataDistinta &t,
         t.numero = GetMaxDiNumeroDistinta() + 1;
     if (!nessunGuasto())
         return Esito::Errore;
+    Valuta totale;
+    if (!presentaRighe(t, righe, token, &totale) || !nessunGuasto()) {
+        t.numero = proposto;
+        return Esito::Errore;
+    }
+    t.importo = totale;
     QStringList colonne, segni;
     QVariantList valori;
     for (const auto &c : campi(true)) {
@@ -519,7 +546,7 @@ clsDistinteEffetti::Esito clsDistinteEffetti::salva(TestataDistinta &t,
     const bool ok = m_db.esegui(QStringLiteral("INSERT INTO \"Distinte\" (%1) VALUES (%2)")
                                     .arg(colonne.join(QStringLiteral(", ")), segni.join(QStringLiteral(", "))),
                                 valori)
-                    && presentaRighe(t, righe, token) && nessunGuasto() && tr.commit();
+                    && nessunGuasto() && tr.commit();
     if (!ok) {
         t.numero = proposto;
         return Esito::Errore;

@@ -92,7 +92,12 @@ public:
     QString avviso() const { return m_avviso; }
 
 private:
-    bool presentaRighe(const TestataDistinta &t, const QList<RigaDistinta> &righe, qint32 token);
+    // The bills presented, each only while free, and the list's rows; `totale`, when given, takes
+    // the amounts of the bills presented, as the register holds them.
+    bool presentaRighe(const TestataDistinta &t,
+                       const QList<RigaDistinta> &righe,
+                       qint32 token,
+                       Valuta *totale = nullptr);
     bool ritira(qint32 numero);
     std::optional<qint32> vicina(std::optional<qint32> numero, bool avanti);
 

@@ -462,6 +462,43 @@ TEST_P(DatabaseAziendaTest, UpdatedTablesLeaveRoomOnTheirPages)
     EXPECT_EQ(riempimento(QStringLiteral("Anagrafica Articoli")).second, riscritto);
 }
 
+// An index an older version built on a column the batches rewrite is not built for a new
+// company and goes from an older one on its upgrade, the table's other indexes and rows kept.
+TEST_P(DatabaseAziendaTest, RetiredIndexGoesOnUpgrade)
+{
+    const QString tabella = QStringLiteral("Scadenziario");
+    const QString ritirato = QStringLiteral("Key Progressivo Distinta");
+    const auto nomi = [&] {
+        QStringList n;
+        for (const InfoIndice &i : db.indici(tabella))
+            n << i.nome.toLower();
+        n.sort();
+        return n;
+    };
+    const QStringList nuova = nomi();
+    ASSERT_FALSE(nuova.isEmpty());
+    EXPECT_FALSE(nuova.contains(ritirato.toLower())) << nuova.join(QLatin1Char(',')).toStdString();
+    const Tabella *t = Schema::programma().tabella(tabella);
+    ASSERT_TRUE(t);
+    EXPECT_FALSE(t->indice(ritirato));
+    ASSERT_TRUE(db.esegui(QStringLiteral("INSERT INTO \"Scadenziario\" (\"Numero Progressivo\", \"tipo\", "
+                                         "\"Progressivo Distinta\") VALUES (1, 'CL', 4)")));
+    Indice vecchio;
+    vecchio.nome = ritirato;
+    vecchio.colonne = {QStringLiteral("Progressivo Distinta")};
+    vecchio.discendente = {false};
+    ASSERT_TRUE(db.esegui(db.dialetto().ddlIndice(*t, vecchio)));
+    ASSERT_TRUE(nomi().contains(ritirato.toLower()));
+    QStringList aggiunte;
+    ASSERT_TRUE(CreazioneDatabase::allineaSchema(db, Schema::programma(), &aggiunte))
+        << db.ultimoErrore().descrizione.toStdString();
+    EXPECT_EQ(nomi(), nuova);
+    EXPECT_EQ(contaRighe(db, tabella), 1);
+    // Gone, nothing more is done.
+    ASSERT_TRUE(CreazioneDatabase::allineaSchema(db, Schema::programma(), &aggiunte));
+    EXPECT_EQ(nomi(), nuova);
+}
+
 TEST_P(DatabaseAziendaTest, FailedCreationOnAServerLeavesTheNameFree)
 {
     if (GetParam() != MotoreDb::Postgres)

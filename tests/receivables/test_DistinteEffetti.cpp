@@ -4,6 +4,7 @@
 #include "receivables/frmArchivioDistinte.h"
 #include "receivables/StampaDistinte.h"
 #include "receivables/frmSelezioneEffetti2.h"
+#include "core/Sessione.h"
 #include "core/db/TransazioneAzienda.h"
 #include "support/PagineStampaProva.h"
 #include "support/StampaPdfProva.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -318,6 +320,67 @@ TEST_P(DistinteEffettiTest, GuastiEChiusuraDegliEffetti)
     falliscaOgni([&] { return s.elimina(1); });
     EXPECT_EQ(Valuta::daDb(valore(4, QStringLiteral("Importo Pagato"))), Valuta());
     EXPECT_FALSE(s.ExistNumeroDistinta(1));
+}
+
+// Presenting, withdrawing and closing rewrite no indexed column of the register, so that a
+// server keeps each rewrite on its page (none of them touches an index); the rows of a list
+// carry the stamp of the window that saved it.
+TEST_P(DistinteEffettiTest, PresentazioneSenzaColonneIndicizzate)
+{
+    const QStringList scritte{QStringLiteral("Distinta"),
+                              QStringLiteral("Tipo presentazione"),
+                              QStringLiteral("Codice Banca presentazione"),
+                              QStringLiteral("Codice Agenzia presentazione"),
+                              QStringLiteral("Data presentazione"),
+                              QStringLiteral("Progressivo Distinta"),
+                              QStringLiteral("Importo Pagato"),
+                              QStringLiteral("Data Pagamento"),
+                              QStringLiteral("Emesso"),
+                              QStringLiteral("hWnd"),
+                              QStringLiteral("ClientName")};
+    for (const InfoIndice &i : db.indici(QStringLiteral("Scadenziario")))
+        for (const QString &c : i.colonne)
+            EXPECT_FALSE(scritte.contains(c, Qt::CaseInsensitive))
+                << i.nome.toStdString() << " indexes " << c.toStdString();
+    registro();
+    chiudiEffetti(true);
+    const bool server = db.motore() == MotoreDb::Postgres;
+    // This transaction's own rewrites of the register: all, and those kept on their page.
+    const auto riscritture = [this] {
+        QSqlQuery q(db.connessione());
+        if (!q.exec(QStringLiteral("SELECT n_tup_upd, n_tup_hot_upd FROM pg_stat_xact_user_tables WHERE relname = "
+                                   "'scadenziario'"))
+            || !q.next())
+            return std::pair<qint64, qint64>{-1, -1};
+        return std::pair{q.value(0).toLongLong(), q.value(1).toLongLong()};
+    };
+    TransazioneAzienda tr(db);
+    ASSERT_TRUE(tr.valida());
+    const auto prima = server ? riscritture() : std::pair<qint64, qint64>{};
+    clsDistinteEffetti s(db);
+    TestataDistinta t = testata(1);
+    ASSERT_EQ(s.salva(t, righe({{1, "RB"}, {2, "RB"}, {4, "TR"}}), true, 7), clsDistinteEffetti::Esito::Salvato);
+    EXPECT_TRUE(stato().contains(QStringLiteral("#1=190.00")));
+    Query m(db);
+    ASSERT_TRUE(m.esegui(QStringLiteral("SELECT \"hWnd\", \"ClientName\" FROM \"Distinte Righe\" ORDER BY "
+                                        "\"Progressivo Riga\""),
+                         {}));
+    int righeMarcate = 0;
+    while (m.next()) {
+        EXPECT_EQ(m.valore(0).toInt(), 7);
+        EXPECT_EQ(m.valore(1).toString(), Sessione::corrente().IdPostazione);
+        ++righeMarcate;
+    }
+    EXPECT_EQ(righeMarcate, 3);
+    ASSERT_TRUE(s.elimina(1));
+    EXPECT_EQ(Valuta::daDb(valore(1, QStringLiteral("Importo Pagato"))), Valuta());
+    if (!server)
+        return;
+    const auto dopo = riscritture();
+    ASSERT_GE(prima.first, 0);
+    // Three bills presented, then withdrawn.
+    EXPECT_EQ(dopo.first - prima.first, 6);
+    EXPECT_EQ(dopo.second - prima.second, dopo.first - prima.first);
 }
 
 // Random lists over a random register: every bill marked in a list stands in exactly one row,

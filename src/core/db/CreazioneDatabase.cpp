@@ -20,7 +20,9 @@
 #include <QSqlRecord>
 #include <QUuid>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace CreazioneDatabase {
 
@@ -251,6 +253,14 @@ bool creaDaTemplate(const ParametriConnessione &dest, const QString &percorsoTem
 
 namespace {
 
+// Indexes an older version built and this one no longer keeps, by table: each cost every
+// rewrite of its column more than its readers gained.
+constexpr std::pair<const char *, const char *> IndiciRitirati[] = {
+    // Presenting a bill writes its list's number: with no index on it, the rewrite stays on
+    // its page on a server.
+    {"Scadenziario", "Key Progressivo Distinta"},
+};
+
 struct Allineamento
 {
     DatabaseAzienda &db;
@@ -343,10 +353,23 @@ struct Allineamento
     }
 
     // Declared indexes the database lacks or holds in another form are (re)built; one that
-    // the rows do not allow is built without uniqueness and reported.
+    // the rows do not allow is built without uniqueness and reported. A retired one goes.
     bool allineaIndici(const Tabella &t) const
     {
-        const QList<InfoIndice> presenti = db.indici(t.nome);
+        QList<InfoIndice> presenti = db.indici(t.nome);
+        for (const auto &[tabella, indice] : IndiciRitirati) {
+            if (t.nome.compare(QLatin1String(tabella), Qt::CaseInsensitive) != 0)
+                continue;
+            const QString nome = QString::fromUtf8(indice);
+            const auto it = std::find_if(presenti.cbegin(), presenti.cend(), [&nome](const InfoIndice &i) {
+                return !i.primario && i.nome.compare(nome, Qt::CaseInsensitive) == 0;
+            });
+            if (it == presenti.cend())
+                continue;
+            if (!eliminaIndice(t, nome))
+                return false;
+            presenti.erase(it);
+        }
         bool haPrimaria = false;
         for (const auto &p : presenti)
             haPrimaria = haPrimaria || p.primario;

@@ -12,6 +12,7 @@
 #include "core/db/InserimentoNativo.h"
 #include "core/db/InserimentoRighe.h"
 #include "core/db/IstruzioneNativa.h"
+#include "core/db/ControlloIstruzioni.h"
 #include "core/db/IstruzionePostgres.h"
 #include "core/db/LetturaDiretta.h"
 #include "core/db/TransazioneAzienda.h"
@@ -180,6 +181,8 @@ bool documentiConRate(DatabaseAzienda &db,
         rate[*i].append(x);
     };
     if (IstruzionePostgres::disponibile(db)) {
+        if (GuastoDiProvaNativo(db, sql))
+            return false;
         IstruzionePostgres q(db, sql);
         for (int k = 0; k < valori.size(); ++k)
             q.bindValore(k, valori.at(k));
@@ -432,6 +435,8 @@ bool EstrattoConto::righe(const QString &postazione, QList<RigaEstrattoConto> &r
     };
     if (IstruzionePostgres::disponibile(m_db)) {
         // Straight from the server's answer, as the statement's own read.
+        if (GuastoDiProvaNativo(m_db, sql))
+            return false;
         IstruzionePostgres q(m_db, sql);
         q.bindTesto(0, postazione);
         while (q.passo())

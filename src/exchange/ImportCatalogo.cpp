@@ -1061,8 +1061,14 @@ public:
     bool rifai(DatabaseAzienda &db)
     {
         const QStringList definizioni = std::exchange(m_definizioni, {});
-        return db.eseguiTutti(definizioni);
+        return definizioni.isEmpty() || db.eseguiTutti(QStringList{MemoriaIndici} + definizioni);
     }
+
+    // The indexes are made again with memory enough for the server to sort a whole catalogue's
+    // rows in parallel (a server set with more keeps its own), until the run's transaction ends.
+    static inline const QString MemoriaIndici = QStringLiteral(
+        "SELECT set_config('maintenance_work_mem', '256MB', true) WHERE "
+        "pg_size_bytes(current_setting('maintenance_work_mem')) < pg_size_bytes('256MB')");
 
 private:
     QStringList m_definizioni;

@@ -544,13 +544,29 @@ public:
     }
 
 private:
-    // A value as the rows' bound value gives it to the server: a Null text is Null.
+    // A value as the rows' bound value gives it to the server: a Null text is Null. Texts and
+    // numbers, most of a row, go straight to their field.
     static void copiaValore(CopiaPostgres &copia, const QVariant &v)
     {
-        if (v.typeId() == QMetaType::QString && v.toString().isNull())
-            copia.nullo();
-        else
+        switch (v.typeId()) {
+        case QMetaType::QString: {
+            const QString t = v.toString();
+            if (t.isNull())
+                copia.nullo();
+            else
+                copia.testo(t);
+            return;
+        }
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            copia.intero(v.toLongLong());
+            return;
+        case QMetaType::Double:
+            copia.numero(v.toDouble());
+            return;
+        default:
             copia.valore(v);
+        }
     }
 
     QStringList nomiRighe(const QList<ScritturaChiave::Campo> &campi) const

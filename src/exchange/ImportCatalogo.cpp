@@ -383,8 +383,10 @@ QList<ScritturaChiave::Campo> colonnePrezzo(const RecordCatalogo &r, const Opzio
 // Lines are written a block at a time: on PostgreSQL each statement on the item master keeps its
 // search tables once, whatever the number of rows it writes.
 constexpr int RigheBlocco = 250;
-// Alone on the tables, by COPY: each statement's own cost (its triggers, a round trip) weighs
-// more than its rows up to some thousands.
+// PostgreSQL takes a block's rows as one bound value, with no limit on their number: each
+// statement's own cost (its triggers, a round trip, a savepoint a block) weighs more than its
+// rows up to some thousands. Alone on the tables, by COPY, larger still.
+constexpr int RigheBloccoPostgres = 2000;
 constexpr int RigheBloccoSoli = 5000;
 
 // One table's seek, insert and overwrite, each text made once for the run. Every row of a run
@@ -1264,6 +1266,7 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
     // a third of the run). PostgreSQL's transaction is spoilt by a failed statement: each block
     // is a savepoint.
     const bool bloccoSalvato = !IstruzioneNativa::disponibile(db);
+    const bool postgres = db.dialetto().motore() == MotoreDb::Postgres;
     const auto scriviBlocco = [&]() {
         if (blocco.isEmpty())
             return true;
@@ -1406,7 +1409,7 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
             if (rifiuto)
                 return fallisci(l.numero, riga, rifiuto.descrizione);
         blocco << std::move(l);
-        if (blocco.size() >= (soli ? RigheBloccoSoli : RigheBlocco) && !scriviBlocco())
+        if (blocco.size() >= (soli ? RigheBloccoSoli : postgres ? RigheBloccoPostgres : RigheBlocco) && !scriviBlocco())
             return e;
     }
     if (lettore.errore().isEmpty() && (!scriviBlocco() || !contaProva()))

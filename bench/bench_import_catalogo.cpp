@@ -2,7 +2,8 @@
 // 10 s on both engines), an EAN code on each, into an empty item master and price list, beside the
 // raw rate of the same rows written by hand (SQLite: a block of lines to each prepared insert, one
 // transaction; PostgreSQL: each table's rows by one COPY, the search tables filled at the end);
-// the trial run beside reading and splitting the file alone.
+// the trial run beside reading and splitting the file alone. At the end each engine's import is
+// printed beside its raw rate, then PostgreSQL's over SQLite's.
 // SQLite always; PostgreSQL when CORVELLA_TEST_PG names a server.
 #include "AziendaBench.h"
 

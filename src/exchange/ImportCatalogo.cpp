@@ -342,7 +342,9 @@ QList<ScritturaChiave::Campo> colonneArticolo(const RecordCatalogo &r, const Opz
 {
     using C = ScritturaChiave::Campo;
     const FormatoCatalogo f = o.formato;
-    QList<C> c{C{QStringLiteral("Descrizione Articolo"), r.descrizione}};
+    QList<C> c;
+    c.reserve(24); // the most a format writes: one allocation a line
+    c << C{QStringLiteral("Descrizione Articolo"), r.descrizione};
     if (f != FormatoCatalogo::MetelVecchio)
         c << C{QStringLiteral("Descrizione Articolo 2"), r.descrizione2};
     c << C{QStringLiteral("Unità di Misura"), o.unitaMisura} << C{QStringLiteral("Codice IVA"), o.codiceIva}

@@ -2,7 +2,8 @@
 // 10 s on both engines), an EAN code on each, into an empty item master and price list, beside the
 // raw rate of the same rows written by hand (SQLite: a block of lines to each prepared insert, one
 // transaction; PostgreSQL: each table's rows by one COPY, the search tables filled at the end);
-// the trial run beside reading and splitting the file alone.
+// the trial run beside reading and splitting the file alone. At the end each engine's import is
+// printed beside its raw rate, then PostgreSQL's over SQLite's.
 // SQLite always; PostgreSQL when CORVELLA_TEST_PG names a server.
 #include "AziendaBench.h"
 
@@ -17,6 +18,7 @@
 #include "exchange/ImportCatalogo.h"
 #include "exchange/LettoreRighe.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
 
@@ -37,6 +39,7 @@ int scala()
 const int Righe = std::max(1, 800 / scala()) * 250;
 
 std::unique_ptr<AziendaBench> g_aziende[2];
+MisureBench g_misure;
 
 QString ean(int i)
 {
@@ -160,7 +163,14 @@ void BM_ImportReale(benchmark::State &state)
         state,
         "the tables could not be emptied",
         [](DatabaseAzienda &db, const AziendaBench &) { return svuota(db); },
-        [&](DatabaseAzienda &db, const AziendaBench &a) { return importaTutto(state, db, a); });
+        [&](DatabaseAzienda &db, const AziendaBench &a) {
+            QElapsedTimer t;
+            t.start();
+            if (!importaTutto(state, db, a))
+                return false;
+            g_misure.registra(state, "ms_import", double(t.nsecsElapsed()) / 1e6);
+            return true;
+        });
 }
 
 // The catalogue loaded again right after its items were deleted, as a firm replacing a
@@ -220,9 +230,9 @@ void BM_EliminazioneCatalogo(benchmark::State &state)
         });
 }
 
-// PostgreSQL's floor for the same rows: the search tables put off, the indexes the run does not
-// read taken away, each table's rows sent by one COPY, the indexes made again and the search
-// tables filled at the end, one transaction.
+// PostgreSQL's floor for the same rows: the search tables put off, the indexes of the three
+// tables the run does not read taken away, each table's rows sent by one COPY, the indexes made
+// again and the search tables filled at the end, one transaction.
 bool copiaGrezza(DatabaseAzienda &db, const QStringList &codici)
 {
     TransazioneAzienda tr(db);
@@ -235,9 +245,10 @@ bool copiaGrezza(DatabaseAzienda &db, const QStringList &codici)
         if (!q.esegui(QStringLiteral(
                           "SELECT quote_ident(c.relname), pg_get_indexdef(i.indexrelid) FROM pg_index i "
                           "JOIN pg_class c ON c.oid = i.indexrelid WHERE i.indrelid IN (to_regclass(quote_ident(?)), "
-                          "to_regclass(quote_ident(?))) AND NOT i.indisunique"),
+                          "to_regclass(quote_ident(?)), to_regclass(quote_ident(?))) AND NOT i.indisunique"),
                       {DialettoPostgres::nomeFisico(QStringLiteral("Anagrafica Articoli")),
-                       DialettoPostgres::nomeFisico(QStringLiteral("Prezzi Di Listino"))}))
+                       DialettoPostgres::nomeFisico(QStringLiteral("Prezzi Di Listino")),
+                       DialettoPostgres::nomeFisico(QStringLiteral("Codici Aggiuntivi"))}))
             return false;
         while (q.next()) {
             via << QStringLiteral("DROP INDEX %1").arg(q.valore(0).toString());
@@ -340,7 +351,12 @@ bool copiaGrezza(DatabaseAzienda &db, const QStringList &codici)
         codiciAggiuntivi.testo(vuoto);
         codiciAggiuntivi.fineRiga();
     }
-    return articoli.chiudi() && prezzi.chiudi() && codiciAggiuntivi.chiudi() && db.eseguiTutti(definizioni)
+    return articoli.chiudi() && prezzi.chiudi() && codiciAggiuntivi.chiudi()
+           && db.eseguiTutti(
+               QStringList{QStringLiteral("SELECT set_config('maintenance_work_mem', '256MB', true) WHERE "
+                                          "pg_size_bytes(current_setting('maintenance_work_mem')) < "
+                                          "pg_size_bytes('256MB')")}
+               + definizioni)
            && TrigrammiOrdinati::completa(db, QStringLiteral("Anagrafica Articoli")) && tr.commit();
 }
 
@@ -385,6 +401,7 @@ void BM_InserimentiGrezzi(benchmark::State &state)
         codici << QStringLiteral("ABCP%1").arg(i, 8, 10, QLatin1Char('0'));
     qsizetype istruzioni = 0;
     const bool postgres = db.dialetto().motore() == MotoreDb::Postgres;
+    QElapsedTimer orologio;
     for (auto _ : state) {
         state.PauseTiming();
         if (!svuota(db)) {
@@ -392,6 +409,7 @@ void BM_InserimentiGrezzi(benchmark::State &state)
             return;
         }
         state.ResumeTiming();
+        orologio.start();
         istruzioni = 0;
         if (postgres) {
             const quint64 prima = IstruzioniEseguite();
@@ -400,6 +418,7 @@ void BM_InserimentiGrezzi(benchmark::State &state)
                 return;
             }
             istruzioni = qsizetype(IstruzioniEseguite() - prima);
+            g_misure.metti(state, "ms_grezzo", double(orologio.nsecsElapsed()) / 1e6);
             continue;
         }
         TransazioneAzienda tr(db);
@@ -448,6 +467,7 @@ void BM_InserimentiGrezzi(benchmark::State &state)
             state.SkipWithError("the commit failed");
             return;
         }
+        g_misure.metti(state, "ms_grezzo", double(orologio.nsecsElapsed()) / 1e6);
     }
     state.counters["istruzioni"] = double(istruzioni);
     state.SetItemsProcessed(state.iterations() * Righe);
@@ -501,6 +521,26 @@ void BM_LetturaFile(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * Righe);
 }
 
+// The goal's figures side by side: each engine's import against the goal and its own floor,
+// then PostgreSQL against SQLite.
+void stampaRapporti()
+{
+    for (int m = 0; m < 2; ++m)
+        if (g_misure.misurata(m, "ms_import"))
+            std::printf("%s: METEL 021 import of %d lines with EAN: %.0f ms (goal < 10000 at 100000 lines), raw writes "
+                        "%.0f ms, ratio %.2f\n",
+                        nomeMotore(m),
+                        Righe,
+                        g_misure.valore(m, "ms_import"),
+                        g_misure.valore(m, "ms_grezzo"),
+                        rapportoMisure(g_misure.valore(m, "ms_import"), g_misure.valore(m, "ms_grezzo")));
+    const int sqlite = int(MotoreDb::Sqlite), postgres = int(MotoreDb::Postgres);
+    if (g_misure.misurata(sqlite, "ms_import") && g_misure.misurata(postgres, "ms_import"))
+        std::printf("PG / SQLite, METEL 021 import of %d lines: %.2f (goal <= 2)\n",
+                    Righe,
+                    rapportoMisure(g_misure.valore(postgres, "ms_import"), g_misure.valore(sqlite, "ms_import")));
+}
+
 } // namespace
 
 BENCHMARK(BM_ImportReale)->Apply(suEntrambiIMotori);
@@ -513,5 +553,8 @@ BENCHMARK(BM_LetturaFile)->Apply(suEntrambiIMotori);
 
 int main(int argc, char **argv)
 {
-    return eseguiBenchmark(argc, argv, [] { lasciaAziende(g_aziende); });
+    return eseguiBenchmark(argc, argv, [] {
+        stampaRapporti();
+        lasciaAziende(g_aziende);
+    });
 }

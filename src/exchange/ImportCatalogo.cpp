@@ -6,6 +6,7 @@
 #include "core/Percorsi.h"
 #include "core/Sessione.h"
 #include "core/db/ControlloIstruzioni.h"
+#include "core/db/CopiaPostgres.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/IstruzioneNativa.h"
@@ -341,7 +342,9 @@ QList<ScritturaChiave::Campo> colonneArticolo(const RecordCatalogo &r, const Opz
 {
     using C = ScritturaChiave::Campo;
     const FormatoCatalogo f = o.formato;
-    QList<C> c{C{QStringLiteral("Descrizione Articolo"), r.descrizione}};
+    QList<C> c;
+    c.reserve(24); // the most a format writes: one allocation a line
+    c << C{QStringLiteral("Descrizione Articolo"), r.descrizione};
     if (f != FormatoCatalogo::MetelVecchio)
         c << C{QStringLiteral("Descrizione Articolo 2"), r.descrizione2};
     c << C{QStringLiteral("Unità di Misura"), o.unitaMisura} << C{QStringLiteral("Codice IVA"), o.codiceIva}
@@ -382,6 +385,11 @@ QList<ScritturaChiave::Campo> colonnePrezzo(const RecordCatalogo &r, const Opzio
 // Lines are written a block at a time: on PostgreSQL each statement on the item master keeps its
 // search tables once, whatever the number of rows it writes.
 constexpr int RigheBlocco = 250;
+// PostgreSQL takes a block's rows as one bound value, with no limit on their number: each
+// statement's own cost (its triggers, a round trip, a savepoint a block) weighs more than its
+// rows up to some thousands. Alone on the tables, by COPY, larger still.
+constexpr int RigheBloccoPostgres = 2000;
+constexpr int RigheBloccoSoli = 5000;
 
 // One table's seek, insert and overwrite, each text made once for the run. Every row of a run
 // writes the same columns.
@@ -460,11 +468,123 @@ public:
         return {};
     }
 
-    // Inserts in one statement the rows whose key is not stored (by another workstation
-    // meanwhile too): for each row whether it was created. A key twice among the rows is
-    // created by its first. Every row writes the same columns.
+    // The run alone on the table (PostgreSQL, locked against every other workstation until it
+    // ends): the keys held are read once, and from then on the rows of keys neither held nor
+    // written before by the run go by COPY, with no seek of their own; the others still go
+    // by inserisci's statement. False on a database error.
+    bool soloSullaTabella()
+    {
+        const DialettoSql &d = m_db.dialetto();
+        QStringList colonne;
+        for (const QString &k : m_chiavi)
+            colonne << d.id(k);
+        Query q(m_db);
+        if (!q.esegui(QStringLiteral("SELECT %1 FROM %2").arg(colonne.join(QStringLiteral(", ")), d.id(m_tabella)), {}))
+            return false;
+        QSet<QString> tenute;
+        while (q.next()) {
+            QStringList k;
+            for (int c = 0; c < m_chiavi.size(); ++c)
+                k << q.valore(c).toString();
+            tenute.insert(confrontabile(k));
+        }
+        m_tenute = std::move(tenute);
+        return true;
+    }
+
+    // Back to inserisci's statement for every row, as when the run is not alone.
+    void nonSolo() { m_tenute.reset(); }
+
+    // Inserts the rows whose key is not stored (by another workstation meanwhile too): for each
+    // row whether it was created. A key twice among the rows is created by its first. Every row
+    // writes the same columns.
     std::optional<QList<bool>> inserisci(const QList<QVariantList> &chiavi,
                                          const QList<QList<ScritturaChiave::Campo>> &campi)
+    {
+        if (!m_tenute)
+            return inserisciSeNuove(chiavi, campi);
+        // The keys the run takes for new by COPY first: a key again among the rows comes after
+        // them and finds its row.
+        QList<bool> esito(chiavi.size(), false);
+        QList<QVariantList> altreChiavi;
+        QList<QList<ScritturaChiave::Campo>> altriCampi;
+        QList<qsizetype> altre;
+        if (m_nomiRighe.isEmpty())
+            m_nomiRighe = nomiRighe(campi.first());
+        CopiaPostgres copia(m_db, m_tabella, m_nomiRighe);
+        const QList<const ::Colonna *> &colonne = colonneDi(campi.first());
+        for (qsizetype i = 0; i < chiavi.size(); ++i) {
+            QStringList k;
+            for (const QVariant &v : chiavi.at(i))
+                k << v.toString();
+            const QString chiave = confrontabile(k);
+            if (m_tenute->contains(chiave)) {
+                altreChiavi << chiavi.at(i);
+                altriCampi << campi.at(i);
+                altre << i;
+                continue;
+            }
+            m_tenute->insert(chiave);
+            esito[i] = true;
+            for (const QVariant &v : chiavi.at(i))
+                copiaValore(copia, v);
+            const QList<ScritturaChiave::Campo> &riga = campi.at(i);
+            for (qsizetype c = 0; c < riga.size(); ++c)
+                copiaValore(copia, ScritturaChiave::perColonna(colonne.at(c), riga.at(c).valore));
+            copia.intero(m_hWnd);
+            copia.testo(m_postazione.isNull() ? QStringLiteral("") : m_postazione);
+            copia.fineRiga();
+        }
+        if (!copia.chiudi())
+            return std::nullopt;
+        if (!altre.isEmpty()) {
+            const auto creati = inserisciSeNuove(altreChiavi, altriCampi);
+            if (!creati)
+                return std::nullopt;
+            for (qsizetype j = 0; j < altre.size(); ++j)
+                esito[altre.at(j)] = creati->at(j);
+        }
+        return esito;
+    }
+
+private:
+    // A value as the rows' bound value gives it to the server: a Null text is Null. Texts and
+    // numbers, most of a row, go straight to their field.
+    static void copiaValore(CopiaPostgres &copia, const QVariant &v)
+    {
+        switch (v.typeId()) {
+        case QMetaType::QString: {
+            const QString t = v.toString();
+            if (t.isNull())
+                copia.nullo();
+            else
+                copia.testo(t);
+            return;
+        }
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            copia.intero(v.toLongLong());
+            return;
+        case QMetaType::Double:
+            copia.numero(v.toDouble());
+            return;
+        default:
+            copia.valore(v);
+        }
+    }
+
+    QStringList nomiRighe(const QList<ScritturaChiave::Campo> &campi) const
+    {
+        QStringList nomi = m_chiavi;
+        for (const auto &c : campi)
+            nomi << c.colonna;
+        nomi << QStringLiteral("hWnd") << QStringLiteral("ClientName");
+        return nomi;
+    }
+
+    // inserisci in one statement.
+    std::optional<QList<bool>> inserisciSeNuove(const QList<QVariantList> &chiavi,
+                                                const QList<QList<ScritturaChiave::Campo>> &campi)
     {
         const qsizetype n = chiavi.size();
         QString &sql = m_sqlInserisci[n];
@@ -573,6 +693,7 @@ public:
         return esito;
     }
 
+public:
     bool aggiorna(const QVariantList &chiave, const QList<ScritturaChiave::Campo> &campi)
     {
         if (m_sqlAggiorna.isEmpty()) {
@@ -667,12 +788,8 @@ private:
             riga << m_hWnd << m_postazione;
             righe << std::move(riga);
         }
-        if (m_nomiRighe.isEmpty()) {
-            m_nomiRighe = m_chiavi;
-            for (const auto &c : campi.first())
-                m_nomiRighe << c.colonna;
-            m_nomiRighe << QStringLiteral("hWnd") << QStringLiteral("ClientName");
-        }
+        if (m_nomiRighe.isEmpty())
+            m_nomiRighe = nomiRighe(campi.first());
         return RigheJson(m_db, m_nomiRighe, righe);
     }
 
@@ -709,6 +826,7 @@ private:
     bool m_nativa;
     bool m_postgres;
     std::map<qsizetype, std::unique_ptr<IstruzioneNativa>> m_nativi; // by the number of rows
+    std::optional<QSet<QString>> m_tenute; // the run alone: the keys held, as confrontabile gives them
 };
 
 // The additional codes (EAN, supplier's codes) of a block of lines, added as the item's
@@ -748,44 +866,45 @@ public:
         return m_verifica.verifica(k);
     }
 
+    // The run alone on the table (see ScrittoreCatalogo::soloSullaTabella): the codes held and
+    // the items' last row numbers read once and kept up with the run's own in memory, its rows
+    // by COPY. False on a database error.
+    bool soloSullaTabella()
+    {
+        Tenuti tenuti;
+        Prossimi prossimo;
+        if (!leggiTenuti({}, tenuti) || !leggiProssimi({}, prossimo) || !m_scrittore.soloSullaTabella())
+            return false;
+        m_solo.emplace(std::move(tenuti), std::move(prossimo));
+        return true;
+    }
+
+    void nonSolo()
+    {
+        m_solo.reset();
+        m_scrittore.nonSolo();
+    }
+
     // Adds the codes not yet held; false on a database error.
     bool aggiungi(const QList<Codice> &codici)
     {
         if (codici.isEmpty())
             return true;
-        QStringList cercati, articoli;
-        for (const Codice &c : codici) {
-            cercati << c.codice;
-            articoli << c.articolo;
+        Tenuti tenutiBlocco;
+        Prossimi prossimoBlocco;
+        if (!m_solo) {
+            QStringList cercati, articoli;
+            for (const Codice &c : codici) {
+                cercati << c.codice;
+                articoli << c.articolo;
+            }
+            cercati.removeDuplicates();
+            articoli.removeDuplicates();
+            if (!leggiTenuti(cercati, tenutiBlocco) || !leggiProssimi(articoli, prossimoBlocco))
+                return false;
         }
-        cercati.removeDuplicates();
-        articoli.removeDuplicates();
-        // Each code held: its types and customers or suppliers.
-        QHash<QString, QList<std::pair<int, QString>>> tenuti;
-        Query q(m_db);
-        if (!q.esegui(QStringLiteral("SELECT \"Codice Aggiuntivo\", \"Tipo Codice\", \"Codice CliFor\" FROM "
-                                     "\"Codici Aggiuntivi\" WHERE \"Codice Aggiuntivo\" IN (%1)")
-                          .arg(segnaposti(cercati.size())),
-                      QVariantList(cercati.cbegin(), cercati.cend())))
-            return false;
-        // A Null type or customer matches no search, as in SQL.
-        while (q.next())
-            tenuti[piegato(q.valore(0).toString())]
-                << std::pair{q.valore(1).isNull() ? TipoNullo : q.valore(1).toInt(),
-                             q.valore(2).isNull() ? CliForNullo : piegato(q.valore(2).toString())};
-        // Each item's last row number below the reserved ones.
-        QHash<QString, int> prossimo;
-        Query r(m_db);
-        if (!r.esegui(QStringLiteral("SELECT \"Codice Articolo\", MAX(\"Numero rigo\") FROM \"Codici Aggiuntivi\" "
-                                     "WHERE \"Codice Articolo\" IN (%1) AND \"Numero rigo\" < 10000 GROUP BY "
-                                     "\"Codice Articolo\"")
-                          .arg(segnaposti(articoli.size())),
-                      QVariantList(articoli.cbegin(), articoli.cend())))
-            return false;
-        while (r.next()) {
-            int &n = prossimo[piegato(r.valore(0).toString())];
-            n = std::max(n, int(r.valore(1).toLongLong()) + 1);
-        }
+        Tenuti &tenuti = m_solo ? m_solo->first : tenutiBlocco;
+        Prossimi &prossimo = m_solo ? m_solo->second : prossimoBlocco;
         QList<QVariantList> chiavi;
         QList<QList<ScritturaChiave::Campo>> righe;
         QList<const Codice *> scritti;
@@ -817,6 +936,49 @@ public:
     }
 
 private:
+    // Each code held (folded): its types and customers or suppliers.
+    using Tenuti = QHash<QString, QList<std::pair<int, QString>>>;
+    // Each item's (folded) next row number below the reserved ones.
+    using Prossimi = QHash<QString, int>;
+
+    // The rows of the codes `cercati`, or of every code when none is given.
+    bool leggiTenuti(const QStringList &cercati, Tenuti &tenuti)
+    {
+        Query q(m_db);
+        const QString sql = QStringLiteral("SELECT \"Codice Aggiuntivo\", \"Tipo Codice\", \"Codice CliFor\" FROM "
+                                           "\"Codici Aggiuntivi\" WHERE \"Codice Aggiuntivo\" ");
+        if (!(cercati.isEmpty() ? q.esegui(sql + QStringLiteral("IS NOT NULL"), {})
+                                : q.esegui(sql + QStringLiteral("IN (%1)").arg(segnaposti(cercati.size())),
+                                           QVariantList(cercati.cbegin(), cercati.cend()))))
+            return false;
+        // A Null type or customer matches no search, as in SQL.
+        while (q.next())
+            tenuti[piegato(q.valore(0).toString())]
+                << std::pair{q.valore(1).isNull() ? TipoNullo : q.valore(1).toInt(),
+                             q.valore(2).isNull() ? CliForNullo : piegato(q.valore(2).toString())};
+        return true;
+    }
+
+    // The next row numbers of the items `articoli`, or of every item when none is given.
+    bool leggiProssimi(const QStringList &articoli, Prossimi &prossimo)
+    {
+        Query r(m_db);
+        const QString sql = QStringLiteral(
+            "SELECT \"Codice Articolo\", MAX(\"Numero rigo\") FROM \"Codici Aggiuntivi\" "
+            "WHERE %1\"Numero rigo\" < 10000 GROUP BY \"Codice Articolo\"");
+        if (!(articoli.isEmpty()
+                  ? r.esegui(sql.arg(QString()), {})
+                  : r.esegui(sql.arg(
+                                 QStringLiteral("\"Codice Articolo\" IN (%1) AND ").arg(segnaposti(articoli.size()))),
+                             QVariantList(articoli.cbegin(), articoli.cend()))))
+            return false;
+        while (r.next()) {
+            int &n = prossimo[piegato(r.valore(0).toString())];
+            n = std::max(n, int(r.valore(1).toLongLong()) + 1);
+        }
+        return true;
+    }
+
     static inline const QString TabellaCodici = QStringLiteral("Codici Aggiuntivi");
     static constexpr int TipoNullo = std::numeric_limits<int>::min();
     static inline const QString CliForNullo = QStringLiteral("\x01");
@@ -841,16 +1003,18 @@ private:
     DatabaseAzienda &m_db;
     ScrittoreCatalogo m_scrittore;
     ScrittoreCatalogo m_verifica{m_db, TabellaCodici, {QStringLiteral("Codice Articolo")}, 0};
+    std::optional<std::pair<Tenuti, Prossimi>> m_solo; // the run alone on the table
 };
 
 // A whole catalogue loaded into a (nearly) empty item master on PostgreSQL: the indexes of the
-// item and price tables that no statement of the run reads (all but the unique ones, which find
-// the rows by key) are taken away at its start and made again from their own definitions after
-// its last block. Made once over every row, the search's trigram indexes and the descriptions'
-// cost a fraction of their upkeep row by row. Taking an index away locks its table until the
-// run ends: the other workstations wait to read the items meanwhile, as fits a first load of
-// the catalogue. A smaller file, a catalogue already holding more than a tenth as many items as
-// the file has lines, or tables another workstation is reading keep the indexes.
+// item, price and code tables that the run alone on them does not read (all but the unique
+// ones, which find the rows by key) are taken away at its start and made again from their own
+// definitions after its last block. Made once over every row, the search's trigram indexes and
+// the descriptions' cost a fraction of their upkeep row by row. Taking an index away locks its
+// table until the run ends: the other workstations wait to read the items meanwhile, as fits a
+// first load of the catalogue, and the run knows every row the tables hold. A smaller file, a
+// catalogue already holding more than a tenth as many items (or prices, or codes) as the file
+// has lines, or tables another workstation is reading keep the indexes.
 class IndiciDopoLeRighe
 {
 public:
@@ -906,18 +1070,29 @@ public:
         if (!db.confermaTransazione() || !db.eseguiTutti(via))
             return false;
         m_definizioni = definizioni;
+        m_soli = true;
         return true;
     }
+
+    // Whether the run holds the tables alone until it ends (their indexes taken away).
+    bool soli() const { return m_soli; }
 
     // Makes again the indexes taken away; false on a database error.
     bool rifai(DatabaseAzienda &db)
     {
         const QStringList definizioni = std::exchange(m_definizioni, {});
-        return db.eseguiTutti(definizioni);
+        return definizioni.isEmpty() || db.eseguiTutti(QStringList{MemoriaIndici} + definizioni);
     }
+
+    // The indexes are made again with memory enough for the server to sort a whole catalogue's
+    // rows in parallel (a server set with more keeps its own), until the run's transaction ends.
+    static inline const QString MemoriaIndici = QStringLiteral(
+        "SELECT set_config('maintenance_work_mem', '256MB', true) WHERE "
+        "pg_size_bytes(current_setting('maintenance_work_mem')) < pg_size_bytes('256MB')");
 
 private:
     QStringList m_definizioni;
+    bool m_soli = false;
 };
 
 // A line read and checked, waiting for its block to be written.
@@ -951,6 +1126,10 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
 
     std::optional<TransazioneAzienda> tr;
     IndiciDopoLeRighe indiciDopo;
+    const bool conCodici = metelCompleto(o.formato) || o.formato == FormatoCatalogo::Rema;
+    QStringList tabelleScritte{Articoli, Prezzi};
+    if (conCodici)
+        tabelleScritte << QStringLiteral("Codici Aggiuntivi");
     if (!o.prova) {
         tr.emplace(db);
         const QString blocco = db.dialetto().bloccoTransazione();
@@ -958,7 +1137,7 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
         // The search tables take the new items all at once at the end, not block by block.
         if (!tr->valida() || (!blocco.isEmpty() && !b.esegui(blocco, {BloccoImportCatalogo}))
             || !db.eseguiTutti(TrigrammiOrdinati::rimanda(db.dialetto(), Articoli))
-            || !indiciDopo.togli(db, totale, {Articoli, Prezzi})) {
+            || !indiciDopo.togli(db, totale, tabelleScritte)) {
             e.errore = QStringLiteral("Errore nell'avvio dell'import: %1").arg(db.ultimoErrore().descrizione);
             return e;
         }
@@ -972,6 +1151,20 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
     ScrittoreCatalogo prezzi(db, Prezzi, {QStringLiteral("Codice Articolo"), QStringLiteral("Numero Listino")}, o.hWnd);
     CodiciCatalogo codici(db);
     ScrittoreCatalogo chiaveArticolo(db, Articoli, {QStringLiteral("Codice Articolo")}, o.hWnd);
+    // Alone on the tables, the run writes the rows of new keys by COPY: a seek less for each
+    // row of every unique index (on a case-blind key, as much again as writing the row).
+    bool soli = indiciDopo.soli();
+    if (soli
+        && (!articoli.soloSullaTabella() || !prezzi.soloSullaTabella() || (conCodici && !codici.soloSullaTabella()))) {
+        e.errore = QStringLiteral("Errore nell'avvio dell'import: %1").arg(db.ultimoErrore().descrizione);
+        return e;
+    }
+    const auto nonSoli = [&]() {
+        soli = false;
+        articoli.nonSolo();
+        prezzi.nonSolo();
+        codici.nonSolo();
+    };
 
     QElapsedTimer orologio;
     orologio.start();
@@ -1066,7 +1259,7 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
     QStringList statistiche = db.dialetto().aggiornaStatistiche(Articoli, {codice})
                               + db.dialetto().aggiornaStatistiche(Prezzi, {codice, QStringLiteral("Numero Listino")});
     // The additional codes are sought by item and by code for every block.
-    if (metelCompleto(o.formato) || o.formato == FormatoCatalogo::Rema)
+    if (conCodici)
         statistiche += db.dialetto().aggiornaStatistiche(QStringLiteral("Codici Aggiuntivi"),
                                                          {codice, QStringLiteral("Codice Aggiuntivo")});
     qint64 scritte = 0, prossimaStatistica = 1;
@@ -1075,6 +1268,7 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
     // a third of the run). PostgreSQL's transaction is spoilt by a failed statement: each block
     // is a savepoint.
     const bool bloccoSalvato = !IstruzioneNativa::disponibile(db);
+    const bool postgres = db.dialetto().motore() == MotoreDb::Postgres;
     const auto scriviBlocco = [&]() {
         if (blocco.isEmpty())
             return true;
@@ -1082,7 +1276,19 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
         int fallita = 0;
         if (bloccoSalvato && !db.iniziaTransazione())
             return fallisci(blocco.first().numero, blocco.first().testo, db.ultimoErrore().descrizione), false;
-        if (scrivi(blocco, fallita)) {
+        bool scritto = scrivi(blocco, fallita);
+        // A block refused by COPY (a key the server's comparison finds held after all, or a row
+        // it refuses): written again the usual way, as is the rest of the run.
+        if (!scritto && soli) {
+            (void) db.annullaTransazione();
+            db.azzeraErrore();
+            nonSoli();
+            e = prima;
+            if (!db.iniziaTransazione())
+                return fallisci(blocco.first().numero, blocco.first().testo, db.ultimoErrore().descrizione), false;
+            scritto = scrivi(blocco, fallita);
+        }
+        if (scritto) {
             if (bloccoSalvato && !db.confermaTransazione())
                 return fallisci(fallita, blocco.last().testo, db.ultimoErrore().descrizione), false;
             scritte += blocco.size();
@@ -1205,7 +1411,7 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
             if (rifiuto)
                 return fallisci(l.numero, riga, rifiuto.descrizione);
         blocco << std::move(l);
-        if (blocco.size() >= RigheBlocco && !scriviBlocco())
+        if (blocco.size() >= (soli ? RigheBloccoSoli : postgres ? RigheBloccoPostgres : RigheBlocco) && !scriviBlocco())
             return e;
     }
     if (lettore.errore().isEmpty() && (!scriviBlocco() || !contaProva()))

@@ -637,6 +637,76 @@ TEST_P(ImportCatalogoTest, CodiciEanNumeratiPerArticolo)
     EXPECT_EQ(contaRighe(db, QStringLiteral("Codici Aggiuntivi")), 3 + 300 - 2);
 }
 
+// The same numbering when a whole catalogue goes into an empty master: on PostgreSQL the run,
+// alone on the tables, keeps the codes held and the items' row numbers in memory and writes
+// its codes by COPY; the code table's index is made again, the same as before.
+TEST_P(ImportCatalogoTest, CodiciEanDiUnCatalogoIntero)
+{
+    const bool pg = GetParam() == MotoreDb::Postgres;
+    ASSERT_TRUE(AggiungiCodiceAggiuntivo(db, QStringLiteral("1111111111116"), QStringLiteral("ABC1"), 5, QString()));
+    ASSERT_TRUE(AggiungiCodiceAggiuntivo(db, QStringLiteral("INTERNO"), QStringLiteral("ABC1"), 1, QString()));
+    ASSERT_TRUE(AggiungiCodiceAggiuntivo(db, QStringLiteral("2222222222222"), QStringLiteral("ALTRO"), 5, QString()));
+    const auto ean = [](int i) { return QStringLiteral("80%1").arg(i, 11, 10, QLatin1Char('0')); };
+    QStringList righe{intestazioneMetel(QStringLiteral("021"))};
+    for (int i = 1; i <= 5600; ++i) {
+        // Lines past 5,300 come back to the items of lines 51-350 (written thousands of lines
+        // before), line 5,500 to line 5,100's; line 5,400 repeats line 350's code, line 3,000
+        // carries a code another item holds.
+        const int prodotto = i == 5500 ? 5100 : i > 5300 ? i - 5250 : i;
+        const QString codice = i == 5400 ? ean(350) : i == 3000 ? QStringLiteral("2222222222222") : ean(i);
+        righe << rigaMetel(QStringLiteral("ABC"),
+                           QString::number(prodotto),
+                           codice,
+                           QStringLiteral("Articolo %1").arg(prodotto),
+                           QStringLiteral("100"),
+                           QStringLiteral("200"),
+                           QStringLiteral("1"));
+    }
+    const auto indici = [&](const char *colonna) {
+        return pg ? leggi(QStringLiteral("SELECT i.indexname, %1 FROM pg_indexes AS i WHERE i.schemaname = "
+                                         "current_schema() AND i.tablename = 'codici aggiuntivi' ORDER BY 1")
+                              .arg(QLatin1String(colonna)))
+                  : QStringList();
+    };
+    const QStringList definizioniPrima = indici("i.indexdef");
+    const QStringList oggettiPrima = indici("CAST(CAST(quote_ident(i.indexname) AS regclass) AS oid)");
+    const QString f = file(righe);
+    const EsitoCatalogo e = ImportaCatalogo(db, opzioni(FormatoCatalogo::Metel21, f));
+    ASSERT_TRUE(e.riuscito) << e.errore.toStdString();
+    EXPECT_EQ(std::tuple(e.nuoviArticoli, e.nuoviPrezzi, e.prezziAggiornati), std::tuple(5300, 5300, 300));
+    if (pg) {
+        ASSERT_EQ(definizioniPrima.size(), 2);
+        EXPECT_EQ(indici("i.indexdef"), definizioniPrima);
+        EXPECT_NE(indici("CAST(CAST(quote_ident(i.indexname) AS regclass) AS oid)"), oggettiPrima);
+    }
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Codici Aggiuntivi")), 3 + 5600 - 2);
+    const QString sql = QStringLiteral("SELECT \"Numero rigo\", \"Tipo Codice\", \"Codice Aggiuntivo\" FROM \"Codici "
+                                       "Aggiuntivi\" WHERE \"Codice Articolo\" = ? ORDER BY 1");
+    EXPECT_EQ(leggi(sql, {QStringLiteral("ABC1")}),
+              (QStringList{QStringLiteral("0|5|1111111111116"),
+                           QStringLiteral("1|1|INTERNO"),
+                           QStringLiteral("2|5|") + ean(1)}));
+    EXPECT_EQ(leggi(sql, {QStringLiteral("ABC51")}),
+              (QStringList{QStringLiteral("0|5|") + ean(51), QStringLiteral("1|5|") + ean(5301)}));
+    EXPECT_EQ(leggi(sql, {QStringLiteral("ABC5100")}),
+              (QStringList{QStringLiteral("0|5|") + ean(5100), QStringLiteral("1|5|") + ean(5500)}));
+    EXPECT_EQ(leggi(sql, {QStringLiteral("ABC100")}),
+              (QStringList{QStringLiteral("0|5|") + ean(100), QStringLiteral("1|5|") + ean(5350)}));
+    EXPECT_EQ(leggi(sql, {QStringLiteral("ABC150")}), QStringList{QStringLiteral("0|5|") + ean(150)});
+    EXPECT_EQ(leggi(sql, {QStringLiteral("ABC350")}),
+              (QStringList{QStringLiteral("0|5|") + ean(350), QStringLiteral("1|5|") + ean(5600)}));
+    EXPECT_EQ(leggi(sql, {QStringLiteral("ABC3000")}), QStringList());
+    EXPECT_EQ(leggi(sql, {QStringLiteral("ALTRO")}), QStringList{QStringLiteral("0|5|2222222222222")});
+    // The search finds the codes by their own index again.
+    EXPECT_EQ(leggi(QStringLiteral("SELECT \"Codice Articolo\", \"Numero rigo\" FROM \"Codici Aggiuntivi\" WHERE "
+                                   "\"Codice Aggiuntivo\" = ?"),
+                    {ean(5500)}),
+              QStringList{QStringLiteral("ABC5100|1")});
+    // A second run finds every code held and adds none.
+    ASSERT_TRUE(ImportaCatalogo(db, opzioni(FormatoCatalogo::Metel21, f)).riuscito);
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Codici Aggiuntivi")), 3 + 5600 - 2);
+}
+
 // The list must exist, also when the list table is empty.
 TEST_P(ImportCatalogoTest, ListinoInesistente)
 {

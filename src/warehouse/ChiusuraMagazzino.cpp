@@ -21,6 +21,8 @@
 #include <QThread>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 ChiusuraMagazzino::ChiusuraMagazzino(DatabaseAzienda &db)
     : m_db(db)
@@ -346,11 +348,30 @@ bool ChiusuraMagazzino::scriviStoricoLIFOBak(const QString &postazione,
                                              const QHash<QString, StoricoLifoFifo> &storici,
                                              const QList<ArticoloProprio> &articoli)
 {
+    // In the order of the item codes without case, as a read grouped by item gave them: on the
+    // file engine each record is a statement of its own, its new rows added in this order.
+    std::vector<std::pair<QByteArray, qsizetype>> ordine;
+    ordine.reserve(size_t(articoli.size()));
+    for (qsizetype i = 0; i < articoli.size(); ++i) {
+        QByteArray k = articoli.at(i).dati.articolo.toUtf8();
+        for (char &x : k)
+            if (x >= 'A' && x <= 'Z')
+                x = char(x + 32);
+        ordine.emplace_back(std::move(k), i);
+    }
+    std::sort(ordine.begin(), ordine.end(), [](const auto &x, const auto &y) {
+        return std::lexicographical_compare(x.first.begin(),
+                                            x.first.end(),
+                                            y.first.begin(),
+                                            y.first.end(),
+                                            [](char a, char b) { return uchar(a) < uchar(b); });
+    });
     QList<StoricoLifo::RecordLIFOBak> record;
     record.reserve(articoli.size());
     // The item in hand told once per block of items, not once for each.
     constexpr qsizetype ArticoliPerAvviso = 1000;
-    for (const ArticoloProprio &a : articoli) {
+    for (const auto &[chiave, posto] : ordine) {
+        const ArticoloProprio &a = articoli.at(posto);
         const DatiValorizzazione &v = a.dati;
         if (record.size() % ArticoliPerAvviso == 0)
             avvisi().barraStato(QStringLiteral("Aggiornamento tabella scorte articolo: ") + v.articolo

@@ -1765,14 +1765,25 @@ bool scriviSelezione(DatabaseAzienda &db,
             return false;
         fatto = movimentati->esatto;
     }
+    // A server checks each row written against the work tables' key (workstation, item) on
+    // case-blind texts: rows in the key's order land beside the one before instead of being
+    // looked up from the index's root. The file engine is left as it was.
+    const auto perChiave = [&db](const QString &alias) {
+        return db.motore() == MotoreDb::Postgres
+                   ? QStringLiteral(" ORDER BY ")
+                         + DialettoSql::chiavePiegata(db.motore(), alias + QStringLiteral(".\"Codice Articolo\""))
+                   : QString();
+    };
     // A server hashes a case-blind text folding it at every row: the ledger's rows are grouped
-    // first by their exact text, and only the codes so found by their case-blind one.
+    // first by their exact text, and only the codes so found by their case-blind one, in the
+    // key's order.
     const QString perCodice = db.motore() == MotoreDb::Postgres
                                   ? QStringLiteral(
                                       "SELECT ?, CAST(e.c AS citext), MAX(e.d) FROM (SELECT CAST(m.\"Codice "
                                       "Articolo\" AS text) AS c, MAX(m.\"Data Registrazione\") AS d FROM "
                                       "\"Movimenti Magazzino\" m%1 WHERE %2 AND m.\"Codice Articolo\" IS NOT NULL "
-                                      "GROUP BY CAST(m.\"Codice Articolo\" AS text)) e GROUP BY CAST(e.c AS citext)")
+                                      "GROUP BY CAST(m.\"Codice Articolo\" AS text)) e GROUP BY CAST(e.c AS citext) "
+                                      "ORDER BY lower(CAST(CAST(e.c AS citext) AS text))")
                                   : QStringLiteral(
                                       "SELECT ?, m.\"Codice Articolo\", MAX(m.\"Data Registrazione\") FROM "
                                       "\"Movimenti Magazzino\" m%1 WHERE %2 AND m.\"Codice Articolo\" IS NOT NULL "
@@ -1816,8 +1827,8 @@ bool scriviSelezione(DatabaseAzienda &db,
                       "INSERT INTO \"Elaborazioni selezione articoli\" (\"ClientName\", \"Codice Articolo\") "
                       "SELECT ?, a.\"Codice Articolo\" FROM \"Anagrafica Articoli\" a INNER JOIN "
                       "\"Elaborazioni Articoli Movimentati\" e ON a.\"Codice Articolo\" = e.\"Codice Articolo\" "
-                      "WHERE %1")
-                      .arg(condizioni.join(QStringLiteral(" AND "))),
+                      "WHERE %1%2")
+                      .arg(condizioni.join(QStringLiteral(" AND ")), perChiave(QStringLiteral("a"))),
                   valori))
         return false;
 
@@ -1836,8 +1847,10 @@ bool scriviSelezione(DatabaseAzienda &db,
     if (!q.esegui(QStringLiteral(
                       "INSERT INTO \"Anagrafica Articoli Bak\" (%1) SELECT %2 FROM \"Anagrafica Articoli\" a "
                       "INNER JOIN \"Elaborazioni selezione articoli\" s ON a.\"Codice Articolo\" = "
-                      "s.\"Codice Articolo\" WHERE s.\"ClientName\" = ?")
-                      .arg(campi.join(QStringLiteral(", ")), sorgenti.join(QStringLiteral(", "))),
+                      "s.\"Codice Articolo\" WHERE s.\"ClientName\" = ?%3")
+                      .arg(campi.join(QStringLiteral(", ")),
+                           sorgenti.join(QStringLiteral(", ")),
+                           perChiave(QStringLiteral("a"))),
                   {postazione}))
         return false;
     avvisi().barraStato(QStringLiteral("Azzeramento della tabella 'Contabile Articoli Bak'."));

@@ -21,6 +21,8 @@
 #include <QThread>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 ChiusuraMagazzino::ChiusuraMagazzino(DatabaseAzienda &db)
     : m_db(db)
@@ -294,8 +296,7 @@ bool ChiusuraMagazzino::MakeCambioEsercizio(const QString &postazione, const Par
         const QHash<QString, StoricoLifoFifo> storici = ok ? CaricaStoriciRicalcolati(m_db, postazione, &letti)
                                                            : QHash<QString, StoricoLifoFifo>();
         ok = ok && letti;
-        ok = ok && (!annuale || aggiornaStoricoLIFOBak(postazione, p.metodo, storici));
-        ok = ok && scriviMovimentiDepositi(postazione, p, storici) && incrementaEsercizio(p.dataChiusura);
+        ok = ok && scriviSaldiDepositi(postazione, p, storici, annuale) && incrementaEsercizio(p.dataChiusura);
         if (ok && annuale)
             ok = StoricoLifo::TrasferisciStoricoLIFOBak(m_db, postazione);
         if (ok) {
@@ -342,43 +343,50 @@ bool ChiusuraMagazzino::MakeCambioEsercizio(const QString &postazione, const Par
     return true;
 }
 
-bool ChiusuraMagazzino::aggiornaStoricoLIFOBak(const QString &postazione,
-                                               int metodo,
-                                               const QHash<QString, StoricoLifoFifo> &storici)
+bool ChiusuraMagazzino::scriviStoricoLIFOBak(const QString &postazione,
+                                             int metodo,
+                                             const QHash<QString, StoricoLifoFifo> &storici,
+                                             const QList<ArticoloProprio> &articoli)
 {
-    // One row per item over its own-goods deposits (a deposit without the flag holds own goods).
-    const OrdinePerTesti o = ordinePerTesti(m_db, {QStringLiteral("b.\"Codice Articolo\"")});
-    LetturaValorizzazione
-        q(m_db,
-          QStringLiteral("SELECT %1 FROM \"Anagrafica Articoli Bak\" b INNER JOIN \"Contabile Articoli Bak\" c "
-                         "ON c.\"ClientName\" = b.\"ClientName\" AND c.\"Codice Articolo\" = b.\"Codice Articolo\" "
-                         "LEFT JOIN \"Depositi\" d ON d.\"Deposito\" = c.\"Deposito\" WHERE b.\"ClientName\" = ? AND "
-                         "COALESCE(d.\"Proprietà merce\", 1) <> 0 GROUP BY %3b.\"Codice Articolo\"%2 ORDER BY %4")
-              .arg(SelezioneDatiValorizzazione(unArticoloSulServer(m_db)),
-                   chiaveArticoloSulServer(m_db),
-                   o.gruppi,
-                   o.ordine),
-          {postazione});
+    // In the order of the item codes without case, as a read grouped by item gave them: on the
+    // file engine each record is a statement of its own, its new rows added in this order.
+    std::vector<std::pair<QByteArray, qsizetype>> ordine;
+    ordine.reserve(size_t(articoli.size()));
+    for (qsizetype i = 0; i < articoli.size(); ++i) {
+        QByteArray k = articoli.at(i).dati.articolo.toUtf8();
+        for (char &x : k)
+            if (x >= 'A' && x <= 'Z')
+                x = char(x + 32);
+        ordine.emplace_back(std::move(k), i);
+    }
+    std::sort(ordine.begin(), ordine.end(), [](const auto &x, const auto &y) {
+        return std::lexicographical_compare(x.first.begin(),
+                                            x.first.end(),
+                                            y.first.begin(),
+                                            y.first.end(),
+                                            [](char a, char b) { return uchar(a) < uchar(b); });
+    });
     QList<StoricoLifo::RecordLIFOBak> record;
+    record.reserve(articoli.size());
     // The item in hand told once per block of items, not once for each.
     constexpr qsizetype ArticoliPerAvviso = 1000;
-    while (q.riga()) {
-        const DatiValorizzazione v = q.dati();
+    for (const auto &[chiave, posto] : ordine) {
+        const ArticoloProprio &a = articoli.at(posto);
+        const DatiValorizzazione &v = a.dati;
         if (record.size() % ArticoliPerAvviso == 0)
             avvisi().barraStato(QStringLiteral("Aggiornamento tabella scorte articolo: ") + v.articolo
-                                + QLatin1Char(' ') + q.testo(LetturaValorizzazione::Descrizione));
+                                + QLatin1Char(' ') + a.descrizione);
         const ValoriArticolo r = ValorizzaArticolo(v, storici.value(v.articolo));
         const double u = r.valori.at(std::size_t(qBound(0, metodo, 7)));
         record.append({v.articolo, r.quantita, u * r.quantita, v.carichi, u, metodo});
     }
-    if (!q.riuscita())
-        return false;
     return StoricoLifo::ScriviRecordsLIFOBak(m_db, postazione, record);
 }
 
-bool ChiusuraMagazzino::scriviMovimentiDepositi(const QString &postazione,
-                                                const ParametriChiusura &p,
-                                                const QHash<QString, StoricoLifoFifo> &storici)
+bool ChiusuraMagazzino::scriviSaldiDepositi(const QString &postazione,
+                                            const ParametriChiusura &p,
+                                            const QHash<QString, StoricoLifoFifo> &storici,
+                                            bool annuale)
 {
     QStringList depositi;
     {
@@ -388,14 +396,16 @@ bool ChiusuraMagazzino::scriviMovimentiDepositi(const QString &postazione,
         while (d.next())
             depositi << d.testo(QStringLiteral("Deposito"));
     }
-    if (depositi.isEmpty()) {
+    const auto depositiVuoti = [&] {
         // The fiscal year still moves on, as the closing always did.
         avvisi().beep();
         mostraAvviso(QStringLiteral("Archivio depositi vuoto: impossibile eseguire il cambio di esercizio."), titolo);
         mostraAvviso(QStringLiteral("Archivio depositi vuoto: impossibile procedere con il cambio di esercizio."),
                      titolo);
         return true;
-    }
+    };
+    if (depositi.isEmpty() && !annuale)
+        return depositiVuoti();
     const QString descrizioneCausale = GetDescrizioneCausale(m_db, p.causale);
     // A movement's row number is a 16-bit column: a deposit with more stock rows opens in
     // several movements (the server refuses a larger number; a file would take it).
@@ -408,7 +418,7 @@ bool ChiusuraMagazzino::scriviMovimentiDepositi(const QString &postazione,
         QList<QList<RigaMagazzino>> movimenti;
     };
     QHash<QString, Parti> perDeposito;
-    {
+    if (!depositi.isEmpty()) {
         Query c(m_db);
         if (!c.esegui(QStringLiteral("SELECT \"Deposito\", COUNT(*) FROM \"Contabile Articoli Bak\" WHERE "
                                      "\"ClientName\" = ? GROUP BY \"Deposito\""),
@@ -417,24 +427,50 @@ bool ChiusuraMagazzino::scriviMovimentiDepositi(const QString &postazione,
         while (c.next())
             perDeposito[c.valore(0).toString()].attese = c.valore(1).toLongLong();
     }
-    // Every progressive row with stock, per deposit, item and lot (deposits of others' goods too).
+    // Every progressive row with stock, per deposit, item and lot (deposits of others' goods
+    // too), and whether its deposit holds own goods (one without the flag does, as one missing
+    // from the archive): the layers take each item's own goods summed, from the same read.
     const OrdinePerTesti o = ordinePerTesti(m_db,
                                             {QStringLiteral("c.\"Deposito\""),
                                              QStringLiteral("b.\"Codice Articolo\""),
                                              QStringLiteral("c.\"Lotto\"")});
     LetturaValorizzazione q(m_db,
                             QStringLiteral(
-                                "SELECT %1, c.\"Deposito\", c.\"Lotto\" FROM \"Anagrafica Articoli Bak\" b "
-                                "INNER JOIN \"Contabile Articoli Bak\" c ON c.\"ClientName\" = b.\"ClientName\" "
-                                "AND c.\"Codice Articolo\" = b.\"Codice Articolo\" WHERE b.\"ClientName\" = ? "
-                                "GROUP BY %3c.\"Deposito\", b.\"Codice Articolo\", c.\"Lotto\"%2 ORDER BY %4")
+                                "SELECT %1, c.\"Deposito\", c.\"Lotto\", MAX(CASE WHEN COALESCE(d.\"Proprietà "
+                                "merce\", 1) <> 0 THEN 1 ELSE 0 END) FROM \"Anagrafica Articoli Bak\" b INNER JOIN "
+                                "\"Contabile Articoli Bak\" c ON c.\"ClientName\" = b.\"ClientName\" AND "
+                                "c.\"Codice Articolo\" = b.\"Codice Articolo\" LEFT JOIN \"Depositi\" d ON "
+                                "d.\"Deposito\" = c.\"Deposito\" WHERE b.\"ClientName\" = ? GROUP BY "
+                                "%3c.\"Deposito\", b.\"Codice Articolo\", c.\"Lotto\"%2 ORDER BY %4")
                                 .arg(SelezioneDatiValorizzazione(unArticoloSulServer(m_db)),
                                      chiaveArticoloSulServer(m_db),
                                      o.gruppi,
                                      o.ordine),
                             {postazione});
+    // Each item's own goods, in the order the read first meets it; the item's fields are the
+    // same on each of its rows.
+    QList<ArticoloProprio> propri;
+    QHash<QString, qsizetype> postoProprio;
     while (q.riga()) {
         const DatiValorizzazione v = q.dati();
+        if (annuale && q.numero(LetturaValorizzazione::Altre + 2) != 0) {
+            const auto it = postoProprio.constFind(v.articolo);
+            if (it == postoProprio.cend()) {
+                postoProprio.insert(v.articolo, propri.size());
+                propri.append({v, q.testo(LetturaValorizzazione::Descrizione)});
+            } else {
+                DatiValorizzazione &t = propri[*it].dati;
+                t.giacenzaIniziale += v.giacenzaIniziale;
+                t.carichi += v.carichi;
+                t.altriCarichi += v.altriCarichi;
+                t.scarichi += v.scarichi;
+                t.altriScarichi += v.altriScarichi;
+                t.valoreGiacenzaIniziale += v.valoreGiacenzaIniziale;
+                t.valoreCarichi += v.valoreCarichi;
+            }
+        }
+        if (depositi.isEmpty())
+            continue;
         const ValoriArticolo r = ValorizzaArticolo(v, storici.value(v.articolo));
         const QString deposito = q.testo(LetturaValorizzazione::Altre);
         Parti &parti = perDeposito[deposito];
@@ -466,6 +502,11 @@ bool ChiusuraMagazzino::scriviMovimentiDepositi(const QString &postazione,
     }
     if (!q.riuscita())
         return false;
+    // The layers first, then the openings, as each was written on its own.
+    if (annuale && !scriviStoricoLIFOBak(postazione, p.metodo, storici, propri))
+        return false;
+    if (depositi.isEmpty())
+        return depositiVuoti();
     // Each deposit's opening movements in turn, their rows applied with every other deposit's.
     QList<QList<RigaMagazzino>> movimenti;
     for (const QString &deposito : std::as_const(depositi)) {

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "rules/ValorizzazioneMagazzino.h"
+
 #include <QDate>
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <optional>
 
 class DatabaseAzienda;
-struct StoricoLifoFifo;
 
 // What the year-end closing writes: the closing date, the opening movements' reason, document
 // number, series and dates, and the valuation method (0-7) of their values and of the layer.
@@ -56,10 +58,22 @@ public:
     QString titolo = QStringLiteral("Chiusura contabile magazzino");
 
 private:
-    bool aggiornaStoricoLIFOBak(const QString &postazione, int metodo, const QHash<QString, StoricoLifoFifo> &storici);
-    bool scriviMovimentiDepositi(const QString &postazione,
-                                 const ParametriChiusura &p,
-                                 const QHash<QString, StoricoLifoFifo> &storici);
+    // An item's data with its own goods' totals summed over deposits and lots.
+    struct ArticoloProprio
+    {
+        DatiValorizzazione dati;
+        QString descrizione;
+    };
+    // The layer of the closed year (at 31 December) and one opening movement per deposit, from
+    // one read of the stock copies.
+    bool scriviSaldiDepositi(const QString &postazione,
+                             const ParametriChiusura &p,
+                             const QHash<QString, StoricoLifoFifo> &storici,
+                             bool annuale);
+    bool scriviStoricoLIFOBak(const QString &postazione,
+                              int metodo,
+                              const QHash<QString, StoricoLifoFifo> &storici,
+                              const QList<ArticoloProprio> &articoli);
     bool incrementaEsercizio(const QDate &data);
 
     DatabaseAzienda &m_db;

@@ -3,6 +3,7 @@
 #include "core/Formattazione.h"
 #include "core/db/CopiaPostgres.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/DialettoSql.h"
 #include "core/db/IstruzionePostgres.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
@@ -22,6 +23,16 @@ QString elenco(const QStringList &colonne, const QString &alias = {})
     for (const QString &n : colonne)
         c << alias + QLatin1Char('"') + n + QLatin1Char('"');
     return c.join(QStringLiteral(", "));
+}
+
+// A server checks each copied row against the target's key on case-blind texts: in the key's
+// order each lands beside the one before instead of being looked up from the index's root.
+QString perCodice(const DatabaseAzienda &db)
+{
+    return db.motore() == MotoreDb::Postgres
+               ? QStringLiteral(" ORDER BY ")
+                     + DialettoSql::chiavePiegata(db.motore(), QStringLiteral("\"Codice Articolo\""))
+               : QString();
 }
 
 } // namespace
@@ -121,8 +132,8 @@ bool StoricoLifo::CopiaStoricoLIFOBak(DatabaseAzienda &db, const QString &postaz
     const QStringList c = QStringList{QStringLiteral("Codice Articolo")} + colonneStrati();
     Query q(db);
     if (!q.esegui(QStringLiteral(
-                      "INSERT INTO \"Storico LIFO Bak\" (\"ClientName\", %1) SELECT ?, %1 FROM \"Storico LIFO\"")
-                      .arg(elenco(c)),
+                      "INSERT INTO \"Storico LIFO Bak\" (\"ClientName\", %1) SELECT ?, %1 FROM \"Storico LIFO\"%2")
+                      .arg(elenco(c), perCodice(db)),
                   {postazione}))
         return false;
     return tr.commit();
@@ -254,8 +265,8 @@ bool StoricoLifo::TrasferisciStoricoLIFOBak(DatabaseAzienda &db, const QString &
     const QStringList c = QStringList{QStringLiteral("Codice Articolo")} + colonneStrati();
     Query q(db);
     if (!q.esegui(QStringLiteral("INSERT INTO \"Storico LIFO\" (%1) SELECT %1 FROM \"Storico LIFO Bak\" WHERE "
-                                 "\"ClientName\" = ?")
-                      .arg(elenco(c)),
+                                 "\"ClientName\" = ?%2")
+                      .arg(elenco(c), perCodice(db)),
                   {postazione}))
         return false;
     return tr.commit();

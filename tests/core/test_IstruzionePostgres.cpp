@@ -713,6 +713,19 @@ TEST_P(IstruzionePostgresTest, RowsWrittenAgainEndAsIfDeletedAndCopied)
     // The same rows again: nothing is written.
     ASSERT_TRUE(scrivi(QStringLiteral("P1"), dopo));
     EXPECT_EQ(scritte(QStringLiteral("P1")), dopoScritte);
+    // The workstation's name in another case: a key text differing only in case is written again
+    // too, every row under the new spelling.
+    ASSERT_TRUE(scrivi(QStringLiteral("p1"), dopo));
+    EXPECT_EQ(righe(QStringLiteral("P1")),
+              (QStringList{"1/A/Riga/3/Null", "2/B/RIGA/3/Null", "3/C/Riga/-0/Null", "4/D/Riga/3/", "6/F/Nuova/4/Null"}));
+    EXPECT_EQ(righeLette(db,
+                         QStringLiteral("SELECT DISTINCT CAST(\"ClientName\" AS text) AS p FROM \"Elaborazioni "
+                                        "Inventario\" WHERE \"ClientName\" = 'P1'"),
+                         {},
+                         {QStringLiteral("p")}),
+              QStringList{QStringLiteral("p1")});
+    for (const QString &x : scritte(QStringLiteral("P1")))
+        EXPECT_FALSE(dopoScritte.contains(x)) << x.toStdString();
     // None at all: the workstation's rows go.
     ASSERT_TRUE(scrivi(QStringLiteral("P1"), {}));
     EXPECT_TRUE(righe(QStringLiteral("P1")).isEmpty());

@@ -177,6 +177,28 @@ TEST_P(ChiusuraTest, AlTrentunoDicembre)
                   "Manutenzione archivi."));
 }
 
+// The layer sums an item's own goods over every deposit that holds them, one missing from the
+// archive too, and leaves out the others' deposit; the openings still go deposit by deposit.
+TEST_P(ChiusuraTest, LoStratoSommaLaMercePropriaDiOgniDeposito)
+{
+    articolo(QStringLiteral("M"));
+    movimento(QStringLiteral("001"), QStringLiteral("M"), 3, 30, QDate(2024, 6, 1), QStringLiteral("000001"));
+    movimento(QStringLiteral("001"), QStringLiteral("M"), 2, 40, QDate(2024, 6, 2), QStringLiteral("000002"));
+    movimento(QStringLiteral("001"), QStringLiteral("M"), 5, 100, QDate(2024, 6, 3), QStringLiteral("000003"));
+    movimento(QStringLiteral("001"), QStringLiteral("M"), 1, 20, QDate(2024, 6, 4), QStringLiteral("000009"));
+    ChiusuraMagazzino c(db);
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    ASSERT_TRUE(c.MakeCambioEsercizio(QStringLiteral("P1"), parametri()));
+    // 6 own at 90: the weighted average 15, not 19 with the others' 5 at 100.
+    EXPECT_EQ(strato(QStringLiteral("M"), 1), (StratoStorico{6, 90, 6, 15, 0}));
+    // Only the archive's deposits open.
+    QStringList m;
+    for (const QString &r : aperture())
+        if (r.section(u'/', 3, 3) == QLatin1String("M"))
+            m << r.section(u'/', 2);
+    EXPECT_EQ(m, (QStringList{"000001/M//3/30.00", "000002/M//2/40.00", "000003/M//5/100.00"}));
+}
+
 // A deposit with more stock rows than a movement can number (row numbers are 16-bit) opens in
 // several movements, every row once.
 TEST_P(ChiusuraTest, PiuRigheDiQuanteNeNumeraUnMovimento)

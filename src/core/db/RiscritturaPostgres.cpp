@@ -57,6 +57,10 @@ RiscritturaPostgres::RiscritturaPostgres(DatabaseAzienda &db,
             m_uguali << uguale(c);
         }
         m_chiavi = pk->colonne;
+        for (const auto &k : std::as_const(m_chiavi)) {
+            const Colonna *c = t->colonna(k);
+            m_chiaviTesto << (c && c->testuale());
+        }
     }
     if (!m_fallita && presenti && !confrontabili) {
         IstruzionePostgres d(db, QStringLiteral("DELETE FROM \"%1\" WHERE \"ClientName\" = ?").arg(tabella));
@@ -101,10 +105,23 @@ bool RiscritturaPostgres::chiudi()
     for (const auto &k : m_chiavi)
         chiave << colonna(QStringLiteral("w"), k) + QStringLiteral(" = ") + colonna(QStringLiteral("d"), k);
     const QString stessaChiave = chiave.join(QStringLiteral(" AND "));
+    // A row is kept only with every text the same character for character, its key's too: the
+    // key's texts are matched as plain text, which the server hashes as they are, where a
+    // case-blind one is folded at every row on both sides (the same rows match).
+    QStringList chiaveEsatta;
+    for (qsizetype i = 0; i < m_chiavi.size(); ++i) {
+        const QString w = colonna(QStringLiteral("w"), m_chiavi.at(i)),
+                      d = colonna(QStringLiteral("d"), m_chiavi.at(i));
+        chiaveEsatta << (m_chiaviTesto.value(i) ? QStringLiteral("CAST(%1 AS text) = CAST(%2 AS text)").arg(w, d)
+                                                : QStringLiteral("%1 = %2").arg(w, d));
+    }
     IstruzionePostgres via(m_db,
                            QStringLiteral("DELETE FROM \"%1\" AS d WHERE d.\"ClientName\" = ? AND NOT EXISTS (SELECT 1 "
                                           "FROM %2 AS w WHERE %3 AND %4)")
-                               .arg(m_tabella, m_lavoro, stessaChiave, m_uguali.join(QStringLiteral(" AND "))));
+                               .arg(m_tabella,
+                                    m_lavoro,
+                                    chiaveEsatta.join(QStringLiteral(" AND ")),
+                                    m_uguali.join(QStringLiteral(" AND "))));
     via.bindTesto(0, m_postazione);
     if (!via.esegui())
         return false;

@@ -43,7 +43,8 @@ private:
     DatabaseAzienda &m_db;
     QString m_tabella, m_postazione, m_lavoro;
     QStringList m_colonne, m_chiavi;
-    QStringList m_uguali; // one comparison per column, work row w against table row d
+    QList<bool> m_chiaviTesto; // by key column, whether it holds text
+    QStringList m_uguali;      // one comparison per column, work row w against table row d
     std::unique_ptr<CopiaPostgres> m_copia;
     bool m_fallita = false;
 };

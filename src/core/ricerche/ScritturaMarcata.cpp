@@ -2,10 +2,12 @@
 
 #include "core/Sessione.h"
 #include "core/Valuta.h"
+#include "core/db/CopiaPostgres.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/InserimentoNativo.h"
 #include "core/db/InserimentoRighe.h"
+#include "core/db/IstruzionePostgres.h"
 #include "core/db/Query.h"
 #include "core/db/Schema.h"
 #include "core/db/TransazioneAzienda.h"
@@ -34,31 +36,46 @@ QVariantList valoriChiave(const QString &tabella, const QStringList &colonne, co
     return v;
 }
 
-// Rows of one column list appended in blocks: multi-row statements on a server, where each one is
-// a round trip; SQLite's own, run straight on the engine, where Qt's binding of a long statement
-// by name would cost more than the rows.
+// Rows of one column list appended in blocks: on a server one COPY for the lot (a multi-row
+// INSERT of thousands of values costs the server more to read than to run), or, for rows written
+// one at a time, multi-row statements; SQLite's own, run straight on the engine, where Qt's
+// binding of a long statement by name would cost more than the rows.
 class BloccoRighe
 {
 public:
-    BloccoRighe(DatabaseAzienda &db, const QString &tabella, const QStringList &colonne)
+    BloccoRighe(DatabaseAzienda &db, const QString &tabella, const QStringList &colonne, bool inCopia)
     {
-        if (db.motore() == MotoreDb::Postgres)
-            m_righe = std::make_unique<InserimentoRighe>(db, tabella, colonne);
-        else
+        if (db.motore() != MotoreDb::Postgres)
             m_nativo = std::make_unique<InserimentoNativo>(db, tabella, colonne);
+        else if (inCopia && IstruzionePostgres::disponibile(db))
+            m_copia = std::make_unique<CopiaPostgres>(db, tabella, colonne);
+        else
+            m_righe = std::make_unique<InserimentoRighe>(db, tabella, colonne);
     }
     [[nodiscard]] bool aggiungi(const QVariantList &valori)
     {
         if (m_righe)
             return m_righe->aggiungi(valori);
+        if (m_copia) {
+            for (const QVariant &v : valori)
+                m_copia->valore(v);
+            m_copia->fineRiga();
+            return true;
+        }
         for (const QVariant &v : valori)
             m_nativo->valore(v);
         m_nativo->fineRiga();
         return true;
     }
-    [[nodiscard]] bool concludi() { return m_righe ? m_righe->concludi() : m_nativo->chiudi(); }
+    [[nodiscard]] bool concludi()
+    {
+        if (m_copia)
+            return m_copia->chiudi();
+        return m_righe ? m_righe->concludi() : m_nativo->chiudi();
+    }
 
 private:
+    std::unique_ptr<CopiaPostgres> m_copia;
     std::unique_ptr<InserimentoRighe> m_righe;
     std::unique_ptr<InserimentoNativo> m_nativo;
 };
@@ -370,7 +387,7 @@ ScritturaMarcata::Scrittura ScritturaMarcata::sostituisci(Parte &p)
             if (blocco && !blocco->concludi())
                 return Scrittura::Errore;
             colonneBlocco = nomi;
-            blocco = std::make_unique<BloccoRighe>(m_db, p.tabella, colonneBlocco);
+            blocco = std::make_unique<BloccoRighe>(m_db, p.tabella, colonneBlocco, !p.prepara);
         }
         if (!blocco->aggiungi(valori))
             return Scrittura::Errore;

@@ -235,6 +235,25 @@ TEST_P(CicliDistinte, SalvataggioDiUnaDistintaGrande)
     EXPECT_EQ(lette.first().componente, QStringLiteral("P'1\\X"));
     EXPECT_EQ(lette.last().componente, QStringLiteral("PARTE149"));
     EXPECT_EQ(lette.last().quantita, 1234.5678 + 149);
+
+    // The stamps a save leaves the window are the stored ones: saved again without a reload,
+    // nothing is asked; after another window's save the question comes, and "No" keeps its rows.
+    for (const int n : {150, 4}) {
+        avvisi.azzera();
+        EXPECT_EQ(m.salvaDistinta(QStringLiteral("G"), t, righe(n), token), AnagraficaBase::Esito::Salvato) << n;
+        EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(u'|').toStdString();
+    }
+    DistinteBasi altra(db);
+    const qint32 altroToken = NuovoTokenFinestra(db);
+    ASSERT_TRUE(altra.carica(QStringLiteral("G"), altroToken));
+    ASSERT_EQ(altra.salvaDistinta(QStringLiteral("G"), t, righe(2), altroToken), AnagraficaBase::Esito::Salvato);
+    avvisi.azzera();
+    avvisi.rispondi(Avvisi::Risposta::No);
+    EXPECT_EQ(m.salvaDistinta(QStringLiteral("G"), t, righe(5), token), AnagraficaBase::Esito::Rinunciato);
+    EXPECT_EQ(avvisi.voci.size(), 1);
+    EXPECT_EQ(leggiUno(db, QStringLiteral("SELECT COUNT(*) FROM \"Distinte basi\" WHERE \"Codice distinta\" = 'G'"))
+                  .toLongLong(),
+              2);
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(CicliDistinte);

@@ -356,6 +356,28 @@ ScritturaMarcata::Scrittura ScritturaMarcata::sostituisci(Parte &p)
     }
     const QString client = Sessione::corrente().IdPostazione;
     int inserite = 0;
+    // The stamps of the rows written, as leggiMarche() would read them back, where their row
+    // columns are texts or whole numbers written here (nothing the engine fills in or rounds).
+    const Tabella *tabella = Schema::programma().tabella(p.tabella);
+    MarcheRighe scritte;
+    scritte.nota = tabella != nullptr;
+    const auto marcaScritta = [&](const QList<Campo> &riga) {
+        QStringList parti;
+        for (const QString &nome : std::as_const(p.colonneRiga)) {
+            const Colonna *c = scritte.nota ? tabella->colonna(nome) : nullptr;
+            const auto campo = std::find_if(riga.cbegin(), riga.cend(), [&](const Campo &x) {
+                return x.colonna.compare(nome, Qt::CaseInsensitive) == 0;
+            });
+            if (!c || campo == riga.cend()
+                || !(c->tipo == TipoColonna::Testo || c->tipo == TipoColonna::Memo || c->tipo == TipoColonna::Byte
+                     || c->tipo == TipoColonna::Intero || c->tipo == TipoColonna::Lungo)) {
+                scritte.nota = false;
+                return;
+            }
+            parti << ScritturaChiave::perColonna(c, campo->valore).toString();
+        }
+        scritte.righe << MarcheRighe::Riga{parti.join(QChar(0x1f)), m_token, nonNullo(client)};
+    };
     // Rows of the same columns go in blocks, several rows a statement: a record of hundreds of
     // rows costs a few round trips to a server, not one a row. A row prepared by the caller sees
     // the rows before it written.
@@ -391,15 +413,24 @@ ScritturaMarcata::Scrittura ScritturaMarcata::sostituisci(Parte &p)
         }
         if (!blocco->aggiungi(valori))
             return Scrittura::Errore;
+        if (scritte.nota)
+            marcaScritta(riga);
         ++inserite;
     }
     if (blocco && !blocco->concludi())
         return Scrittura::Errore;
-    // What the window holds from now on, read under the same hold.
-    const auto scritte = leggiMarche(m_db, p.tabella, p.colonneChiave, p.chiave, p.colonneRiga);
-    if (!scritte)
+    // What the window holds from now on: the rows it wrote, every older one held and deleted
+    // (read back when their stamps cannot be told here). A row another writer adds meanwhile is
+    // not the window's: its next save finds it and asks.
+    if (scritte.nota) {
+        scritte.ordina();
+        p.scritte = scritte;
+        return Scrittura::Fatta;
+    }
+    const auto lette = leggiMarche(m_db, p.tabella, p.colonneChiave, p.chiave, p.colonneRiga);
+    if (!lette)
         return Scrittura::Errore;
-    p.scritte = *scritte;
+    p.scritte = *lette;
     return Scrittura::Fatta;
 }
 

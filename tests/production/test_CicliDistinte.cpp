@@ -251,9 +251,23 @@ TEST_P(CicliDistinte, SalvataggioDiUnaDistintaGrande)
     avvisi.rispondi(Avvisi::Risposta::No);
     EXPECT_EQ(m.salvaDistinta(QStringLiteral("G"), t, righe(5), token), AnagraficaBase::Esito::Rinunciato);
     EXPECT_EQ(avvisi.voci.size(), 1);
-    EXPECT_EQ(leggiUno(db, QStringLiteral("SELECT COUNT(*) FROM \"Distinte basi\" WHERE \"Codice distinta\" = 'G'"))
+    const auto quante = [&] {
+        return leggiUno(db, QStringLiteral("SELECT COUNT(*) FROM \"Distinte basi\" WHERE \"Codice distinta\" = 'G'"))
+            .toLongLong();
+    };
+    EXPECT_EQ(quante(), 2);
+    // "Sì" writes over the other window's rows, asked once.
+    avvisi.azzera();
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    EXPECT_EQ(m.salvaDistinta(QStringLiteral("G"), t, righe(5), token), AnagraficaBase::Esito::Salvato);
+    EXPECT_EQ(avvisi.voci.size(), 1);
+    EXPECT_EQ(quante(), 5);
+    EXPECT_EQ(leggiUno(db,
+                       QStringLiteral("SELECT COUNT(*) FROM \"Distinte basi\" WHERE \"Codice distinta\" = 'G' AND "
+                                      "\"HWnd\" = ?"),
+                       {token})
                   .toLongLong(),
-              2);
+              5);
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(CicliDistinte);

@@ -448,6 +448,17 @@ ScritturaMarcata::Esito ScritturaMarcata::salva()
         bool variato = false;
         for (Parte &p : m_parti) {
             if (p.piuRighe) {
+                // Rows the window loaded, all still its own as loaded, are not read here: the
+                // write compares them under its hold, and a change found there comes back to
+                // this question, asked on what is there then.
+                if (!chiedi && p.caricate && p.caricate->nota
+                    && (p.soloCaricate
+                        || std::none_of(p.caricate->righe.cbegin(), p.caricate->righe.cend(), [this](const auto &r) {
+                               return RecordVariatoDaAltri(MarcaRecordLetta{true, r.hWnd, r.clientName}, m_token);
+                           }))) {
+                    p.lette = *p.caricate;
+                    continue;
+                }
                 const auto m = leggiMarche(m_db, p.tabella, p.colonneChiave, p.chiave, p.colonneRiga);
                 if (!m)
                     return Esito::Errore;

@@ -356,65 +356,75 @@ ScritturaMarcata::Scrittura ScritturaMarcata::sostituisci(Parte &p)
     }
     const QString client = Sessione::corrente().IdPostazione;
     int inserite = 0;
+    const Tabella *tabella = Schema::programma().tabella(p.tabella);
     // The stamps of the rows written, as leggiMarche() would read them back, where their row
     // columns are texts or whole numbers written here (nothing the engine fills in or rounds).
-    const Tabella *tabella = Schema::programma().tabella(p.tabella);
     MarcheRighe scritte;
     scritte.nota = tabella != nullptr;
-    const auto marcaScritta = [&](const QList<Campo> &riga) {
-        QStringList parti;
-        for (const QString &nome : std::as_const(p.colonneRiga)) {
-            const Colonna *c = scritte.nota ? tabella->colonna(nome) : nullptr;
-            const auto campo = std::find_if(riga.cbegin(), riga.cend(), [&](const Campo &x) {
-                return x.colonna.compare(nome, Qt::CaseInsensitive) == 0;
-            });
-            if (!c || campo == riga.cend()
-                || !(c->tipo == TipoColonna::Testo || c->tipo == TipoColonna::Memo || c->tipo == TipoColonna::Byte
-                     || c->tipo == TipoColonna::Intero || c->tipo == TipoColonna::Lungo)) {
-                scritte.nota = false;
-                return;
-            }
-            parti << ScritturaChiave::perColonna(c, campo->valore).toString();
-        }
-        scritte.righe << MarcheRighe::Riga{parti.join(QChar(0x1f)), m_token, nonNullo(client)};
-    };
     // Rows of the same columns go in blocks, several rows a statement: a record of hundreds of
     // rows costs a few round trips to a server, not one a row. A row prepared by the caller sees
     // the rows before it written.
     std::unique_ptr<BloccoRighe> blocco;
     QStringList colonneBlocco;
+    QList<const Colonna *> colonneSchema; // of colonneBlocco, looked up once a block
+    QList<qsizetype> posizioniRiga;       // of colonneRiga in colonneBlocco
     for (int indice = 0; indice < p.righe.size(); ++indice) {
         QList<Campo> riga = p.righe.at(indice);
         if (p.prepara && blocco && !blocco->concludi())
             return Scrittura::Errore;
         if (p.prepara && !p.prepara(riga, indice, inserite))
             continue;
-        for (const Campo &c : std::as_const(riga))
-            if (const ErroreDb e = ScritturaChiave::verificaValore(p.tabella, c.colonna, c.valore)) {
-                m_db.impostaErrore(e);
-                return Scrittura::Errore;
-            }
+        // The values given were checked with the rest (verifica()); a row completed here again.
+        if (p.prepara)
+            for (const Campo &c : std::as_const(riga))
+                if (const ErroreDb e = ScritturaChiave::verificaValore(p.tabella, c.colonna, c.valore)) {
+                    m_db.impostaErrore(e);
+                    return Scrittura::Errore;
+                }
         QList<Campo> tutti;
         for (int i = 0; i < p.colonneChiave.size(); ++i)
             tutti << Campo{p.colonneChiave.at(i), chiave.value(i)};
         tutti += riga;
         tutti << Campo{QStringLiteral("hWnd"), m_token} << Campo{QStringLiteral("ClientName"), client};
         QStringList nomi;
-        QVariantList valori;
-        for (const Campo &c : tutti) {
+        nomi.reserve(tutti.size());
+        for (const Campo &c : std::as_const(tutti))
             nomi << c.colonna;
-            valori << ScritturaChiave::perColonna(p.tabella, c.colonna, c.valore);
-        }
         if (!blocco || nomi != colonneBlocco) {
             if (blocco && !blocco->concludi())
                 return Scrittura::Errore;
             colonneBlocco = nomi;
+            colonneSchema.clear();
+            for (const QString &n : std::as_const(nomi))
+                colonneSchema << (tabella ? tabella->colonna(n) : nullptr);
+            // The row columns among the row's own values, never the key's or the stamp's.
+            posizioniRiga.clear();
+            const qsizetype da = p.colonneChiave.size(), a = da + riga.size();
+            for (const QString &n : std::as_const(p.colonneRiga)) {
+                qsizetype i = da;
+                while (i < a && nomi.at(i).compare(n, Qt::CaseInsensitive) != 0)
+                    ++i;
+                const Colonna *c = i < a ? colonneSchema.at(i) : nullptr;
+                if (!c
+                    || !(c->tipo == TipoColonna::Testo || c->tipo == TipoColonna::Memo || c->tipo == TipoColonna::Byte
+                         || c->tipo == TipoColonna::Intero || c->tipo == TipoColonna::Lungo))
+                    scritte.nota = false;
+                posizioniRiga << i;
+            }
             blocco = std::make_unique<BloccoRighe>(m_db, p.tabella, colonneBlocco, !p.prepara);
         }
+        QVariantList valori;
+        valori.reserve(tutti.size());
+        for (qsizetype i = 0; i < tutti.size(); ++i)
+            valori << ScritturaChiave::perColonna(colonneSchema.at(i), tutti.at(i).valore);
         if (!blocco->aggiungi(valori))
             return Scrittura::Errore;
-        if (scritte.nota)
-            marcaScritta(riga);
+        if (scritte.nota) {
+            QStringList parti;
+            for (const qsizetype i : std::as_const(posizioniRiga))
+                parti << valori.at(i).toString();
+            scritte.righe << MarcheRighe::Riga{parti.join(QChar(0x1f)), m_token, nonNullo(client)};
+        }
         ++inserite;
     }
     if (blocco && !blocco->concludi())

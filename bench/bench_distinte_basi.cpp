@@ -8,6 +8,7 @@
 #include "AziendaBench.h"
 
 #include "core/RecordCondivisi.h"
+#include "core/db/CopiaPostgres.h"
 #include "core/db/DatabaseAzienda.h"
 #include "production/DistinteBasi.h"
 #include "production/clsDistinteBasi.h"
@@ -16,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -27,6 +29,7 @@ constexpr int PartiRadice = 58; // parts straight under the root: 2,000 rows in 
 constexpr int Parti = 60;       // distinct part codes
 
 std::unique_ptr<AziendaBench> g_aziende[2];
+MisureBench g_misure;
 
 QString semilavorato(int livello, int i)
 {
@@ -314,21 +317,27 @@ void BM_SalvaDistinta(benchmark::State &state)
     DistinteBasi::Testata t;
     t.scheda = QStringLiteral("SC1");
     t.ricaricoGlobale = 10;
+    quint64 istruzioni = 0;
     const auto ms = mediaGiri(state, 5, [&](QElapsedTimer &cronometro) {
         (void) motore.carica(QStringLiteral("GRANDE"), token);
         cronometro.restart();
+        const quint64 prima = IstruzioniEseguite();
         if (motore.salvaDistinta(QStringLiteral("GRANDE"), t, righe, token) != AnagraficaBase::Esito::Salvato)
             return saltaGiro(state, "the save failed");
+        istruzioni += IstruzioniEseguite() - prima;
         return true;
     });
     if (!ms)
         return;
     state.counters["ms"] = *ms;
     state.counters["righe"] = RigheSalvate;
+    g_misure.metti(state, "ms_salva", *ms);
+    g_misure.registra(state, "istruzioni", double(istruzioni) / 5);
 }
 
 // The same statements by hand in one transaction: the bill's rows read for their stamps, the
-// components' bills read for the cycle check, the old rows deleted, the 500 rows inserted.
+// components' bills read for the cycle check, the old rows deleted, the 500 rows inserted (one
+// COPY on PostgreSQL, quicker there than a multi-row INSERT or rows bound as one JSON value).
 void BM_SalvaDistintaGrezza(benchmark::State &state)
 {
     AziendaBench *a = aziendaOSalta(state, prepara);
@@ -347,7 +356,7 @@ void BM_SalvaDistintaGrezza(benchmark::State &state)
                                   QStringLiteral("DELETE FROM \"Distinte basi\" WHERE \"Codice distinta\" = 'GREZZA'"));
     const bool server = db.motore() == MotoreDb::Postgres;
     std::unique_ptr<QSqlQuery> inserisci
-        = server ? preparaInserimentoInBlocco(db, QStringLiteral("Distinte basi"), colonne)
+        = server ? nullptr
                  : preparaGrezza(
                      db,
                      QStringLiteral("INSERT INTO \"Distinte basi\" (") +
@@ -388,8 +397,15 @@ void BM_SalvaDistintaGrezza(benchmark::State &state)
             benchmark::DoNotOptimize(componenti->value(0));
         componenti->finish();
         ok = ok && cancella->exec();
-        if (ok && server)
-            ok = scriviInBlocco(db, *inserisci, colonne, righe);
+        if (ok && server) {
+            CopiaPostgres copia(db, QStringLiteral("Distinte basi"), colonne);
+            for (const auto &r : righe) {
+                for (const auto &v : r)
+                    copia.valore(v);
+                copia.fineRiga();
+            }
+            ok = copia.chiudi();
+        }
         for (int i = 0; ok && !server && i < righe.size(); ++i) {
             for (const auto &v : righe.at(i))
                 inserisci->addBindValue(v);
@@ -397,7 +413,9 @@ void BM_SalvaDistintaGrezza(benchmark::State &state)
         }
         if (!ok || !db.confermaTransazione()) {
             db.annullaTransazione();
-            return scritturaGrezzaFallita(state, {marche.get(), componenti.get(), cancella.get(), inserisci.get()});
+            if (inserisci)
+                return scritturaGrezzaFallita(state, {marche.get(), componenti.get(), cancella.get(), inserisci.get()});
+            return scritturaGrezzaFallita(state, {marche.get(), componenti.get(), cancella.get()}); // COPY's on stderr
         }
         return true;
     });
@@ -405,6 +423,26 @@ void BM_SalvaDistintaGrezza(benchmark::State &state)
         return;
     state.counters["ms"] = *ms;
     state.counters["righe"] = RigheSalvate;
+    g_misure.metti(state, "ms_salva_grezza", *ms);
+}
+
+// The save beside its own floor and beside the other engine, on one run.
+void stampaRapporti()
+{
+    for (int m = 0; m < 2; ++m)
+        if (g_misure.misurata(m, "ms_salva"))
+            std::printf("%s: save of a %d-row bill: %.1f ms in %.0f statements, raw %.1f ms, ratio %.2f\n",
+                        nomeMotore(m),
+                        RigheSalvate,
+                        g_misure.valore(m, "ms_salva"),
+                        g_misure.valore(m, "istruzioni"),
+                        g_misure.valore(m, "ms_salva_grezza"),
+                        rapportoMisure(g_misure.valore(m, "ms_salva"), g_misure.valore(m, "ms_salva_grezza")));
+    const int sqlite = int(MotoreDb::Sqlite), postgres = int(MotoreDb::Postgres);
+    if (g_misure.misurata(sqlite, "ms_salva") && g_misure.misurata(postgres, "ms_salva"))
+        std::printf("save of a %d-row bill, PostgreSQL / SQLite: %.2f (goal within 2)\n",
+                    RigheSalvate,
+                    rapportoMisure(g_misure.valore(postgres, "ms_salva"), g_misure.valore(sqlite, "ms_salva")));
 }
 
 BENCHMARK(BM_EsplodiEValorizza)->Apply(suEntrambiIMotori);
@@ -416,5 +454,8 @@ BENCHMARK(BM_SalvaDistintaGrezza)->Apply(suEntrambiIMotori);
 
 int main(int argc, char **argv)
 {
-    return eseguiBenchmark(argc, argv, [] { lasciaAziende(g_aziende); });
+    return eseguiBenchmark(argc, argv, [] {
+        stampaRapporti();
+        lasciaAziende(g_aziende);
+    });
 }

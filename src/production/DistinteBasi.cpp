@@ -3,6 +3,7 @@
 #include "core/Avvisi.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/Query.h"
+#include "core/db/Schema.h"
 #include "core/ricerche/RicercaChiave.h"
 #include "production/clsDistinteBasi.h"
 
@@ -80,10 +81,17 @@ AnagraficaBase::Esito DistinteBasi::salvaDistinta(
     const QString k = codice.trimmed().toUpper();
     QList<QList<Campo>> nuove;
     QStringList componenti;
+    // The later rows name the bill's columns too, each with what an INSERT leaving it out would
+    // store (its default, or Null): every row then has the same columns and they all go in one
+    // block.
+    QList<Campo> senzaTestata = campiTestata({});
+    const Tabella *tabellaDistinte = Schema::programma().tabella(tabella());
+    for (Campo &c : senzaTestata) {
+        const Colonna *col = tabellaDistinte ? tabellaDistinte->colonna(c.colonna) : nullptr;
+        c.valore = col ? col->predefinito : QVariant();
+    }
     for (const Riga &r : righe) {
-        QList<Campo> c;
-        if (nuove.isEmpty())
-            c = campiTestata(t);
+        QList<Campo> c = nuove.isEmpty() ? campiTestata(t) : senzaTestata;
         c << Campo{QStringLiteral("Codice componente"), r.componente.trimmed().toUpper()}
           << Campo{QStringLiteral("Unità di Misura"), r.unita} << Campo{QStringLiteral("Quantità"), r.quantita}
           << Campo{QStringLiteral("Percentuale ricarico"), r.ricarico}

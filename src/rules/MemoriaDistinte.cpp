@@ -17,11 +17,13 @@ std::optional<QString> testo(const QVariant &v)
 
 } // namespace
 
-bool MemoriaDistinte::caricaChiusura(const QStringList &codici)
+bool MemoriaDistinte::caricaChiusura(const QStringList &codici, const QString &chiusa)
 {
     // A bill read before (a row of an earlier level, a cycle check) may still have bills below
     // it that nobody read: the walk goes through it all the same, each code once.
     QSet<QString> visti;
+    if (!chiusa.trimmed().isEmpty())
+        visti.insert(chiave(chiusa.trimmed()));
     QStringList livello;
     for (const auto &c : codici)
         if (!visti.contains(chiave(c.trimmed()))) {
@@ -129,6 +131,10 @@ const DistintaLetta *MemoriaDistinte::distinta(const QString &codice) const
 std::optional<QString> CercaCiclo(MemoriaDistinte &memoria, const QString &distinta, const QStringList &componenti)
 {
     const QString bersaglio = MemoriaDistinte::chiave(distinta.trimmed());
+    // Every bill the walks below can meet, read first for all the components together, a level
+    // at a time: a bill of hundreds of parts costs a statement per level, not one per part.
+    if (!memoria.caricaChiusura(componenti, distinta))
+        return std::nullopt;
     // Codes whose bills are known not to reach the bill: a later component stops there.
     QSet<QString> senzaUscita;
     for (const auto &componente : componenti) {

@@ -48,8 +48,9 @@ public:
 
     // Reads the bills of the codes not read yet; false on a database error.
     [[nodiscard]] bool carica(const QStringList &codici);
-    // The bills of the codes and every bill below them, a level at a time.
-    [[nodiscard]] bool caricaChiusura(const QStringList &codici);
+    // The bills of the codes and every bill below them, a level at a time; the bill of
+    // `chiusa` is not opened (a walk that reaches it ends there).
+    [[nodiscard]] bool caricaChiusura(const QStringList &codici, const QString &chiusa = {});
     // The bill of a code already asked for; nullptr when it has none (no row 1).
     const DistintaLetta *distinta(const QString &codice) const;
     bool letta(const QString &codice) const { return m_lette.contains(chiave(codice)); }

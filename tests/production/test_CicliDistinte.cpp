@@ -2,6 +2,7 @@
 
 #include "core/RecordCondivisi.h"
 #include "core/Sessione.h"
+#include "core/db/ControlloIstruzioni.h"
 #include "core/db/TransazioneAzienda.h"
 #include "production/DatiDistinte.h"
 #include "production/DistinteBasi.h"
@@ -118,6 +119,155 @@ TEST_P(CicliDistinte, BloccoSoloInTransazione)
     EXPECT_TRUE(clsDistinteBasi::BloccaDistinte(db));
     EXPECT_TRUE(clsDistinteBasi::BloccaDistinte(db)); // held again by the same transaction
     EXPECT_TRUE(tr.commit());
+}
+
+// The check reads the stored bills a level at a time for every component together: a bill of
+// many parts costs the statements of a bill of a few with the same depth, cycle or none.
+TEST_P(CicliDistinte, ControlloPerLivelliNonPerComponente)
+{
+    const auto componenti = [](int parti) {
+        QStringList c;
+        for (int i = 0; i < parti; ++i)
+            c << QStringLiteral("PARTE%1").arg(i, 3, 10, QLatin1Char('0'));
+        return c << QStringLiteral("B");
+    };
+    const auto istruzioni = [&](int parti, const QString &atteso) {
+        const quint64 prima = IstruzioniEseguite();
+        EXPECT_EQ(clsDistinteBasi::PercorsoCiclo(db, QStringLiteral("A"), componenti(parti)), atteso) << parti;
+        return IstruzioniEseguite() - prima;
+    };
+    // B > C > D > E > F, five levels below the parts.
+    const quint64 poche = istruzioni(3, QString());
+    EXPECT_GT(poche, 0u);
+    EXPECT_EQ(istruzioni(150, QString()), poche);
+    scriviDistinta(db, QStringLiteral("F"), {QStringLiteral("VITE"), QStringLiteral("A")});
+    const QString ciclo = QStringLiteral("A > B > C > D > E > F > A");
+    EXPECT_EQ(istruzioni(150, ciclo), istruzioni(3, ciclo));
+}
+
+// The editor's save of a bill: what it stores, to the last digit, whatever the texts hold; the
+// bill's own values on row 1 only (the later rows keep the columns' defaults); and on a server
+// as many statements for 150 rows as for 3.
+TEST_P(CicliDistinte, SalvataggioDiUnaDistintaGrande)
+{
+    DistinteBasi::Testata t;
+    t.descrizioneAggiuntiva = QStringLiteral("Telaio\t\"saldato\" \\ 50% è l'ultimo\nfine");
+    t.creazione = QDate(2024, 2, 29);
+    t.inizio = QDate(2024, 3, 1);
+    t.scheda = QStringLiteral(" sc1 ");
+    t.costoFisso = 12.3456;
+    t.ricaricoGlobale = 7.5;
+    const auto righe = [](int n) {
+        QList<DistinteBasi::Riga> l;
+        for (int i = 0; i < n; ++i) {
+            DistinteBasi::Riga r;
+            r.componente = i == 0 ? QStringLiteral(" p'1\\x ") : QStringLiteral("parte%1").arg(i);
+            r.unita = i == 0 ? QStringLiteral("Kg") : QStringLiteral("NR");
+            r.quantita = i == 0 ? 0.1 : 1234.5678 + i;
+            r.ricarico = i % 2 ? 12.5 : 0;
+            r.tipoValorizzazione = i == 0 ? QStringLiteral("01") : QStringLiteral("S");
+            r.tipoScarico = i == 1 ? QStringLiteral("N") : QStringLiteral("S");
+            r.sfrido = i == 2 ? QStringLiteral("S") : QStringLiteral("N");
+            l << r;
+        }
+        return l;
+    };
+    const qint32 token = NuovoTokenFinestra(db);
+    // New, then 3 rows over 150 and 150 over 3: the last two replace rows alike.
+    QList<quint64> istruzioni;
+    for (const int n : {150, 3, 150}) {
+        DistinteBasi m(db);
+        (void) m.carica(QStringLiteral("G"), token);
+        const quint64 prima = IstruzioniEseguite();
+        ASSERT_EQ(m.salvaDistinta(QStringLiteral("g"), t, righe(n), token), AnagraficaBase::Esito::Salvato)
+            << db.ultimoErrore().descrizione.toStdString();
+        istruzioni << IstruzioniEseguite() - prima;
+        EXPECT_EQ(leggiUno(db, QStringLiteral("SELECT COUNT(*) FROM \"Distinte basi\" WHERE \"Codice distinta\" = 'G'"))
+                      .toLongLong(),
+                  n);
+    }
+    // On a server each statement is a round trip (SQLite's blocks of rows run in the process).
+    if (GetParam() == MotoreDb::Postgres) {
+        EXPECT_EQ(istruzioni.at(2), istruzioni.at(1));
+    }
+
+    Query q(db);
+    ASSERT_TRUE(q.esegui(QStringLiteral("SELECT * FROM \"Distinte basi\" WHERE \"Codice distinta\" = 'G' AND "
+                                        "\"Numero riga\" <= 3 ORDER BY \"Numero riga\""),
+                         {}));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.valore(QStringLiteral("Descrizione aggiuntiva")).toString(), t.descrizioneAggiuntiva);
+    EXPECT_EQ(q.data(QStringLiteral("Data creazione")).date(), t.creazione);
+    EXPECT_EQ(q.data(QStringLiteral("Inizio validità")).date(), t.inizio);
+    EXPECT_TRUE(q.valore(QStringLiteral("Fine validità")).isNull());
+    EXPECT_EQ(q.valore(QStringLiteral("Codice scheda lavorazione")).toString(), QStringLiteral("SC1"));
+    EXPECT_EQ(q.valore(QStringLiteral("Costo fisso")).toDouble(), 12.3456);
+    EXPECT_EQ(q.valore(QStringLiteral("Percentuale ricarico globale")).toDouble(), 7.5);
+    EXPECT_EQ(q.valore(QStringLiteral("Codice componente")).toString(), QStringLiteral("P'1\\X"));
+    EXPECT_EQ(q.valore(QStringLiteral("Unità di Misura")).toString(), QStringLiteral("Kg"));
+    EXPECT_EQ(q.valore(QStringLiteral("Quantità")).toDouble(), 0.1);
+    EXPECT_EQ(q.valore(QStringLiteral("Tipo valorizzazione")).toString(), QStringLiteral("01"));
+    EXPECT_EQ(q.valore(QStringLiteral("HWnd")).toLongLong(), token);
+    EXPECT_EQ(q.valore(QStringLiteral("ClientName")).toString(), Sessione::corrente().IdPostazione);
+    for (const int n : {2, 3}) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.valore(QStringLiteral("Numero riga")).toInt(), n);
+        EXPECT_EQ(q.valore(QStringLiteral("Codice componente")).toString(), QStringLiteral("PARTE%1").arg(n - 1));
+        EXPECT_EQ(q.valore(QStringLiteral("Quantità")).toDouble(), 1234.5678 + (n - 1));
+        EXPECT_EQ(q.valore(QStringLiteral("Percentuale ricarico")).toDouble(), n == 2 ? 12.5 : 0.0);
+        EXPECT_EQ(q.valore(QStringLiteral("Tipo scarico")).toString(),
+                  n == 2 ? QStringLiteral("N") : QStringLiteral("S"));
+        EXPECT_EQ(q.valore(QStringLiteral("Sfrido")).toString(), n == 3 ? QStringLiteral("S") : QStringLiteral("N"));
+        // The bill's own values are row 1's: the others keep the defaults, never Null.
+        EXPECT_TRUE(q.valore(QStringLiteral("Descrizione aggiuntiva")).isNull());
+        EXPECT_TRUE(q.valore(QStringLiteral("Data creazione")).isNull());
+        EXPECT_FALSE(q.valore(QStringLiteral("Costo fisso")).isNull());
+        EXPECT_EQ(q.valore(QStringLiteral("Costo fisso")).toDouble(), 0.0);
+        EXPECT_FALSE(q.valore(QStringLiteral("Percentuale ricarico globale")).isNull());
+        EXPECT_EQ(q.valore(QStringLiteral("Percentuale ricarico globale")).toDouble(), 0.0);
+    }
+    // Read back as the editor shows it.
+    DistinteBasi m(db);
+    ASSERT_TRUE(m.carica(QStringLiteral("G"), token));
+    const auto lette = m.righeDistinta();
+    ASSERT_EQ(lette.size(), 150);
+    EXPECT_EQ(lette.first().componente, QStringLiteral("P'1\\X"));
+    EXPECT_EQ(lette.last().componente, QStringLiteral("PARTE149"));
+    EXPECT_EQ(lette.last().quantita, 1234.5678 + 149);
+
+    // The stamps a save leaves the window are the stored ones: saved again without a reload,
+    // nothing is asked; after another window's save the question comes, and "No" keeps its rows.
+    for (const int n : {150, 4}) {
+        avvisi.azzera();
+        EXPECT_EQ(m.salvaDistinta(QStringLiteral("G"), t, righe(n), token), AnagraficaBase::Esito::Salvato) << n;
+        EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(u'|').toStdString();
+    }
+    DistinteBasi altra(db);
+    const qint32 altroToken = NuovoTokenFinestra(db);
+    ASSERT_TRUE(altra.carica(QStringLiteral("G"), altroToken));
+    ASSERT_EQ(altra.salvaDistinta(QStringLiteral("G"), t, righe(2), altroToken), AnagraficaBase::Esito::Salvato);
+    avvisi.azzera();
+    avvisi.rispondi(Avvisi::Risposta::No);
+    EXPECT_EQ(m.salvaDistinta(QStringLiteral("G"), t, righe(5), token), AnagraficaBase::Esito::Rinunciato);
+    EXPECT_EQ(avvisi.voci.size(), 1);
+    const auto quante = [&] {
+        return leggiUno(db, QStringLiteral("SELECT COUNT(*) FROM \"Distinte basi\" WHERE \"Codice distinta\" = 'G'"))
+            .toLongLong();
+    };
+    EXPECT_EQ(quante(), 2);
+    // "Sì" writes over the other window's rows, asked once.
+    avvisi.azzera();
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    EXPECT_EQ(m.salvaDistinta(QStringLiteral("G"), t, righe(5), token), AnagraficaBase::Esito::Salvato);
+    EXPECT_EQ(avvisi.voci.size(), 1);
+    EXPECT_EQ(quante(), 5);
+    EXPECT_EQ(leggiUno(db,
+                       QStringLiteral("SELECT COUNT(*) FROM \"Distinte basi\" WHERE \"Codice distinta\" = 'G' AND "
+                                      "\"HWnd\" = ?"),
+                       {token})
+                  .toLongLong(),
+              5);
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(CicliDistinte);

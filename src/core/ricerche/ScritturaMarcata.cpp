@@ -2,10 +2,12 @@
 
 #include "core/Sessione.h"
 #include "core/Valuta.h"
+#include "core/db/CopiaPostgres.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
 #include "core/db/InserimentoNativo.h"
 #include "core/db/InserimentoRighe.h"
+#include "core/db/IstruzionePostgres.h"
 #include "core/db/Query.h"
 #include "core/db/Schema.h"
 #include "core/db/TransazioneAzienda.h"
@@ -34,31 +36,46 @@ QVariantList valoriChiave(const QString &tabella, const QStringList &colonne, co
     return v;
 }
 
-// Rows of one column list appended in blocks: multi-row statements on a server, where each one is
-// a round trip; SQLite's own, run straight on the engine, where Qt's binding of a long statement
-// by name would cost more than the rows.
+// Rows of one column list appended in blocks: on a server one COPY for the lot (a multi-row
+// INSERT of thousands of values costs the server more to read than to run), or, for rows written
+// one at a time, multi-row statements; SQLite's own, run straight on the engine, where Qt's
+// binding of a long statement by name would cost more than the rows.
 class BloccoRighe
 {
 public:
-    BloccoRighe(DatabaseAzienda &db, const QString &tabella, const QStringList &colonne)
+    BloccoRighe(DatabaseAzienda &db, const QString &tabella, const QStringList &colonne, bool inCopia)
     {
-        if (db.motore() == MotoreDb::Postgres)
-            m_righe = std::make_unique<InserimentoRighe>(db, tabella, colonne);
-        else
+        if (db.motore() != MotoreDb::Postgres)
             m_nativo = std::make_unique<InserimentoNativo>(db, tabella, colonne);
+        else if (inCopia && IstruzionePostgres::disponibile(db))
+            m_copia = std::make_unique<CopiaPostgres>(db, tabella, colonne);
+        else
+            m_righe = std::make_unique<InserimentoRighe>(db, tabella, colonne);
     }
     [[nodiscard]] bool aggiungi(const QVariantList &valori)
     {
         if (m_righe)
             return m_righe->aggiungi(valori);
+        if (m_copia) {
+            for (const QVariant &v : valori)
+                m_copia->valore(v);
+            m_copia->fineRiga();
+            return true;
+        }
         for (const QVariant &v : valori)
             m_nativo->valore(v);
         m_nativo->fineRiga();
         return true;
     }
-    [[nodiscard]] bool concludi() { return m_righe ? m_righe->concludi() : m_nativo->chiudi(); }
+    [[nodiscard]] bool concludi()
+    {
+        if (m_copia)
+            return m_copia->chiudi();
+        return m_righe ? m_righe->concludi() : m_nativo->chiudi();
+    }
 
 private:
+    std::unique_ptr<CopiaPostgres> m_copia;
     std::unique_ptr<InserimentoRighe> m_righe;
     std::unique_ptr<InserimentoNativo> m_nativo;
 };
@@ -339,50 +356,91 @@ ScritturaMarcata::Scrittura ScritturaMarcata::sostituisci(Parte &p)
     }
     const QString client = Sessione::corrente().IdPostazione;
     int inserite = 0;
+    const Tabella *tabella = Schema::programma().tabella(p.tabella);
+    // The stamps of the rows written, as leggiMarche() would read them back, where their row
+    // columns are texts or whole numbers written here (nothing the engine fills in or rounds).
+    MarcheRighe scritte;
+    scritte.nota = tabella != nullptr;
     // Rows of the same columns go in blocks, several rows a statement: a record of hundreds of
     // rows costs a few round trips to a server, not one a row. A row prepared by the caller sees
     // the rows before it written.
     std::unique_ptr<BloccoRighe> blocco;
     QStringList colonneBlocco;
+    QList<const Colonna *> colonneSchema; // of colonneBlocco, looked up once a block
+    QList<qsizetype> posizioniRiga;       // of colonneRiga in colonneBlocco
     for (int indice = 0; indice < p.righe.size(); ++indice) {
         QList<Campo> riga = p.righe.at(indice);
         if (p.prepara && blocco && !blocco->concludi())
             return Scrittura::Errore;
         if (p.prepara && !p.prepara(riga, indice, inserite))
             continue;
-        for (const Campo &c : std::as_const(riga))
-            if (const ErroreDb e = ScritturaChiave::verificaValore(p.tabella, c.colonna, c.valore)) {
-                m_db.impostaErrore(e);
-                return Scrittura::Errore;
-            }
+        // The values given were checked with the rest (verifica()); a row completed here again.
+        if (p.prepara)
+            for (const Campo &c : std::as_const(riga))
+                if (const ErroreDb e = ScritturaChiave::verificaValore(p.tabella, c.colonna, c.valore)) {
+                    m_db.impostaErrore(e);
+                    return Scrittura::Errore;
+                }
         QList<Campo> tutti;
         for (int i = 0; i < p.colonneChiave.size(); ++i)
             tutti << Campo{p.colonneChiave.at(i), chiave.value(i)};
         tutti += riga;
         tutti << Campo{QStringLiteral("hWnd"), m_token} << Campo{QStringLiteral("ClientName"), client};
         QStringList nomi;
-        QVariantList valori;
-        for (const Campo &c : tutti) {
+        nomi.reserve(tutti.size());
+        for (const Campo &c : std::as_const(tutti))
             nomi << c.colonna;
-            valori << ScritturaChiave::perColonna(p.tabella, c.colonna, c.valore);
-        }
         if (!blocco || nomi != colonneBlocco) {
             if (blocco && !blocco->concludi())
                 return Scrittura::Errore;
             colonneBlocco = nomi;
-            blocco = std::make_unique<BloccoRighe>(m_db, p.tabella, colonneBlocco);
+            colonneSchema.clear();
+            for (const QString &n : std::as_const(nomi))
+                colonneSchema << (tabella ? tabella->colonna(n) : nullptr);
+            // The row columns among the row's own values, never the key's or the stamp's.
+            posizioniRiga.clear();
+            const qsizetype da = p.colonneChiave.size(), a = da + riga.size();
+            for (const QString &n : std::as_const(p.colonneRiga)) {
+                qsizetype i = da;
+                while (i < a && nomi.at(i).compare(n, Qt::CaseInsensitive) != 0)
+                    ++i;
+                const Colonna *c = i < a ? colonneSchema.at(i) : nullptr;
+                if (!c
+                    || !(c->tipo == TipoColonna::Testo || c->tipo == TipoColonna::Memo || c->tipo == TipoColonna::Byte
+                         || c->tipo == TipoColonna::Intero || c->tipo == TipoColonna::Lungo))
+                    scritte.nota = false;
+                posizioniRiga << i;
+            }
+            blocco = std::make_unique<BloccoRighe>(m_db, p.tabella, colonneBlocco, !p.prepara);
         }
+        QVariantList valori;
+        valori.reserve(tutti.size());
+        for (qsizetype i = 0; i < tutti.size(); ++i)
+            valori << ScritturaChiave::perColonna(colonneSchema.at(i), tutti.at(i).valore);
         if (!blocco->aggiungi(valori))
             return Scrittura::Errore;
+        if (scritte.nota) {
+            QStringList parti;
+            for (const qsizetype i : std::as_const(posizioniRiga))
+                parti << valori.at(i).toString();
+            scritte.righe << MarcheRighe::Riga{parti.join(QChar(0x1f)), m_token, nonNullo(client)};
+        }
         ++inserite;
     }
     if (blocco && !blocco->concludi())
         return Scrittura::Errore;
-    // What the window holds from now on, read under the same hold.
-    const auto scritte = leggiMarche(m_db, p.tabella, p.colonneChiave, p.chiave, p.colonneRiga);
-    if (!scritte)
+    // What the window holds from now on: the rows it wrote, every older one held and deleted
+    // (read back when their stamps cannot be told here). A row another writer adds meanwhile is
+    // not the window's: its next save finds it and asks.
+    if (scritte.nota) {
+        scritte.ordina();
+        p.scritte = scritte;
+        return Scrittura::Fatta;
+    }
+    const auto lette = leggiMarche(m_db, p.tabella, p.colonneChiave, p.chiave, p.colonneRiga);
+    if (!lette)
         return Scrittura::Errore;
-    p.scritte = *scritte;
+    p.scritte = *lette;
     return Scrittura::Fatta;
 }
 
@@ -400,6 +458,17 @@ ScritturaMarcata::Esito ScritturaMarcata::salva()
         bool variato = false;
         for (Parte &p : m_parti) {
             if (p.piuRighe) {
+                // Rows the window loaded, all still its own as loaded, are not read here: the
+                // write compares them under its hold, and a change found there comes back to
+                // this question, asked on what is there then.
+                if (!chiedi && p.caricate && p.caricate->nota
+                    && (p.soloCaricate
+                        || std::none_of(p.caricate->righe.cbegin(), p.caricate->righe.cend(), [this](const auto &r) {
+                               return RecordVariatoDaAltri(MarcaRecordLetta{true, r.hWnd, r.clientName}, m_token);
+                           }))) {
+                    p.lette = *p.caricate;
+                    continue;
+                }
                 const auto m = leggiMarche(m_db, p.tabella, p.colonneChiave, p.chiave, p.colonneRiga);
                 if (!m)
                     return Esito::Errore;

@@ -158,7 +158,8 @@ bool ScriviRiferimento(DatabaseAzienda &db, const QString &nome, const QString &
 void AccodaScritturaRiferimento(DatabaseAzienda &db, FilaPostgres &fila, const QString &nome, const QString &valore)
 {
     const auto [sql, valori] = scrittura(db, ColonnaValore, nome, valore);
-    (void) fila.aggiungi(sql, valori);
+    // An upsert of values: kept prepared.
+    (void) fila.aggiungi(sql, valori, true);
 }
 
 void RiferimentoScrittoInFila(DatabaseAzienda &db, const QString &nome, const QString &valore)

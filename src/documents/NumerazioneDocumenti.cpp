@@ -98,7 +98,9 @@ NumeroLiberoInFila::NumeroLiberoInFila(FilaPostgres &fila, const TipoDocumento &
     , m_da(da)
 {
     const auto [blocco, chiave] = bloccoNumerazione(tipo, serie);
-    m_blocco = fila.aggiungi(blocco, chiave);
+    // The lock is an insert of values on the counter's key: kept prepared. The numbers above are
+    // read with a plan made at each run.
+    m_blocco = fila.aggiungi(blocco, chiave, true);
     const auto [sql, valori] = numeriDa(tipo, da, SerieDocumento(serie));
     m_lettura = fila.aggiungi(sql, valori);
 }
@@ -176,7 +178,8 @@ AggiornamentoNumerazioneInFila::AggiornamentoNumerazioneInFila(
     const QString s = SerieDocumento(serie);
     const QVariant d = dataNumerazione(data);
     const auto [sql, valori] = aggiornamentoNumerazione(tipo, s, numero, d);
-    m_voce = fila.aggiungi(sql, valori);
+    // Kept prepared: the counters are a row a kind and series, a table that never grows large.
+    m_voce = fila.aggiungi(sql, valori, true);
     m_riga = {tipo.chiave, s, double(numero), d};
 }
 

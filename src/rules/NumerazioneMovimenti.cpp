@@ -52,7 +52,8 @@ qint32 numeroDopo(qint64 massimo)
 
 int AccodaNuovoNumeroMovimento(DatabaseAzienda &db, FilaPostgres &fila)
 {
-    fila.aggiungi(db.dialetto().bloccoTransazione(), {BloccoNumeroMovimento});
+    // The lock, a function call, kept prepared; the read planned at each run, as the ledger grows.
+    fila.aggiungi(db.dialetto().bloccoTransazione(), {BloccoNumeroMovimento}, true);
     return fila.aggiungi(MassimoNumeroMovimento, {});
 }
 

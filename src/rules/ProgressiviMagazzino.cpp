@@ -194,11 +194,16 @@ CambioEsercizio verificaCambioEsercizio(DatabaseAzienda &db, const QDate &data, 
     if (dove.lavoro || !data.isValid() || t_cambioEsercizioVerificato == &db)
         return CambioEsercizio::Libero;
     const quint64 fallite = IstruzioniFallite();
-    // Shared: many writers at once, but the closing's hold waits for them to commit.
-    if (db.motore() == MotoreDb::Postgres
-        && !db.esegui(QStringLiteral("SELECT pg_advisory_xact_lock_shared(?)"), {BloccoCambioEsercizio}))
-        return CambioEsercizio::Errore;
-    const TitolareTenuta chi(LeggiRiferimento(db, NomeTenutaCambioEsercizio()));
+    // The caller's queue may have taken the lock and read the hold already, in this transaction.
+    std::optional<QString> tenuta = dove.letturaInFila ? dove.letturaInFila->tenuta() : std::nullopt;
+    if (!tenuta) {
+        // Shared: many writers at once, but the closing's hold waits for them to commit.
+        if (db.motore() == MotoreDb::Postgres
+            && !db.esegui(QStringLiteral("SELECT pg_advisory_xact_lock_shared(?)"), {BloccoCambioEsercizio}))
+            return CambioEsercizio::Errore;
+        tenuta = LeggiRiferimento(db, NomeTenutaCambioEsercizio());
+    }
+    const TitolareTenuta chi(*tenuta);
     if (IstruzioniFallite() != fallite)
         return CambioEsercizio::Errore;
     if (chi.libera() || !chi.altrui(TitolareTenuta::corrente(Sessione::corrente().IdPostazione)))
@@ -1412,9 +1417,30 @@ void LetturaProgressiviInFila::accoda(DatabaseAzienda &db,
     for (size_t i = 0; i < quali.size(); ++i)
         quali[i] = int(i);
     m_fila = &fila;
+    // The closing's hold first, as the block checks it before its read: the lock, then the hold
+    // read in a statement of its own, whose snapshot sees a hold committed while the lock waited.
+    // Both kept prepared: a function call, and a read by the table's unique key.
+    m_tenuta.reset();
+    (void) fila.aggiungi(QStringLiteral("SELECT pg_advisory_xact_lock_shared(?)"), {BloccoCambioEsercizio}, true);
+    m_voceTenuta = fila.aggiungi(QStringLiteral("SELECT \"Valore riferimento\" FROM \"Riferimenti standard\" WHERE "
+                                                "\"Nome riferimento\" = ?"),
+                                 {TrimSpazi(NomeTenutaCambioEsercizio())},
+                                 true);
     m_valori = valoriLeggiRigheEArticoli(db, b.totali, quali, b.articoli);
     // Kept prepared, as through Query: its keys travel as JSON, so its plan stays generic.
     m_voce = fila.aggiungi(testoLeggiRigheEArticoli(), m_valori, true);
+}
+
+std::optional<QString> LetturaProgressiviInFila::tenuta() const
+{
+    if (m_tenuta)
+        return m_tenuta;
+    if (!m_fila || m_voceTenuta < 0 || (m_fila->fallita() >= 0 && m_fila->fallita() <= m_voceTenuta))
+        return std::nullopt;
+    IstruzionePostgres &q = m_fila->risultato(m_voceTenuta);
+    // No row: the setting's default, the empty text, as LeggiRiferimento gives it.
+    m_tenuta = q.passo() && !q.nullo(0) ? q.testo(0) : QString();
+    return m_tenuta;
 }
 
 bool ApplicaRigheAProgressivi(DatabaseAzienda &db,

@@ -108,11 +108,16 @@ public:
     FilaPostgres *fila() const { return m_fila; }
     int voce() const { return m_voce; }
     const QVariantList &valori() const { return m_valori; }
+    // The year-end closing's hold as read in the queue under its shared transaction lock, queued
+    // ahead of the locked read; none when nothing was queued or the queue failed at or before it.
+    std::optional<QString> tenuta() const;
 
 private:
     FilaPostgres *m_fila = nullptr;
     int m_voce = -1;
     QVariantList m_valori;
+    int m_voceTenuta = -1;
+    mutable std::optional<QString> m_tenuta; // its answer, once read
 };
 
 // The last write of a document's stock rows and items, left in a queue of the caller's: the

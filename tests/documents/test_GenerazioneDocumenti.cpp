@@ -1,6 +1,7 @@
 #include "ProvaFattureDifferite.h"
 
 #include "core/CopieTemporanee.h"
+#include "core/RecordCondivisi.h"
 #include "core/db/ControlloIstruzioni.h"
 #include "documents/FattureDaDdt.h"
 #include "rules/ProgressiviMagazzino.h"
@@ -247,6 +248,61 @@ TEST_P(GenerazioneTest, FattureCheMuovonoIlMagazzinoLascianoIProgressiviDelRical
     EXPECT_FALSE(vivi.isEmpty());
     ASSERT_TRUE(RicostruisciProgressivi(db));
     EXPECT_EQ(vivi, totali());
+}
+
+// While another live program runs the stock closing to the invoices' date, invoices that move
+// the stock are refused with the closing's workstation and date, and nothing of them is
+// written; once the closing's date is before the invoices', the same plan saves. On a server the
+// hold is read in the save's first queue, on SQLite by its own statements.
+TEST_P(GenerazioneTest, FattureDuranteLaChiusuraAltruiNonSalvateEPoiSalvate)
+{
+    esegui(QStringLiteral("UPDATE \"Causali di Magazzino\" SET \"Qta Scarichi\" = '+', \"Valore Scarichi\" = '+' "
+                          "WHERE \"Codice Causale\" = '006'"));
+    ddt(1, {}, QStringLiteral("000012"), {{"ART1", 2, 10.5}, {"ART2", 1, 3}});
+    ddt(2, {}, QStringLiteral("000013"), {{"ART1", 1, 9}, {"ART3", 5, 4}});
+    piano({{1, "", 1, ""}, {2, "", 2, ""}});
+    esegui(QStringLiteral("INSERT INTO \"Postazioni Connesse\" (\"Id Sessione\", \"Nome Computer\", \"IdPostazione\", "
+                          "\"Ultimo Segnale\") VALUES ('altro-programma', ?, 'P2', ?)"),
+           {NomeComputer(), QDateTime::currentDateTimeUtc()});
+    TitolareTenuta p2;
+    p2.postazione = QStringLiteral("P2");
+    p2.sessione = QStringLiteral("altro-programma");
+    ASSERT_TRUE(ScriviRiferimento(db, NomeDataCambioEsercizio(), QDate(2025, 3, 31).toString(Qt::ISODate)));
+    ASSERT_TRUE(ScriviRiferimento(db, NomeTenutaCambioEsercizio(), p2.valore()));
+    // The quantity unloaded of an item, over its stock rows (the DDT have unloaded it already).
+    const auto scaricati = [this](const QString &articolo) {
+        Query q(db);
+        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT SUM(\"Quantità Scarichi\") FROM \"Contabile Articoli\" WHERE "
+                                            "\"Codice Articolo\" = ?"),
+                             {articolo}));
+        return q.next() ? q.valore(0).toDouble() : -1;
+    };
+    const auto stato = [&] {
+        return QStringList{QString::number(contaRighe(db, QStringLiteral("Fatture"))),
+                           QString::number(contaRighe(db,
+                                                      QStringLiteral("Movimenti Magazzino"),
+                                                      QStringLiteral("\"Tipo documento\" = 'F'"))),
+                           QString::number(scaricati(QStringLiteral("ART1"))),
+                           QString::number(marca(1) + marca(2))};
+    };
+    const QStringList prima = stato();
+    const EsitoGenerazione rifiutate = EseguiGenerazione(db, opzioni());
+    EXPECT_EQ(rifiutate.salvati, 0) << rifiutate.registro.join(u'\n').toStdString();
+    EXPECT_EQ(rifiutate.saltati, 2);
+    EXPECT_EQ(stato(), prima);
+    EXPECT_EQ(rifiutate.registro
+                  .filter(QStringLiteral("Cambio esercizio di magazzino in corso sulla postazione P2: "
+                                         "impossibile registrare movimenti con data fino al 31/03/2025."))
+                  .size(),
+              2)
+        << rifiutate.registro.join(u'\n').toStdString();
+
+    // The closing runs to the day before: the invoices are after its period.
+    ASSERT_TRUE(ScriviRiferimento(db, NomeDataCambioEsercizio(), QDate(2025, 3, 30).toString(Qt::ISODate)));
+    const EsitoGenerazione salvate = EseguiGenerazione(db, opzioni());
+    EXPECT_EQ(salvate.salvati, 2) << salvate.registro.join(u'\n').toStdString();
+    EXPECT_EQ(verificaInvarianti(db), 2);
+    EXPECT_EQ(scaricati(QStringLiteral("ART1")), 6);
 }
 
 TEST_P(GenerazioneTest, DdtGiaFatturatoONumeroPresoNonSalvanoEIlRestoProsegue)

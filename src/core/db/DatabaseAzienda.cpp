@@ -482,7 +482,8 @@ bool DatabaseAzienda::accodaMarcaPropria(FilaPostgres &fila, qint64 hWnd, const 
     const QString marca = QString::number(hWnd) + QLatin1Char('|') + clientName;
     if (marca == m_marcaPropria)
         return true;
-    (void) fila.aggiungi(QStringLiteral("SELECT set_config('corvella.marca_propria', ?, true)"), {marca});
+    // A function call: kept prepared, as Query keeps it.
+    (void) fila.aggiungi(QStringLiteral("SELECT set_config('corvella.marca_propria', ?, true)"), {marca}, true);
     m_marcaPropria = marca;
     return true;
 }

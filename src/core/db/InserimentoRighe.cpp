@@ -67,7 +67,8 @@ bool InserimentoRighe::scrivi()
 {
     const int righe = int(m_valori.size() / std::max<qsizetype>(1, m_colonne.size()));
     if (m_fila) {
-        m_fila->aggiungi(TestoInserimentoRighe(m_tabella, m_colonne, righe), m_valori);
+        // An insert of values: kept prepared, one text a row count.
+        m_fila->aggiungi(TestoInserimentoRighe(m_tabella, m_colonne, righe), m_valori, true);
         m_valori.clear();
         return true;
     }

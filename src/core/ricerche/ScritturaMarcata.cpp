@@ -2,6 +2,7 @@
 
 #include "core/Sessione.h"
 #include "core/Valuta.h"
+#include "core/db/ControlloIstruzioni.h"
 #include "core/db/CopiaPostgres.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
@@ -44,6 +45,8 @@ class BloccoRighe
 {
 public:
     BloccoRighe(DatabaseAzienda &db, const QString &tabella, const QStringList &colonne, bool inCopia)
+        : m_db(db)
+        , m_tabella(tabella)
     {
         if (db.motore() != MotoreDb::Postgres)
             m_nativo = std::make_unique<InserimentoNativo>(db, tabella, colonne);
@@ -69,12 +72,18 @@ public:
     }
     [[nodiscard]] bool concludi()
     {
+        // A test's fault hook sees the copy as the insert it stands for.
         if (m_copia)
-            return m_copia->chiudi();
+            return !(m_copia->righe() > 0
+                     && GuastoDiProvaNativo(m_db,
+                                            QStringLiteral("INSERT INTO %1 (COPY)").arg(m_db.dialetto().id(m_tabella))))
+                   && m_copia->chiudi();
         return m_righe ? m_righe->concludi() : m_nativo->chiudi();
     }
 
 private:
+    DatabaseAzienda &m_db;
+    QString m_tabella;
     std::unique_ptr<CopiaPostgres> m_copia;
     std::unique_ptr<InserimentoRighe> m_righe;
     std::unique_ptr<InserimentoNativo> m_nativo;

@@ -413,7 +413,9 @@ TEST_P(DatabaseAziendaTest, UpdatedTablesLeaveRoomOnTheirPages)
                                     QStringLiteral("Storico LIFO Bak"),
                                     QStringLiteral("Contabile Articoli"),
                                     QStringLiteral("Scadenziario"),
-                                    QStringLiteral("Movimenti Magazzino")};
+                                    QStringLiteral("Movimenti Magazzino"),
+                                    QStringLiteral("Documenti di trasporto"),
+                                    QStringLiteral("Distinte basi")};
     for (const QString &t : aggiornate) {
         ASSERT_TRUE(Schema::programma().tabella(t)) << t.toStdString();
         EXPECT_GT(Schema::programma().tabella(t)->riempimento, 0) << t.toStdString();

@@ -394,6 +394,8 @@ void stampaRapporti()
                         EffettiLiberi,
                         g_misure.valore(m, "ms_selettore"));
     }
+    stampaMotoriAffiancati(g_misure, "ms_distinta", "save of a 2000-bill list");
+    stampaMotoriAffiancati(g_misure, "ms_riba", "RIBA file of 10000 bills");
 }
 
 } // namespace

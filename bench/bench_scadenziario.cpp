@@ -346,6 +346,7 @@ void stampaRapporti()
                     g_misure.valore(m, "ms_estratto_grezzo"),
                     g_misure.valore(m, "ms_estratto") / g_misure.valore(m, "ms_estratto_grezzo"));
     }
+    stampaMotoriAffiancati(g_misure, "ms_estratto", "statement of account over 5000 instalments");
 }
 
 } // namespace

@@ -487,6 +487,7 @@ int main(int argc, char **argv)
             riga("item labels of 100,000 items", "ms_etichette", "ms_etichette_grezza");
             riga("ranking of 50,000 invoices", "ms_graduatoria", "ms_graduatoria_grezza");
         }
+        stampaMotoriAffiancati(g_misure, "ms_etichette", "item labels of 100,000 items");
         lasciaAziende(g_aziende);
     });
 }

@@ -224,6 +224,34 @@ protected:
         ImpostaGuastoDiProva({});
         CatalogoTest::TearDown();
     }
+
+    static QString ean(int i) { return QStringLiteral("80%1").arg(i, 11, 10, QLatin1Char('0')); }
+
+    // The codes held before the EAN runs: two of item ABC1 (an EAN and an internal one), one EAN
+    // of another item.
+    void codiciGiaTenuti()
+    {
+        ASSERT_TRUE(AggiungiCodiceAggiuntivo(db, QStringLiteral("1111111111116"), QStringLiteral("ABC1"), 5, QString()));
+        ASSERT_TRUE(AggiungiCodiceAggiuntivo(db, QStringLiteral("INTERNO"), QStringLiteral("ABC1"), 1, QString()));
+        ASSERT_TRUE(
+            AggiungiCodiceAggiuntivo(db, QStringLiteral("2222222222222"), QStringLiteral("ALTRO"), 5, QString()));
+    }
+
+    // A METEL 021 file of `n` lines, line i naming item ABC<prodotto(i)> with the code codice(i).
+    template<class Prodotto, class Codice>
+    static QStringList righeEan(int n, Prodotto prodotto, Codice codice)
+    {
+        QStringList righe{intestazioneMetel(QStringLiteral("021"))};
+        for (int i = 1; i <= n; ++i)
+            righe << rigaMetel(QStringLiteral("ABC"),
+                               QString::number(prodotto(i)),
+                               codice(i),
+                               QStringLiteral("Articolo %1").arg(prodotto(i)),
+                               QStringLiteral("100"),
+                               QStringLiteral("200"),
+                               QStringLiteral("1"));
+        return righe;
+    }
 };
 
 // The worked example: multiplier 10, base 20.00, price 30.00, discounts 10 and 10: cost 1.62,
@@ -597,25 +625,18 @@ TEST_P(ImportCatalogoTest, PrezziECodiciNonAmmessi)
 // on from the rows the item had and from those the run gave it in earlier blocks and in its own.
 TEST_P(ImportCatalogoTest, CodiciEanNumeratiPerArticolo)
 {
-    ASSERT_TRUE(AggiungiCodiceAggiuntivo(db, QStringLiteral("1111111111116"), QStringLiteral("ABC1"), 5, QString()));
-    ASSERT_TRUE(AggiungiCodiceAggiuntivo(db, QStringLiteral("INTERNO"), QStringLiteral("ABC1"), 1, QString()));
-    ASSERT_TRUE(AggiungiCodiceAggiuntivo(db, QStringLiteral("2222222222222"), QStringLiteral("ALTRO"), 5, QString()));
-    const auto ean = [](int i) { return QStringLiteral("80%1").arg(i, 11, 10, QLatin1Char('0')); };
-    QStringList righe{intestazioneMetel(QStringLiteral("021"))};
-    for (int i = 1; i <= 300; ++i) {
-        // Lines 261-300 come back to the items of lines 11-50 (an earlier block); line 290 to
-        // line 255's (the same block); line 280 repeats line 275's code, line 270 carries a
-        // code another item holds.
-        const int prodotto = i == 290 ? 255 : i > 260 ? i - 250 : i;
-        const QString codice = i == 280 ? ean(275) : i == 270 ? QStringLiteral("2222222222222") : ean(i);
-        righe << rigaMetel(QStringLiteral("ABC"),
-                           QString::number(prodotto),
-                           codice,
-                           QStringLiteral("Articolo %1").arg(prodotto),
-                           QStringLiteral("100"),
-                           QStringLiteral("200"),
-                           QStringLiteral("1"));
-    }
+    ASSERT_NO_FATAL_FAILURE(codiciGiaTenuti());
+    // Lines 261-300 come back to the items of lines 11-50 (an earlier block); line 290 to line
+    // 255's (the same block); line 280 repeats line 275's code, line 270 carries a code another
+    // item holds.
+    const QStringList righe = righeEan(
+        300,
+        [](int i) { return i == 290  ? 255
+                           : i > 260 ? i - 250
+                                     : i; },
+        [](int i) { return i == 280   ? ean(275)
+                           : i == 270 ? QStringLiteral("2222222222222")
+                                      : ean(i); });
     const EsitoCatalogo e = ImportaCatalogo(db, opzioni(FormatoCatalogo::Metel21, file(righe)));
     ASSERT_TRUE(e.riuscito) << e.errore.toStdString();
     EXPECT_EQ(contaRighe(db, QStringLiteral("Codici Aggiuntivi")), 3 + 300 - 2);
@@ -643,25 +664,18 @@ TEST_P(ImportCatalogoTest, CodiciEanNumeratiPerArticolo)
 TEST_P(ImportCatalogoTest, CodiciEanDiUnCatalogoIntero)
 {
     const bool pg = GetParam() == MotoreDb::Postgres;
-    ASSERT_TRUE(AggiungiCodiceAggiuntivo(db, QStringLiteral("1111111111116"), QStringLiteral("ABC1"), 5, QString()));
-    ASSERT_TRUE(AggiungiCodiceAggiuntivo(db, QStringLiteral("INTERNO"), QStringLiteral("ABC1"), 1, QString()));
-    ASSERT_TRUE(AggiungiCodiceAggiuntivo(db, QStringLiteral("2222222222222"), QStringLiteral("ALTRO"), 5, QString()));
-    const auto ean = [](int i) { return QStringLiteral("80%1").arg(i, 11, 10, QLatin1Char('0')); };
-    QStringList righe{intestazioneMetel(QStringLiteral("021"))};
-    for (int i = 1; i <= 5600; ++i) {
-        // Lines past 5,300 come back to the items of lines 51-350 (written thousands of lines
-        // before), line 5,500 to line 5,100's; line 5,400 repeats line 350's code, line 3,000
-        // carries a code another item holds.
-        const int prodotto = i == 5500 ? 5100 : i > 5300 ? i - 5250 : i;
-        const QString codice = i == 5400 ? ean(350) : i == 3000 ? QStringLiteral("2222222222222") : ean(i);
-        righe << rigaMetel(QStringLiteral("ABC"),
-                           QString::number(prodotto),
-                           codice,
-                           QStringLiteral("Articolo %1").arg(prodotto),
-                           QStringLiteral("100"),
-                           QStringLiteral("200"),
-                           QStringLiteral("1"));
-    }
+    ASSERT_NO_FATAL_FAILURE(codiciGiaTenuti());
+    // Lines past 5,300 come back to the items of lines 51-350 (written thousands of lines before),
+    // line 5,500 to line 5,100's; line 5,400 repeats line 350's code, line 3,000 carries a code
+    // another item holds.
+    const QStringList righe = righeEan(
+        5600,
+        [](int i) { return i == 5500  ? 5100
+                           : i > 5300 ? i - 5250
+                                      : i; },
+        [](int i) { return i == 5400   ? ean(350)
+                           : i == 3000 ? QStringLiteral("2222222222222")
+                                       : ean(i); });
     const auto indici = [&](const char *colonna) {
         return pg ? leggi(QStringLiteral("SELECT i.indexname, %1 FROM pg_indexes AS i WHERE i.schemaname = "
                                          "current_schema() AND i.tablename = 'codici aggiuntivi' ORDER BY 1")

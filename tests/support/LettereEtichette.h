@@ -33,7 +33,8 @@ inline QStringList difettiLettereEtichette(QWidget *finestra)
         QTest::keyClick(da, tasto.key(), Qt::AltModifier);
         QWidget *ora = QApplication::focusWidget();
         if (!ora || (ora != campo && !campo->isAncestorOf(ora) && campo->focusProxy() != ora))
-            difetti << l->objectName() + QStringLiteral(": focus in ") + (ora ? ora->objectName() : QStringLiteral("-"));
+            difetti << l->objectName() + QStringLiteral(": focus in ")
+                           + (ora ? ora->objectName() : QStringLiteral("-"));
     }
     return difetti;
 }

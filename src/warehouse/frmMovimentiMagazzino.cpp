@@ -681,7 +681,7 @@ void frmMovimentiMagazzino::Setta_Operatività()
     if (k == QLatin1String("C") || k == QLatin1String("F")) {
         ColoraControlliAttivi(ui->txtCodiceCliente);
         ColoraControlliAttivi(ui->lblCliFor);
-        ui->lblCliFor->setText(k == QLatin1String("C") ? QStringLiteral("Cliente") : QStringLiteral("Fornitore"));
+        ui->lblCliFor->setText(k == QLatin1String("C") ? QStringLiteral("C&liente") : QStringLiteral("&Fornitore"));
     } else if (k == QLatin1String("N")) {
         ColoraControlliInattivi(ui->txtCodiceCliente);
         ColoraControlliInattivi(ui->lblCliFor);

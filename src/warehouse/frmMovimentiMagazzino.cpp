@@ -1738,6 +1738,13 @@ bool frmMovimentiMagazzino::tastoFinestra(QKeyEvent *e)
             Ok();
         return true;
     }
+    // In key entry Enter leaves the number or the date as Tab does, as in the record windows.
+    if (QWidget *f = QApplication::focusWidget();
+        f && campo && (campo == ui->txtNumReg || campo == ui->txtDataRegistrazione) && campo->isEnabled()) {
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(f, &tab);
+        return true;
+    }
     return false;
 }
 

@@ -463,6 +463,21 @@ TEST_P(FinestraMovimenti, LettereDelleEtichette)
     }
     EXPECT_EQ(difettiLettereEtichette(w), QStringList{});
 }
+
+// Key entry by Enter as by Tab: the number typed and Enter starts the movement.
+TEST_P(FinestraMovimenti, InvioNelNumeroComeTab)
+{
+    frmMovimentiMagazzino *w = apri();
+    auto *n = campo(w, "txtNumReg");
+    n->setFocus(Qt::OtherFocusReason);
+    n->selectAll();
+    QTest::keyClicks(n, QStringLiteral("1"));
+    QTest::keyClick(n, Qt::Key_Return);
+    ASSERT_TRUE(w->inStatoDati());
+    EXPECT_TRUE(campo(w, "txtCodiceCausale")->isEnabled());
+    EXPECT_FALSE(n->isEnabled());
+    EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('/')).toStdString();
+}
 } // namespace
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestraMovimenti);

@@ -510,8 +510,8 @@ void frmAnagraficaClienti::setTipoForm(const QString &tipo)
     anagrafica().impostaTipo(tipo);
     setWindowTitle(fornitori ? QStringLiteral("Anagrafica Fornitori") : QStringLiteral("Anagrafica clienti"));
     anagrafica().titoloErrori = windowTitle();
-    ui->lblCod->setText(fornitori ? QStringLiteral("Cod. Fornit.") : QStringLiteral("Cod. cliente"));
-    ui->lblSconto->setText(fornitori ? QStringLiteral("Sconti forn.") : QStringLiteral("Sconti cliente"));
+    ui->lblCod->setText(fornitori ? QStringLiteral("&Cod. Fornit.") : QStringLiteral("&Cod. cliente"));
+    ui->lblSconto->setText(fornitori ? QStringLiteral("&Sconti forn.") : QStringLiteral("&Sconti cliente"));
     ui->lblSottoconto1->setText(fornitori ? QStringLiteral("C/costi") : QStringLiteral("C/ricavi"));
     ui->txtSottoconto1->setStatusTip(fornitori ? QStringLiteral("Contropartita di costo. (F4=Lista)")
                                                : QStringLiteral("Contropartita ricavo. (F4=Lista)"));

@@ -681,7 +681,7 @@ void frmMovimentiMagazzino::Setta_Operatività()
     if (k == QLatin1String("C") || k == QLatin1String("F")) {
         ColoraControlliAttivi(ui->txtCodiceCliente);
         ColoraControlliAttivi(ui->lblCliFor);
-        ui->lblCliFor->setText(k == QLatin1String("C") ? QStringLiteral("Cliente") : QStringLiteral("Fornitore"));
+        ui->lblCliFor->setText(k == QLatin1String("C") ? QStringLiteral("C&liente") : QStringLiteral("&Fornitore"));
     } else if (k == QLatin1String("N")) {
         ColoraControlliInattivi(ui->txtCodiceCliente);
         ColoraControlliInattivi(ui->lblCliFor);
@@ -1736,6 +1736,13 @@ bool frmMovimentiMagazzino::tastoFinestra(QKeyEvent *e)
     if (inStatoDati()) {
         if (ValidateControls())
             Ok();
+        return true;
+    }
+    // In key entry Enter leaves the number or the date as Tab does, as in the record windows.
+    if (QWidget *f = QApplication::focusWidget();
+        f && campo && (campo == ui->txtNumReg || campo == ui->txtDataRegistrazione) && campo->isEnabled()) {
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(f, &tab);
         return true;
     }
     return false;

@@ -11,6 +11,7 @@
 #include "rules/RicalcoloProgressivi.h"
 #include "support/AttesaModale.h"
 #include "support/Finestre.h"
+#include "support/LettereEtichette.h"
 #include "support/StampaPdfProva.h"
 
 #include "core/Formattazione.h"
@@ -1006,6 +1007,39 @@ TEST_P(FinestraDocumentiTest, GuardareEdEsportareNonModifica)
     avvisi.rispondi(Avvisi::Risposta::No);
     tasto(w, Qt::Key_Escape);
     EXPECT_TRUE(avvisi.contiene(QStringLiteral("I dati sono stati modificati.\nVuoi salvare?")));
+}
+
+// The header and the row strip of an invoice and of a delivery note at the keyboard: the labels
+// below carry an Alt letter and lead to their own field, no letter has two targets and each one
+// reaches its field.
+TEST_P(FinestraDocumentiTest, LettereDelleEtichette)
+{
+    const QList<std::pair<const char *, const char *>> etichette{
+        {"lblCod1", "txtCodiceCausale"},
+        {"lblDeposito", "txtDeposito"},
+        {"lblCliFo", "txtCodiceCliente"},
+        {"lblCodicePagamento", "txtCodicePagamento"},
+        {"lblCodiceArticolo", "txtCodiceArticolo"},
+        {"lblDescrizione", "txtDescrizioneArticolo"},
+        {"lblUnitaMisura", "txtUnitaMisura"},
+        {"lblQuantita", "txtQuantita"},
+        {"lblPrezzoUnitario", "txtPrezzoUnitario"},
+    };
+    for (const char *tipo : {"FATTURA", "DDT"}) {
+        SCOPED_TRACE(tipo);
+        QPointer<frmDocumentiVendita> w = apri(tipo);
+        for (const char *chiave : {"lblSerie", "lblNumeroDoc", "lblDataDoc"})
+            EXPECT_FALSE(QKeySequence::mnemonic(campo<QLabel>(w, chiave)->text()).isEmpty()) << chiave;
+        apriConTab(w);
+        for (const auto &[etichetta, suo] : etichette) {
+            auto *l = campo<QLabel>(w, etichetta);
+            EXPECT_FALSE(QKeySequence::mnemonic(l->text()).isEmpty()) << etichetta;
+            EXPECT_EQ(l->buddy(), campo<QWidget>(w, suo)) << etichetta;
+        }
+        EXPECT_EQ(difettiLettereEtichette(w), QStringList{});
+        avvisi.rispondi(Avvisi::Risposta::No);
+        w->close();
+    }
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestraDocumentiTest);

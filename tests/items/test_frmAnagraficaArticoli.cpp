@@ -8,12 +8,14 @@
 #include "masterdata/frmDocCollegati.h"
 #include "support/AttesaModale.h"
 #include "support/CorniceMdi.h"
+#include "support/LettereEtichette.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -509,6 +511,64 @@ TEST_P(FinestraArticoli, DocumentiCollegatiDalloStrumento)
                                     "\"Codice Articolo\" = 'VITE'"))
                   .toString(),
               QStringLiteral("Vite zincata"));
+}
+// Every page at the keyboard: the labels below carry an Alt letter and lead to their own field;
+// on each page, with the key group above it, no letter has two targets and each one reaches its
+// field.
+TEST_P(FinestraArticoli, LettereDelleEtichette)
+{
+    const QList<std::pair<const char *, QList<std::pair<const char *, const char *>>>> pagine{
+        {"tabGenerale",
+         {{"lblCodAlt", "txtCodiceArticoloAlt"},
+          {"lblUnitaMisura", "txtUnitaMisura"},
+          {"lblUnitaMisura2", "txtUnitaMisura2"},
+          {"lblMoltiplicatore", "txtMoltiplicatore"},
+          {"lblPezziConfezione", "txtPezziConfezione"},
+          {"lblPesoNetto", "txtPesoNetto"},
+          {"lblCodiceIva", "txtCodiceIva"},
+          {"lblAliquota", "txtAliquota"},
+          {"lblClassificazione1", "txtClassificazione1"}}},
+        {"tabMagazzino",
+         {{"lblScortaMinima", "txtScortaMinima"},
+          {"lblScortaMassima", "txtScortaMassima"},
+          {"lblLottoRiordino", "txtLottoDiRiordino"},
+          {"lblGiorniApprovvigionamento", "txtGiorniDiApprovvigionamento"},
+          {"lblPrezzoMinimo", "txtPrezzoMinimoVen"},
+          {"lblMaxMesi", "txtMaxMesiInvenduto"},
+          {"lblContropartita1", "txtContropartita1"}}},
+        {"tabLotti",
+         {{"lblTipoScaricoLotto", "cmbTipoScaricoLotto"},
+          {"lblRadiceLotto", "txtRadiceLotto"},
+          {"lblProgressivoLotto", "txtProgressivoLotto"},
+          {"lblGiorniLotto", "txtGiorniLotto"},
+          {"lblNote", "txtnote"},
+          {"lblDescrizioneEstesa", "txtDescrizioneEstesa"}}},
+        {"tabPrezzi",
+         {{"lblNumeroListino", "txtNumeroListino"},
+          {"lblCodValuta", "txtCodValuta"},
+          {"lblPrezzoListino", "txtPrezzoListino"},
+          {"lblSconto1", "txtSconto1"},
+          {"lblSconto2", "txtSconto2"}}},
+    };
+    frmAnagraficaArticoli *w = apri();
+    auto *codice = campo(w, "txtCodiceArticolo");
+    QTest::keyClicks(codice, QStringLiteral("X1"));
+    QTest::keyClick(codice, Qt::Key_Tab);
+    ASSERT_EQ(StatoForm::tag(w), StatoForm::Dati);
+    auto *schede = campo<QTabWidget>(w, "tabDati");
+    for (const auto &[pagina, etichette] : pagine) {
+        SCOPED_TRACE(pagina);
+        schede->setCurrentWidget(campo<QWidget>(w, pagina));
+        QApplication::processEvents();
+        auto conLettere = etichette;
+        conLettere << std::pair{"lblDes", "txtDescrizioneArticolo"} << std::pair{"lblDes2", "txtDescrizioneArticolo2"};
+        for (const auto &[etichetta, suo] : conLettere) {
+            auto *l = campo<QLabel>(w, etichetta);
+            EXPECT_FALSE(QKeySequence::mnemonic(l->text()).isEmpty()) << etichetta;
+            EXPECT_EQ(l->buddy(), campo<QWidget>(w, suo)) << etichetta;
+        }
+        EXPECT_EQ(difettiLettereEtichette(w), QStringList{});
+    }
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestraArticoli);

@@ -14,6 +14,7 @@
 #include "masterdata/frmAgenti.h"
 #include "masterdata/frmAnagraficaClienti.h"
 #include "support/CorniceMdi.h"
+#include "support/LettereEtichette.h"
 
 #include <QAction>
 #include <QApplication>
@@ -70,15 +71,15 @@ TEST_P(FinestraClienti, DidascaliePerTipo)
 {
     auto *f = apriFinestra<frmAnagraficaClienti>({{"TipoForm", "F"}});
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Anagrafica Fornitori"));
-    EXPECT_EQ(campo<QLabel>(f, "lblCod")->text(), QStringLiteral("Cod. Fornit."));
-    EXPECT_EQ(campo<QLabel>(f, "lblSconto")->text(), QStringLiteral("Sconti forn."));
+    EXPECT_EQ(campo<QLabel>(f, "lblCod")->text(), QStringLiteral("&Cod. Fornit."));
+    EXPECT_EQ(campo<QLabel>(f, "lblSconto")->text(), QStringLiteral("&Sconti forn."));
     EXPECT_EQ(campo<QLabel>(f, "lblSottoconto1")->text(), QStringLiteral("C/costi"));
     EXPECT_FALSE(campo<QCheckBox>(f, "chkFlagVettore")->isHidden());
     EXPECT_EQ(f->anagrafica().tabella(), QStringLiteral("Anagrafica Fornitori"));
 
     auto *c = apriFinestra<frmAnagraficaClienti>({{"TipoForm", "C"}});
     EXPECT_EQ(c->windowTitle(), QStringLiteral("Anagrafica clienti"));
-    EXPECT_EQ(campo<QLabel>(c, "lblCod")->text(), QStringLiteral("Cod. cliente"));
+    EXPECT_EQ(campo<QLabel>(c, "lblCod")->text(), QStringLiteral("&Cod. cliente"));
     EXPECT_EQ(campo<QLabel>(c, "lblSottoconto1")->text(), QStringLiteral("C/ricavi"));
     EXPECT_TRUE(campo<QCheckBox>(c, "chkFlagVettore")->isHidden());
 }
@@ -816,6 +817,84 @@ TEST_P(FinestraClienti, NazioneErrataTrattieneLaPaginaAlCambioDiScheda)
         EXPECT_TRUE(nazione->hasFocus());
         EXPECT_EQ(nazione->text(), QStringLiteral("X"));
         EXPECT_EQ(pagamento->text(), QStringLiteral("001"));
+    }
+}
+
+// Every page at the keyboard: the labels below carry an Alt letter and lead to their own field;
+// on each page, with the key group above it, no letter has two targets and each one reaches its
+// field.
+TEST_P(FinestraClienti, LettereDelleEtichette)
+{
+    const QList<std::pair<const char *, QList<std::pair<const char *, const char *>>>> pagine{
+        {"tabGenerale",
+         {{"lblIndirizzo", "txtIndirizzo"},
+          {"lblCap", "txtCap"},
+          {"lblProvincia", "txtProvincia"},
+          {"lblNazione", "txtCodiceNazione"},
+          {"lblPartitaIva", "txtPI"},
+          {"lblCodiceFiscale", "txtCF"}}},
+        {"tabContatti",
+         {{"lblTelefono", "txtTelefono"},
+          {"lblFax", "txtFax"},
+          {"lblCellulare", "txtCellulare"},
+          {"lblPEC", "txtPEC"},
+          {"lblModalitaCorrisp", "cmbModalitaCorrisp"},
+          {"lblWeb", "txtWeb"},
+          {"lblUtenteWeb", "txtUtenteWeb"},
+          {"lblCodiceSelezione", "txtCodiceSelezione"}}},
+        {"tabFiscali",
+         {{"lblCognome", "txtCognome"},
+          {"lblNazioneNascita", "txtCodiceNazioneNascita"},
+          {"lblDataNascita", "txtDataNascita"},
+          {"lblNazioneDomicilio", "txtCodiceNazioneDomicilio"},
+          {"lblCodIva", "txtCodiceIva"},
+          {"lblNumeroEsenzione", "txtNumeroEsenzione"},
+          {"lblDataEsenzione", "txtDataEsenzione"}}},
+        {"tabPagamento",
+         {{"lblCodicePagamento", "txtCodicePagamento"},
+          {"lblMesiEsclusi", "txt1MeseEs"},
+          {"lblBancadappoggio", "txtCodiceBanca"},
+          {"lblAgenzia", "txtCodiceAgenzia"},
+          {"lblNumeroCC", "txtNumeroCC"},
+          {"lblBancaAz", "txtCodiceBancaAz"}}},
+        {"tabCommerciale",
+         {{"lblNumListino", "txtNumeroListino"},
+          {"lblValuta", "txtCodiceValuta"},
+          {"lblSconto", "txtSconto"},
+          {"lblFido", "txtFido"},
+          {"lblSubagente", "txtCodSubagente"}}},
+        {"tabTrasporto",
+         {{"lblAspettoBeni", "txtCodAspettoBeni"},
+          {"lblPorto", "txtCodPorto"},
+          {"lblMezzoTrasporto", "txtCodMezzo"},
+          {"lblCodiceCliente", "txtCodVettore"}}},
+        {"tabNote", {{"lblNoteDocVen", "txtNoteDocVen"}, {"lblNote", "txtNote"}, {"lblNote2", "txtNote2"}}},
+        {"tabFE", {{"lblTipoSoggettoFE", "cmbTipoSoggettoFE"}, {"lblCodiceUnivocoPA", "txtCodiceUnivocoPA"}}},
+    };
+    for (const char *tipo : {"C", "F"}) {
+        auto *w = apriFinestra<frmAnagraficaClienti>({{"TipoForm", tipo}});
+        auto *codice = campo(w, "txtCodiceCliente");
+        QTest::keyClicks(codice, QStringLiteral("5"));
+        QTest::keyClick(codice, Qt::Key_Tab);
+        ASSERT_EQ(StatoForm::tag(w), StatoForm::Dati);
+        auto *schede = campo<QTabWidget>(w, "tabDati");
+        for (const auto &[pagina, etichette] : pagine) {
+            SCOPED_TRACE(std::string(tipo) + " " + pagina);
+            auto *p = campo<QWidget>(w, pagina);
+            if (schede->indexOf(p) < 0 || !schede->isTabVisible(schede->indexOf(p)))
+                continue;
+            schede->setCurrentWidget(p);
+            QApplication::processEvents();
+            auto conLettere = etichette;
+            conLettere << std::pair{"lblCod", "txtCodiceCliente"} << std::pair{"lblDes", "txtRagioneSociale"};
+            for (const auto &[etichetta, suo] : conLettere) {
+                auto *l = campo<QLabel>(w, etichetta);
+                EXPECT_FALSE(QKeySequence::mnemonic(l->text()).isEmpty()) << etichetta;
+                EXPECT_EQ(l->buddy(), campo<QWidget>(w, suo)) << etichetta;
+            }
+            EXPECT_EQ(difettiLettereEtichette(w), QStringList{});
+        }
+        w->close();
     }
 }
 

@@ -6,6 +6,7 @@
 #include "receivables/frmSelezioneEffetti2.h"
 #include "core/Sessione.h"
 #include "core/db/TransazioneAzienda.h"
+#include "support/LettereEtichette.h"
 #include "support/PagineStampaProva.h"
 #include "support/StampaPdfProva.h"
 #include "support/AttesaModale.h"
@@ -478,6 +479,9 @@ TEST_P(DistinteEffettiTest, FinestraDaTastiera)
     ::scrivi(w, "txtCodiceBanca", QStringLiteral("1"));
     ::scrivi(w, "txtCodiceAgenzia", QStringLiteral("1"));
     EXPECT_EQ(campo(w, "txtDescrizioneBanca")->text(), QStringLiteral("Banca della Brianza"));
+    // Every field's label at the keyboard, the registration date's too.
+    EXPECT_FALSE(QKeySequence::mnemonic(campo<QLabel>(w, "lblDataReg")->text()).isEmpty());
+    EXPECT_EQ(difettiLettereEtichette(w), QStringList{});
     campo<QWidget>(w, "txtMaxRicevute")->setFocus();
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("120"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

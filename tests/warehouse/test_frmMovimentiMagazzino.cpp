@@ -1,4 +1,5 @@
 #include "FinestreMagazzino.h"
+#include "support/LettereEtichette.h"
 #include "support/Righe.h"
 
 #include "controls/ui/BoxNumerico.h"
@@ -187,7 +188,7 @@ TEST_P(FinestraMovimenti, MovimentoSalvatoRiapertoVariatoCancellato)
     digita(w, "txtCodiceCausale", QStringLiteral("1"));
     EXPECT_EQ(campo(w, "txtCodiceCausale")->text(), QStringLiteral("001"));
     EXPECT_EQ(campo(w, "txtDescrizioneCausale")->text(), QStringLiteral("Scarico a cliente"));
-    EXPECT_EQ(campo<QLabel>(w, "lblCliFor")->text(), QStringLiteral("Cliente"));
+    EXPECT_EQ(campo<QLabel>(w, "lblCliFor")->text(), QStringLiteral("C&liente"));
     EXPECT_FALSE(campo(w, "txtNumeroListino")->isEnabled()) << "prices not from a list";
     digita(w, "txtDeposito", QStringLiteral("1"));
     EXPECT_EQ(campo(w, "txtDesDeposito")->text(), QStringLiteral("Sede"));
@@ -429,6 +430,54 @@ TEST_P(FinestraMovimenti, PrezzoMinimoEdEsistenzaDelloScarico)
     EXPECT_EQ(w->griglia()->model()->rowCount(), 0);
 }
 
+// The header and the row at the keyboard: the labels below carry an Alt letter and lead to their
+// own field, no letter has two targets and each one reaches its field.
+TEST_P(FinestraMovimenti, LettereDelleEtichette)
+{
+    const QList<std::pair<const char *, const char *>> etichette{
+        {"lblDataRegistrazione", "txtDataRegistrazione"},
+        {"lblCausale", "txtCodiceCausale"},
+        {"lblDeposito", "txtDeposito"},
+        {"lblNumeroDocumento", "txtNumeroDocumento"},
+        {"lblSerie", "txtSerie"},
+        {"lblDataDocumento", "txtDataDocumento"},
+        {"lblCliFor", "txtCodiceCliente"},
+        {"lblCodiceArticolo", "txtCodiceArticolo"},
+        {"lblUnitaMisura", "txtUnitaMisura"},
+        {"lblQuantita", "txtQuantità"},
+        {"lblPrezzoUnitario", "txtPrezzoUnitario"},
+        {"lblScontiRiga", "txt1Sconto"},
+        {"lblValore", "txtValore"},
+        {"lblCodiceIva", "txtCodiceIva"},
+        {"lblLotto", "txtLotto"},
+    };
+    frmMovimentiMagazzino *w = apri();
+    apriNumero(w, 1);
+    digita(w, "txtCodiceCausale", QStringLiteral("1"));
+    digita(w, "txtDeposito", QStringLiteral("1"));
+    digita(w, "txtCodiceCliente", QStringLiteral("1"));
+    for (const auto &[etichetta, suo] : etichette) {
+        auto *l = campo<QLabel>(w, etichetta);
+        EXPECT_FALSE(QKeySequence::mnemonic(l->text()).isEmpty()) << etichetta;
+        EXPECT_EQ(l->buddy(), campo<QWidget>(w, suo)) << etichetta;
+    }
+    EXPECT_EQ(difettiLettereEtichette(w), QStringList{});
+}
+
+// Key entry by Enter as by Tab: the number typed and Enter starts the movement.
+TEST_P(FinestraMovimenti, InvioNelNumeroComeTab)
+{
+    frmMovimentiMagazzino *w = apri();
+    auto *n = campo(w, "txtNumReg");
+    n->setFocus(Qt::OtherFocusReason);
+    n->selectAll();
+    QTest::keyClicks(n, QStringLiteral("1"));
+    QTest::keyClick(n, Qt::Key_Return);
+    ASSERT_TRUE(w->inStatoDati());
+    EXPECT_TRUE(campo(w, "txtCodiceCausale")->isEnabled());
+    EXPECT_FALSE(n->isEnabled());
+    EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('/')).toStdString();
+}
 } // namespace
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestraMovimenti);

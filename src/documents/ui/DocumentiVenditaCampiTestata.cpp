@@ -530,8 +530,8 @@ void frmDocumentiVendita::preparaLegame()
 void frmDocumentiVendita::mostraDerivati()
 {
     const TestataDocumento &t = m_doc->documento().testata;
-    ui->lblCliFo->setText(t.tipoCliFor.trimmed() == QLatin1String("F") ? QStringLiteral("Fornitore")
-                                                                       : QStringLiteral("Cliente"));
+    ui->lblCliFo->setText(t.tipoCliFor.trimmed() == QLatin1String("F") ? QStringLiteral("For&nitore")
+                                                                       : QStringLiteral("C&liente"));
     ui->txtDesDeposito->setText(m_desDeposito);
     ui->txtDesCauContabile->setText(m_desCauContabile);
     const QString valutaListino = t.listino.trimmed().isEmpty() ? QString() : GetValutaListino(m_db, t.listino);

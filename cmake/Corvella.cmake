@@ -43,6 +43,30 @@ function(corvella_verifica_dipendenze nome sorgenti dipende)
   endforeach()
 endfunction()
 
+# The forms' headers as outputs of the build: the code includes them by name ("ui_frmX.h") and
+# uic writes them at the top of the target's include folder, where Ninja is never told they are
+# made (the generator names them under the form's own source folder). Without an edge for them a
+# changed form reached its objects only on the next build. The edge does nothing itself: it runs
+# after uic, and Ninja then sees which headers uic rewrote.
+function(corvella_intestazioni_ui target sorgenti)
+  set(intestazioni "")
+  foreach(f ${sorgenti})
+    if(f MATCHES "\\.ui$")
+      get_filename_component(n ${f} NAME_WE)
+      list(APPEND intestazioni ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/include/ui_${n}.h)
+    endif()
+  endforeach()
+  if(NOT intestazioni)
+    return()
+  endif()
+  add_custom_command(OUTPUT ${intestazioni}
+                     DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp
+                     COMMAND ${CMAKE_COMMAND} -E true
+                     VERBATIM)
+  set_source_files_properties(${intestazioni} PROPERTIES SKIP_AUTOGEN ON GENERATED ON HEADER_FILE_ONLY ON)
+  target_sources(${target} PRIVATE ${intestazioni})
+endfunction()
+
 function(corvella_cartella nome)
   cmake_parse_arguments(C "" "" "DIPENDE" ${ARGN})
   set(dir ${CMAKE_SOURCE_DIR}/src/${nome})
@@ -100,6 +124,7 @@ function(corvella_cartella nome)
   set_property(TARGET ${libui} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS ${finestre})
   # Sources under ui/ may implement a form of the folder (a window split by area).
   set_property(TARGET ${libui} PROPERTY AUTOUIC_SEARCH_PATHS ${dir})
+  corvella_intestazioni_ui(${libui} "${finestre}")
 
   # A folder's dipendenze.cmake may name in CORVELLA_LIBRERIE_PROVE libraries its tests call
   # themselves (the folder may load them only at first use).

@@ -475,6 +475,8 @@ int main(int argc, char **argv)
             if (g_misure.vuota(m))
                 continue;
             const auto riga = [m](const char *cosa, const char *fatto, const char *grezzo) {
+                if (!g_misure.misurata(m, fatto))
+                    return; // not among the benchmarks run
                 const double f = g_misure.valore(m, fatto), g = g_misure.valore(m, grezzo);
                 std::printf("%s: %s %.0f ms, raw statements %.0f ms, rate %.0f%% of the raw one (goal at least 70%%)\n",
                             nomeMotore(m),

@@ -62,6 +62,7 @@ function(corvella_intestazioni_ui target sorgenti)
   add_custom_command(OUTPUT ${intestazioni}
                      DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp
                      COMMAND ${CMAKE_COMMAND} -E true
+                     COMMENT "Forms' headers of ${target}"
                      VERBATIM)
   set_source_files_properties(${intestazioni} PROPERTIES SKIP_AUTOGEN ON GENERATED ON HEADER_FILE_ONLY ON)
   target_sources(${target} PRIVATE ${intestazioni})

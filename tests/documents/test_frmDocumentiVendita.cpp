@@ -10,6 +10,7 @@
 #include "rules/ProgressiviMagazzino.h"
 #include "rules/RicalcoloProgressivi.h"
 #include "support/AttesaModale.h"
+#include "support/EsportaGriglia.h"
 #include "support/Finestre.h"
 #include "support/LettereEtichette.h"
 #include "support/StampaPdfProva.h"
@@ -962,27 +963,7 @@ TEST_P(FinestraDocumentiTest, GuardareEdEsportareNonModifica)
          }},
         {"riga caricata per variarla",
          [&] { QTest::mouseDClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, seconda); }},
-        {"griglia esportata",
-         [&] {
-             quandoAppare<QFileDialog>([&csv](QFileDialog *d) {
-                 auto *nome = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-                 ASSERT_NE(nome, nullptr);
-                 nome->setText(csv);
-                 QTest::keyClick(nome, Qt::Key_Return);
-             });
-             QTimer::singleShot(0, [] {
-                 auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-                 ASSERT_NE(menu, nullptr);
-                 for (QAction *a : menu->actions())
-                     if (a->objectName() == QLatin1String("mnuExportCSV"))
-                         menu->setActiveAction(a);
-                 QTest::keyClick(menu, Qt::Key_Return);
-             });
-             QContextMenuEvent e(QContextMenuEvent::Mouse, seconda, g->viewport()->mapToGlobal(seconda));
-             QApplication::sendEvent(g->viewport(), &e);
-             QCoreApplication::processEvents();
-             EXPECT_TRUE(QFile::exists(csv));
-         }},
+        {"griglia esportata", [&] { esportaGrigliaInCsv(g, seconda, csv); }},
     };
     for (const Passo &p : passi) {
         SCOPED_TRACE(p.nome);

@@ -14,6 +14,7 @@
 #include "production/frmDistinteBasi.h"
 #include "rules/DistinteBase.h"
 #include "support/AttesaModale.h"
+#include "support/EsportaGriglia.h"
 #include "warehouse/TerminaleBarcode.h"
 
 #include <QAction>
@@ -280,24 +281,7 @@ TEST_P(DistinteBasiTest, GuardareEdEsportareNonVaria)
     }
     const QTemporaryDir cartella;
     const QString csv = cartella.path() + QStringLiteral("/distinta.csv");
-    quandoAppare<QFileDialog>([&csv](QFileDialog *d) {
-        auto *nome = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(nome, nullptr);
-        nome->setText(csv);
-        QTest::keyClick(nome, Qt::Key_Return);
-    });
-    QTimer::singleShot(0, [] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr);
-        for (QAction *a : menu->actions())
-            if (a->objectName() == QLatin1String("mnuExportCSV"))
-                menu->setActiveAction(a);
-        QTest::keyClick(menu, Qt::Key_Return);
-    });
-    QContextMenuEvent e(QContextMenuEvent::Mouse, seconda, g->viewport()->mapToGlobal(seconda));
-    QApplication::sendEvent(g->viewport(), &e);
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(QFile::exists(csv));
+    esportaGrigliaInCsv(g, seconda, csv);
     EXPECT_FALSE(w->variato());
 
     auto *fine = campo<TextBoxDate>(w, "txtDataFineValidità");

@@ -610,9 +610,12 @@ private:
             lineaCorpo([&](double yy) { testo(xDescrizione, yy, s); });
     }
 
+    // A descriptive row has no figures: its number columns stay empty, as in the grid.
     void primaRigaDdt(const RigaDocumento &r, double yy)
     {
         testo(96, yy, r.unitaMisura.trimmed());
+        if (r.descrittiva())
+            return;
         if (d.stampaColli) {
             testo(90, yy, aDestra(FormattaQuantita(r.quantita), 14));
             testo(118.5, yy, aDestra(FormattaInteroOVuoto(r.colli), 4));
@@ -630,10 +633,12 @@ private:
     void primaRigaOrdini(const RigaDocumento &r, double yy)
     {
         testo(88.5, yy, r.unitaMisura.trimmed());
-        testo(89, yy, aDestra(FormattaQuantita(r.quantita), 14));
-        testo(114, yy, aDestra(FormattaImporto(r.prezzo, t.valuta, true), 13));
-        testo(140, yy, aSinistra(sconti(r), 9));
-        testo(150.5, yy, aDestra(importoRiga(r), 15));
+        if (!r.descrittiva()) {
+            testo(89, yy, aDestra(FormattaQuantita(r.quantita), 14));
+            testo(114, yy, aDestra(FormattaImporto(r.prezzo, t.valuta, true), 13));
+            testo(140, yy, aSinistra(sconti(r), 9));
+            testo(150.5, yy, aDestra(importoRiga(r), 15));
+        }
         if (r.dataEvasione.isValid())
             testo(180.5, yy, TestoData(r.dataEvasione));
     }

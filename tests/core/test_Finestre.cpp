@@ -5,7 +5,10 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollArea>
 #include <QTest>
+#include <QToolBar>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +39,50 @@ TEST(PosizionaFormMDI, FiglieInCascataIgnorandoLeRidotte)
     EXPECT_EQ(terza->pos(), QPoint(345 / TwipsPerPixel, 345 / TwipsPerPixel));
     EXPECT_TRUE(IsFormCaricata(QStringLiteral("FRMTERZA")));
     EXPECT_FALSE(IsFormCaricata(QStringLiteral("frmQuarta")));
+}
+
+// A window grows until its toolbar shows every command, not only its fields: the last command
+// ("Esci") is not left behind the overflow button. Never beyond the work area.
+TEST(MostraContenutoIntero, LaBarraInteraNellArea)
+{
+    for (const int larghezzaArea : {1300, 500}) {
+        SCOPED_TRACE(larghezzaArea);
+        QMdiArea area;
+        area.resize(larghezzaArea, 600);
+        area.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+        auto *w = new QWidget;
+        auto *l = new QVBoxLayout(w);
+        l->setContentsMargins(0, 0, 0, 0);
+        auto *barra = new QToolBar(w);
+        barra->setObjectName(QStringLiteral("acbControlli"));
+        barra->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        for (int i = 0; i < 12; ++i)
+            barra->addAction(QStringLiteral("Comando %1").arg(i));
+        QAction *esci = barra->addAction(QStringLiteral("Esci"));
+        auto *sfondo = new QScrollArea(w);
+        sfondo->setObjectName(QStringLiteral("vsSfondo"));
+        sfondo->setWidgetResizable(true);
+        auto *campi = new QWidget;
+        campi->setMinimumSize(200, 100);
+        sfondo->setWidget(campi);
+        l->addWidget(barra);
+        l->addWidget(sfondo, 1);
+        QMdiSubWindow *s = area.addSubWindow(w);
+        s->resize(300, 300);
+        s->show();
+        QCoreApplication::processEvents();
+        MostraContenutoIntero(w);
+        QCoreApplication::processEvents();
+        EXPECT_LE(s->width(), area.viewport()->width());
+        if (barra->sizeHint().width() <= area.viewport()->width() - (s->width() - w->width())) {
+            EXPECT_GE(barra->width(), barra->sizeHint().width());
+            ASSERT_NE(barra->widgetForAction(esci), nullptr);
+            EXPECT_TRUE(barra->widgetForAction(esci)->isVisible());
+        } else {
+            EXPECT_EQ(s->width(), area.viewport()->width());
+        }
+    }
 }
 
 // A dialog opened by a dialog is centred on it on the screen, not placed by the opener's

@@ -8,6 +8,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -210,6 +212,49 @@ TEST_P(StampeDocumentiStandardTest, LuogoDiDestinazioneDallaDestinazioneNonDalRe
         EXPECT_EQ(pagine_stampa::contiene(p, QStringLiteral("idem")), !c.destinazione) << cosa;
         for (const char *parola : {"Cantiere", "Cantieri", "Carpi"})
             EXPECT_EQ(pagine_stampa::contiene(p, QString::fromLatin1(parola)), c.destinazione) << cosa << " " << parola;
+    }
+}
+
+// A descriptive row (a commitment's reference, say) prints its text and nothing in the number
+// columns: no 0,000 quantity, price or amount. DDT, commitment, order and quote alike.
+TEST_P(StampeDocumentiStandardTest, RigaDescrittivaSenzaCifre)
+{
+    for (const char *tipo : {"DDT", "IMPEGNO", "ORDINE", "PREVENTIVO"}) {
+        SCOPED_TRACE(tipo);
+        auto d = documentoDi(QString::fromLatin1(tipo), {});
+        RigaDocumento rif = riga(QStringLiteral("-D"), 0, 0, QString());
+        rif.descrizione = QStringLiteral("Rifimpegno n.3/B");
+        rif.unitaMisura.clear();
+        rif.dataEvasione = QDate();
+        ASSERT_TRUE(d->inserisciRiga(rif, -1, true));
+        RigaDocumento r = riga(QStringLiteral("ART1"), 2, 10);
+        r.descrizione = QStringLiteral("Vite");
+        r.importo = Valuta::daIntero(20);
+        ASSERT_TRUE(d->inserisciRiga(r, -1, true));
+        ASSERT_TRUE(d->calcolaTotali());
+        SuperficieStampa s;
+        const QString pdf = cartella() + QStringLiteral("/descrittiva_%1.pdf").arg(QString::fromLatin1(tipo));
+        ASSERT_EQ(stampa(*d, QString::fromLatin1(tipo), s, pdf), 1);
+        const auto p = pagine_stampa::parole(pdf, 1);
+        const auto trova = [&](const QString &parola) {
+            return std::find_if(p.begin(), p.end(), [&](const pagine_stampa::Parola &w) { return w.testo == parola; });
+        };
+        const auto descrizione = trova(QStringLiteral("Rifimpegno"));
+        const auto vite = trova(QStringLiteral("Vite"));
+        ASSERT_NE(descrizione, p.end());
+        ASSERT_NE(vite, p.end());
+        QStringList cifreDescrittiva, cifreArticolo;
+        for (const pagine_stampa::Parola &w : p) {
+            if (w.x < descrizione->x + 30)
+                continue;
+            if (std::fabs(w.y - descrizione->y) < 1)
+                cifreDescrittiva << w.testo;
+            else if (std::fabs(w.y - vite->y) < 1)
+                cifreArticolo << w.testo;
+        }
+        EXPECT_TRUE(cifreDescrittiva.isEmpty()) << cifreDescrittiva.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(cifreArticolo.contains(QStringLiteral("2,000")))
+            << cifreArticolo.join(QLatin1Char(' ')).toStdString();
     }
 }
 

@@ -26,7 +26,8 @@ QMdiSubWindow *sottofinestra(QWidget *w)
 
 // What the scrolling background (vsSfondo) lacks to show its content whole. The content's own
 // minimum size counts as the scroll area counts it: a form whose fields set a minimum width
-// scrolls below it even when its hints are smaller.
+// scrolls below it even when its hints are smaller. The window's toolbar counts too: a command
+// left behind its overflow button is one the user never sees.
 QSize contenutoMancante(QWidget *finestra)
 {
     auto *vista = finestra->findChild<QScrollArea *>(QStringLiteral("vsSfondo"));
@@ -35,7 +36,11 @@ QSize contenutoMancante(QWidget *finestra)
     const QWidget *c = vista->widget();
     const QSize contenuto = c->sizeHint().expandedTo(c->minimumSizeHint()).expandedTo(c->minimumSize());
     const QSize visibile = vista->viewport()->size();
-    return {qMax(0, contenuto.width() - visibile.width()), qMax(0, contenuto.height() - visibile.height())};
+    int larghezza = contenuto.width() - visibile.width();
+    if (const auto *barra = finestra->findChild<QToolBar *>(QStringLiteral("acbControlli"), Qt::FindDirectChildrenOnly);
+        barra && barra->isVisible())
+        larghezza = qMax(larghezza, barra->sizeHint().width() - barra->width());
+    return {qMax(0, larghezza), qMax(0, contenuto.height() - visibile.height())};
 }
 
 // Grows the window (its MDI frame, or the window itself when it has none) by `manca`, as far as

@@ -361,6 +361,55 @@ TEST_P(CicliDistinte, UnaModificaRiscriveSoloLeRigheCambiate)
     }
 }
 
+// Failing any one statement of a save that keeps some rows and rewrites others leaves the bill
+// as it was; the save that then runs whole stores the change.
+TEST_P(CicliDistinte, GuastoInUnaModifica)
+{
+    const auto righe = [](double seconda) {
+        QList<DistinteBasi::Riga> l;
+        for (const double q : {1.0, seconda, 3.0}) {
+            DistinteBasi::Riga r;
+            r.componente = QStringLiteral("P%1").arg(l.size() + 1);
+            r.quantita = q;
+            l << r;
+        }
+        return l;
+    };
+    const auto salvate = [&] {
+        Query q(db);
+        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT \"Numero riga\", \"Codice componente\", \"Quantità\", \"HWnd\" "
+                                            "FROM \"Distinte basi\" WHERE \"Codice distinta\" = 'G' ORDER BY 1"),
+                             {}));
+        QStringList l;
+        while (q.next())
+            l << QStringLiteral("%1|%2|%3|%4")
+                     .arg(q.valore(0).toString(),
+                          q.valore(1).toString(),
+                          q.valore(2).toString(),
+                          q.valore(3).toString());
+        return l;
+    };
+    const qint32 token = NuovoTokenFinestra(db);
+    DistinteBasi m(db);
+    (void) m.carica(QStringLiteral("G"), token);
+    ASSERT_EQ(m.salvaDistinta(QStringLiteral("G"), {}, righe(2), token), AnagraficaBase::Esito::Salvato);
+    const QStringList prima = salvate();
+    bool riuscito = false;
+    for (int n = 1; n < 100 && !riuscito; ++n) {
+        int contate = 0;
+        ImpostaGuastoDiProva([&](const QString &) { return ++contate == n; });
+        riuscito = m.salvaDistinta(QStringLiteral("G"), {}, righe(2.5), token) == AnagraficaBase::Esito::Salvato;
+        ImpostaGuastoDiProva({});
+        if (contate >= n) {
+            ASSERT_FALSE(riuscito) << "statement " << n;
+            ASSERT_EQ(salvate(), prima) << "statement " << n;
+        }
+    }
+    EXPECT_TRUE(riuscito);
+    const QString t = QString::number(token);
+    EXPECT_EQ(salvate(), (QStringList{"1|P1|1|" + t, "2|P2|2.5|" + t, "3|P3|3|" + t}));
+}
+
 CORVELLA_SU_ENTRAMBI_I_MOTORI(CicliDistinte);
 
 } // namespace

@@ -527,34 +527,42 @@ ScritturaMarcata::Scrittura ScritturaMarcata::sostituisci(Parte &p)
     QStringList numeriRighe(p.righe.size()); // of the rows kept
     QSet<QString> numeriTenuti;
     if (confronta && !memorizzate.isEmpty()) {
-        // The schema's place of each column written, looked up again only when the columns change.
-        QStringList nomi;
+        // The schema's place of each column written, looked up again only when the row's
+        // columns change; the key's and the stamp's values, the same on every row, made once.
+        QStringList nomiRiga;
         QList<qsizetype> posti, postiTralasciati;
+        QVariantList fissi; // of the key's and the stamp's columns, Null for the row's own
         qsizetype postoNumero = -1;
         bool nomiNoti = false;
+        const qsizetype nChiave = p.colonneChiave.size();
         for (int indice = 0; indice < p.righe.size(); ++indice) {
-            const QList<Campo> tutti = campiScritti(p.righe.at(indice));
-            bool stessi = tutti.size() == nomi.size();
-            for (qsizetype i = 0; stessi && i < tutti.size(); ++i)
-                stessi = tutti.at(i).colonna == nomi.at(i);
+            const QList<Campo> &riga = p.righe.at(indice);
+            bool stessi = !posti.isEmpty() && riga.size() == nomiRiga.size();
+            for (qsizetype i = 0; stessi && i < riga.size(); ++i)
+                stessi = riga.at(i).colonna == nomiRiga.at(i);
             if (!stessi) {
-                nomi.clear();
+                const QList<Campo> tutti = campiScritti(riga);
+                nomiRiga.clear();
+                for (const Campo &x : riga)
+                    nomiRiga << x.colonna;
                 posti.clear();
                 postiTralasciati.clear();
+                fissi.clear();
                 postoNumero = -1;
                 nomiNoti = true;
                 QList<bool> visti(tabella->colonne.size(), false);
-                for (const Campo &x : tutti) {
-                    const Colonna *col = tabella->colonna(x.colonna);
+                for (qsizetype n = 0; n < tutti.size(); ++n) {
+                    const Colonna *col = tabella->colonna(tutti.at(n).colonna);
                     const qsizetype i = col ? col - tabella->colonne.constData() : -1;
                     // A column unknown or named twice: those rows are written again.
                     nomiNoti = nomiNoti && i >= 0 && !visti.at(i);
                     if (i >= 0)
                         visti[i] = true;
-                    if (col == colonnaRiga && postoNumero < 0 && posti.size() >= p.colonneChiave.size())
-                        postoNumero = posti.size();
-                    nomi << x.colonna;
+                    const bool propria = n >= nChiave && n < nChiave + riga.size();
+                    if (col == colonnaRiga && postoNumero < 0 && propria)
+                        postoNumero = n;
                     posti << i;
+                    fissi << (propria || !col ? QVariant() : ScritturaChiave::perColonna(col, tutti.at(n).valore));
                 }
                 // A column the write leaves out gets Null again, or its default: only one
                 // that has none can stay as stored when it is Null.
@@ -572,16 +580,18 @@ ScritturaMarcata::Scrittura ScritturaMarcata::sostituisci(Parte &p)
             }
             if (!nomiNoti || postoNumero < 0)
                 continue;
-            const QString k = ScritturaChiave::perColonna(colonnaRiga, tutti.at(postoNumero).valore).toString();
+            const QString k = ScritturaChiave::perColonna(colonnaRiga, riga.at(postoNumero - nChiave).valore).toString();
             const auto letta = memorizzate.constFind(k);
             if (letta == memorizzate.cend() || numeriTenuti.contains(k))
                 continue;
             bool uguale = true;
-            for (qsizetype i = 0; uguale && i < tutti.size(); ++i) {
-                const Colonna *col = &tabella->colonne.at(posti.at(i));
+            for (qsizetype n = 0; uguale && n < posti.size(); ++n) {
+                const Colonna *col = &tabella->colonne.at(posti.at(n));
+                const bool propria = n >= nChiave && n < nChiave + riga.size();
                 uguale = giaMemorizzato(col,
-                                        ScritturaChiave::perColonna(col, tutti.at(i).valore),
-                                        letta->valori.at(posti.at(i)));
+                                        propria ? ScritturaChiave::perColonna(col, riga.at(n - nChiave).valore)
+                                                : fissi.at(n),
+                                        letta->valori.at(posti.at(n)));
             }
             for (qsizetype i = 0; uguale && i < postiTralasciati.size(); ++i)
                 uguale = !letta->valori.at(postiTralasciati.at(i)).isValid();

@@ -4,10 +4,12 @@
 // the same statements prepared by hand: the bills and items read, the 2,000 work rows written,
 // and written again as the valuation does. SQLite; PostgreSQL when CORVELLA_TEST_PG names a
 // server. Then a bill of 500 rows saved from the grid editor's engine (stamps checked, the
-// cycle check under the hold on the bills, the rows replaced), beside the same statements by hand.
+// cycle check under the hold on the bills), new or with five rows changed since its load, beside
+// the same statements by hand.
 #include "AziendaBench.h"
 
 #include "core/RecordCondivisi.h"
+#include "core/Sessione.h"
 #include "core/db/CopiaPostgres.h"
 #include "core/db/DatabaseAzienda.h"
 #include "production/DistinteBasi.h"
@@ -286,9 +288,11 @@ void BM_EsplodiEValorizzaGrezza(benchmark::State &state)
 }
 
 constexpr int RigheSalvate = 500;
+constexpr int OgniQuante = 100; // a user's edit: one row in a hundred changed since the load
 
-// The rows of the saved bill: the parts in turn, each value kind and unload kind.
-QList<DistinteBasi::Riga> righeDaSalvare()
+// The rows of the saved bill: the parts in turn, each value kind and unload kind. After `giro`
+// edits the first `giro` rows of each hundred carry one more unit: each edit changes five rows.
+QList<DistinteBasi::Riga> righeDaSalvare(int giro = 0)
 {
     const QStringList tipi{QStringLiteral("S"), QStringLiteral("U"), QStringLiteral("M"), QStringLiteral("01")};
     QList<DistinteBasi::Riga> righe;
@@ -296,7 +300,7 @@ QList<DistinteBasi::Riga> righeDaSalvare()
         DistinteBasi::Riga r;
         r.componente = parte(i);
         r.unita = QStringLiteral("NR");
-        r.quantita = 1 + i % 3;
+        r.quantita = 1 + i % 3 + (i % OgniQuante < giro % OgniQuante ? 1 : 0);
         r.ricarico = i % 4 == 0 ? 5 : 0;
         r.tipoValorizzazione = tipi.at(i % 4);
         r.tipoScarico = i % 5 == 0 ? QStringLiteral("N") : QStringLiteral("S");
@@ -305,56 +309,85 @@ QList<DistinteBasi::Riga> righeDaSalvare()
     return righe;
 }
 
-// The editor's save of a 500-row bill as it follows its load: the timer runs over the save only.
-void BM_SalvaDistinta(benchmark::State &state)
+// The editor's save as it follows its load, the timer over the save only: `nuova`, a bill of
+// 500 rows under a code not yet used; otherwise the stored 500-row bill with five rows changed.
+void salvaDistinta(benchmark::State &state, bool nuova)
 {
     AziendaBench *a = aziendaOSalta(state, prepara);
     if (!a)
         return;
+    Sessione::corrente().IdPostazione = QStringLiteral("BENCH");
     DistinteBasi motore(*a->db);
     const qint32 token = NuovoTokenFinestra(*a->db);
-    const auto righe = righeDaSalvare();
     DistinteBasi::Testata t;
     t.scheda = QStringLiteral("SC1");
     t.ricaricoGlobale = 10;
+    static int giri[2], nuoveDi[2];
+    int &giro = giri[int(a->db->motore())];
+    int &nuove = nuoveDi[int(a->db->motore())];
+    const QString modificata = QStringLiteral("GRANDE");
+    if (!nuova && !motore.carica(modificata, token)
+        && motore.salvaDistinta(modificata, t, righeDaSalvare(giro), token) != AnagraficaBase::Esito::Salvato) {
+        state.SkipWithError("the bill could not be written");
+        return;
+    }
     quint64 istruzioni = 0;
     const auto ms = mediaGiri(state, 5, [&](QElapsedTimer &cronometro) {
-        (void) motore.carica(QStringLiteral("GRANDE"), token);
+        const QString codice = nuova ? QStringLiteral("NUOVA%1").arg(++nuove) : modificata;
+        (void) motore.carica(codice, token);
+        const auto righe = righeDaSalvare(nuova ? 0 : ++giro);
         cronometro.restart();
         const quint64 prima = IstruzioniEseguite();
-        if (motore.salvaDistinta(QStringLiteral("GRANDE"), t, righe, token) != AnagraficaBase::Esito::Salvato)
+        if (motore.salvaDistinta(codice, t, righe, token) != AnagraficaBase::Esito::Salvato)
             return saltaGiro(state, "the save failed");
         istruzioni += IstruzioniEseguite() - prima;
         return true;
     });
     if (!ms)
         return;
+    const std::string nome = nuova ? "nuova" : "modificata";
     state.counters["ms"] = *ms;
     state.counters["righe"] = RigheSalvate;
-    g_misure.metti(state, "ms_salva", *ms);
-    g_misure.registra(state, "istruzioni", double(istruzioni) / 5);
+    g_misure.metti(state, "ms_" + nome, *ms);
+    g_misure.registra(state, "istruzioni_" + nome, double(istruzioni) / 5);
 }
 
-// The same statements by hand in one transaction: the bill's rows read for their stamps, the
-// components' bills read for the cycle check, the old rows deleted, the 500 rows inserted (one
-// COPY on PostgreSQL, quicker there than a multi-row INSERT or rows bound as one JSON value).
-void BM_SalvaDistintaGrezza(benchmark::State &state)
+void BM_SalvaDistintaNuova(benchmark::State &state)
+{
+    salvaDistinta(state, true);
+}
+
+void BM_SalvaDistintaModificata(benchmark::State &state)
+{
+    salvaDistinta(state, false);
+}
+
+// The same statements by hand in one transaction: the bill's rows read whole and held, the
+// components' bills read for the cycle check, then for a new bill its 500 rows inserted, for an
+// edit the five changed rows deleted and inserted again (one COPY on PostgreSQL, quicker there
+// than a multi-row INSERT or rows bound as one JSON value).
+void salvaDistintaGrezza(benchmark::State &state, bool nuova)
 {
     AziendaBench *a = aziendaOSalta(state, prepara);
     if (!a)
         return;
     DatabaseAzienda &db = *a->db;
+    const bool server = db.motore() == MotoreDb::Postgres;
     QStringList colonne = colonneDistinta();
+    colonne << QStringLiteral("hWnd") << QStringLiteral("ClientName");
     auto marche = preparaGrezza(db,
-                                QStringLiteral("SELECT * FROM \"Distinte basi\" WHERE \"Codice distinta\" = "
-                                               "'GREZZA' ORDER BY \"Numero riga\""));
+                                QStringLiteral("SELECT * FROM \"Distinte basi\" WHERE \"Codice distinta\" = ? ORDER BY "
+                                               "\"Numero riga\"")
+                                    + (server ? QStringLiteral(" FOR UPDATE") : QString()));
     QStringList segni(Parti, QStringLiteral("?"));
     auto componenti = preparaGrezza(db,
                                     QStringLiteral("SELECT * FROM \"Distinte basi\" WHERE \"Codice distinta\" IN (")
                                         + segni.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY 1, 2"));
     auto cancella = preparaGrezza(db,
-                                  QStringLiteral("DELETE FROM \"Distinte basi\" WHERE \"Codice distinta\" = 'GREZZA'"));
-    const bool server = db.motore() == MotoreDb::Postgres;
+                                  QStringLiteral("DELETE FROM \"Distinte basi\" WHERE \"Codice distinta\" = ? AND "
+                                                 "\"Numero riga\" IN (")
+                                      + QStringList(RigheSalvate / OgniQuante, QStringLiteral("?")).join(u',')
+                                      + QLatin1Char(')'));
     std::unique_ptr<QSqlQuery> inserisci
         = server ? nullptr
                  : preparaGrezza(
@@ -368,24 +401,71 @@ void BM_SalvaDistintaGrezza(benchmark::State &state)
                          }()
                          + QStringLiteral(") VALUES (")
                          + QStringList(colonne.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')'));
-    QList<QVariantList> righe;
-    for (const DistinteBasi::Riga &r : righeDaSalvare()) {
-        const int n = int(righe.size()) + 1;
-        righe.append({QStringLiteral("GREZZA"),
-                      n,
-                      r.componente,
-                      r.unita,
-                      r.quantita,
-                      r.ricarico,
-                      r.tipoValorizzazione,
-                      r.tipoScarico,
-                      r.sfrido,
-                      n == 1 ? 10.0 : 0.0,
-                      n == 1 ? QStringLiteral("SC1") : QString()});
+    const auto righeDi = [](const QString &codice, int giro) {
+        QList<QVariantList> righe;
+        for (const DistinteBasi::Riga &r : righeDaSalvare(giro)) {
+            const int n = int(righe.size()) + 1;
+            righe.append({codice,
+                          n,
+                          r.componente,
+                          r.unita,
+                          r.quantita,
+                          r.ricarico,
+                          r.tipoValorizzazione,
+                          r.tipoScarico,
+                          r.sfrido,
+                          n == 1 ? 10.0 : 0.0,
+                          n == 1 ? QStringLiteral("SC1") : QString(),
+                          1,
+                          QStringLiteral("BENCH")});
+        }
+        return righe;
+    };
+    const auto inserisciRighe = [&](const QList<QVariantList> &righe) {
+        if (server) {
+            CopiaPostgres copia(db, QStringLiteral("Distinte basi"), colonne);
+            for (const auto &r : righe) {
+                for (const auto &v : r)
+                    copia.valore(v);
+                copia.fineRiga();
+            }
+            return copia.chiudi();
+        }
+        for (const auto &r : righe) {
+            for (const auto &v : r)
+                inserisci->addBindValue(v);
+            if (!inserisci->exec())
+                return false;
+        }
+        return true;
+    };
+    static int giri[2], nuoveDi[2];
+    int &giro = giri[int(db.motore())];
+    int &nuove = nuoveDi[int(db.motore())];
+    const QString modificata = QStringLiteral("GREZZA");
+    if (!nuova && giro == 0
+        && !(db.iniziaTransazione() && inserisciRighe(righeDi(modificata, 0)) && db.confermaTransazione())) {
+        state.SkipWithError("the bill could not be written");
+        return;
     }
-    const auto ms = mediaGiri(state, 5, [&](QElapsedTimer &) {
+    const auto ms = mediaGiri(state, 5, [&](QElapsedTimer &cronometro) {
+        const QString codice = nuova ? QStringLiteral("NUOVAGREZZA%1").arg(++nuove) : modificata;
+        QList<QVariantList> righe = righeDi(codice, nuova ? 0 : ++giro);
+        QVariantList numeri;
+        if (!nuova) {
+            // Only the rows this edit changed.
+            QList<QVariantList> cambiate;
+            for (int i = 0; i < righe.size(); ++i)
+                if (i % OgniQuante == (giro - 1) % OgniQuante) {
+                    cambiate << righe.at(i);
+                    numeri << i + 1;
+                }
+            righe = cambiate;
+        }
+        cronometro.restart();
         if (!db.iniziaTransazione())
             return saltaGiro(state, "no transaction");
+        marche->bindValue(0, codice);
         bool ok = marche->exec();
         while (ok && marche->next())
             benchmark::DoNotOptimize(marche->value(0));
@@ -396,21 +476,13 @@ void BM_SalvaDistintaGrezza(benchmark::State &state)
         while (ok && componenti->next())
             benchmark::DoNotOptimize(componenti->value(0));
         componenti->finish();
-        ok = ok && cancella->exec();
-        if (ok && server) {
-            CopiaPostgres copia(db, QStringLiteral("Distinte basi"), colonne);
-            for (const auto &r : righe) {
-                for (const auto &v : r)
-                    copia.valore(v);
-                copia.fineRiga();
-            }
-            ok = copia.chiudi();
+        if (ok && !nuova) {
+            cancella->bindValue(0, codice);
+            for (int i = 0; i < numeri.size(); ++i)
+                cancella->bindValue(i + 1, numeri.at(i));
+            ok = cancella->exec() && cancella->numRowsAffected() == numeri.size();
         }
-        for (int i = 0; ok && !server && i < righe.size(); ++i) {
-            for (const auto &v : righe.at(i))
-                inserisci->addBindValue(v);
-            ok = inserisci->exec();
-        }
+        ok = ok && inserisciRighe(righe);
         if (!ok || !db.confermaTransazione()) {
             db.annullaTransazione();
             if (inserisci)
@@ -423,32 +495,50 @@ void BM_SalvaDistintaGrezza(benchmark::State &state)
         return;
     state.counters["ms"] = *ms;
     state.counters["righe"] = RigheSalvate;
-    g_misure.metti(state, "ms_salva_grezza", *ms);
+    g_misure.metti(state, nuova ? "ms_nuova_grezza" : "ms_modificata_grezza", *ms);
 }
 
-// The save beside its own floor and beside the other engine, on one run.
+void BM_SalvaDistintaNuovaGrezza(benchmark::State &state)
+{
+    salvaDistintaGrezza(state, true);
+}
+
+void BM_SalvaDistintaModificataGrezza(benchmark::State &state)
+{
+    salvaDistintaGrezza(state, false);
+}
+
+// The saves beside their own floors and beside the other engine, on one run.
 void stampaRapporti()
 {
-    for (int m = 0; m < 2; ++m)
-        if (g_misure.misurata(m, "ms_salva"))
-            std::printf("%s: save of a %d-row bill: %.1f ms in %.0f statements, raw %.1f ms, ratio %.2f\n",
-                        nomeMotore(m),
-                        RigheSalvate,
-                        g_misure.valore(m, "ms_salva"),
-                        g_misure.valore(m, "istruzioni"),
-                        g_misure.valore(m, "ms_salva_grezza"),
-                        rapportoMisure(g_misure.valore(m, "ms_salva"), g_misure.valore(m, "ms_salva_grezza")));
     const int sqlite = int(MotoreDb::Sqlite), postgres = int(MotoreDb::Postgres);
-    if (g_misure.misurata(sqlite, "ms_salva") && g_misure.misurata(postgres, "ms_salva"))
-        std::printf("save of a %d-row bill, PostgreSQL / SQLite: %.2f (goal within 2)\n",
-                    RigheSalvate,
-                    rapportoMisure(g_misure.valore(postgres, "ms_salva"), g_misure.valore(sqlite, "ms_salva")));
+    for (const std::string nome : {"nuova", "modificata"}) {
+        const char *che = nome == "nuova" ? "new" : "edited";
+        for (int m = 0; m < 2; ++m)
+            if (g_misure.misurata(m, "ms_" + nome))
+                std::printf("%s: save of a %s %d-row bill: %.1f ms in %.0f statements, raw %.1f ms, ratio %.2f\n",
+                            nomeMotore(m),
+                            che,
+                            RigheSalvate,
+                            g_misure.valore(m, "ms_" + nome),
+                            g_misure.valore(m, "istruzioni_" + nome),
+                            g_misure.valore(m, "ms_" + nome + "_grezza"),
+                            rapportoMisure(g_misure.valore(m, "ms_" + nome),
+                                           g_misure.valore(m, "ms_" + nome + "_grezza")));
+        if (g_misure.misurata(sqlite, "ms_" + nome) && g_misure.misurata(postgres, "ms_" + nome))
+            std::printf("save of a %s %d-row bill, PostgreSQL / SQLite: %.2f (goal within 2)\n",
+                        che,
+                        RigheSalvate,
+                        rapportoMisure(g_misure.valore(postgres, "ms_" + nome), g_misure.valore(sqlite, "ms_" + nome)));
+    }
 }
 
 BENCHMARK(BM_EsplodiEValorizza)->Apply(suEntrambiIMotori);
 BENCHMARK(BM_EsplodiEValorizzaGrezza)->Apply(suEntrambiIMotori);
-BENCHMARK(BM_SalvaDistinta)->Apply(suEntrambiIMotori);
-BENCHMARK(BM_SalvaDistintaGrezza)->Apply(suEntrambiIMotori);
+BENCHMARK(BM_SalvaDistintaNuova)->Apply(suEntrambiIMotori);
+BENCHMARK(BM_SalvaDistintaNuovaGrezza)->Apply(suEntrambiIMotori);
+BENCHMARK(BM_SalvaDistintaModificata)->Apply(suEntrambiIMotori);
+BENCHMARK(BM_SalvaDistintaModificataGrezza)->Apply(suEntrambiIMotori);
 
 } // namespace
 

@@ -193,7 +193,8 @@ std::optional<QList<RigaMagazzino>> CaricoScaricoOrdImp::righeMovimento(const Te
                                                                         const QList<RigaCaricoScarico> &righe,
                                                                         qint32 numeroMovimento,
                                                                         const QString &causale,
-                                                                        bool evasione)
+                                                                        bool evasione,
+                                                                        qint32 movimentoOrdine)
 {
     Valuta totale;
     for (const auto &r : righe) {
@@ -207,6 +208,7 @@ std::optional<QList<RigaMagazzino>> CaricoScaricoOrdImp::righeMovimento(const Te
                                                                                                       : QString();
     // The lots of the order rows, read once per order (its movement's rows in one statement).
     QHash<QString, QHash<int, QString>> lotti;
+    const QString chiaveOrdine = QString::number(t.numeroOrdine) + QLatin1Char('|') + ValoreSerie(t.serieOrdine);
     QList<RigaMagazzino> scritte;
     for (int i = 0; i < righe.size(); ++i) {
         const RigaCaricoScarico &g = righe.at(i);
@@ -258,7 +260,10 @@ std::optional<QList<RigaMagazzino>> CaricoScaricoOrdImp::righeMovimento(const Te
                 auto it = lotti.find(chiave);
                 if (it == lotti.end()) {
                     it = lotti.insert(chiave, {});
-                    if (const qint32 movimento = GetMovimentoOrdine(g.numeroOI, g.serieOI); movimento != 0) {
+                    const qint32 movimento = movimentoOrdine >= 0 && chiave == chiaveOrdine
+                                                 ? movimentoOrdine
+                                                 : GetMovimentoOrdine(g.numeroOI, g.serieOI);
+                    if (movimento != 0) {
                         Query q(m_db);
                         if (q.esegui(QStringLiteral("SELECT \"Numero Riga\", \"lotto\" FROM \"Movimenti Magazzino\" "
                                                     "WHERE \"Numero Movimento\" = ?"),
@@ -324,7 +329,9 @@ bool CaricoScaricoOrdImp::scrivi(const TestataCaricoScarico &t,
     if (!prossimo)
         return false;
     const qint32 n = std::max(t.numeroMovimento, *prossimo);
-    const auto evase = righeMovimento(t, righe, n + 1, causaleEvasione, true);
+    // The order's movement, read once here for the lots and the fulfilled quantities.
+    const qint32 movimentoOrdine = GetMovimentoOrdine(t.numeroOrdine, t.serieOrdine);
+    const auto evase = righeMovimento(t, righe, n + 1, causaleEvasione, true, movimentoOrdine);
     const auto caricate = evase ? righeMovimento(t, righe, n, causaleCarico, false) : std::nullopt;
     if (!caricate)
         return false;
@@ -350,7 +357,6 @@ bool CaricoScaricoOrdImp::scrivi(const TestataCaricoScarico &t,
 
     // The increment is added to the stored value in the statement itself: two workstations
     // fulfilling one row both count.
-    const qint32 movimentoOrdine = GetMovimentoOrdine(t.numeroOrdine, t.serieOrdine);
     if (movimentoOrdine != 0 && !aggiornaEvase(movimentoOrdine, righe, fila ? &*fila : nullptr))
         return false;
     // The order header is stamped so that a window holding the order open sees it changed.

@@ -165,12 +165,14 @@ public:
 
     // The ledger rows of one of the two movements: numbered by grid position, the expenses shared
     // by value, the unit price per first unit. nullopt after "Errore di OVERFLOW!": a value
-    // with its share of the expenses beyond the currency's range.
+    // with its share of the expenses beyond the currency's range. `movimentoOrdine`: the
+    // movement of the header's order when already read in this transaction (-1: not read).
     std::optional<QList<RigaMagazzino>> righeMovimento(const TestataCaricoScarico &t,
                                                        const QList<RigaCaricoScarico> &righe,
                                                        qint32 numeroMovimento,
                                                        const QString &causale,
-                                                       bool evasione);
+                                                       bool evasione,
+                                                       qint32 movimentoOrdine = -1);
 
 private:
     bool scrivi(const TestataCaricoScarico &t,

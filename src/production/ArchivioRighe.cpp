@@ -89,7 +89,8 @@ AnagraficaBase::Esito ArchivioRighe::salvaRighe(const QString &chiave,
         numerate << (QList<ScritturaMarcata::Campo>{{m_colonnaRiga, m_primaRiga + i}} + righe.at(i));
     ScritturaMarcata scrittura(db(), tokenFinestra);
     bool rifiutata = false;
-    scrittura.righe(tabella(), {colonnaChiave()}, {k}, {m_colonnaRiga}, numerate, &m_marche);
+    // A bill of hundreds of rows where the user changed a few: the others stay put.
+    scrittura.righe(tabella(), {colonnaChiave()}, {k}, {m_colonnaRiga}, numerate, &m_marche).lasciaRigheUguali();
     if (prima)
         scrittura.primaDiSostituire([&] {
             rifiutata = !prima();

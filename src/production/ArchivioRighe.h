@@ -15,7 +15,8 @@
 // materials), numbered from `primaRiga` with the record's own values on that row. Loading
 // stamps every row for the window and remembers their stamps; saving and deleting go through
 // the stamped writer, which compares the stamps of all the rows, then deletes and rewrites
-// them in one transaction: a refusal or a failure leaves the stored rows as they were.
+// them in one transaction (on a server only the rows that changed): a refusal or a failure
+// leaves the stored rows as they were.
 class ArchivioRighe : public AnagraficaBase
 {
 public:

@@ -11,9 +11,11 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -268,6 +270,144 @@ TEST_P(CicliDistinte, SalvataggioDiUnaDistintaGrande)
                        {token})
                   .toLongLong(),
               5);
+}
+
+// A save that follows a save writes again only the rows that changed, and stores what a bill
+// written whole stores (beside it, under another code); on a server an untouched row keeps its
+// place in the table.
+TEST_P(CicliDistinte, UnaModificaRiscriveSoloLeRigheCambiate)
+{
+    const auto riga = [](const QString &componente, double quantita) {
+        DistinteBasi::Riga r;
+        r.componente = componente;
+        r.unita = QStringLiteral("NR");
+        r.quantita = quantita;
+        return r;
+    };
+    const auto righeSalvate = [&](const QString &codice) {
+        Query q(db);
+        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT * FROM \"Distinte basi\" WHERE \"Codice distinta\" = ? ORDER BY "
+                                            "\"Numero riga\""),
+                             {codice}));
+        QStringList righe;
+        while (q.next()) {
+            QStringList valori;
+            const QSqlRecord r = q.qt().record();
+            for (int i = 0; i < r.count(); ++i)
+                if (r.fieldName(i).compare(QLatin1String("Codice distinta"), Qt::CaseInsensitive) != 0)
+                    valori << (q.qt().isNull(i) ? QStringLiteral("<null>") : q.valore(i).toString());
+            righe << valori.join(u'|');
+        }
+        return righe;
+    };
+    const auto posti = [&] {
+        QStringList l;
+        Query q(db);
+        if (GetParam() == MotoreDb::Postgres
+            && q.esegui(QStringLiteral("SELECT ctid::text FROM \"Distinte basi\" WHERE \"Codice distinta\" = 'G' "
+                                       "ORDER BY \"Numero riga\""),
+                        {}))
+            while (q.next())
+                l << q.valore(0).toString();
+        return l;
+    };
+    struct Caso
+    {
+        const char *nome;
+        std::function<void(QList<DistinteBasi::Riga> &, DistinteBasi::Testata &)> cambia;
+        QList<int> riscritte; // numbers of the rows written again
+    };
+    const QList<Caso> casi{
+        {"nothing changed", [](auto &, auto &) {}, {}},
+        {"a quantity", [](auto &r, auto &) { r[2].quantita = 3.5; }, {3}},
+        {"the last row another", [&](auto &r, auto &) { r.last() = riga(QStringLiteral("P5"), 5); }, {4}},
+        {"the bill's own values", [](auto &, auto &t) { t.descrizioneAggiuntiva = QStringLiteral("Saldato"); }, {1}},
+        {"a scrap flag", [](auto &r, auto &) { r[1].sfrido = QStringLiteral("S"); }, {2}},
+        {"a row put in between", [&](auto &r, auto &) { r.insert(1, riga(QStringLiteral("P9"), 9)); }, {2, 3, 4, 5}},
+        {"a row taken away", [](auto &r, auto &) { r.removeAt(1); }, {2, 3, 4}},
+    };
+    QList<DistinteBasi::Riga> righe{riga(QStringLiteral("P1"), 1),
+                                    riga(QStringLiteral("P2"), 2),
+                                    riga(QStringLiteral("P3"), 3),
+                                    riga(QStringLiteral("P4"), 4)};
+    DistinteBasi::Testata t;
+    t.descrizioneAggiuntiva = QStringLiteral("Telaio");
+    t.creazione = QDate(2024, 2, 29);
+    t.scheda = QStringLiteral("SC1");
+    t.ricaricoGlobale = 5;
+    const qint32 token = NuovoTokenFinestra(db);
+    DistinteBasi m(db);
+    (void) m.carica(QStringLiteral("G"), token);
+    ASSERT_EQ(m.salvaDistinta(QStringLiteral("G"), t, righe, token), AnagraficaBase::Esito::Salvato);
+    int n = 0;
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        const QStringList prima = posti();
+        c.cambia(righe, t);
+        avvisi.azzera();
+        ASSERT_EQ(m.salvaDistinta(QStringLiteral("G"), t, righe, token), AnagraficaBase::Esito::Salvato)
+            << db.ultimoErrore().descrizione.toStdString();
+        EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(u'|').toStdString();
+        const QString intera = QStringLiteral("INTERA%1").arg(++n);
+        DistinteBasi altra(db);
+        ASSERT_EQ(altra.salvaDistinta(intera, t, righe, token), AnagraficaBase::Esito::Salvato);
+        EXPECT_EQ(righeSalvate(QStringLiteral("G")), righeSalvate(intera));
+        const QStringList dopo = posti();
+        if (GetParam() == MotoreDb::Postgres) {
+            ASSERT_EQ(dopo.size(), righe.size());
+            for (int i = 0; i < dopo.size(); ++i)
+                EXPECT_EQ(i < prima.size() && prima.at(i) == dopo.at(i), !c.riscritte.contains(i + 1)) << i + 1;
+        }
+    }
+}
+
+// Failing any one statement of a save that keeps some rows and rewrites others leaves the bill
+// as it was; the save that then runs whole stores the change.
+TEST_P(CicliDistinte, GuastoInUnaModifica)
+{
+    const auto righe = [](double seconda) {
+        QList<DistinteBasi::Riga> l;
+        for (const double q : {1.0, seconda, 3.0}) {
+            DistinteBasi::Riga r;
+            r.componente = QStringLiteral("P%1").arg(l.size() + 1);
+            r.quantita = q;
+            l << r;
+        }
+        return l;
+    };
+    const auto salvate = [&] {
+        Query q(db);
+        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT \"Numero riga\", \"Codice componente\", \"Quantità\", \"HWnd\" "
+                                            "FROM \"Distinte basi\" WHERE \"Codice distinta\" = 'G' ORDER BY 1"),
+                             {}));
+        QStringList l;
+        while (q.next())
+            l << QStringLiteral("%1|%2|%3|%4")
+                     .arg(q.valore(0).toString(),
+                          q.valore(1).toString(),
+                          q.valore(2).toString(),
+                          q.valore(3).toString());
+        return l;
+    };
+    const qint32 token = NuovoTokenFinestra(db);
+    DistinteBasi m(db);
+    (void) m.carica(QStringLiteral("G"), token);
+    ASSERT_EQ(m.salvaDistinta(QStringLiteral("G"), {}, righe(2), token), AnagraficaBase::Esito::Salvato);
+    const QStringList prima = salvate();
+    bool riuscito = false;
+    for (int n = 1; n < 100 && !riuscito; ++n) {
+        int contate = 0;
+        ImpostaGuastoDiProva([&](const QString &) { return ++contate == n; });
+        riuscito = m.salvaDistinta(QStringLiteral("G"), {}, righe(2.5), token) == AnagraficaBase::Esito::Salvato;
+        ImpostaGuastoDiProva({});
+        if (contate >= n) {
+            ASSERT_FALSE(riuscito) << "statement " << n;
+            ASSERT_EQ(salvate(), prima) << "statement " << n;
+        }
+    }
+    EXPECT_TRUE(riuscito);
+    const QString t = QString::number(token);
+    EXPECT_EQ(salvate(), (QStringList{"1|P1|1|" + t, "2|P2|2.5|" + t, "3|P3|3|" + t}));
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(CicliDistinte);

@@ -14,8 +14,11 @@
 #include "core/db/TransazioneAzienda.h"
 
 #include <QMap>
+#include <QSet>
+#include <QSqlRecord>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -114,6 +117,42 @@ bool stessoValore(const Colonna *c, const QVariant &a, const QVariant &b)
         return (vx ? x.value<Valuta>() : Valuta()) == (vy ? y.value<Valuta>() : Valuta());
     default:
         return (vx ? x.toDouble() : 0.0) == (vy ? y.toDouble() : 0.0);
+    }
+}
+
+// A value written again is what the stored one already is, as the engine would store it. Any
+// doubt answers no: that row is then written again, which is always right.
+bool giaMemorizzato(const Colonna *c, const QVariant &scritto, const QVariant &letto)
+{
+    const bool nulloLetto = !letto.isValid() || letto.isNull();
+    // Every writer binds a value of no type, or a Null one of a type other than text, as Null.
+    if (!scritto.isValid() || (scritto.isNull() && scritto.typeId() != QMetaType::QString))
+        return nulloLetto;
+    if (scritto.isNull() || nulloLetto)
+        return false;
+    bool a = false, b = false;
+    switch (c->tipo) {
+    case TipoColonna::Testo:
+    case TipoColonna::Memo:
+        return scritto.typeId() == QMetaType::QString && !scritto.toString().isNull()
+               && scritto.toString() == letto.toString();
+    case TipoColonna::Byte:
+    case TipoColonna::Intero:
+    case TipoColonna::Lungo:
+        return scritto.typeId() == QMetaType::LongLong && scritto.toLongLong(&a) == letto.toLongLong(&b) && a && b;
+    case TipoColonna::Doppio: {
+        const double x = scritto.toDouble(&a), y = letto.toDouble(&b);
+        return scritto.typeId() == QMetaType::Double && a && b && x == y && std::signbit(x) == std::signbit(y);
+    }
+    case TipoColonna::DataOra: {
+        if (scritto.typeId() != QMetaType::QDateTime)
+            return false;
+        const QDateTime x = scritto.toDateTime(), y = DialettoSql::dataDaDb(letto);
+        return x.isValid() && y.isValid() && x.timeSpec() == y.timeSpec()
+               && x.toString(Qt::ISODateWithMs) == y.toString(Qt::ISODateWithMs);
+    }
+    default:
+        return false;
     }
 }
 
@@ -246,6 +285,13 @@ ScritturaMarcata &ScritturaMarcata::primaDiSostituire(std::function<bool()> prim
     return *this;
 }
 
+ScritturaMarcata &ScritturaMarcata::lasciaRigheUguali()
+{
+    if (!m_parti.isEmpty())
+        m_parti.last().lasciaUguali = true;
+    return *this;
+}
+
 ScritturaMarcata &ScritturaMarcata::blocca(const QString &tabella,
                                            const QStringList &colonneChiave,
                                            const QVariantList &chiave)
@@ -338,34 +384,264 @@ bool ScritturaMarcata::verifica()
     return true;
 }
 
+namespace {
+
+// A row of the record as held for the save: its columns in the schema's order, Null as an
+// invalid value.
+struct RigaMemorizzata
+{
+    QVariantList valori;
+    QVariant numero; // the row column's value, as the DELETE binds it
+    std::pair<qint64, QString> marca;
+};
+
+// Every row of the record, held, read whole: straight from the server where it can (Qt's driver
+// costs more than the read), else through Query. False on failure (recorded on the database).
+// `confronta` turns false when the rows cannot be compared (a column the schema does not know,
+// two rows under one number).
+template<class Lettura>
+bool leggiRigheIntere(Lettura &q,
+                      const Tabella &tabella,
+                      const Colonna *colonnaRiga,
+                      bool &confronta,
+                      QHash<QString, RigaMemorizzata> &memorizzate,
+                      MarcheRighe &marche)
+{
+    QList<qsizetype> posizioni; // of each field in the schema's columns
+    int numero = -1, hWnd = -1, clientName = -1;
+    marche = {};
+    marche.nota = true;
+    bool primo = true;
+    while (q.passo()) {
+        if (primo) {
+            primo = false;
+            for (int i = 0; i < q.colonne(); ++i) {
+                const Colonna *c = tabella.colonna(q.nomeColonna(i));
+                posizioni << (c ? c - tabella.colonne.constData() : -1);
+                confronta = confronta && c;
+                if (c == colonnaRiga)
+                    numero = i;
+                else if (c && c->nome.compare(QLatin1String("hWnd"), Qt::CaseInsensitive) == 0)
+                    hWnd = i;
+                else if (c && c->nome.compare(QLatin1String("ClientName"), Qt::CaseInsensitive) == 0)
+                    clientName = i;
+            }
+            if (numero < 0 || hWnd < 0 || clientName < 0)
+                return false;
+        }
+        RigaMemorizzata r;
+        r.valori = QVariantList(tabella.colonne.size());
+        for (int i = 0; i < int(posizioni.size()); ++i)
+            if (posizioni.at(i) >= 0 && !q.nullo(i))
+                r.valori[posizioni.at(i)] = q.valore(i);
+        r.numero = q.valore(numero);
+        r.marca = {q.nullo(hWnd) ? 0 : q.valore(hWnd).toLongLong(), nonNullo(q.valore(clientName).toString())};
+        const QString k = r.numero.toString();
+        marche.righe << MarcheRighe::Riga{k, r.marca.first, r.marca.second};
+        confronta = confronta && !memorizzate.contains(k);
+        memorizzate.insert(k, r);
+    }
+    marche.ordina();
+    return !q.fallita();
+}
+
+// Query under the reading interface of the engines' own statements.
+class LetturaQuery
+{
+public:
+    explicit LetturaQuery(Query &q)
+        : m_q(q)
+    {}
+    bool passo() { return m_q.next(); }
+    int colonne() const { return m_q.qt().record().count(); }
+    QString nomeColonna(int c) const { return m_q.qt().record().fieldName(c); }
+    bool nullo(int c) const { return m_q.qt().isNull(c); }
+    QVariant valore(int c) const { return m_q.valore(c); }
+    bool fallita() const { return false; }
+
+private:
+    Query &m_q;
+};
+
+bool colonnaDiRigaSemplice(const Colonna *c)
+{
+    return c
+           && (c->tipo == TipoColonna::Testo || c->tipo == TipoColonna::Memo || c->tipo == TipoColonna::Byte
+               || c->tipo == TipoColonna::Intero || c->tipo == TipoColonna::Lungo);
+}
+
+} // namespace
+
 ScritturaMarcata::Scrittura ScritturaMarcata::sostituisci(Parte &p)
 {
     const DialettoSql &d = m_db.dialetto();
     const QVariantList chiave = valoriChiave(p.tabella, p.colonneChiave, p.chiave);
-    // The whole record, held, must still be what the question saw before any row goes.
-    const auto ora = leggiMarche(m_db, p.tabella, p.colonneChiave, p.chiave, p.colonneRiga, true);
+    const Tabella *tabella = Schema::programma().tabella(p.tabella);
+    const Colonna *colonnaRiga = tabella && p.colonneRiga.size() == 1 ? tabella->colonna(p.colonneRiga.first())
+                                                                      : nullptr;
+    // Rows stored as they would be written again stay: whole rows are read under the hold then.
+    // On a server, where each row written costs its index entries; SQLite, in the process,
+    // rewrites the rows sooner than it reads them back and compares them.
+    bool confronta = p.lasciaUguali && !p.prepara && colonnaDiRigaSemplice(colonnaRiga)
+                     && m_db.motore() == MotoreDb::Postgres;
+    QHash<QString, RigaMemorizzata> memorizzate;
+    std::optional<MarcheRighe> ora;
+    if (confronta) {
+        const QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2%3")
+                                .arg(d.id(p.tabella), dove(m_db, p.colonneChiave), d.perAggiornamento());
+        MarcheRighe m;
+        bool letta = false;
+        if (IstruzionePostgres::disponibile(m_db)) {
+            IstruzionePostgres q(m_db);
+            letta = !GuastoDiProvaNativo(m_db, sql) && q.prepara(sql);
+            for (int i = 0; letta && i < chiave.size(); ++i)
+                q.bindValore(i, chiave.at(i));
+            letta = letta && leggiRigheIntere(q, *tabella, colonnaRiga, confronta, memorizzate, m);
+        } else {
+            Query q(m_db);
+            LetturaQuery l(q);
+            letta = q.esegui(sql, chiave) && leggiRigheIntere(l, *tabella, colonnaRiga, confronta, memorizzate, m);
+        }
+        if (letta)
+            ora = m;
+    } else {
+        ora = leggiMarche(m_db, p.tabella, p.colonneChiave, p.chiave, p.colonneRiga, true);
+    }
     if (!ora)
         return Scrittura::Errore;
     if (*ora != p.lette)
         return Scrittura::Variata;
     if (p.prima && !p.prima())
         return Scrittura::Errore;
-    QMap<std::pair<qint64, QString>, int> perMarca;
-    for (const auto &r : std::as_const(p.lette.righe))
-        ++perMarca[{r.hWnd, r.clientName}];
-    for (auto it = perMarca.cbegin(); it != perMarca.cend(); ++it) {
-        Query canc(m_db);
-        if (!canc.esegui(QStringLiteral("DELETE FROM %1 WHERE %2 AND COALESCE(\"hWnd\", 0) = ? AND "
-                                        "COALESCE(\"ClientName\", '') = ?")
-                             .arg(d.id(p.tabella), dove(m_db, p.colonneChiave)),
-                         chiave + QVariantList{it.key().first, nonNullo(it.key().second)}))
-            return Scrittura::Errore;
-        if (canc.righeInteressate() != it.value())
-            return Scrittura::Variata;
-    }
     const QString client = Sessione::corrente().IdPostazione;
+    // The key, the row's own values and the stamp: every row as written.
+    const auto campiScritti = [&](const QList<Campo> &riga) {
+        QList<Campo> tutti;
+        for (int i = 0; i < p.colonneChiave.size(); ++i)
+            tutti << Campo{p.colonneChiave.at(i), chiave.value(i)};
+        tutti += riga;
+        tutti << Campo{QStringLiteral("hWnd"), m_token} << Campo{QStringLiteral("ClientName"), client};
+        return tutti;
+    };
+    QList<bool> tenute(p.righe.size(), false);
+    QStringList numeriRighe(p.righe.size()); // of the rows kept
+    QSet<QString> numeriTenuti;
+    if (confronta && !memorizzate.isEmpty()) {
+        // The schema's place of each column written, looked up again only when the row's
+        // columns change; the key's and the stamp's values, the same on every row, made once.
+        QStringList nomiRiga;
+        QList<qsizetype> posti, postiTralasciati;
+        QVariantList fissi; // of the key's and the stamp's columns, Null for the row's own
+        qsizetype postoNumero = -1;
+        bool nomiNoti = false;
+        const qsizetype nChiave = p.colonneChiave.size();
+        for (int indice = 0; indice < p.righe.size(); ++indice) {
+            const QList<Campo> &riga = p.righe.at(indice);
+            bool stessi = !posti.isEmpty() && riga.size() == nomiRiga.size();
+            for (qsizetype i = 0; stessi && i < riga.size(); ++i)
+                stessi = riga.at(i).colonna == nomiRiga.at(i);
+            if (!stessi) {
+                const QList<Campo> tutti = campiScritti(riga);
+                nomiRiga.clear();
+                for (const Campo &x : riga)
+                    nomiRiga << x.colonna;
+                posti.clear();
+                postiTralasciati.clear();
+                fissi.clear();
+                postoNumero = -1;
+                nomiNoti = true;
+                QList<bool> visti(tabella->colonne.size(), false);
+                for (qsizetype n = 0; n < tutti.size(); ++n) {
+                    const Colonna *col = tabella->colonna(tutti.at(n).colonna);
+                    const qsizetype i = col ? col - tabella->colonne.constData() : -1;
+                    // A column unknown or named twice: those rows are written again.
+                    nomiNoti = nomiNoti && i >= 0 && !visti.at(i);
+                    if (i >= 0)
+                        visti[i] = true;
+                    const bool propria = n >= nChiave && n < nChiave + riga.size();
+                    if (col == colonnaRiga && postoNumero < 0 && propria)
+                        postoNumero = n;
+                    posti << i;
+                    fissi << (propria || !col ? QVariant() : ScritturaChiave::perColonna(col, tutti.at(n).valore));
+                }
+                // A column the write leaves out gets Null again, or its default: only one
+                // that has none can stay as stored when it is Null.
+                for (qsizetype i = 0; nomiNoti && i < tabella->colonne.size(); ++i) {
+                    const Colonna &col = tabella->colonne.at(i);
+                    if (!visti.at(i)
+                        && (!col.predefinito.isNull() || col.tipo == TipoColonna::Contatore
+                            || col.tipo == TipoColonna::SiNo))
+                        nomiNoti = false;
+                }
+                if (nomiNoti)
+                    for (qsizetype i = 0; i < tabella->colonne.size(); ++i)
+                        if (!visti.at(i))
+                            postiTralasciati << i;
+            }
+            if (!nomiNoti || postoNumero < 0)
+                continue;
+            const QString k = ScritturaChiave::perColonna(colonnaRiga, riga.at(postoNumero - nChiave).valore).toString();
+            const auto letta = memorizzate.constFind(k);
+            if (letta == memorizzate.cend() || numeriTenuti.contains(k))
+                continue;
+            bool uguale = true;
+            for (qsizetype n = 0; uguale && n < posti.size(); ++n) {
+                const Colonna *col = &tabella->colonne.at(posti.at(n));
+                const bool propria = n >= nChiave && n < nChiave + riga.size();
+                uguale = giaMemorizzato(col,
+                                        propria ? ScritturaChiave::perColonna(col, riga.at(n - nChiave).valore)
+                                                : fissi.at(n),
+                                        letta->valori.at(posti.at(n)));
+            }
+            for (qsizetype i = 0; uguale && i < postiTralasciati.size(); ++i)
+                uguale = !letta->valori.at(postiTralasciati.at(i)).isValid();
+            if (uguale) {
+                tenute[indice] = true;
+                numeriRighe[indice] = k;
+                numeriTenuti.insert(k);
+            }
+        }
+    }
+    // Every stored row goes, by its stamp, each DELETE counting what it took; with rows kept,
+    // the others of their stamp go by number.
+    QMap<std::pair<qint64, QString>, QVariantList> perMarca;
+    QMap<std::pair<qint64, QString>, int> quantePerMarca;
+    for (const auto &r : std::as_const(p.lette.righe))
+        ++quantePerMarca[{r.hWnd, r.clientName}];
+    for (auto it = memorizzate.cbegin(); !numeriTenuti.isEmpty() && it != memorizzate.cend(); ++it)
+        if (!numeriTenuti.contains(it.key()))
+            perMarca[it->marca] << it->numero;
+    for (auto it = quantePerMarca.cbegin(); it != quantePerMarca.cend(); ++it) {
+        const QVariantList marca{it.key().first, nonNullo(it.key().second)};
+        if (numeriTenuti.isEmpty()) {
+            Query canc(m_db);
+            if (!canc.esegui(QStringLiteral("DELETE FROM %1 WHERE %2 AND COALESCE(\"hWnd\", 0) = ? AND "
+                                            "COALESCE(\"ClientName\", '') = ?")
+                                 .arg(d.id(p.tabella), dove(m_db, p.colonneChiave)),
+                             chiave + marca))
+                return Scrittura::Errore;
+            if (canc.righeInteressate() != it.value())
+                return Scrittura::Variata;
+            continue;
+        }
+        const QVariantList numeri = perMarca.value(it.key());
+        constexpr qsizetype PerIstruzione = 500;
+        for (qsizetype da = 0; da < numeri.size(); da += PerIstruzione) {
+            const QVariantList parte = numeri.mid(da, PerIstruzione);
+            Query canc(m_db);
+            if (!canc.esegui(QStringLiteral("DELETE FROM %1 WHERE %2 AND COALESCE(\"hWnd\", 0) = ? AND "
+                                            "COALESCE(\"ClientName\", '') = ? AND %3 IN (%4)")
+                                 .arg(d.id(p.tabella),
+                                      dove(m_db, p.colonneChiave),
+                                      d.id(colonnaRiga->nome),
+                                      QStringList(parte.size(), QStringLiteral("?")).join(u',')),
+                             chiave + marca + parte))
+                return Scrittura::Errore;
+            if (canc.righeInteressate() != parte.size())
+                return Scrittura::Variata;
+        }
+    }
     int inserite = 0;
-    const Tabella *tabella = Schema::programma().tabella(p.tabella);
     // The stamps of the rows written, as leggiMarche() would read them back, where their row
     // columns are texts or whole numbers written here (nothing the engine fills in or rounds).
     MarcheRighe scritte;
@@ -379,6 +655,12 @@ ScritturaMarcata::Scrittura ScritturaMarcata::sostituisci(Parte &p)
     QList<qsizetype> posizioniRiga;       // of colonneRiga in colonneBlocco
     for (int indice = 0; indice < p.righe.size(); ++indice) {
         QList<Campo> riga = p.righe.at(indice);
+        if (tenute.at(indice)) {
+            // Its row column is a text or a whole number: its stamp reads back as this.
+            scritte.righe << MarcheRighe::Riga{numeriRighe.at(indice), m_token, nonNullo(client)};
+            ++inserite;
+            continue;
+        }
         if (p.prepara && blocco && !blocco->concludi())
             return Scrittura::Errore;
         if (p.prepara && !p.prepara(riga, indice, inserite))
@@ -390,11 +672,7 @@ ScritturaMarcata::Scrittura ScritturaMarcata::sostituisci(Parte &p)
                     m_db.impostaErrore(e);
                     return Scrittura::Errore;
                 }
-        QList<Campo> tutti;
-        for (int i = 0; i < p.colonneChiave.size(); ++i)
-            tutti << Campo{p.colonneChiave.at(i), chiave.value(i)};
-        tutti += riga;
-        tutti << Campo{QStringLiteral("hWnd"), m_token} << Campo{QStringLiteral("ClientName"), client};
+        const QList<Campo> tutti = campiScritti(riga);
         QStringList nomi;
         nomi.reserve(tutti.size());
         for (const Campo &c : std::as_const(tutti))

@@ -79,6 +79,10 @@ public:
     // For the last righe(): run in the transaction once its rows are checked and held, before
     // any is deleted (what the old rows leave behind, undone from them); false undoes it all.
     ScritturaMarcata &primaDiSostituire(std::function<bool()> prima);
+    // For the last righe() (one row column, no preparaRiga), on a server: a stored row that is
+    // already what writing it again would store, stamp and every other column included, stays
+    // where it is; only the others are deleted and written. The stored result is the same.
+    ScritturaMarcata &lasciaRigheUguali();
     // A row held first in the save's transaction (the item of a list of prices), so that every
     // writer of the record meets the others in one order.
     ScritturaMarcata &blocca(const QString &tabella, const QStringList &colonneChiave, const QVariantList &chiave);
@@ -130,6 +134,7 @@ private:
         bool soloCaricate = false;
         PreparaRiga prepara;
         std::function<bool()> prima;
+        bool lasciaUguali = false;
         // What the question saw, for the write's condition.
         MarcaRecordLetta letta;
         MarcheRighe lette;

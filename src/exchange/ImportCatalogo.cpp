@@ -512,6 +512,9 @@ public:
         if (m_nomiRighe.isEmpty())
             m_nomiRighe = nomiRighe(campi.first());
         CopiaPostgres copia(m_db, m_tabella, m_nomiRighe);
+        // Nothing else runs on the connection until the rows are sent: the server stores them
+        // while the rest are made. A failure is undone with the block's savepoint.
+        copia.inviaMentreScrive();
         const QList<const ::Colonna *> &colonne = colonneDi(campi.first());
         for (qsizetype i = 0; i < chiavi.size(); ++i) {
             QStringList k;

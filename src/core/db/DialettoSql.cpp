@@ -1895,6 +1895,7 @@ bool rifaiPezzi(DatabaseAzienda &db, const OrdinatoPostgres &o)
                      QStringLiteral("fine"),
                      QStringLiteral("n"),
                      QStringLiteral("posti")});
+    c.inviaMentreScrive(); // the read is over: the server stores pieces while the rest are cut
     QByteArray posti;
     for (auto &[k, v] : gruppi) {
         std::sort(v.begin(), v.end());

@@ -816,6 +816,35 @@ TEST_P(ImportCatalogoTest, RigaRifiutataEAnnullamento)
     EXPECT_TRUE(e.annullato);
     EXPECT_FALSE(e.riuscito);
     EXPECT_EQ(fotografia(), prima);
+
+    // A file longer than the lines read ahead of the writing: a refusal near its start, or
+    // the run stopped there, ends the run while the rest is still being read.
+    QStringList lunghe{intestazioneMetel(QStringLiteral("021"))};
+    for (int i = 1; i <= 15000; ++i)
+        lunghe << rigaMetel(QStringLiteral("ABC"),
+                            QString::number(i),
+                            {},
+                            QStringLiteral("Articolo %1").arg(i),
+                            QStringLiteral("100"),
+                            i == 2 ? QStringLiteral("-0000002000") : QStringLiteral("200"),
+                            QStringLiteral("1"));
+    OpzioniCatalogo m = opzioni(FormatoCatalogo::Metel21, file(lunghe, QStringLiteral("lunga.txt")));
+    e = ImportaCatalogo(db, m);
+    EXPECT_FALSE(e.riuscito);
+    EXPECT_EQ(e.rigaErrore, 3);
+    EXPECT_EQ(fotografia(), prima);
+    lunghe[2] = rigaMetel(QStringLiteral("ABC"),
+                          QStringLiteral("2"),
+                          {},
+                          QStringLiteral("Articolo 2"),
+                          QStringLiteral("100"),
+                          QStringLiteral("200"),
+                          QStringLiteral("1"));
+    m.file = file(lunghe, QStringLiteral("lunga.txt"));
+    m.avanzamento = o.avanzamento;
+    e = ImportaCatalogo(db, m);
+    EXPECT_TRUE(e.annullato);
+    EXPECT_EQ(fotografia(), prima);
 }
 
 // Lines are written a few hundred at a time: a code repeated in a later block or within one

@@ -1975,11 +1975,15 @@ bool TrigrammiOrdinati::completa(DatabaseAzienda &db, const QString &tabella)
                                  "FROM %4; DELETE FROM %1; DELETE FROM %5; DELETE FROM %6; %7; INSERT INTO %6 "
                                  "(\"blocco\", \"prossimo\") SELECT (\"posto\" >> %8) << %8, MAX(\"posto\") + 1 "
                                  "FROM %1 GROUP BY 1; PERFORM set_config('%9', 'si', true); ELSE ")
-                      .arg(o.luoghi, o.tabella)
-                      .arg(ampiezza)
-                      .arg(o.posti, o.disordinati, o.prossimi, o.numeraTutte())
-                      .arg(FunzioniSqlite::BitsPosto)
-                      .arg(PezziDaRifare);
+                      .arg(o.luoghi,
+                           o.tabella,
+                           QString::number(ampiezza),
+                           o.posti,
+                           o.disordinati,
+                           o.prossimi,
+                           o.numeraTutte(),
+                           QString::number(FunzioniSqlite::BitsPosto),
+                           PezziDaRifare);
             const QStringList
                 sql{QStringLiteral("SET LOCAL corvella.trigrammi_rimandati = 'no'"),
                     QStringLiteral("SELECT set_config('%1', 'no', true)").arg(PezziDaRifare),

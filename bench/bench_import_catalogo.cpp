@@ -257,106 +257,125 @@ bool copiaGrezza(DatabaseAzienda &db, const QStringList &codici)
     }
     if (!db.eseguiTutti(via))
         return false;
-    CopiaPostgres articoli(db,
-                           QStringLiteral("Anagrafica Articoli"),
-                           {QStringLiteral("Codice Articolo"),
-                            QStringLiteral("Descrizione Articolo"),
-                            QStringLiteral("Descrizione Articolo 2"),
-                            QStringLiteral("Unità di Misura"),
-                            QStringLiteral("Codice IVA"),
-                            QStringLiteral("Scaglione Provvigioni"),
-                            QStringLiteral("Flag su inventario"),
-                            QStringLiteral("Flag su schede articoli"),
-                            QStringLiteral("Classificazione 1"),
-                            QStringLiteral("Classificazione 2"),
-                            QStringLiteral("Contropartita costo"),
-                            QStringLiteral("Contropartita ricavo"),
-                            QStringLiteral("Costo Standard"),
-                            QStringLiteral("Codice Fornitore 1"),
-                            QStringLiteral("Ragione Sociale Fornitore 1"),
-                            QStringLiteral("Data Ultimo Acquisto 1"),
-                            QStringLiteral("Importo Ultimo Acquisto 1"),
-                            QStringLiteral("hWnd"),
-                            QStringLiteral("ClientName")});
-    CopiaPostgres prezzi(db,
-                         QStringLiteral("Prezzi Di Listino"),
-                         {QStringLiteral("Codice Articolo"),
-                          QStringLiteral("Numero Listino"),
-                          QStringLiteral("Descrizione Listino"),
-                          QStringLiteral("prezzo"),
-                          QStringLiteral("Sconto 1"),
-                          QStringLiteral("Sconto 2"),
-                          QStringLiteral("Codice Gruppo"),
-                          QStringLiteral("Codice Sottogruppo"),
-                          QStringLiteral("Descrizione Articolo"),
-                          QStringLiteral("hWnd"),
-                          QStringLiteral("ClientName")});
-    CopiaPostgres codiciAggiuntivi(db,
-                                   QStringLiteral("Codici Aggiuntivi"),
-                                   {QStringLiteral("Codice Articolo"),
-                                    QStringLiteral("Numero rigo"),
-                                    QStringLiteral("Tipo Codice"),
-                                    QStringLiteral("Codice Aggiuntivo"),
-                                    QStringLiteral("Codice CliFor"),
-                                    QStringLiteral("Quantità"),
-                                    QStringLiteral("Codice selezione"),
-                                    QStringLiteral("Ind Prezzo Peso"),
-                                    QStringLiteral("hWnd"),
-                                    QStringLiteral("ClientName")});
+    // Each table's rows by one COPY, sent while they are made.
     const QString vuoto = QStringLiteral("");
-    for (int i = 0; i < Righe; ++i) {
-        const QString descrizione = QStringLiteral("Articolo di catalogo %1").arg(i + 1);
-        const double costo = 0.9 * (100 + (i + 1) % 5000) / 100;
-        articoli.testo(codici.at(i));
-        articoli.testo(descrizione);
-        articoli.testo(vuoto);
-        articoli.testo(QStringLiteral("PZ"));
-        articoli.testo(QStringLiteral("022"));
-        articoli.intero(1);
-        articoli.intero(1);
-        articoli.intero(1);
-        articoli.testo(QStringLiteral("FAM%1").arg((i + 1) % 40));
-        articoli.testo(QStringLiteral("STAT%1").arg((i + 1) % 12));
-        articoli.testo(vuoto);
-        articoli.testo(vuoto);
-        articoli.numero(costo);
-        articoli.testo(QStringLiteral("000007"));
-        articoli.testo(QStringLiteral("Grossista"));
-        articoli.nullo();
-        articoli.numero(costo);
-        articoli.intero(0);
-        articoli.testo(vuoto);
-        articoli.fineRiga();
-        prezzi.testo(codici.at(i));
-        prezzi.testo(QStringLiteral("01"));
-        prezzi.testo(QStringLiteral("Base"));
-        prezzi.numero((150 + (i + 1) % 5000) / 100.0);
-        prezzi.numero(10);
-        prezzi.numero(0);
-        prezzi.testo(vuoto);
-        prezzi.testo(vuoto);
-        prezzi.testo(descrizione);
-        prezzi.intero(0);
-        prezzi.testo(vuoto);
-        prezzi.fineRiga();
-        codiciAggiuntivi.testo(codici.at(i));
-        codiciAggiuntivi.intero(0);
-        codiciAggiuntivi.intero(5);
-        codiciAggiuntivi.testo(ean(i + 1));
-        codiciAggiuntivi.nullo();
-        codiciAggiuntivi.numero(0);
-        codiciAggiuntivi.testo(vuoto);
-        codiciAggiuntivi.intero(0);
-        codiciAggiuntivi.intero(0);
-        codiciAggiuntivi.testo(vuoto);
-        codiciAggiuntivi.fineRiga();
+    {
+        CopiaPostgres articoli(db,
+                               QStringLiteral("Anagrafica Articoli"),
+                               {QStringLiteral("Codice Articolo"),
+                                QStringLiteral("Descrizione Articolo"),
+                                QStringLiteral("Descrizione Articolo 2"),
+                                QStringLiteral("Unità di Misura"),
+                                QStringLiteral("Codice IVA"),
+                                QStringLiteral("Scaglione Provvigioni"),
+                                QStringLiteral("Flag su inventario"),
+                                QStringLiteral("Flag su schede articoli"),
+                                QStringLiteral("Classificazione 1"),
+                                QStringLiteral("Classificazione 2"),
+                                QStringLiteral("Contropartita costo"),
+                                QStringLiteral("Contropartita ricavo"),
+                                QStringLiteral("Costo Standard"),
+                                QStringLiteral("Codice Fornitore 1"),
+                                QStringLiteral("Ragione Sociale Fornitore 1"),
+                                QStringLiteral("Data Ultimo Acquisto 1"),
+                                QStringLiteral("Importo Ultimo Acquisto 1"),
+                                QStringLiteral("hWnd"),
+                                QStringLiteral("ClientName")});
+        articoli.inviaMentreScrive();
+        for (int i = 0; i < Righe; ++i) {
+            const QString descrizione = QStringLiteral("Articolo di catalogo %1").arg(i + 1);
+            const double costo = 0.9 * (100 + (i + 1) % 5000) / 100;
+            articoli.testo(codici.at(i));
+            articoli.testo(descrizione);
+            articoli.testo(vuoto);
+            articoli.testo(QStringLiteral("PZ"));
+            articoli.testo(QStringLiteral("022"));
+            articoli.intero(1);
+            articoli.intero(1);
+            articoli.intero(1);
+            articoli.testo(QStringLiteral("FAM%1").arg((i + 1) % 40));
+            articoli.testo(QStringLiteral("STAT%1").arg((i + 1) % 12));
+            articoli.testo(vuoto);
+            articoli.testo(vuoto);
+            articoli.numero(costo);
+            articoli.testo(QStringLiteral("000007"));
+            articoli.testo(QStringLiteral("Grossista"));
+            articoli.nullo();
+            articoli.numero(costo);
+            articoli.intero(0);
+            articoli.testo(vuoto);
+            articoli.fineRiga();
+        }
+        if (!articoli.chiudi())
+            return false;
     }
-    return articoli.chiudi() && prezzi.chiudi() && codiciAggiuntivi.chiudi()
-           && db.eseguiTutti(
-               QStringList{QStringLiteral("SELECT set_config('maintenance_work_mem', '256MB', true) WHERE "
-                                          "pg_size_bytes(current_setting('maintenance_work_mem')) < "
-                                          "pg_size_bytes('256MB')")}
-               + definizioni)
+    {
+        CopiaPostgres prezzi(db,
+                             QStringLiteral("Prezzi Di Listino"),
+                             {QStringLiteral("Codice Articolo"),
+                              QStringLiteral("Numero Listino"),
+                              QStringLiteral("Descrizione Listino"),
+                              QStringLiteral("prezzo"),
+                              QStringLiteral("Sconto 1"),
+                              QStringLiteral("Sconto 2"),
+                              QStringLiteral("Codice Gruppo"),
+                              QStringLiteral("Codice Sottogruppo"),
+                              QStringLiteral("Descrizione Articolo"),
+                              QStringLiteral("hWnd"),
+                              QStringLiteral("ClientName")});
+        prezzi.inviaMentreScrive();
+        for (int i = 0; i < Righe; ++i) {
+            const QString descrizione = QStringLiteral("Articolo di catalogo %1").arg(i + 1);
+            prezzi.testo(codici.at(i));
+            prezzi.testo(QStringLiteral("01"));
+            prezzi.testo(QStringLiteral("Base"));
+            prezzi.numero((150 + (i + 1) % 5000) / 100.0);
+            prezzi.numero(10);
+            prezzi.numero(0);
+            prezzi.testo(vuoto);
+            prezzi.testo(vuoto);
+            prezzi.testo(descrizione);
+            prezzi.intero(0);
+            prezzi.testo(vuoto);
+            prezzi.fineRiga();
+        }
+        if (!prezzi.chiudi())
+            return false;
+    }
+    {
+        CopiaPostgres codiciAggiuntivi(db,
+                                       QStringLiteral("Codici Aggiuntivi"),
+                                       {QStringLiteral("Codice Articolo"),
+                                        QStringLiteral("Numero rigo"),
+                                        QStringLiteral("Tipo Codice"),
+                                        QStringLiteral("Codice Aggiuntivo"),
+                                        QStringLiteral("Codice CliFor"),
+                                        QStringLiteral("Quantità"),
+                                        QStringLiteral("Codice selezione"),
+                                        QStringLiteral("Ind Prezzo Peso"),
+                                        QStringLiteral("hWnd"),
+                                        QStringLiteral("ClientName")});
+        codiciAggiuntivi.inviaMentreScrive();
+        for (int i = 0; i < Righe; ++i) {
+            codiciAggiuntivi.testo(codici.at(i));
+            codiciAggiuntivi.intero(0);
+            codiciAggiuntivi.intero(5);
+            codiciAggiuntivi.testo(ean(i + 1));
+            codiciAggiuntivi.nullo();
+            codiciAggiuntivi.numero(0);
+            codiciAggiuntivi.testo(vuoto);
+            codiciAggiuntivi.intero(0);
+            codiciAggiuntivi.intero(0);
+            codiciAggiuntivi.testo(vuoto);
+            codiciAggiuntivi.fineRiga();
+        }
+        if (!codiciAggiuntivi.chiudi())
+            return false;
+    }
+    return db.eseguiTutti(QStringList{QStringLiteral("SELECT set_config('maintenance_work_mem', '256MB', true) WHERE "
+                                                     "pg_size_bytes(current_setting('maintenance_work_mem')) < "
+                                                     "pg_size_bytes('256MB')")}
+                          + definizioni)
            && TrigrammiOrdinati::completa(db, QStringLiteral("Anagrafica Articoli")) && tr.commit();
 }
 

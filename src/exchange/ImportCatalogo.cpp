@@ -26,11 +26,18 @@
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -512,6 +519,9 @@ public:
         if (m_nomiRighe.isEmpty())
             m_nomiRighe = nomiRighe(campi.first());
         CopiaPostgres copia(m_db, m_tabella, m_nomiRighe);
+        // Nothing else runs on the connection until the rows are sent: the server stores them
+        // while the rest are made. A failure is undone with the block's savepoint.
+        copia.inviaMentreScrive();
         const QList<const ::Colonna *> &colonne = colonneDi(campi.first());
         for (qsizetype i = 0; i < chiavi.size(); ++i) {
             QStringList k;
@@ -1105,6 +1115,120 @@ struct RigaCatalogo
     std::optional<CodiciCatalogo::Codice> codice; // the additional code the line adds
 };
 
+// What reading and checking a line gave, handed on in the file's order.
+struct LineaLetta
+{
+    enum Tipo { Salta, SenzaCodice, Rifiutata, Prova, Pronta };
+    Tipo tipo = Salta;
+    int numero = 0;
+    qint64 byteLetti = 0; // the file read up to the line's end
+    QString riga;
+    QString perche; // Rifiutata
+    QString codice; // Prova: the item's code
+    RigaCatalogo pronta;
+};
+
+// The file's lines read and checked on a thread of their own, some thousands ahead of the
+// writing: the next block is ready while the server stores the last one. The reader and the
+// checks (which touch no database) belong to the thread until the last line has been taken.
+class LetturaAnticipata
+{
+public:
+    using Esame = std::function<void(LineaLetta &)>; // fills in all but numero, byteLetti and riga
+
+    LetturaAnticipata(LettoreRighe &lettore, Esame esame)
+        : m_lettore(lettore)
+        , m_esame(std::move(esame))
+    {
+        m_filo = std::thread([this] { leggi(); });
+    }
+
+    ~LetturaAnticipata() { ferma(); }
+    LetturaAnticipata(const LetturaAnticipata &) = delete;
+    LetturaAnticipata &operator=(const LetturaAnticipata &) = delete;
+
+    // The next line; false past the last (the reader is then the caller's again).
+    bool prossima(LineaLetta &l)
+    {
+        if (m_presa == m_correnti.size()) {
+            m_correnti.clear();
+            m_presa = 0;
+            std::unique_lock lock(m_mutex);
+            m_cambiato.wait(lock, [this] { return !m_pronte.empty() || m_finita; });
+            if (m_pronte.empty()) {
+                lock.unlock();
+                ferma();
+                return false;
+            }
+            m_correnti = std::move(m_pronte.front());
+            m_pronte.pop_front();
+            m_cambiato.notify_all();
+        }
+        l = std::move(m_correnti[m_presa++]);
+        return true;
+    }
+
+private:
+    static constexpr size_t Gruppo = 500;      // lines handed on together
+    static constexpr size_t GruppiAvanti = 24; // read ahead at most
+
+    void leggi()
+    {
+        std::vector<LineaLetta> gruppo;
+        QString riga;
+        while (!m_ferma.load() && m_lettore.leggi(riga)) {
+            LineaLetta l;
+            l.numero = m_lettore.numeroRiga();
+            l.byteLetti = m_lettore.byteLetti();
+            l.riga = riga;
+            m_esame(l);
+            gruppo.push_back(std::move(l));
+            if (gruppo.size() >= Gruppo && !consegna(gruppo))
+                break;
+        }
+        (void) consegna(gruppo);
+        std::lock_guard lock(m_mutex);
+        m_finita = true;
+        m_cambiato.notify_all();
+    }
+
+    bool consegna(std::vector<LineaLetta> &gruppo)
+    {
+        if (gruppo.empty())
+            return true;
+        std::unique_lock lock(m_mutex);
+        m_cambiato.wait(lock, [this] { return m_pronte.size() < GruppiAvanti || m_ferma.load(); });
+        if (m_ferma.load())
+            return false;
+        m_pronte.push_back(std::move(gruppo));
+        gruppo = {};
+        m_cambiato.notify_all();
+        return true;
+    }
+
+    void ferma()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_ferma = true;
+            m_cambiato.notify_all();
+        }
+        if (m_filo.joinable())
+            m_filo.join();
+    }
+
+    LettoreRighe &m_lettore;
+    Esame m_esame;
+    std::thread m_filo;
+    std::mutex m_mutex;
+    std::condition_variable m_cambiato;
+    std::deque<std::vector<LineaLetta>> m_pronte;
+    std::vector<LineaLetta> m_correnti;
+    size_t m_presa = 0;
+    std::atomic<bool> m_ferma{false};
+    bool m_finita = false;
+};
+
 } // namespace
 
 EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
@@ -1169,7 +1293,6 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
     QElapsedTimer orologio;
     orologio.start();
     qint64 ultimoAvviso = -1000;
-    QString riga;
     const auto fallisci = [&](int numero, const QString &testo, const QString &perche) {
         e.rigaErrore = numero;
         e.errore = QStringLiteral("Errore alla riga %1 del file:\n%2\n\n%3\n\nL'import è stato annullato: nessun "
@@ -1351,68 +1474,104 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
         return true;
     };
 
-    while (lettore.leggi(riga)) {
-        if (o.avanzamento && orologio.elapsed() - ultimoAvviso >= 100) {
-            ultimoAvviso = orologio.elapsed();
-            if (!o.avanzamento(lettore.byteLetti(), totale, lettore.numeroRiga(), riga)) {
-                e = {};
-                e.annullato = true;
-                return e;
-            }
-        }
-        const auto letto = LeggiRecordCatalogo(riga, lettore.numeroRiga(), o);
+    // Each line read and checked as the window would, on the reading thread: the checks touch
+    // no database, and use verifiers of their own.
+    ScrittoreCatalogo verificaArticoli(db, Articoli, {QStringLiteral("Codice Articolo")}, o.hWnd);
+    ScrittoreCatalogo verificaPrezzi(db,
+                                     Prezzi,
+                                     {QStringLiteral("Codice Articolo"), QStringLiteral("Numero Listino")},
+                                     o.hWnd);
+    CodiciCatalogo verificaCodici(db);
+    const auto esamina = [&](LineaLetta &x) {
+        const QString &riga = x.riga;
+        const auto rifiuta = [&x](const QString &perche) {
+            x.tipo = LineaLetta::Rifiutata;
+            x.perche = perche;
+        };
+        const auto letto = LeggiRecordCatalogo(riga, x.numero, o);
         if (!letto || !letto->daImportare)
-            continue;
+            return;
         const RecordCatalogo &r = *letto;
         if (r.codice.isEmpty()) {
-            ++e.senzaCodice;
-            continue;
+            x.tipo = LineaLetta::SenzaCodice;
+            return;
         }
         if (!r.rifiuto.isEmpty())
-            return fallisci(lettore.numeroRiga(), riga, r.rifiuto);
+            return rifiuta(r.rifiuto);
         if (!std::isfinite(r.prezzo) || !std::isfinite(r.costo) || std::abs(r.prezzo) > MassimoImporto
             || std::abs(r.costo) > MassimoImporto)
-            return fallisci(lettore.numeroRiga(), riga, QStringLiteral("Il prezzo letto non è un importo ammesso."));
+            return rifiuta(QStringLiteral("Il prezzo letto non è un importo ammesso."));
         if (r.prezzo < 0 || r.costo < 0)
-            return fallisci(lettore.numeroRiga(), riga, QStringLiteral("Il prezzo letto è negativo."));
+            return rifiuta(QStringLiteral("Il prezzo letto è negativo."));
         // The bookshop archive's code is the company's item code: as the delivery files, one
         // longer is refused, never cut into another item's code.
         if (o.formato == FormatoCatalogo::Lostrana && r.codice.size() > lunghezzaCodiceAzienda(o))
-            return fallisci(lettore.numeroRiga(),
-                            riga,
-                            QStringLiteral("Il codice articolo '%1' ha %2 caratteri, i codici articolo dell'azienda "
-                                           "ne hanno al massimo %3.")
-                                .arg(r.codice)
-                                .arg(r.codice.size())
-                                .arg(lunghezzaCodiceAzienda(o)));
+            return rifiuta(QStringLiteral("Il codice articolo '%1' ha %2 caratteri, i codici articolo dell'azienda "
+                                          "ne hanno al massimo %3.")
+                               .arg(r.codice)
+                               .arg(r.codice.size())
+                               .arg(lunghezzaCodiceAzienda(o)));
         if (const ErroreDb rifiuto = chiaveArticolo.verifica(
                 {ScritturaChiave::Campo{QStringLiteral("Codice Articolo"), r.codice}}))
-            return fallisci(lettore.numeroRiga(), riga, rifiuto.descrizione);
-
+            return rifiuta(rifiuto.descrizione);
         if (o.prova) {
-            if (prova.isEmpty()) {
-                primaProva = lettore.numeroRiga();
-                testoProva = riga.left(200);
-            }
-            prova << r.codice;
-            if (prova.size() >= RigheBlocco && !contaProva())
-                return e;
-            continue;
+            x.tipo = LineaLetta::Prova;
+            x.codice = r.codice;
+            return;
         }
-
-        RigaCatalogo l{lettore.numeroRiga(), riga.left(200), r, colonneArticolo(r, o, aliquota), colonnePrezzo(r, o), {}};
+        RigaCatalogo l{x.numero, riga.left(200), r, colonneArticolo(r, o, aliquota), colonnePrezzo(r, o), {}};
         if (metelCompleto(o.formato) && NumeriCatalogo::ConDecimaliImpliciti(r.ean, 0) != 0)
             l.codice = CodiciCatalogo::Codice{r.ean, r.codice, QString(), 5};
         else if (o.formato == FormatoCatalogo::Rema)
             l.codice = CodiciCatalogo::Codice{r.codiceFornitore, r.codice, o.fornitore.trimmed(), 2};
-        for (const ErroreDb &rifiuto : {articoli.verifica(l.articolo),
-                                        prezzi.verifica(l.prezzo),
-                                        l.codice ? codici.verifica(*l.codice) : ErroreDb{}})
+        for (const ErroreDb &rifiuto : {verificaArticoli.verifica(l.articolo),
+                                        verificaPrezzi.verifica(l.prezzo),
+                                        l.codice ? verificaCodici.verifica(*l.codice) : ErroreDb{}})
             if (rifiuto)
-                return fallisci(l.numero, riga, rifiuto.descrizione);
-        blocco << std::move(l);
-        if (blocco.size() >= (soli ? RigheBloccoSoli : postgres ? RigheBloccoPostgres : RigheBlocco) && !scriviBlocco())
-            return e;
+                return rifiuta(rifiuto.descrizione);
+        x.tipo = LineaLetta::Pronta;
+        x.pronta = std::move(l);
+    };
+
+    {
+        LetturaAnticipata lettura(lettore, esamina);
+        LineaLetta x;
+        while (lettura.prossima(x)) {
+            if (o.avanzamento && orologio.elapsed() - ultimoAvviso >= 100) {
+                ultimoAvviso = orologio.elapsed();
+                if (!o.avanzamento(x.byteLetti, totale, x.numero, x.riga)) {
+                    e = {};
+                    e.annullato = true;
+                    return e;
+                }
+            }
+            switch (x.tipo) {
+            case LineaLetta::Salta:
+                continue;
+            case LineaLetta::SenzaCodice:
+                ++e.senzaCodice;
+                continue;
+            case LineaLetta::Rifiutata:
+                return fallisci(x.numero, x.riga, x.perche);
+            case LineaLetta::Prova:
+                if (prova.isEmpty()) {
+                    primaProva = x.numero;
+                    testoProva = x.riga.left(200);
+                }
+                prova << x.codice;
+                if (prova.size() >= RigheBlocco && !contaProva())
+                    return e;
+                continue;
+            case LineaLetta::Pronta:
+                blocco << std::move(x.pronta);
+                if (blocco.size() >= (soli       ? RigheBloccoSoli
+                                      : postgres ? RigheBloccoPostgres
+                                                 : RigheBlocco)
+                    && !scriviBlocco())
+                    return e;
+                continue;
+            }
+        }
     }
     if (lettore.errore().isEmpty() && (!scriviBlocco() || !contaProva()))
         return e;

@@ -311,6 +311,57 @@ TEST_P(IstruzionePostgresTest, CopyWritesWhatQueryWrites)
     EXPECT_EQ(contaRighe(db, QStringLiteral("Movimenti Magazzino")), int(n));
 }
 
+// Rows sent while they are written: all stored when the server takes them; a key twice or a NUL
+// after the first pieces have gone stores none, says why, and the savepoint undone the
+// transaction serves again.
+TEST_P(IstruzionePostgresTest, RowsSentWhileWrittenStoreAllOrNone)
+{
+    constexpr int Righe = 5000; // several pieces
+    enum class Guasto { Nessuno, ChiaveDoppia, Nul };
+    const struct
+    {
+        Guasto guasto;
+        ErroreDb::Numero errore;
+    } casi[] = {{Guasto::Nessuno, ErroreDb::Nessuno},
+                {Guasto::ChiaveDoppia, ErroreDb::ChiaveDuplicata},
+                {Guasto::Nul, ErroreDb::ValoreNonValido}};
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(int(caso.guasto));
+        TransazioneAzienda tr(db);
+        ASSERT_TRUE(db.iniziaTransazione());
+        db.azzeraErrore();
+        {
+            CopiaPostgres c(db,
+                            QStringLiteral("Movimenti Magazzino"),
+                            {QStringLiteral("Numero Movimento"),
+                             QStringLiteral("Numero Riga"),
+                             QStringLiteral("Codice Articolo"),
+                             QStringLiteral("Descrizione Articolo")});
+            c.inviaMentreScrive();
+            for (int i = 1; i <= Righe; ++i) {
+                const bool ultima = i == Righe;
+                c.intero(ultima && caso.guasto == Guasto::ChiaveDoppia ? 1 : i);
+                c.intero(0);
+                c.testo(QStringLiteral("ART%1").arg(i));
+                c.testo(ultima && caso.guasto == Guasto::Nul ? QStringLiteral("a") + QChar(0)
+                                                             : QStringLiteral("Riga di prova numero %1").arg(i));
+                c.fineRiga();
+            }
+            EXPECT_EQ(c.chiudi(), caso.guasto == Guasto::Nessuno);
+        }
+        EXPECT_EQ(db.ultimoErrore().numero, caso.errore) << db.ultimoErrore().descrizione.toStdString();
+        if (caso.guasto == Guasto::Nessuno) {
+            ASSERT_TRUE(db.confermaTransazione());
+            EXPECT_EQ(contaRighe(db, QStringLiteral("Movimenti Magazzino")), Righe);
+        } else {
+            ASSERT_TRUE(db.annullaTransazione());
+            db.azzeraErrore();
+            EXPECT_EQ(contaRighe(db, QStringLiteral("Movimenti Magazzino")), 0);
+        }
+        // Rolled back with the outer transaction: each case starts empty.
+    }
+}
+
 // Statements sent together run in order inside the caller's transaction and give their counts.
 // When the n-th fails (on the server, refused before it is sent, or by a test's fault) those
 // before it ran and none after it; the failure is the one Query records for that statement; the

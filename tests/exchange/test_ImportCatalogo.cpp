@@ -2,6 +2,7 @@
 
 #include "core/db/ControlloIstruzioni.h"
 #include "core/db/DialettoSql.h"
+#include "core/db/FunzioniSqlite.h"
 #include "core/db/TrigrammiOrdinati.h"
 #include "core/ricerche/ArticoliCodiciUnita.h"
 #include "exchange/LettoreRighe.h"
@@ -816,6 +817,35 @@ TEST_P(ImportCatalogoTest, RigaRifiutataEAnnullamento)
     EXPECT_TRUE(e.annullato);
     EXPECT_FALSE(e.riuscito);
     EXPECT_EQ(fotografia(), prima);
+
+    // A file longer than the lines read ahead of the writing: a refusal near its start, or
+    // the run stopped there, ends the run while the rest is still being read.
+    QStringList lunghe{intestazioneMetel(QStringLiteral("021"))};
+    for (int i = 1; i <= 15000; ++i)
+        lunghe << rigaMetel(QStringLiteral("ABC"),
+                            QString::number(i),
+                            {},
+                            QStringLiteral("Articolo %1").arg(i),
+                            QStringLiteral("100"),
+                            i == 2 ? QStringLiteral("-0000002000") : QStringLiteral("200"),
+                            QStringLiteral("1"));
+    OpzioniCatalogo m = opzioni(FormatoCatalogo::Metel21, file(lunghe, QStringLiteral("lunga.txt")));
+    e = ImportaCatalogo(db, m);
+    EXPECT_FALSE(e.riuscito);
+    EXPECT_EQ(e.rigaErrore, 3);
+    EXPECT_EQ(fotografia(), prima);
+    lunghe[2] = rigaMetel(QStringLiteral("ABC"),
+                          QStringLiteral("2"),
+                          {},
+                          QStringLiteral("Articolo 2"),
+                          QStringLiteral("100"),
+                          QStringLiteral("200"),
+                          QStringLiteral("1"));
+    m.file = file(lunghe, QStringLiteral("lunga.txt"));
+    m.avanzamento = o.avanzamento;
+    e = ImportaCatalogo(db, m);
+    EXPECT_TRUE(e.annullato);
+    EXPECT_EQ(fotografia(), prima);
 }
 
 // Lines are written a few hundred at a time: a code repeated in a later block or within one
@@ -944,9 +974,10 @@ TEST_P(ImportCatalogoTest, CatalogoInteroInArchivioVuoto)
             righe << rigaMetel(marca,
                                QString::number(i),
                                {},
-                               // Some with accented letters: trigrams of characters, not bytes.
+                               // Some with accented letters: trigrams of characters, not bytes. The
+                               // descriptions go down as the codes go up.
                                (i % 7 == 0 ? QStringLiteral("Caffè Città Über %1") : QStringLiteral("Articolo %1"))
-                                   .arg(i == doppia ? 1 : i),
+                                   .arg(i == doppia ? 2500 : 2501 - i),
                                QStringLiteral("100"),
                                QString::number(100 + i),
                                QStringLiteral("1"));
@@ -999,8 +1030,29 @@ TEST_P(ImportCatalogoTest, CatalogoInteroInArchivioVuoto)
     EXPECT_EQ(std::tuple(e.nuoviArticoli, e.nuoviPrezzi), std::tuple(2500, 2500));
     EXPECT_EQ(definizioni(), definizioniPrima);
     const QStringList oggettiDopo = oggetti();
+    const IndiceTrigrammi *indice = nullptr;
+    for (const IndiceTrigrammi *i : IndiciTrigrammi::dellaTabella(QStringLiteral("Anagrafica Articoli")))
+        if (!TrigrammiOrdinati::colonna(*i).isEmpty())
+            indice = i;
     if (pg) {
         EXPECT_NE(oggettiDopo, oggettiPrima);
+        // Placed as the index made anew places them: in each block by description, ties by
+        // code, no block out of order, each block's next place after its last.
+        ASSERT_NE(indice, nullptr);
+        EXPECT_EQ(leggi(QStringLiteral(
+                            "SELECT (SELECT COUNT(*) FROM (SELECT l.\"posto\", lag(l.\"posto\") OVER (PARTITION BY "
+                            "%3(CAST(a.\"Descrizione Articolo\" AS text)) ORDER BY lower(CAST(a.\"Descrizione "
+                            "Articolo\" AS text)), lower(CAST(a.\"Codice Articolo\" AS text))) AS p FROM \"Anagrafica "
+                            "Articoli\" AS a JOIN %1 AS l ON l.\"chiave\" = a.\"Codice Articolo\") AS x WHERE x.p >= "
+                            "x.\"posto\"), (SELECT COUNT(*) FROM %2), (SELECT COUNT(*) FROM %4 AS s WHERE "
+                            "s.\"prossimo\" IS DISTINCT FROM (SELECT MAX(\"posto\") + 1 FROM %1 WHERE \"posto\" >= "
+                            "s.\"blocco\" AND \"posto\" < s.\"blocco\" + %5)), (SELECT COUNT(*) FROM %1)")
+                            .arg(DialettoSql::id(TrigrammiOrdinati::nomeLuoghi(*indice)),
+                                 DialettoSql::id(TrigrammiOrdinati::nomeDisordinati(*indice)),
+                                 DialettoSql::id(TrigrammiOrdinati::nomeBlocco(*indice)),
+                                 DialettoSql::id(TrigrammiOrdinati::nomeProssimi(*indice)))
+                            .arg(qint64(1) << FunzioniSqlite::BitsPosto)),
+                  QStringList{QStringLiteral("0|0|0|2500")});
     }
 
     e = ImportaCatalogo(db, opzioni(FormatoCatalogo::Metel21, catalogo(QStringLiteral("XYZ"), 0)));
@@ -1018,10 +1070,6 @@ TEST_P(ImportCatalogoTest, CatalogoInteroInArchivioVuoto)
     if (!pg)
         return;
     // The places and postings of every item, against its text's trigrams.
-    const IndiceTrigrammi *indice = nullptr;
-    for (const IndiceTrigrammi *i : IndiciTrigrammi::dellaTabella(QStringLiteral("Anagrafica Articoli")))
-        if (!TrigrammiOrdinati::colonna(*i).isEmpty())
-            indice = i;
     ASSERT_NE(indice, nullptr);
     EXPECT_EQ(leggi(
                   QStringLiteral(

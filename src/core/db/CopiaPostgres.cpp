@@ -25,6 +25,9 @@ const Pq::Funzioni &pq()
 
 // Sent to the server in pieces of this size.
 constexpr qsizetype Blocco = 1 << 20;
+// Sent while the rows are written once this much is gathered: small enough for the server to
+// be busy with one piece while the next is made.
+constexpr qsizetype PezzoContinuo = 1 << 16;
 
 QString elencoColonne(const QStringList &colonne)
 {
@@ -46,7 +49,15 @@ CopiaPostgres::CopiaPostgres(DatabaseAzienda &db, const QString &tabella, const 
         errore(QStringLiteral("nessuna connessione PostgreSQL"));
 }
 
-CopiaPostgres::~CopiaPostgres() = default;
+CopiaPostgres::~CopiaPostgres()
+{
+    // A COPY left open would hold the connection: ended with an error, its rows dropped.
+    if (m_aperta && !m_chiusa) {
+        (void) pq().PQputCopyEnd(m_conn, "copia interrotta");
+        while (PGresult *r = pq().PQgetResult(m_conn))
+            pq().PQclear(r);
+    }
+}
 
 void CopiaPostgres::errore(const QString &testo, const QString &stato)
 {
@@ -182,6 +193,38 @@ void CopiaPostgres::fineRiga()
     m_buffer += '\n';
     m_primoCampo = true;
     ++m_righe;
+    if (m_continua && !m_fallita && !m_invioFallito && m_buffer.size() >= PezzoContinuo)
+        invia();
+}
+
+bool CopiaPostgres::apri()
+{
+    ContaIstruzione();
+    // PQexec drops what is left of a read through Qt's driver, as the driver itself would.
+    PGresult *r = pq().PQexec(m_conn, m_db.dialetto().sql(m_sql).toUtf8().constData());
+    m_aperta = pq().PQresultStatus(r) == PGRES_COPY_IN;
+    if (!m_aperta) {
+        const char *stato = pq().PQresultErrorField(r, PG_DIAG_SQLSTATE);
+        errore(QString::fromUtf8(pq().PQresultErrorMessage(r)).trimmed(),
+               stato ? QString::fromLatin1(stato) : QString());
+    }
+    pq().PQclear(r);
+    if (!m_aperta)
+        while (PGresult *altro = pq().PQgetResult(m_conn))
+            pq().PQclear(altro);
+    return m_aperta;
+}
+
+void CopiaPostgres::invia()
+{
+    if (!m_aperta && !apri())
+        return;
+    // A piece refused mid-way (the server has ended the COPY with an error): chiudi() reads why.
+    for (qsizetype da = 0; !m_invioFallito && da < m_buffer.size(); da += Blocco) {
+        const qsizetype n = std::min<qsizetype>(Blocco, m_buffer.size() - da);
+        m_invioFallito = pq().PQputCopyData(m_conn, m_buffer.constData() + da, int(n)) != 1;
+    }
+    m_buffer.clear();
 }
 
 bool CopiaPostgres::chiudi()
@@ -191,44 +234,40 @@ bool CopiaPostgres::chiudi()
     m_chiusa = true;
     if (!m_primoCampo) // a row begun and not ended would join the next one
         errore(QStringLiteral("riga incompleta"));
-    if (m_fallita)
+    if (!m_aperta) {
+        if (m_fallita)
+            return false;
+        if (m_righe == 0)
+            return true;
+    }
+    if (!m_fallita)
+        invia();
+    if (!m_aperta)
         return false;
-    if (m_righe == 0)
-        return true;
-    ContaIstruzione();
-    // PQexec drops what is left of a read through Qt's driver, as the driver itself would.
-    PGresult *r = pq().PQexec(m_conn, m_db.dialetto().sql(m_sql).toUtf8().constData());
-    const bool aperta = pq().PQresultStatus(r) == PGRES_COPY_IN;
-    if (!aperta) {
-        const char *stato = pq().PQresultErrorField(r, PG_DIAG_SQLSTATE);
-        errore(QString::fromUtf8(pq().PQresultErrorMessage(r)).trimmed(),
-               stato ? QString::fromLatin1(stato) : QString());
-    }
-    pq().PQclear(r);
-    if (!aperta) {
-        while (PGresult *altro = pq().PQgetResult(m_conn))
-            pq().PQclear(altro);
-        return false;
-    }
-    bool ok = true;
-    for (qsizetype da = 0; ok && da < m_buffer.size(); da += Blocco) {
-        const qsizetype n = std::min<qsizetype>(Blocco, m_buffer.size() - da);
-        ok = pq().PQputCopyData(m_conn, m_buffer.constData() + da, int(n)) == 1;
-    }
-    ok = pq().PQputCopyEnd(m_conn, ok ? nullptr : "copia interrotta") == 1 && ok;
-    if (!ok)
-        errore(QString::fromUtf8(pq().PQerrorMessage(m_conn)).trimmed());
+    // A value refused here (its reason recorded) ends the COPY with an error: nothing is stored.
+    const bool inviata = !m_fallita && !m_invioFallito;
+    const bool finita = pq().PQputCopyEnd(m_conn, inviata ? nullptr : "copia interrotta") == 1;
+    const QString erroreInvio = QString::fromUtf8(pq().PQerrorMessage(m_conn)).trimmed();
+    bool ok = inviata && finita;
+    QString erroreServer, statoServer;
     while (PGresult *fine = pq().PQgetResult(m_conn)) {
-        if (ok && pq().PQresultStatus(fine) != PGRES_COMMAND_OK) {
+        if (pq().PQresultStatus(fine) != PGRES_COMMAND_OK && erroreServer.isEmpty()) {
             const char *stato = pq().PQresultErrorField(fine, PG_DIAG_SQLSTATE);
-            errore(QString::fromUtf8(pq().PQresultErrorMessage(fine)).trimmed(),
-                   stato ? QString::fromLatin1(stato) : QString());
-            ok = false;
+            erroreServer = QString::fromUtf8(pq().PQresultErrorMessage(fine)).trimmed();
+            statoServer = stato ? QString::fromLatin1(stato) : QString();
         }
         pq().PQclear(fine);
     }
+    m_aperta = false;
     m_buffer.clear();
-    return ok;
+    if (!m_fallita && (!ok || !erroreServer.isEmpty())) {
+        // The server's own reason before the connection's last message.
+        if (!erroreServer.isEmpty())
+            errore(erroreServer, statoServer);
+        else
+            errore(erroreInvio);
+    }
+    return ok && erroreServer.isEmpty();
 }
 
 QString CopiaPostgres::tabellaDiLavoro(DatabaseAzienda &db, const QString &tabella, const QStringList &colonne)

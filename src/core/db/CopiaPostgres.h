@@ -39,6 +39,12 @@ public:
     void valore(const QVariant &v);
     void fineRiga();
 
+    // The rows sent while they are written, a piece at a time: the server stores each piece
+    // while the next is made, where chiudi() alone would make it wait for all of them. From the
+    // first piece sent until chiudi() nothing else may run on the connection, and a failure
+    // spoils the transaction (undone to a savepoint, it serves again).
+    void inviaMentreScrive() { m_continua = true; }
+
     // Sends the rows in one COPY: true when the server took every one (none is true).
     [[nodiscard]] bool chiudi();
     qint64 righe() const { return m_righe; }
@@ -51,6 +57,8 @@ public:
 private:
     void campo();
     void errore(const QString &testo, const QString &stato = {});
+    bool apri();
+    void invia();
 
     DatabaseAzienda &m_db;
     pg_conn *m_conn = nullptr;
@@ -60,6 +68,9 @@ private:
     int m_campo = -1; // the row's field being written
     bool m_chiusa = false;
     bool m_fallita = false;
+    bool m_continua = false;
+    bool m_aperta = false; // the COPY started on the server
+    bool m_invioFallito = false;
     bool m_primoCampo = true;
     qint64 m_righe = 0;
 };

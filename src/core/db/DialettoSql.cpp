@@ -1479,6 +1479,16 @@ struct OrdinatoPostgres
                      .arg(TrigrammiOrdinati::BitsFinestra);
     }
 
+    // The places of every row of the table, numbered within each block in the column's order
+    // from the block's start (the table of places empty).
+    QString numeraTutte() const
+    {
+        return QStringLiteral("INSERT INTO %1 (\"chiave\", \"posto\") SELECT \"k\", \"b\" + ROW_NUMBER() OVER "
+                              "(PARTITION BY \"b\" ORDER BY %6) - 1 FROM (SELECT %2 AS \"k\", %4 AS \"o\", "
+                              "%3(CAST(%4 AS text)) AS \"b\" FROM %5 WHERE %4 IS NOT NULL) AS \"x\"")
+            .arg(luoghi, chiave, blocco, ordine, tabella, ordinePosti);
+    }
+
     // Opens an IF taken when the rows of a source "r" are at least half as many as the places
     // of the other rows (counted no further than that, so that a statement of a few rows does
     // not count a large table): writing every piece anew from all places then costs less than
@@ -1754,10 +1764,7 @@ QStringList DialettoPostgres::riempiTrigrammi(const IndiceTrigrammi &i) const
             sql(QStringLiteral("DELETE FROM %1").arg(o.luoghi)),
             sql(QStringLiteral("DELETE FROM %1").arg(o.disordinati)),
             sql(QStringLiteral("DELETE FROM %1").arg(o.prossimi)),
-            sql(QStringLiteral("INSERT INTO %1 (\"chiave\", \"posto\") SELECT \"k\", \"b\" + ROW_NUMBER() OVER "
-                               "(PARTITION BY \"b\" ORDER BY %6) - 1 FROM (SELECT %2 AS \"k\", %4 AS \"o\", "
-                               "%3(CAST(%4 AS text)) AS \"b\" FROM %5 WHERE %4 IS NOT NULL) AS \"x\"")
-                    .arg(o.luoghi, o.chiave, o.blocco, o.ordine, o.tabella, o.ordinePosti)),
+            sql(o.numeraTutte()),
             // Filled in the order of places, the index by key came out a third empty.
             sql(QStringLiteral("REINDEX TABLE %1").arg(o.luoghi)),
             sql(o.rifai()),
@@ -1895,6 +1902,7 @@ bool rifaiPezzi(DatabaseAzienda &db, const OrdinatoPostgres &o)
                      QStringLiteral("fine"),
                      QStringLiteral("n"),
                      QStringLiteral("posti")});
+    c.inviaMentreScrive(); // the read is over: the server stores pieces while the rest are cut
     QByteArray posti;
     for (auto &[k, v] : gruppi) {
         std::sort(v.begin(), v.end());
@@ -1957,6 +1965,25 @@ bool TrigrammiOrdinati::completa(DatabaseAzienda &db, const QString &tabella)
                            o.tabella,
                            o.chiave,
                            nomeNuove);
+            // Places for nearly none of the rows (a first load): every row placed anew in one
+            // statement, as when the index is made, each block then in order. Not when a block
+            // could outgrow its numbers, which the rows' own placing handles.
+            const qint64 ampiezza = qint64(1) << FunzioniSqlite::BitsPosto;
+            const QString tutte
+                = QStringLiteral("IF (SELECT COUNT(*) FROM (SELECT 1 FROM %1 LIMIT cardinality(\"kk\") / 10 + 1) AS "
+                                 "\"c\") <= cardinality(\"kk\") / 10 AND (SELECT COUNT(*) FROM %2) < %3 THEN DELETE "
+                                 "FROM %4; DELETE FROM %1; DELETE FROM %5; DELETE FROM %6; %7; INSERT INTO %6 "
+                                 "(\"blocco\", \"prossimo\") SELECT (\"posto\" >> %8) << %8, MAX(\"posto\") + 1 "
+                                 "FROM %1 GROUP BY 1; PERFORM set_config('%9', 'si', true); ELSE ")
+                      .arg(o.luoghi,
+                           o.tabella,
+                           QString::number(ampiezza),
+                           o.posti,
+                           o.disordinati,
+                           o.prossimi,
+                           o.numeraTutte(),
+                           QString::number(FunzioniSqlite::BitsPosto),
+                           PezziDaRifare);
             const QStringList
                 sql{QStringLiteral("SET LOCAL corvella.trigrammi_rimandati = 'no'"),
                     QStringLiteral("SELECT set_config('%1', 'no', true)").arg(PezziDaRifare),
@@ -1964,13 +1991,14 @@ bool TrigrammiOrdinati::completa(DatabaseAzienda &db, const QString &tabella)
                               "DO $corpo$ DECLARE \"kk\" citext[]; \"rr\" record; \"bb\" int8[]; \"mm\" "
                               "int8[]; \"nn\" int8[]; \"nrighe\" int8; BEGIN %1SELECT array_agg(\"t\".%2) INTO "
                               "\"kk\" FROM %3 AS \"t\" WHERE NOT EXISTS (SELECT 1 FROM %4 WHERE \"chiave\" = "
-                              "\"t\".%2); IF \"kk\" IS NOT NULL THEN %5%6END IF; END $corpo$")
+                              "\"t\".%2); IF \"kk\" IS NOT NULL THEN %7%5%6END IF; END IF; END $corpo$")
                               .arg(o.blocca(),
                                    o.chiave,
                                    o.tabella,
                                    o.luoghi,
                                    prepara,
-                                   o.aggiungi(nuove + QStringLiteral(" AS \"r\""), true, bloccoNuove)))};
+                                   o.aggiungi(nuove + QStringLiteral(" AS \"r\""), true, bloccoNuove),
+                                   tutte))};
             if (!db.eseguiTutti(sql))
                 return false;
             Query f(db);

@@ -281,6 +281,15 @@ bool ChiusuraMagazzino::MakeCambioEsercizio(const QString &postazione, const Par
     {
         TransazioneAzienda tr(m_db);
         ok = tr.valida();
+        // A server sorts and hashes tens of thousands of items and hundreds of thousands of stock
+        // rows here: in memory, not on disk (the server's own setting when larger; until the
+        // closing's transaction ends).
+        if (ok && m_db.motore() == MotoreDb::Postgres) {
+            Query m(m_db);
+            ok = m.esegui(QStringLiteral("SELECT set_config('work_mem', '65536', true) FROM pg_settings WHERE name = "
+                                         "'work_mem' AND CAST(setting AS bigint) < 65536"),
+                          {});
+        }
         // The stock at the date first, before anything is written: the ledger is then read
         // once, on several threads. The history copy below reads nothing of it.
         ok = ok && SelezionaERicalcolaAData(m_db, postazione, {}, p.dataChiusura);
@@ -519,7 +528,7 @@ bool ChiusuraMagazzino::scriviSaldiDepositi(const QString &postazione,
         perDeposito.erase(it);
     }
     avvisi().barraStato(QStringLiteral("Movimenti di saldo iniziale dei depositi"));
-    return movimenti.isEmpty() || SalvaMovimentiMagazzino(m_db, std::move(movimenti)).has_value();
+    return movimenti.isEmpty() || SalvaMovimentiDiApertura(m_db, std::move(movimenti)).has_value();
 }
 
 bool ChiusuraMagazzino::incrementaEsercizio(const QDate &data)

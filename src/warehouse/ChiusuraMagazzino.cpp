@@ -7,6 +7,7 @@
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/ControlloIstruzioni.h"
 #include "core/db/DialettoSql.h"
+#include "core/db/PianoPostgres.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/RicercheCausaliIva.h"
@@ -512,8 +513,13 @@ bool ChiusuraMagazzino::scriviSaldiDepositi(const QString &postazione,
     if (!q.riuscita())
         return false;
     // The layers first, then the openings, as each was written on its own.
-    if (annuale && !scriviStoricoLIFOBak(postazione, p.metodo, storici, propri))
-        return false;
+    if (annuale) {
+        // The layers go through a work table just written, of which a server's planner knows
+        // nothing: one pass over each side instead of a look-up per item.
+        PianoPostgres piano(m_db);
+        if (!piano.riuscito() || !scriviStoricoLIFOBak(postazione, p.metodo, storici, propri) || !piano.ripristina())
+            return false;
+    }
     if (depositi.isEmpty())
         return depositiVuoti();
     // Each deposit's opening movements in turn, their rows applied with every other deposit's.

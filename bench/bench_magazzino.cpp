@@ -970,13 +970,36 @@ void BM_ChiusuraMagazzino(benchmark::State &state)
         if (it == t.righe.cend() || std::fabs(q.valore(2).toDouble() - (it->at(0) - it->at(1) - it->at(2))) > 1e-6)
             ++diverse;
     }
-    (void) verificato(state,
-                      righe == attese && diverse == 0
-                          ? QString()
-                          : QStringLiteral("%1 opening rows (%2 by hand), %3 with another stock")
-                                .arg(righe)
-                                .arg(attese)
-                                .arg(diverse));
+    if (!verificato(state,
+                    righe == attese && diverse == 0
+                        ? QString()
+                        : QStringLiteral("%1 opening rows (%2 by hand), %3 with another stock")
+                              .arg(righe)
+                              .arg(attese)
+                              .arg(diverse)))
+        return;
+    // The openings applied: no reason of the year loads the opening stock, so each stock row's
+    // now holds the stock by hand (nothing where there was none).
+    if (!q.esegui(QStringLiteral("SELECT \"Deposito\", \"Codice Articolo\", \"Quantità Giacenza Iniziale\" FROM "
+                                 "\"Contabile Articoli\""),
+                  {})) {
+        state.SkipWithError("stock rows not read");
+        return;
+    }
+    qsizetype progressivi = 0;
+    diverse = 0;
+    while (q.next()) {
+        ++progressivi;
+        const auto it = t.righe.constFind(q.valore(0).toString() + QLatin1Char('|') + q.valore(1).toString());
+        const double attesa = it == t.righe.cend() ? 0 : it->at(0) - it->at(1) - it->at(2);
+        if (std::fabs(q.valore(2).toDouble() - attesa) > 1e-6)
+            ++diverse;
+    }
+    (void)
+        verificato(state,
+                   diverse == 0
+                       ? QString()
+                       : QStringLiteral("%1 of %2 stock rows with another opening stock").arg(diverse).arg(progressivi));
 }
 
 } // namespace

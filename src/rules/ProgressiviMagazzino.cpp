@@ -22,6 +22,7 @@
 #include "rules/IstruzioniPreparate.h"
 #include "rules/LottiMagazzino.h"
 
+#include <QSet>
 #include <QSqlRecord>
 
 #include <algorithm>
@@ -1781,6 +1782,244 @@ bool ApplicaRigheAProgressivi(DatabaseAzienda &db,
          && (valori.isEmpty()
              || aggiornaInBlocco(db, QStringLiteral("Anagrafica Articoli"), chiaveArticolo, colonneArticolo, valori));
     return concludi(ok);
+}
+
+namespace {
+
+// A reason's operator on a stored total `t` ("NULL" for a row not stored yet) with the operand
+// `o`, as applicaNumero() computes it; `t` itself when the operator leaves it alone.
+QString espressioneTotale(QChar op, const QString &t, const QString &o)
+{
+    switch (op.unicode()) {
+    case '+':
+        return QStringLiteral("COALESCE(%1, 0) + %2").arg(t, o);
+    case '-':
+        return QStringLiteral("COALESCE(%1, 0) - %2").arg(t, o);
+    case '=':
+        return o;
+    case '0':
+        return QStringLiteral("0");
+    default:
+        return t;
+    }
+}
+
+// The same for a date, as applicaData() moves the day read back: a row read and written again
+// keeps only its day, whatever the operator.
+QString espressioneGiorno(QChar op, const QString &t, const QString &d)
+{
+    const QString giorno = QStringLiteral("CAST(%1 AS date)").arg(t);
+    if (op == QLatin1Char('0'))
+        return QStringLiteral("NULL");
+    if (op == QLatin1Char('='))
+        return QStringLiteral("CASE WHEN %1 IS NULL OR %2 > %1 THEN %2 ELSE %1 END").arg(giorno, d);
+    return giorno;
+}
+
+} // namespace
+
+bool ApplicaRigheUnicheAProgressivi(DatabaseAzienda &db, const std::vector<const RigaMagazzino *> &righe)
+{
+    const auto generale = [&] { return ApplicaRigheAProgressivi(db, righe); };
+    if (db.motore() != MotoreDb::Postgres || righe.size() < 2 || !IstruzionePostgres::disponibile(db))
+        return generale();
+    const Sessione &s = Sessione::corrente();
+    const QString produzione = s.azienda.CausaleCaricoProduzione.trimmed();
+    struct Apertura
+    {
+        const RigaMagazzino *riga;
+        QString deposito, articolo, lotto;
+        OperandiMovimento m;
+    };
+    std::vector<Apertura> aperture;
+    aperture.reserve(righe.size());
+    QSet<QString> chiavi;
+    chiavi.reserve(qsizetype(righe.size()));
+    std::optional<QString> codiceCausale;
+    CausaleMagazzino c;
+    for (const RigaMagazzino *riga : righe) {
+        const RigaMagazzino &r = *riga;
+        const auto m = PreparaOperandi(r.articolo,
+                                       r.quantita,
+                                       r.moltiplicatore,
+                                       ImportoNettoRiga(db, r),
+                                       r.cambio,
+                                       r.storno,
+                                       r.dataRegistrazione,
+                                       r.controparte);
+        if (!m)
+            continue;
+        const QString codice = r.causale.trimmed();
+        if (!codiceCausale) {
+            if (!produzione.isEmpty() && codice == produzione)
+                return generale();
+            db.azzeraErrore();
+            c = CausaleMagazzino::leggi(db, r.causale);
+            if (db.ultimoErrore().presente()) {
+                erroreMovimenta(db);
+                return false;
+            }
+            // An item's purchase data follow its rows one after the other: not for this road.
+            if (agisceSuArticolo(c))
+                return generale();
+            codiceCausale = codice;
+        } else if (codice != *codiceCausale) {
+            return generale();
+        }
+        if (c.creazioneLottiAutomatica && !IsRigoDescrittivo(r.articolo))
+            return generale();
+        Apertura a{riga,
+                   nonNullo(r.deposito.trimmed()),
+                   nonNullo(r.articolo.trimmed()),
+                   nonNullo(s.azienda.MovimentaPerLotti ? r.lotto.trimmed() : QString()),
+                   *m};
+        // A stock row named twice takes its rows in turn.
+        const QString k = piegata(a.deposito, a.articolo, a.lotto);
+        if (chiavi.contains(k))
+            return generale();
+        chiavi.insert(k);
+        aperture.push_back(std::move(a));
+    }
+    if (aperture.empty())
+        return generale();
+
+    TransazioneAzienda tr(db);
+    if (!tr.valida()) {
+        erroreMovimenta(db);
+        return false;
+    }
+    // The earliest date stands for all, as for any block.
+    QDate primaData;
+    for (const RigaMagazzino *r : righe) {
+        const QDate d = r->dataRegistrazione.isValid() ? r->dataRegistrazione : QDate::currentDate();
+        if (!primaData.isValid() || d < primaData)
+            primaData = d;
+    }
+    if (!cambioEsercizioLibero(db, primaData, {}))
+        return false;
+    const auto fallito = [&] {
+        erroreMovimenta(db);
+        return false;
+    };
+    // The keys and the operands, the latter in columns of the stock row's own types.
+    const QStringList &totali = TotaliMagazzino::colonne();
+    const QString colQuantita = totali.at(0), colValore = totali.at(1), colData = totali.at(12);
+    const QStringList colonne = chiaviTotali()
+                                + QStringList{QStringLiteral("Descrizione Articolo"), colQuantita, colValore, colData};
+    if (GuastoDiProvaNativo(db, QStringLiteral("COPY \"Contabile Articoli\" (work table)")))
+        return fallito();
+    const QString lavoro = CopiaPostgres::tabellaDiLavoro(db, QStringLiteral("Contabile Articoli"), colonne);
+    if (lavoro.isEmpty())
+        return fallito();
+    {
+        CopiaPostgres w(db, lavoro, colonne);
+        for (const Apertura &a : aperture) {
+            w.testo(a.deposito);
+            w.testo(a.articolo);
+            w.testo(a.lotto);
+            w.valore(QVariant(a.riga->descrizione));
+            w.numero(a.m.quantita);
+            w.numero(a.m.importo);
+            w.data(a.m.data);
+            w.fineRiga();
+        }
+        if (!w.chiudi())
+            return fallito();
+    }
+    const auto w = [](const QString &col) { return QStringLiteral("w.\"%1\"").arg(col); };
+    // Each total and date as the reason's operators leave it, from what `d` stores.
+    const auto risultati = [&](const QString &d) {
+        QStringList v;
+        for (int i = 0; i < TotaliMagazzino::NumeroTotali; ++i)
+            v << espressioneTotale(c.op(OperatoreDelTotale[i]),
+                                   d.isEmpty() ? QStringLiteral("NULL")
+                                               : d + QStringLiteral(".\"%1\"").arg(totali.at(i)),
+                                   w(TotaleDiValore[i] ? colValore : colQuantita));
+        const C::Operatore date[] = {C::DataUltimoAcquisto, C::DataUltimaVendita};
+        for (int i = 0; i < 2; ++i)
+            v << espressioneGiorno(c.op(date[i]),
+                                   d.isEmpty() ? QStringLiteral("NULL")
+                                               : d + QStringLiteral(".\"%1\"").arg(totali.at(12 + i)),
+                                   w(colData));
+        return v;
+    };
+    QStringList assegna, uguali;
+    const QStringList stored = risultati(QStringLiteral("d"));
+    for (qsizetype i = 0; i < stored.size(); ++i)
+        if (stored.at(i) != QStringLiteral("d.\"%1\"").arg(totali.at(i)))
+            assegna << QStringLiteral("\"%1\" = %2").arg(totali.at(i), stored.at(i));
+    for (const QString &k : chiaviTotali())
+        uguali << QStringLiteral("d.\"%1\" = %2").arg(k, w(k));
+    // One pass over each side whatever the planner guesses of the work table.
+    PianoPostgres piano(db);
+    if (!piano.riuscito())
+        return fallito();
+    qint64 scritte = 0;
+    if (!assegna.isEmpty()) {
+        Query u(db);
+        if (!u.esegui(QStringLiteral("UPDATE \"Contabile Articoli\" AS d SET %1 FROM %2 AS w WHERE %3")
+                          .arg(assegna.join(QStringLiteral(", ")), lavoro, uguali.join(QStringLiteral(" AND "))),
+                      {}))
+            return fallito();
+        scritte = u.righeInteressate();
+    } else {
+        // Nothing to change: the rows are only counted, and the missing ones added below.
+        Query n(db);
+        if (!n.esegui(QStringLiteral("SELECT COUNT(*) FROM \"Contabile Articoli\" AS d INNER JOIN %1 AS w ON %2")
+                          .arg(lavoro, uguali.join(QStringLiteral(" AND "))),
+                      {})
+            || !n.next())
+            return fallito();
+        scritte = n.valore(0).toLongLong();
+    }
+    // A stock row not stored yet is added with what the operators make of an empty one.
+    if (scritte < qint64(aperture.size())) {
+        QStringList nomi;
+        for (const QString &k : colonne.mid(0, 4))
+            nomi << QLatin1Char('"') + k + QLatin1Char('"');
+        QStringList valori;
+        for (const QString &k : colonne.mid(0, 4))
+            valori << w(k);
+        for (const QString &t : totali)
+            nomi << QLatin1Char('"') + t + QLatin1Char('"');
+        valori << risultati(QString());
+        Query a(db);
+        if (!a.esegui(QStringLiteral("INSERT INTO \"Contabile Articoli\" (%1) SELECT %2 FROM %3 AS w WHERE NOT EXISTS "
+                                     "(SELECT 1 FROM \"Contabile Articoli\" AS d WHERE %4) ON CONFLICT DO NOTHING")
+                          .arg(nomi.join(QStringLiteral(", ")),
+                               valori.join(QStringLiteral(", ")),
+                               lavoro,
+                               uguali.join(QStringLiteral(" AND "))),
+                      {}))
+            return fallito();
+        scritte += a.righeInteressate();
+        if (scritte != qint64(aperture.size())) {
+            db.impostaErrore({ErroreDb::ErroreGenerico, QStringLiteral("stock row not found after adding it")});
+            return fallito();
+        }
+    }
+    // An item not on file is announced and added with minimal data, in the order the rows name them.
+    QSet<QString> mancanti;
+    {
+        Query q(db);
+        if (!q.esegui(QStringLiteral("SELECT DISTINCT w.\"Codice Articolo\" FROM %1 AS w WHERE NOT EXISTS (SELECT 1 "
+                                     "FROM \"Anagrafica Articoli\" AS a WHERE a.\"Codice Articolo\" = "
+                                     "w.\"Codice Articolo\")")
+                          .arg(lavoro),
+                      {}))
+            return fallito();
+        while (q.next())
+            mancanti.insert(q.valore(0).toString().toCaseFolded());
+    }
+    for (const Apertura &a : aperture) {
+        if (mancanti.isEmpty())
+            break;
+        if (mancanti.remove(a.articolo.toCaseFolded()) && !leggiArticolo(db, {}, a.articolo, a.riga->descrizione))
+            return fallito();
+    }
+    if (!piano.ripristina() || !tr.commit())
+        return fallito();
+    return true;
 }
 
 bool ScritturaProgressiviInFila::verifica(DatabaseAzienda &db) const

@@ -193,6 +193,12 @@ QString NomeDataCambioEsercizio();
                                             bool inverti = false,
                                             const DestinazioneProgressivi &dove = {});
 
+// The same for rows of one reason that name each stock row once and leave the items alone, as a
+// year-end closing's openings do: on a server every stock row is computed and written where it
+// lies by one statement, from a work table filled by COPY, instead of being read under a lock
+// and written back. Any other rows, or the embedded engine, take ApplicaRigheAProgressivi.
+[[nodiscard]] bool ApplicaRigheUnicheAProgressivi(DatabaseAzienda &db, const std::vector<const RigaMagazzino *> &righe);
+
 // The row's value net of VAT when "Scorporo iva" says it includes it.
 double ImportoNettoRiga(DatabaseAzienda &db, const RigaMagazzino &riga);
 

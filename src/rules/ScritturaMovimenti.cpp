@@ -452,7 +452,9 @@ std::optional<qint32> SalvaMovimentoMagazzino(DatabaseAzienda &db,
     return numero;
 }
 
-std::optional<QList<qint32>> SalvaMovimentiMagazzino(DatabaseAzienda &db, QList<QList<RigaMagazzino>> movimenti)
+namespace {
+
+std::optional<QList<qint32>> salvaMovimenti(DatabaseAzienda &db, QList<QList<RigaMagazzino>> movimenti, bool uniche)
 {
     TransazioneAzienda tr(db);
     if (!tr.valida())
@@ -478,9 +480,22 @@ std::optional<QList<qint32>> SalvaMovimentiMagazzino(DatabaseAzienda &db, QList<
         for (const auto &r : std::as_const(righe))
             tutte.push_back(&r);
     }
-    if (!ApplicaRigheAProgressivi(db, tutte, false, {}) || !tr.commit())
+    if (!(uniche ? ApplicaRigheUnicheAProgressivi(db, tutte) : ApplicaRigheAProgressivi(db, tutte, false, {}))
+        || !tr.commit())
         return std::nullopt;
     return numeri;
+}
+
+} // namespace
+
+std::optional<QList<qint32>> SalvaMovimentiMagazzino(DatabaseAzienda &db, QList<QList<RigaMagazzino>> movimenti)
+{
+    return salvaMovimenti(db, std::move(movimenti), false);
+}
+
+std::optional<QList<qint32>> SalvaMovimentiDiApertura(DatabaseAzienda &db, QList<QList<RigaMagazzino>> movimenti)
+{
+    return salvaMovimenti(db, std::move(movimenti), true);
 }
 
 bool EliminaMovimentoMagazzino(DatabaseAzienda &db, qint32 numero, std::optional<qint32> token)

@@ -21,6 +21,9 @@ std::optional<qint32> SalvaMovimentoMagazzino(DatabaseAzienda &db,
 // transaction: each numbered and stored, then the rows of all applied together (each stock and
 // item row read and written once for all of them). Their numbers, or nullopt.
 std::optional<QList<qint32>> SalvaMovimentiMagazzino(DatabaseAzienda &db, QList<QList<RigaMagazzino>> movimenti);
+// The same for movements of one reason that name each stock row once, as a year-end closing's
+// openings: their rows applied by ApplicaRigheUnicheAProgressivi.
+std::optional<QList<qint32>> SalvaMovimentiDiApertura(DatabaseAzienda &db, QList<QList<RigaMagazzino>> movimenti);
 // Every row of the movement applied in reverse and deleted, in one transaction.
 [[nodiscard]] bool EliminaMovimentoMagazzino(DatabaseAzienda &db,
                                              qint32 numero,

@@ -7,6 +7,7 @@
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/ControlloIstruzioni.h"
 #include "core/db/DialettoSql.h"
+#include "core/db/PianoPostgres.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/RicercheCausaliIva.h"
@@ -281,6 +282,15 @@ bool ChiusuraMagazzino::MakeCambioEsercizio(const QString &postazione, const Par
     {
         TransazioneAzienda tr(m_db);
         ok = tr.valida();
+        // A server sorts and hashes tens of thousands of items and hundreds of thousands of stock
+        // rows here: in memory, not on disk (the server's own setting when larger; until the
+        // closing's transaction ends).
+        if (ok && m_db.motore() == MotoreDb::Postgres) {
+            Query m(m_db);
+            ok = m.esegui(QStringLiteral("SELECT set_config('work_mem', '65536', true) FROM pg_settings WHERE name = "
+                                         "'work_mem' AND CAST(setting AS bigint) < 65536"),
+                          {});
+        }
         // The stock at the date first, before anything is written: the ledger is then read
         // once, on several threads. The history copy below reads nothing of it.
         ok = ok && SelezionaERicalcolaAData(m_db, postazione, {}, p.dataChiusura);
@@ -503,8 +513,13 @@ bool ChiusuraMagazzino::scriviSaldiDepositi(const QString &postazione,
     if (!q.riuscita())
         return false;
     // The layers first, then the openings, as each was written on its own.
-    if (annuale && !scriviStoricoLIFOBak(postazione, p.metodo, storici, propri))
-        return false;
+    if (annuale) {
+        // The layers go through a work table just written, of which a server's planner knows
+        // nothing: one pass over each side instead of a look-up per item.
+        PianoPostgres piano(m_db);
+        if (!piano.riuscito() || !scriviStoricoLIFOBak(postazione, p.metodo, storici, propri) || !piano.ripristina())
+            return false;
+    }
     if (depositi.isEmpty())
         return depositiVuoti();
     // Each deposit's opening movements in turn, their rows applied with every other deposit's.
@@ -519,7 +534,7 @@ bool ChiusuraMagazzino::scriviSaldiDepositi(const QString &postazione,
         perDeposito.erase(it);
     }
     avvisi().barraStato(QStringLiteral("Movimenti di saldo iniziale dei depositi"));
-    return movimenti.isEmpty() || SalvaMovimentiMagazzino(m_db, std::move(movimenti)).has_value();
+    return movimenti.isEmpty() || SalvaMovimentiDiApertura(m_db, std::move(movimenti)).has_value();
 }
 
 bool ChiusuraMagazzino::incrementaEsercizio(const QDate &data)

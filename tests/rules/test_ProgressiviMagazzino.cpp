@@ -4,6 +4,7 @@
 
 #include "core/db/ControlloIstruzioni.h"
 #include "core/db/TransazioneAzienda.h"
+#include "warehouse/GuastiElaborazioni.h"
 
 #include <QSqlRecord>
 
@@ -682,6 +683,87 @@ TEST_P(Progressivi, TipoMovimentoDellaCausale)
     EXPECT_EQ(GetTipoMovimentoCausale(db, QStringLiteral("777")), QString());
     ASSERT_EQ(avvisi.voci.size(), 1);
     EXPECT_EQ(avvisi.voci.at(0).testo, QStringLiteral("CODICE CAUSALE DI MAGAZZINO non in archivio."));
+}
+
+// Rows of one reason naming each stock row once, as a closing's openings: the set road leaves
+// the stock rows, the items and the messages as the block does, for each kind of operator, on
+// rows stored full, stored empty and not stored yet, an item not on file, a reversal, a key in
+// another case; and undoes itself on a failure.
+TEST_P(Progressivi, RigheUnicheComeInBlocco)
+{
+    const QMap<QString, QString> giacenza{{QStringLiteral("Qta Giacenza Iniziale"), QStringLiteral("+")},
+                                          {QStringLiteral("Valore Giacenza Iniziale"), QStringLiteral("+")}};
+    const QMap<QString, QString> misti{{QStringLiteral("Qta Carichi"), QStringLiteral("-")},
+                                       {QStringLiteral("Valore Carichi"), QStringLiteral("=")},
+                                       {QStringLiteral("Qta Scarichi"), QStringLiteral("0")},
+                                       {QStringLiteral("Qta Impegnato"), QStringLiteral("=")},
+                                       {QStringLiteral("Valore Ordinato"), QStringLiteral("-")},
+                                       {QStringLiteral("Data Ultima Vendita"), QStringLiteral("=")}};
+    const QMap<QString, QString> date{{QStringLiteral("Qta Altri Carichi"), QStringLiteral("+")},
+                                      {QStringLiteral("Data Ultima Vendita"), QStringLiteral("0")}};
+    causale(QStringLiteral("001"), giacenza);
+    causale(QStringLiteral("002"), misti);
+    causale(QStringLiteral("003"), date);
+    causale(QStringLiteral("004"), {});
+    articolo(QStringLiteral("A1"));
+    articolo(QStringLiteral("A2"));
+    QStringList colonne{QStringLiteral("\"Deposito\""),
+                        QStringLiteral("\"Codice Articolo\""),
+                        QStringLiteral("\"Lotto\"")};
+    QStringList segni{QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?")};
+    for (const QString &c : TotaliMagazzino::colonne()) {
+        colonne << QLatin1Char('"') + c + QLatin1Char('"');
+        segni << QStringLiteral("?");
+    }
+    const QString inserisci = QStringLiteral("INSERT INTO \"Contabile Articoli\" (%1) VALUES (%2)")
+                                  .arg(colonne.join(QStringLiteral(", ")), segni.join(QStringLiteral(", ")));
+    QVariantList pieno{QStringLiteral("000001"), QStringLiteral("A1"), QString(QLatin1String(""))};
+    for (int i = 0; i < TotaliMagazzino::NumeroTotali; ++i)
+        pieno << 1.25 * (i + 1);
+    pieno << QDate(2024, 3, 10) << QDate(2024, 2, 1);
+    esegui(inserisci, pieno);
+    QVariantList vuoto{QStringLiteral("000002"), QStringLiteral("A1"), QString(QLatin1String(""))};
+    for (int i = 0; i < TotaliMagazzino::NumeroTotali + 2; ++i)
+        vuoto << QVariant();
+    esegui(inserisci, vuoto);
+    const auto righe = [](const QString &c) {
+        RigaMagazzino stornata = riga(c, QStringLiteral("A2"), 2.5, 7.125, QDate(2024, 3, 5));
+        stornata.storno = true;
+        return QList<RigaMagazzino>{riga(c, QStringLiteral("a1"), 10, 100.555, QDate(2024, 3, 5)),
+                                    riga(c, QStringLiteral("A1"), 4, 30, QDate(2024, 3, 5), QStringLiteral("000002")),
+                                    riga(c, QStringLiteral("A1"), 0, 30, QDate(2024, 3, 5), QStringLiteral("000003")),
+                                    riga(c, QStringLiteral("-D"), 1, 30, QDate(2024, 3, 5), QStringLiteral("000003")),
+                                    stornata,
+                                    riga(c, QStringLiteral("NUOVO"), 3, 9, QDate(2024, 3, 5), QStringLiteral("000003"))};
+    };
+    const auto applica = [](DatabaseAzienda &d, const QList<RigaMagazzino> &r, bool uniche) {
+        std::vector<const RigaMagazzino *> indirizzi;
+        for (const auto &x : r)
+            indirizzi.push_back(&x);
+        return uniche ? ApplicaRigheUnicheAProgressivi(d, indirizzi) : ApplicaRigheAProgressivi(d, indirizzi);
+    };
+    const auto prima = stato();
+    for (const QString c : {"001", "002", "003", "004"}) {
+        const QList<RigaMagazzino> r = righe(c);
+        decltype(stato()) uniche, inBlocco;
+        for (const bool u : {true, false}) {
+            avvisi.voci.clear();
+            TransazioneAzienda tr(db);
+            ASSERT_TRUE(applica(db, r, u)) << c.toStdString();
+            (u ? uniche : inBlocco) = stato();
+        }
+        EXPECT_EQ(uniche.first, inBlocco.first) << c.toStdString();
+        EXPECT_EQ(uniche.second, inBlocco.second) << c.toStdString();
+        EXPECT_EQ(uniche.second.size(), 1) << c.toStdString(); // the new item, announced
+    }
+    avvisi.voci.clear();
+    EXPECT_EQ(stato(), prima);
+    // Any statement failing leaves everything as it was.
+    OgniIstruzioneGuasta(
+        db,
+        {QStringLiteral("Contabile Articoli"), QStringLiteral("Anagrafica Articoli")},
+        [&] { return applica(db, righe(QStringLiteral("002")), true); },
+        "righe uniche");
 }
 
 } // namespace

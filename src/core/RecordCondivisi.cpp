@@ -73,7 +73,8 @@ bool MarcaRecord(DatabaseAzienda &db,
 {
     if (chiavi.isEmpty())
         return true;
-    // The window's own stamp: a row it carries already (loaded again) keeps it.
+    // The window's own stamp: a row it carries already (loaded again) keeps it, and is not
+    // written again: a server would keep a dead copy of it for every load.
     TransazioneAzienda tr(db);
     const QVariantList marca = ValoriMarca(token);
     if (!tr.valida() || !db.dichiaraMarcaPropria(token, marca.at(1).toString()))
@@ -83,13 +84,15 @@ bool MarcaRecord(DatabaseAzienda &db,
     bool ok = true;
     for (qsizetype i = 0; ok && i < chiavi.size(); i += PerIstruzione) {
         QStringList gruppi;
-        QVariantList valori = marca;
+        QVariantList valori = marca + marca;
         for (const QVariantList &k : chiavi.mid(i, PerIstruzione)) {
             gruppi << uno;
             valori += k;
         }
         Query q(db);
-        ok = q.esegui(QStringLiteral("UPDATE %1 SET \"hWnd\" = ?, \"ClientName\" = ? WHERE %2")
+        ok = q.esegui(QStringLiteral(
+                          "UPDATE %1 SET \"hWnd\" = ?, \"ClientName\" = ? WHERE (\"hWnd\" IS DISTINCT FROM ? "
+                          "OR \"ClientName\" IS DISTINCT FROM ?) AND (%2)")
                           .arg(db.dialetto().id(tabella), gruppi.join(QStringLiteral(" OR "))),
                       valori);
     }

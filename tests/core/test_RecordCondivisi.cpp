@@ -175,6 +175,43 @@ TEST_P(RecordCondivisiTest, AltraPostazioneOMaiMarcato)
     EXPECT_TRUE(RecordVariatoDaAltri(QVariant(), QVariant(), 0));
 }
 
+// Loading again a record the window already carries writes nothing (a server would keep a dead
+// copy of every row at every load); a row another window or workstation stamped meanwhile is
+// stamped again, and the save then goes through without a question.
+TEST_P(RecordCondivisiTest, UnaRigaGiaMarcataNonSiRiscrive)
+{
+    const bool server = GetParam() == MotoreDb::Postgres;
+    const auto versione = [&] {
+        Query q(db);
+        EXPECT_TRUE(q.esegui(server ? QStringLiteral("SELECT CAST(xmin AS text) FROM \"Prova Marcati\" WHERE "
+                                                     "\"Codice\" = 'A1'")
+                                    : QStringLiteral("SELECT total_changes()"),
+                             {}));
+        return q.next() ? q.valore(0).toString() : QString();
+    };
+    ASSERT_TRUE(MarcaRecord(db, record, 5));
+    const QString marcata = versione();
+    ASSERT_TRUE(MarcaRecord(db, record, 5));
+    EXPECT_EQ(versione(), marcata);
+    EXPECT_FALSE(RecordVariatoDaAltri(db, record, 5));
+
+    DatabaseAzienda altra;
+    ASSERT_TRUE(altra.apri(parametri()));
+    for (const auto &[token, postazione] :
+         {std::pair{6, QStringLiteral("PC01")}, std::pair{5, QStringLiteral("PC02")}}) {
+        Sessione::corrente().IdPostazione = postazione;
+        ASSERT_TRUE(MarcaRecord(altra, record, token));
+        Sessione::corrente().IdPostazione = QStringLiteral("PC01");
+        EXPECT_TRUE(RecordVariatoDaAltri(db, record, 5)) << token;
+        ASSERT_TRUE(MarcaRecord(db, record, 5));
+        EXPECT_NE(versione(), marcata);
+        EXPECT_FALSE(RecordVariatoDaAltri(db, record, 5)) << token;
+        EXPECT_TRUE(salva(db, 5, QStringLiteral("dopo %1").arg(token)));
+    }
+    EXPECT_TRUE(avvisi.voci.isEmpty());
+    EXPECT_EQ(descrizione(db), QStringLiteral("dopo 5"));
+}
+
 TEST_P(RecordCondivisiTest, SalvataggioFallitoAnnullatoAncheConTransazioniDisabilitate)
 {
     // A failing two-row save leaves nothing, whatever TransazioniDisabilitaTutte says.

@@ -638,6 +638,8 @@ public:
                            + (condizioni.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condizioni);
         if (m_postgres) {
             IstruzionePostgres q(m_db);
+            // A row a result costs the client more than the server's scan.
+            q.perBlocchi(20000);
             if (!q.prepara(sql + da))
                 return false;
             for (int i = 0; i < valori.size(); ++i)

@@ -479,8 +479,11 @@ void BM_RicostruisciProgressiviGrezzo(benchmark::State &state)
         TransazioneAzienda tr(db);
         QHash<QString, double> righe;
         if (postgres) {
-            // PostgreSQL as the engine reads and writes it: libpq for the rows, one COPY for the writes.
-            IstruzionePostgres q(db, ledger);
+            // PostgreSQL as the engine reads and writes it: libpq for the rows by blocks, one COPY
+            // for the writes.
+            IstruzionePostgres q(db);
+            q.perBlocchi(20000);
+            (void) q.prepara(ledger);
             while (q.passo())
                 righe[q.testo(2) + QLatin1Char('|') + q.testo(3)] += q.numero(6);
         } else {
@@ -657,7 +660,9 @@ void BM_ValorizzazioneFifoLifoGrezzo(benchmark::State &state)
                 righe[q.testo(2) + QLatin1Char('|') + q.testo(3)] += q.numero(6);
             }
         } else if (postgres) {
-            IstruzionePostgres q(db, ledger);
+            IstruzionePostgres q(db);
+            q.perBlocchi(20000);
+            (void) q.prepara(ledger);
             q.bindValore(0, QDate(2024, 12, 31));
             while (q.passo()) {
                 double x = q.numero(1) + q.numero(7) + q.numero(8) + q.numero(10) + q.numero(11)

@@ -116,19 +116,40 @@ public:
                 esatto = false;
                 return true;
             }
-        // A block of items a statement, not one statement each.
-        InserimentoNativo ins(db,
-                              QStringLiteral("Elaborazioni Articoli Movimentati"),
-                              {QStringLiteral("ClientName"),
-                               QStringLiteral("Codice Articolo"),
-                               QStringLiteral("MaxDiData Registrazione")});
-        for (const auto &p : piegati) {
-            ins.testo(postazione);
-            ins.testo(QString::fromUtf8(m_codici[size_t(p.second)]));
-            ins.testo(QString::fromUtf8(m_date[size_t(m_ultima[size_t(p.second)])]));
-            ins.fineRiga();
+        // A block of items a statement, not one statement each; a server's in one COPY.
+        const QString tabella = QStringLiteral("Elaborazioni Articoli Movimentati");
+        const QStringList colonne = {QStringLiteral("ClientName"),
+                                     QStringLiteral("Codice Articolo"),
+                                     QStringLiteral("MaxDiData Registrazione")};
+        const auto righe = [&](auto &w) {
+            for (const auto &p : piegati) {
+                w.testo(postazione);
+                w.testo(QString::fromUtf8(m_codici[size_t(p.second)]));
+                w.testo(QString::fromUtf8(m_date[size_t(m_ultima[size_t(p.second)])]));
+                w.fineRiga();
+            }
+            return w.chiudi();
+        };
+        if (IstruzionePostgres::disponibile(db)) {
+            CopiaPostgres copia(db, tabella, colonne);
+            return righe(copia);
         }
-        return ins.chiudi();
+        InserimentoNativo ins(db, tabella, colonne);
+        return righe(ins);
+    }
+
+    // A server's date and time as its text gives it ("2024-12-31 00:00:00"): then its bytes sort
+    // as the dates do.
+    static bool dataComeTesto(QByteArrayView d)
+    {
+        if (d.size() != 19)
+            return false;
+        for (qsizetype i = 0; i < d.size(); ++i) {
+            const char atteso = i == 4 || i == 7 ? '-' : i == 10 ? ' ' : i == 13 || i == 16 ? ':' : '0';
+            if (atteso == '0' ? (d[i] < '0' || d[i] > '9') : d[i] != atteso)
+                return false;
+        }
+        return true;
     }
 
 private:
@@ -396,6 +417,7 @@ public:
         double importo(int c) const { return Valuta::daDb(m_q.valore(c)).toDouble(); }
         int causale() { return m_r.causale(m_q.valore(0).toString()); }
         int data() { return m_r.data_(m_q.valore(13)); }
+        void annotaMovimentato(ArticoliMovimentati &a) const { a.esatto = false; }
         double aliquota() const { return m_r.aliquota(m_q.valore(9).toString()); }
         int testo(Ruolo ruolo, int c)
         {
@@ -453,6 +475,19 @@ public:
         int testo(Ruolo ruolo, int c)
         {
             return perByte(m_testi[ruolo], c, [this, ruolo](const QString &t) { return m_r.testoLetto(ruolo, t); });
+        }
+
+        // The row's item and date among the moved ones (a server's only: codes are text there).
+        void annotaMovimentato(ArticoliMovimentati &a) const
+        {
+            if constexpr (std::is_same_v<Istruzione, IstruzionePostgres>) {
+                if (!m_q.nullo(3))
+                    a.riga(!m_q.nullo(13) && ArticoliMovimentati::dataComeTesto(m_q.utf8(13)),
+                           m_q.utf8(3),
+                           m_q.utf8(13));
+            } else {
+                a.esatto = false;
+            }
         }
 
     private:
@@ -603,6 +638,8 @@ public:
                            + (condizioni.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condizioni);
         if (m_postgres) {
             IstruzionePostgres q(m_db);
+            // A row a result costs the client more than the server's scan.
+            q.perBlocchi(20000);
             if (!q.prepara(sql + da))
                 return false;
             for (int i = 0; i < valori.size(); ++i)
@@ -692,8 +729,10 @@ public:
     bool leggiDa(Lettore &q)
     {
         while (q.next()) {
+            if (m_mossi)
+                q.annotaMovimentato(*m_mossi);
             const int articolo = q.testo(RuoloArticolo, 3);
-            if ((m_lavoro && !selezionato(articolo)) || !movimentabile(articolo))
+            if ((m_lavoro && !m_mossi && !selezionato(articolo)) || !movimentabile(articolo))
                 continue;
             double importo = q.importo(8);
             if (q.intero(10) != 0)
@@ -725,8 +764,33 @@ public:
         }
         const bool ok = !q.fallita();
         q.fine();
-        ordina();
+        if (!m_mossi)
+            ordina();
         return ok;
+    }
+
+    // A server's ledger rows up to the selection's date read before the selection is made: the
+    // items moved are gathered from them (`mossi`), and the rows of the items the selection then
+    // leaves out are dropped by tieniSelezionati(), which puts the rest in replay order. Written
+    // by the grouped statement instead where the gathering is not exactly its result.
+    bool leggiLedgerPrimaDellaSelezione(const QString &condizioni,
+                                        const QVariantList &valori,
+                                        ArticoliMovimentati &mossi)
+    {
+        m_mossi = &mossi;
+        const bool ok = leggiLedger(condizioni, valori);
+        m_mossi = nullptr;
+        return ok;
+    }
+
+    void tieniSelezionati()
+    {
+        size_t scritte = 0;
+        for (size_t i = 0; i < m_movimenti.size(); ++i)
+            if (selezionato(m_movimenti[i].articolo))
+                m_movimenti[scritte++] = m_movimenti[i];
+        m_movimenti.ridimensiona(scritte);
+        ordina();
     }
 
     // The rows in replay order.
@@ -1635,6 +1699,7 @@ private:
     OperandiMovimento m_operandi;            // of the row being applied
     int m_controparteOperandi = -2;          // its counterpart's text index
     QStringList m_selezione;                 // work copies: the selected items, sorted
+    ArticoliMovimentati *m_mossi = nullptr;  // a read before the selection: its moved items
     bool m_nativa = false;                   // SQLite: the bulk reads and writes skip Qt's driver
     bool m_postgres = false;                 // PostgreSQL: bulk reads through libpq, writes in COPY batches
     QHash<QString, std::shared_ptr<IstruzioneNativa>> m_istruzioniNative;
@@ -1975,6 +2040,16 @@ bool SelezionaERicalcolaAData(DatabaseAzienda &db,
     if (!tr.valida())
         return false;
     bool diviso = false;
+    QVariantList valori;
+    const QString condizioni = condizioniRicalcolo(data, filtro.depositoDa, filtro.depositoA, valori);
+    QVariantList valoriSelezione = {data};
+    QStringList condizioniSelezione = {QStringLiteral("(m.\"Data Registrazione\" <= ?)")};
+    const QString dep = condizioneDepositi(QStringLiteral("m.\"Deposito\""),
+                                           filtro.depositoDa,
+                                           filtro.depositoA,
+                                           valoriSelezione);
+    if (!dep.isEmpty())
+        condizioniSelezione << dep;
     if (IstruzioneNativa::disponibile(db)) {
         // One read of the ledger on several threads serves both: the moved items and their
         // last date are gathered from the rows the replay reads (the same rows: dates stored as
@@ -1983,16 +2058,6 @@ bool SelezionaERicalcolaAData(DatabaseAzienda &db,
         Replay r(db, true, postazione);
         if (!r.caricaCausali())
             return false;
-        QVariantList valori;
-        const QString condizioni = condizioniRicalcolo(data, filtro.depositoDa, filtro.depositoA, valori);
-        QVariantList valoriSelezione = {data};
-        QStringList condizioniSelezione = {QStringLiteral("(m.\"Data Registrazione\" <= ?)")};
-        const QString dep = condizioneDepositi(QStringLiteral("m.\"Deposito\""),
-                                               filtro.depositoDa,
-                                               filtro.depositoA,
-                                               valoriSelezione);
-        if (!dep.isEmpty())
-            condizioniSelezione << dep;
         ArticoliMovimentati movimentati;
         if (!r.leggiInFette(
                 condizioni,
@@ -2012,11 +2077,33 @@ bool SelezionaERicalcolaAData(DatabaseAzienda &db,
             return false;
         if (diviso && !applicaEScrivi(r))
             return false;
+    } else if (IstruzionePostgres::disponibile(db)) {
+        // A server's ledger is read once as well: the moved items are gathered from the rows the
+        // replay reads, and the selection made from them before the replay picks its rows. The
+        // stock copies are written over the workstation's earlier ones, keeping the rows that
+        // come out the same.
+        avvisi().barraStato(QStringLiteral("Trasferimento dati nella tabella 'Elaborazioni Selezione Articoli'"));
+        Replay r(db, true, postazione);
+        ArticoliMovimentati movimentati;
+        if (!r.caricaCausali() || !r.leggiLedgerPrimaDellaSelezione(condizioni, valori, movimentati)
+            || !scriviSelezione(db,
+                                postazione,
+                                filtro,
+                                data,
+                                condizioniSelezione.join(QStringLiteral(" AND ")),
+                                valoriSelezione,
+                                &movimentati,
+                                false)
+            || !r.caricaArticoli() || !r.caricaSelezione())
+            return false;
+        r.tieniSelezionati();
+        if (!applicaEScrivi(r))
+            return false;
+        diviso = true;
     }
-    // Otherwise each in turn (nothing was written above). A server's recompute writes its stock
-    // copies over the workstation's earlier ones, keeping the rows that come out the same.
+    // Otherwise each in turn (nothing was written above).
     if (!diviso
-        && !(caricaSelezione(db, postazione, filtro, data, !IstruzionePostgres::disponibile(db))
+        && !(caricaSelezione(db, postazione, filtro, data, true)
              && RicalcolaProgressiviAData(db, postazione, data, filtro.depositoDa, filtro.depositoA)))
         return false;
     return tr.commit();

@@ -244,6 +244,36 @@ QString sqlStoriciRicalcolati()
         .arg(colonneStorico(QStringLiteral("s.")));
 }
 
+// The valuation's read on a server, in the columns of SelezioneDatiValorizzazione(): the
+// workstation bound twice.
+QString sqlValoriServer()
+{
+    QStringList somme, valori;
+    const std::pair<const char *, const char *> totali[] = {{"Quantità Giacenza Iniziale", "qgi"},
+                                                            {"Valore Giacenza Iniziale", "vgi"},
+                                                            {"Quantità Carichi", "qc"},
+                                                            {"Quantità altri Carichi", "qac"},
+                                                            {"Valore Carichi", "vc"},
+                                                            {"Quantità Scarichi", "qs"},
+                                                            {"Quantità altri Scarichi", "qas"}};
+    for (const auto &[colonna, nome] : totali) {
+        somme << QStringLiteral("SUM(COALESCE(t.\"%1\", 0)) AS %2").arg(QString::fromUtf8(colonna), QLatin1String(nome));
+        valori << QStringLiteral("COALESCE(c.%1, 0) AS %1").arg(QLatin1String(nome));
+    }
+    const QString piegato = DialettoSql::chiavePiegata(MotoreDb::Postgres, QStringLiteral("%1.\"Codice Articolo\""));
+    return QStringLiteral(
+               "SELECT b.\"Codice Articolo\" AS art, b.\"Descrizione Articolo\" AS des, b.\"Descrizione Articolo "
+               "2\" AS des2, b.\"Unità di Misura\" AS um, b.\"Costo Standard\" AS cs, b.\"Ultimo Costo Acquisto\" "
+               "AS uc, b.\"Penultimo costo acquisto\" AS pc, b.\"Qta car ultimo mese\" AS qm, b.\"Val car ultimo "
+               "mese\" AS vm, b.\"Obsoleto\" AS obs, %1 FROM \"Anagrafica Articoli Bak\" b LEFT JOIN (SELECT %3 AS k, "
+               "%2 FROM \"Contabile Articoli Bak\" t WHERE t.\"ClientName\" = ? GROUP BY %3) c ON c.k = %4 WHERE "
+               "b.\"ClientName\" = ? ORDER BY %4")
+        .arg(valori.join(QStringLiteral(", ")),
+             somme.join(QStringLiteral(", ")),
+             piegato.arg(QLatin1Char('t')),
+             piegato.arg(QLatin1Char('b')));
+}
+
 } // namespace
 
 QHash<QString, StoricoLifoFifo> CaricaStoriciRicalcolati(DatabaseAzienda &db, const QString &postazione, bool *ok)
@@ -285,21 +315,18 @@ QList<ValorizzazioneArticolo> ValorizzaArticoliRicalcolati(DatabaseAzienda &db, 
     const QHash<QString, StoricoLifoFifo> storici = CaricaStoriciRicalcolati(db, postazione, &letti);
     if (!letti)
         return risultato;
-    // A server sorts texts without case folding both at every comparison: it groups and orders
-    // by the code folded once a row instead, with the item copy's whole key among the groups so
-    // that its fields need no aggregate (the workstation is the same in every row).
+    // A server compares and hashes a case-blind text folding it each time: the stock copies are
+    // summed per item by the code folded once a row, and joined to the item copies (one per
+    // code and workstation) by it, which is how the case-blind type compares them.
     const bool server = db.motore() != MotoreDb::Sqlite;
     const QString codice = QStringLiteral("b.\"Codice Articolo\"");
-    const QString piegato = DialettoSql::chiavePiegata(db.motore(), codice);
-    LetturaValorizzazione q(db,
-                            QStringLiteral(
-                                "SELECT %1 FROM \"Anagrafica Articoli Bak\" b LEFT JOIN \"Contabile Articoli "
-                                "Bak\" c ON c.\"ClientName\" = b.\"ClientName\" AND c.\"Codice Articolo\" = "
-                                "b.\"Codice Articolo\" WHERE b.\"ClientName\" = ? GROUP BY %2 ORDER BY %3")
-                                .arg(SelezioneDatiValorizzazione(server),
-                                     server ? QStringLiteral("%1, %2, b.\"ClientName\"").arg(piegato, codice) : codice,
-                                     server ? piegato : codice),
-                            {postazione});
+    const QString sql = server ? sqlValoriServer()
+                               : QStringLiteral(
+                                     "SELECT %1 FROM \"Anagrafica Articoli Bak\" b LEFT JOIN \"Contabile Articoli "
+                                     "Bak\" c ON c.\"ClientName\" = b.\"ClientName\" AND c.\"Codice Articolo\" = "
+                                     "b.\"Codice Articolo\" WHERE b.\"ClientName\" = ? GROUP BY %2 ORDER BY %2")
+                                     .arg(SelezioneDatiValorizzazione(false), codice);
+    LetturaValorizzazione q(db, sql, server ? QVariantList{postazione, postazione} : QVariantList{postazione});
     while (q.riga()) {
         const DatiValorizzazione d = q.dati();
         risultato.append(

@@ -199,6 +199,52 @@ TEST_P(IstruzionePostgresTest, BoundValuesAndRunsAgain)
     EXPECT_EQ(contaRighe(db, QStringLiteral("Movimenti Magazzino")), 2);
 }
 
+// Rows read by blocks give what a row at a time gives, across blocks and with bound values; a
+// read left half-way frees the connection, and one outside a transaction reads a row at a time.
+TEST_P(IstruzionePostgresTest, RowsByBlocksAsRowByRow)
+{
+    for (int i = 1; i <= 7; ++i)
+        ASSERT_TRUE(
+            riga(i, QStringLiteral("ART%1").arg(i % 3), QStringLiteral("r%1").arg(i), i, QVariant(), QVariant()));
+    const QString sql = QStringLiteral("SELECT \"Numero Movimento\", \"Descrizione Articolo\" FROM \"Movimenti "
+                                       "Magazzino\" WHERE \"Numero Movimento\" >= ? ORDER BY 1");
+    const auto leggi = [&](int blocco, int primo) {
+        IstruzionePostgres q(db);
+        q.perBlocchi(blocco);
+        EXPECT_TRUE(q.prepara(sql));
+        q.bindIntero(0, primo);
+        QStringList letti;
+        while (q.passo())
+            letti << QString::number(q.intero(0)) + q.testo(1);
+        EXPECT_FALSE(q.fallita()) << db.ultimoErrore().descrizione.toStdString();
+        return letti;
+    };
+    const QStringList attese = leggi(0, 2);
+    ASSERT_EQ(attese.size(), 6);
+    {
+        TransazioneAzienda tr(db);
+        ASSERT_TRUE(tr.valida());
+        for (const int blocco : {1, 2, 6, 100})
+            EXPECT_EQ(leggi(blocco, 2), attese) << blocco;
+        // A block a fetch: the six rows one by one and the empty block that ends them.
+        const quint64 prima = IstruzioniEseguite();
+        EXPECT_EQ(leggi(1, 2), attese);
+        EXPECT_GE(IstruzioniEseguite() - prima, 7u);
+        EXPECT_TRUE(leggi(3, 99).isEmpty());
+        IstruzionePostgres meta(db);
+        meta.perBlocchi(2);
+        ASSERT_TRUE(meta.prepara(sql));
+        meta.bindIntero(0, 1);
+        ASSERT_TRUE(meta.passo());
+        ASSERT_TRUE(meta.passo());
+        ASSERT_TRUE(meta.passo());
+        meta.reset();
+        EXPECT_EQ(contaRighe(db, QStringLiteral("Movimenti Magazzino")), 7);
+        EXPECT_TRUE(tr.commit());
+    }
+    EXPECT_EQ(leggi(2, 2), attese);
+}
+
 TEST_P(IstruzionePostgresTest, FailuresAreRecordedAndWriteNothing)
 {
     IstruzionePostgres manca(db, QStringLiteral("SELECT * FROM \"Tabella Assente\""));

@@ -1,4 +1,5 @@
 #include "ProvaMagazzino.h"
+#include "support/Righe.h"
 
 #include "rules/ProgressiviMagazzino.h"
 #include "rules/RicalcoloProgressivi.h"
@@ -195,6 +196,34 @@ TEST_P(Ricalcolo, ArticoliMovimentatiConUltimaData)
     f.depositoDa = f.depositoA = QStringLiteral("000001");
     ASSERT_TRUE(CaricaSelezioneArticoli(db, QStringLiteral("P1"), f, QDate(2024, 3, 31)));
     EXPECT_EQ(movimentati(), (QStringList{QStringLiteral("-D 2024-01-01"), QStringLiteral("A 2024-03-11")}));
+}
+
+// The selection and recompute in one read of the ledger leave what the selection and the
+// recompute one after the other leave: the moved items with their last date (an hour in it),
+// the item copies and the stock copies; so also with a code beyond ASCII, whose items the
+// grouped statement gathers.
+TEST_P(Ricalcolo, UnaLetturaComeSelezioneERicalcolo)
+{
+    const QStringList copie = {QStringLiteral("Elaborazioni Articoli Movimentati"),
+                               QStringLiteral("Elaborazioni selezione articoli"),
+                               QStringLiteral("Anagrafica Articoli Bak"),
+                               QStringLiteral("Contabile Articoli Bak")};
+    const QDate data(2024, 12, 31);
+    const auto confronta = [&](const char *caso) {
+        ASSERT_TRUE(CaricaSelezioneArticoli(db, QStringLiteral("P1"), {}, data));
+        ASSERT_TRUE(RicalcolaProgressiviAData(db, QStringLiteral("P1"), data));
+        const QStringList inTurno = fotografiaTabelle(db, copie);
+        ASSERT_TRUE(SelezionaERicalcolaAData(db, QStringLiteral("P1"), {}, data));
+        EXPECT_EQ(fotografiaTabelle(db, copie), inTurno) << caso;
+    };
+    movimento(QStringLiteral("001"), QStringLiteral("B"), 1, 5, QDate(2024, 8, 20), QStringLiteral("000002"));
+    esegui(QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Data Registrazione\" = ? WHERE \"Codice Articolo\" = "
+                          "'B' AND \"Deposito\" = '000002'"),
+           {QDateTime(QDate(2024, 8, 20), QTime(18, 30))});
+    confronta("one spelling");
+    articolo(QStringLiteral("CAFFÈ"));
+    movimento(QStringLiteral("001"), QStringLiteral("CAFFÈ"), 4, 20, QDate(2024, 10, 1), QStringLiteral("000001"));
+    confronta("beyond ASCII");
 }
 
 TEST_P(Ricalcolo, RicostruzioneDaZero)

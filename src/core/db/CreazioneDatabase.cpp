@@ -378,6 +378,12 @@ struct Allineamento
             for (const auto &p : presenti)
                 if (p.nome.compare(i.nome, Qt::CaseInsensitive) == 0)
                     ii = &p;
+            // One this engine does not hold goes, as a retired one does.
+            if (!db.dialetto().tieneIndice(i)) {
+                if (ii && !ii->primario && !eliminaIndice(t, i.nome))
+                    return false;
+                continue;
+            }
             if (i.primario && haPrimaria)
                 continue;
             if (ii && !ii->primario && ii->univoco == i.univoco && ii->colonne.size() == i.colonne.size()) {

@@ -937,7 +937,7 @@ QStringList DialettoPostgres::ddlTabella(const Tabella &t) const
                      defs.join(QStringLiteral(", ")),
                      t.riempimento > 0 ? QStringLiteral(" WITH (fillfactor = %1)").arg(t.riempimento) : QString()))};
     for (const auto &i : t.indici)
-        if (!i.primario)
+        if (!i.primario && tieneIndice(i))
             out << sql(ddlIndice(t, i));
     QStringList commenti;
     for (const auto &c : t.colonne)

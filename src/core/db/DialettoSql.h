@@ -62,6 +62,8 @@ public:
     virtual QStringList ddlAggiungiColonna(const Tabella &t, const Colonna &c) const = 0;
     virtual QString ddlIndice(const Tabella &t, const Indice &i) const;
     virtual QStringList ddlEliminaTabella(const QString &tabella) const;
+    // Whether this engine holds a declared index (one for the file engine only goes elsewhere).
+    virtual bool tieneIndice(const Indice &) const { return true; }
 
     // Transactions: a write transaction takes the write lock at once on SQLite so that two
     // writers wait for each other instead of failing half-way.
@@ -206,6 +208,7 @@ public:
     static QString sqlCambioPassword(const QString &password);
     QStringList ddlTabella(const Tabella &t) const override;
     QStringList ddlAggiungiColonna(const Tabella &t, const Colonna &c) const override;
+    bool tieneIndice(const Indice &i) const override { return !i.soloFile; }
     QString inizioTransazione() const override { return QStringLiteral("BEGIN"); }
     QString perAggiornamento() const override { return QStringLiteral(" FOR UPDATE"); }
     QString bloccoTransazione() const override { return QStringLiteral("SELECT pg_advisory_xact_lock(?)"); }

@@ -303,6 +303,31 @@ bool IstruzionePostgres::invia()
     std::vector<const char *> valori(static_cast<size_t>(m_parametri), nullptr);
     for (size_t i = 0; i < valori.size(); ++i)
         valori[i] = m_nulli[i] ? nullptr : m_valori[i].constData();
+    if (m_blocco > 0 && pq().PQtransactionStatus(m_conn) == PQTRANS_INTRANS) {
+        // A cursor of the transaction, closed when the rows are over or dropped.
+        static std::atomic<quint64> cursori{0};
+        const QByteArray nome = "corvella_blocchi_" + QByteArray::number(++cursori);
+        const QByteArray testo = "DECLARE " + nome + " NO SCROLL CURSOR FOR " + m_testo;
+        bool ok
+            = pq().PQsendQueryParams(m_conn, testo.constData(), m_parametri, nullptr, valori.data(), nullptr, nullptr, 0)
+              == 1;
+        if (!ok)
+            erroreRisultato(nullptr);
+        while (PGresult *r = pq().PQgetResult(m_conn)) {
+            if (ok && pq().PQresultStatus(r) != PGRES_COMMAND_OK) {
+                erroreRisultato(r);
+                ok = false;
+            }
+            pq().PQclear(r);
+        }
+        if (!ok) {
+            m_finita = true;
+            return false;
+        }
+        m_cursore = nome;
+        m_r = -1;
+        return true;
+    }
     if (!pq().PQsendQueryParams(m_conn, m_testo.constData(), m_parametri, nullptr, valori.data(), nullptr, nullptr, 0)) {
         erroreRisultato(nullptr);
         return false;
@@ -329,6 +354,17 @@ void IstruzionePostgres::chiudiRisultato()
         m_riga = nullptr;
     }
     m_r = 0;
+    if (!m_cursore.isEmpty() && m_conn) {
+        // A cursor left open by a read not taken to its end goes (after a failure the
+        // transaction is over and so is the cursor), once a block asked for is in.
+        while (PGresult *r = pq().PQgetResult(m_conn))
+            pq().PQclear(r);
+        m_bloccoChiesto = false;
+        if (!m_fallita)
+            pq().PQclear(pq().PQexec(m_conn, QByteArray("CLOSE " + m_cursore).constData()));
+        m_cursore.clear();
+        m_finita = true;
+    }
     if (m_inviata && !m_finita && m_conn) {
         // What is left of the result is read and dropped: the connection is free again.
         while (PGresult *r = pq().PQgetResult(m_conn))
@@ -357,6 +393,11 @@ bool IstruzionePostgres::passo()
         return false;
     if (!m_inviata && !invia())
         return false;
+    if (!m_cursore.isEmpty()) {
+        if (m_riga && ++m_r < pq().PQntuples(m_riga))
+            return true;
+        return prossimoBlocco();
+    }
     if (m_riga) {
         pq().PQclear(m_riga);
         m_riga = nullptr;
@@ -390,6 +431,62 @@ bool IstruzionePostgres::passo()
         chiudiRisultato();
         return false;
     }
+}
+
+bool IstruzionePostgres::chiediBlocco()
+{
+    ContaIstruzione();
+    const QByteArray testo = "FETCH FORWARD " + QByteArray::number(m_blocco) + " FROM " + m_cursore;
+    m_bloccoChiesto = pq().PQsendQueryParams(m_conn, testo.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    if (!m_bloccoChiesto)
+        erroreRisultato(nullptr);
+    return m_bloccoChiesto;
+}
+
+bool IstruzionePostgres::prossimoBlocco()
+{
+    if (m_riga) {
+        pq().PQclear(m_riga);
+        m_riga = nullptr;
+    }
+    if (!m_bloccoChiesto && !chiediBlocco()) {
+        chiudiRisultato();
+        return false;
+    }
+    PGresult *r = nullptr;
+    while (PGresult *x = pq().PQgetResult(m_conn)) {
+        if (r)
+            pq().PQclear(x);
+        else
+            r = x;
+    }
+    m_bloccoChiesto = false;
+    if (pq().PQresultStatus(r) != PGRES_TUPLES_OK) {
+        erroreRisultato(r);
+        pq().PQclear(r);
+        chiudiRisultato();
+        return false;
+    }
+    if (m_tipi.empty()) {
+        const int n = pq().PQnfields(r);
+        m_tipi.resize(size_t(n));
+        for (int c = 0; c < n; ++c)
+            m_tipi[size_t(c)] = pq().PQftype(r, c);
+    }
+    const int n = pq().PQntuples(r);
+    if (n == 0) {
+        pq().PQclear(r);
+        chiudiRisultato();
+        return false;
+    }
+    m_riga = r;
+    m_r = 0;
+    // The server reads the next block while this one is taken.
+    if (n == m_blocco && !chiediBlocco()) {
+        chiudiRisultato();
+        return false;
+    }
+    return true;
 }
 
 void IstruzionePostgres::tieni(pg_result *r)

@@ -59,6 +59,11 @@ public:
     // Any value as Query binds it: dates, booleans and Valuta converted for the engine.
     void bindValore(int i, const QVariant &v);
 
+    // The rows of the next runs fetched `righe` at a time through a cursor, inside a transaction
+    // (outside one, a row at a time as usual): a read of very many rows then costs the client
+    // one result a block instead of one a row. 0: a row at a time.
+    void perBlocchi(int righe) { m_blocco = righe; }
+
     // The next row (the statement is sent with the first call): true while there is one.
     [[nodiscard]] bool passo();
     // Runs a statement that returns no rows (to the end); false on failure.
@@ -90,6 +95,9 @@ public:
 private:
     friend class FilaPostgres;
     bool invia();
+    // The next block of the open cursor into m_riga: false at its end or on failure.
+    bool prossimoBlocco();
+    bool chiediBlocco();
     // Keeps a result (a queue's answer, whole or a part of it): passo() then walks its rows.
     void tieni(pg_result *r);
     void chiudiRisultato();
@@ -116,6 +124,9 @@ private:
     int m_segnapostoNul = -1; // the first "?" bound to a text holding a NUL
     bool m_fallita = false;
     int m_interessate = 0;
+    int m_blocco = 0;             // rows a block (perBlocchi)
+    QByteArray m_cursore;         // the open cursor's name, while the rows come by blocks
+    bool m_bloccoChiesto = false; // the next block asked for, not yet taken
 };
 
 // The current row of an IstruzionePostgres by column name, read as Query reads it by name: for

@@ -220,6 +220,8 @@ std::optional<Schema> Schema::leggi(const QString &testo, const QString &origine
                     i.univoco = true;
                 } else if (w == QLatin1String("UNIQUE")) {
                     i.univoco = true;
+                } else if (w == QLatin1String("FILE")) {
+                    i.soloFile = true;
                 } else if (w.isEmpty()) {
                     break;
                 } else {

@@ -47,6 +47,9 @@ struct Indice
     bool univoco = false;
     QStringList colonne;
     QList<bool> discendente; // one per column
+    // Built on the file engine only: its joins seek the index, where a server hashes the join
+    // and would pay for the index at every row written and never read it.
+    bool soloFile = false;
 };
 
 struct Tabella
@@ -73,7 +76,7 @@ struct Tabella
 //   TABLE "Nome tabella" [WORK] [FILL 45]
 //   "Nome colonna" TEXT(50) [REQUIRED] [DEFAULT 0 | DEFAULT 'testo' | DEFAULT NOW] [BATCH]
 //   INDEX "PrimaryKey" PRIMARY ("Colonna1", "Colonna2" DESC)
-//   INDEX "Nome" [UNIQUE] ("Colonna")
+//   INDEX "Nome" [UNIQUE] [FILE] ("Colonna")      FILE: on the file engine only
 // Types: TEXT(n) MEMO BYTE INTEGER LONG SINGLE DOUBLE CURRENCY DATETIME YESNO COUNTER BINARY.
 // Blank lines and lines starting with # are ignored.
 class Schema

@@ -584,6 +584,31 @@ TEST_P(DistinteBasiTest, DoppioClicCopiaLaRigaNeiCampi)
     w->azzeraVariato();
 }
 
+// By keyboard: Enter on a row of the grid copies it into the fields as the double click does,
+// and neither saves nor leaves the bill; the quantity changed, the row put back and Enter
+// saves the bill with it.
+TEST_P(DistinteBasiTest, InvioSullaGrigliaCopiaLaRiga)
+{
+    distinta(QStringLiteral("P"), {QStringLiteral("A"), QStringLiteral("B")});
+    auto *w = apriDistinta(QStringLiteral("P"));
+    auto *g = campo<QTableWidget>(w, "vsMovimenti");
+    ASSERT_EQ(g->rowCount(), 2);
+    g->setFocus(Qt::TabFocusReason);
+    g->setCurrentCell(0, 0);
+    QTest::keyClick(g, Qt::Key_Down);
+    QTest::keyClick(g, Qt::Key_Return);
+    EXPECT_EQ(campo(w, "txtCodiceDistinta")->text(), QStringLiteral("P"));
+    EXPECT_EQ(campo(w, "txtCodComponente")->text(), QStringLiteral("B"));
+    auto *q = campo<QuantitaBox>(w, "txtQuantità")->casella();
+    ASSERT_EQ(QApplication::focusWidget(), q);
+    q->selectAll();
+    QTest::keyClicks(q, QStringLiteral("3"));
+    QTest::mouseClick(campo<QPushButton>(w, "cmdVar"), Qt::LeftButton);
+    EXPECT_EQ(g->item(1, 4)->text(), QStringLiteral("3,000"));
+    QTest::keyClick(campo(w, "txtCodComponente"), Qt::Key_Return);
+    EXPECT_EQ(righeDistinte(), (QStringList{"P|1|A|1|0|S|S|N||0", "P|2|B|3|0|S|S|N||0"}));
+}
+
 // F3 on the bill code asks the program for another editor; on the component and on the sheet
 // code it opens the items and the sheets windows linked to the field, with the code typed, and
 // the code handed back lands in the field and passes its checks.

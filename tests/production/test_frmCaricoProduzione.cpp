@@ -105,7 +105,9 @@ TEST_P(frmCaricoProduzioneTest, CaricoDaTastiera)
     for (const char *nome : {"lblDataRegistrazione", "lblDepositoPF", "lblCodiceArticolo", "lblQuantita"})
         EXPECT_FALSE(QKeySequence::mnemonic(w->findChild<QLabel *>(QString::fromLatin1(nome))->text()).isEmpty())
             << nome;
+    QWidget *prima = QApplication::focusWidget();
     EXPECT_EQ(difettiLettereEtichette(w), QStringList{});
+    prima->setFocus(Qt::OtherFocusReason);
     EXPECT_EQ(campo(w, "txtCodiceCausale0")->text(), QStringLiteral("100"));
     EXPECT_EQ(campo(w, "txtDescrizioneCausale1")->text(), QStringLiteral("Causale 200"));
     // The components' deposit follows the finished products' when left empty.

@@ -15,6 +15,7 @@
 #include "rules/DistinteBase.h"
 #include "support/AttesaModale.h"
 #include "support/EsportaGriglia.h"
+#include "support/LettereEtichette.h"
 #include "warehouse/TerminaleBarcode.h"
 
 #include <QAction>
@@ -591,6 +592,9 @@ TEST_P(DistinteBasiTest, InvioSullaGrigliaCopiaLaRiga)
 {
     distinta(QStringLiteral("P"), {QStringLiteral("A"), QStringLiteral("B")});
     auto *w = apriDistinta(QStringLiteral("P"));
+    // Each labelled field and each row command has a letter of its own.
+    EXPECT_EQ(difettiLettereEtichette(w), QStringList{});
+    EXPECT_EQ(BersagliLettera(w, QKeyCombination(Qt::Key_I)), QList<QWidget *>{campo<QPushButton>(w, "cmdIns")});
     auto *g = campo<QTableWidget>(w, "vsMovimenti");
     ASSERT_EQ(g->rowCount(), 2);
     g->setFocus(Qt::TabFocusReason);

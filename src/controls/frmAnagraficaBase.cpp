@@ -16,6 +16,7 @@
 #include "core/ui/StrumentiFinestra.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -532,6 +533,11 @@ bool frmAnagraficaBase::tastoFinestra(QKeyEvent *e)
             QCoreApplication::sendEvent(testo, &tab);
             return true;
         }
+        if (auto *g = qobject_cast<QAbstractItemView *>(QApplication::focusWidget()); g && m_invioGriglie.contains(g)) {
+            if (g->currentIndex().isValid())
+                m_invioGriglie.value(g)(g->currentIndex().row());
+            return true;
+        }
         if (!ValidateControls())
             return true;
         QPointer<QWidget> attivo = QApplication::focusWidget();
@@ -540,6 +546,11 @@ bool frmAnagraficaBase::tastoFinestra(QKeyEvent *e)
         return true;
     }
     return false;
+}
+
+void frmAnagraficaBase::invioSuGriglia(QAbstractItemView *griglia, std::function<void(int riga)> f)
+{
+    m_invioGriglie.insert(griglia, std::move(f));
 }
 
 bool frmAnagraficaBase::ValidateControls()

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+class QAbstractItemView;
 class QAction;
 class QFormLayout;
 class QLabel;
@@ -135,6 +136,9 @@ protected:
     bool verificaRichiesti(const QList<CampoRichiesto> &regole, const QString &titolo = {}) const;
     // Enter stays in this field (multi-line notes): the window does not take it.
     void senzaAnteprimaTasti(QWidget *campo) { m_senzaAnteprima.insert(campo); }
+    // Enter in this grid of rows runs `f` on its current row (what its double click does),
+    // instead of saving the record: the keyboard's way to take a row back for a change.
+    void invioSuGriglia(QAbstractItemView *griglia, std::function<void(int riga)> f);
 
     // Hooks.
     // The key typed, normalised (zero-padding): empty when it is no key.
@@ -223,6 +227,7 @@ private:
     QList<Legame> m_legami;
     QHash<QLineEdit *, CampoCodice> m_codici;
     QSet<QWidget *> m_senzaAnteprima;
+    QHash<QWidget *, std::function<void(int)>> m_invioGriglie;
     QString m_comando;
     std::function<void(QLineEdit *, std::function<void()>)> m_cercaChiave;
     struct Libera

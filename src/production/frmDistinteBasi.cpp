@@ -146,6 +146,7 @@ frmDistinteBasi::frmDistinteBasi(QWidget *parent)
     connect(ui->cmdVar, &QPushButton::clicked, this, [this] { cmdVar_Click(); });
     connect(ui->cmdCanc, &QPushButton::clicked, this, [this] { cmdCanc_Click(); });
     connect(ui->vsMovimenti, &QTableWidget::cellDoubleClicked, this, [this](int riga) { copiaRiga(riga); });
+    invioSuGriglia(ui->vsMovimenti, [this](int riga) { copiaRiga(riga); });
     ui->vsMovimenti->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ui->vsMovimenti, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) { menuGriglia(p); });
     m_trascinamento = new GrigliaTrasferimento(ui->vsMovimenti, this, [this](SorgenteTrasferimento &sorgente) {

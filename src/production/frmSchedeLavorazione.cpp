@@ -98,6 +98,7 @@ frmSchedeLavorazione::frmSchedeLavorazione(QWidget *parent)
     connect(ui->cmdVar, &QPushButton::clicked, this, [this] { varia(); });
     connect(ui->cmdCanc, &QPushButton::clicked, this, [this] { cancella(); });
     connect(ui->vsMovimenti, &QTableWidget::cellDoubleClicked, this, [this](int riga) { copia(riga); });
+    invioSuGriglia(ui->vsMovimenti, [this](int riga) { copia(riga); });
     Azzera_Campi();
 }
 

@@ -61,6 +61,20 @@ QColor GraficiFatturato::colore(int i, int quanti)
     return QColor::fromHsv((i * 360 / std::max(1, quanti)) % 360, 200, i % 2 ? 170 : 220);
 }
 
+QString GraficiFatturato::testoTagliato(const QFontMetricsF &fm,
+                                        const QString &testo,
+                                        const QString &coda,
+                                        double spazio)
+{
+    if (fm.horizontalAdvance(testo) <= spazio || coda.isEmpty() || !testo.endsWith(coda))
+        return fm.elidedText(testo, Qt::ElideRight, spazio);
+    // The value shown after a name is what the user asked to read: the name gives way.
+    const double resto = spazio - fm.horizontalAdvance(coda);
+    if (resto <= 0)
+        return fm.elidedText(coda, Qt::ElideLeft, spazio);
+    return fm.elidedText(testo.chopped(coda.size()), Qt::ElideRight, resto) + coda;
+}
+
 GraficiFatturato::Scala GraficiFatturato::scala(double minimo, double massimo)
 {
     Scala s;
@@ -351,7 +365,10 @@ void disegna(QPainter &p, const QRectF &area, const DatiGrafico &g)
             // A name longer than the room below the plot keeps its start and loses its end.
             p.drawText(QRectF(-spazioTesti, -riga, spazioTesti, riga),
                        Qt::AlignRight | Qt::AlignVCenter,
-                       fm.elidedText(g.testi[i], Qt::ElideRight, spazioTesti));
+                       GraficiFatturato::testoTagliato(fm,
+                                                       g.testi[i],
+                                                       i < g.code.size() ? g.code[i] : QString(),
+                                                       spazioTesti));
             p.restore();
         }
     }

@@ -12,6 +12,7 @@
 #include <optional>
 
 class DatabaseAzienda;
+class QFontMetricsF;
 class QObject;
 class QPainter;
 
@@ -32,6 +33,8 @@ struct DatiGrafico
     int tipo = 4; // position in TipiGrafico, from 1
     QList<double> valori;
     QStringList testi;
+    // The end of each text that a cut never takes (a value after a name), or empty.
+    QStringList code;
     QString titoloX, titoloY;
     double massimo = 0; // top of the vertical axis
 };
@@ -60,6 +63,8 @@ struct Scala
 Scala scala(double minimo, double massimo);
 // The colour of point i of a chart of `quanti` points: all different up to a dozen and beyond.
 QColor colore(int i, int quanti);
+// A point text in `spazio`: when too long its start is kept, never its `coda`.
+QString testoTagliato(const QFontMetricsF &fm, const QString &testo, const QString &coda, double spazio);
 
 // Draws the chart in the area of the painter: the plain kind nearest to the chosen one (pies,
 // bars, horizontal bars, lines, area, points, polar, high-low sticks; the 3D kinds flat).

@@ -55,12 +55,14 @@ bool frmGraduatoriaClienti::Elabora()
         const QList<GraduatoriaClienti::Voce> voci = graduatoria.prime(postazione, 20);
         g.valori.clear();
         g.testi.clear();
+        g.code.clear();
         g.massimo = voci.isEmpty() ? 0 : voci.first().fatturato.toDouble();
         for (const GraduatoriaClienti::Voce &v : voci) {
             g.valori << v.fatturato.toDouble();
-            g.testi << (m_indicaValori->isChecked()
-                            ? v.nome.trimmed() + QStringLiteral(" - ") + FormattaImporto(v.fatturato)
-                            : v.nome.trimmed());
+            const QString coda = m_indicaValori->isChecked() ? QStringLiteral(" - ") + FormattaImporto(v.fatturato)
+                                                             : QString();
+            g.testi << v.nome.trimmed() + coda;
+            g.code << coda;
         }
         while (g.valori.size() < 20) {
             g.valori << 0;

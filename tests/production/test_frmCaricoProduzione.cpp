@@ -4,10 +4,13 @@
 #include "core/Sessione.h"
 #include "production/DatiDistinte.h"
 #include "production/frmCaricoProduzione.h"
+#include "support/LettereEtichette.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeySequence>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -98,6 +101,13 @@ protected:
 TEST_P(frmCaricoProduzioneTest, CaricoDaTastiera)
 {
     auto *w = apriFinestra<frmCaricoProduzione>();
+    // Every labelled field is reached by a letter of its own.
+    for (const char *nome : {"lblDataRegistrazione", "lblDepositoPF", "lblCodiceArticolo", "lblQuantita"})
+        EXPECT_FALSE(QKeySequence::mnemonic(w->findChild<QLabel *>(QString::fromLatin1(nome))->text()).isEmpty())
+            << nome;
+    QWidget *prima = QApplication::focusWidget();
+    EXPECT_EQ(difettiLettereEtichette(w), QStringList{});
+    prima->setFocus(Qt::OtherFocusReason);
     EXPECT_EQ(campo(w, "txtCodiceCausale0")->text(), QStringLiteral("100"));
     EXPECT_EQ(campo(w, "txtDescrizioneCausale1")->text(), QStringLiteral("Causale 200"));
     // The components' deposit follows the finished products' when left empty.

@@ -15,6 +15,7 @@
 #include "rules/DistinteBase.h"
 #include "support/AttesaModale.h"
 #include "support/EsportaGriglia.h"
+#include "support/LettereEtichette.h"
 #include "warehouse/TerminaleBarcode.h"
 
 #include <QAction>
@@ -582,6 +583,34 @@ TEST_P(DistinteBasiTest, DoppioClicCopiaLaRigaNeiCampi)
     EXPECT_EQ(g->item(0, 6)->text(), QStringLiteral("U"));
     EXPECT_TRUE(w->variato());
     w->azzeraVariato();
+}
+
+// By keyboard: Enter on a row of the grid copies it into the fields as the double click does,
+// and neither saves nor leaves the bill; the quantity changed, the row put back and Enter
+// saves the bill with it.
+TEST_P(DistinteBasiTest, InvioSullaGrigliaCopiaLaRiga)
+{
+    distinta(QStringLiteral("P"), {QStringLiteral("A"), QStringLiteral("B")});
+    auto *w = apriDistinta(QStringLiteral("P"));
+    // Each labelled field and each row command has a letter of its own.
+    EXPECT_EQ(difettiLettereEtichette(w), QStringList{});
+    EXPECT_EQ(BersagliLettera(w, QKeyCombination(Qt::Key_I)), QList<QWidget *>{campo<QPushButton>(w, "cmdIns")});
+    auto *g = campo<QTableWidget>(w, "vsMovimenti");
+    ASSERT_EQ(g->rowCount(), 2);
+    g->setFocus(Qt::TabFocusReason);
+    g->setCurrentCell(0, 0);
+    QTest::keyClick(g, Qt::Key_Down);
+    QTest::keyClick(g, Qt::Key_Return);
+    EXPECT_EQ(campo(w, "txtCodiceDistinta")->text(), QStringLiteral("P"));
+    EXPECT_EQ(campo(w, "txtCodComponente")->text(), QStringLiteral("B"));
+    auto *q = campo<QuantitaBox>(w, "txtQuantità")->casella();
+    ASSERT_EQ(QApplication::focusWidget(), q);
+    q->selectAll();
+    QTest::keyClicks(q, QStringLiteral("3"));
+    QTest::mouseClick(campo<QPushButton>(w, "cmdVar"), Qt::LeftButton);
+    EXPECT_EQ(g->item(1, 4)->text(), QStringLiteral("3,000"));
+    QTest::keyClick(campo(w, "txtCodComponente"), Qt::Key_Return);
+    EXPECT_EQ(righeDistinte(), (QStringList{"P|1|A|1|0|S|S|N||0", "P|2|B|3|0|S|S|N||0"}));
 }
 
 // F3 on the bill code asks the program for another editor; on the component and on the sheet

@@ -8,6 +8,7 @@
 #include "production/frmComponenteDiba.h"
 #include "production/frmManipolazioneDistinteBasi.h"
 #include "rules/DistinteBase.h"
+#include "support/LettereEtichette.h"
 
 #include <QAction>
 #include <QApplication>
@@ -179,6 +180,8 @@ TEST_P(ManipolazioneDistinteTest, CombiDellaVista)
     eseguiOk(
         QStringLiteral("UPDATE \"Anagrafica Articoli\" SET \"Costo Standard\" = 10 WHERE \"Codice Articolo\" = 'S1'"));
     auto *w = apriDistinta(QStringLiteral("P"));
+    // Each labelled field and each command of the tree has a letter of its own.
+    EXPECT_EQ(difettiLettereEtichette(w), QStringList{});
     auto *scarico = campo<QComboBox>(w, "cmbTipoScarico");
     scarico->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(scarico, Qt::Key_Down);

@@ -1,4 +1,5 @@
 #include "FinestreProduzione.h"
+#include "support/LettereEtichette.h"
 
 #include "controls/ui/BoxNumerico.h"
 #include "controls/ui/StatiForm.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 
@@ -234,6 +236,18 @@ TEST_P(frmODPTest, RiesplosioneDallaFinestra)
     auto *w = apriFinestra<frmODP>();
     w->strumento(QStringLiteral("mnuSuccessivo"))->trigger();
     ASSERT_EQ(campo(w, "txtNumeroODP")->text(), QStringLiteral("3"));
+    {
+        // Each labelled field and each row command of a loaded order has a letter of its own.
+        QWidget *prima = QApplication::focusWidget();
+        EXPECT_EQ(difettiLettereEtichette(w), QStringList{});
+        auto *schede = w->findChild<QTabWidget *>();
+        ASSERT_NE(schede, nullptr);
+        schede->setCurrentIndex(1);
+        EXPECT_EQ(difettiLettereEtichette(w), QStringList{});
+        schede->setCurrentIndex(0);
+        if (prima)
+            prima->setFocus(Qt::OtherFocusReason);
+    }
     // The replacement question first: "No" leaves the grid.
     avvisi.rispondi(Avvisi::Risposta::No);
     QTest::mouseClick(campo<QPushButton>(w, "cmdRiesplodiDistinta"), Qt::LeftButton);

@@ -6,9 +6,12 @@
 #include "core/db/ControlloIstruzioni.h"
 #include "production/SchedeLavorazione.h"
 #include "production/frmSchedeLavorazione.h"
+#include "support/LettereEtichette.h"
 
 #include <QApplication>
 #include <QDate>
+#include <QKeySequence>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -71,6 +74,12 @@ TEST_P(SchedeLavorazioneTest, NuovaSchedaDaTastiera)
 {
     auto *w = apriScheda(QStringLiteral("sc-01"));
     EXPECT_EQ(campo(w, "txtCodLavorazione")->text(), QStringLiteral("SC-01"));
+    // The description, like every labelled field, has a letter of its own.
+    EXPECT_EQ(QKeySequence::mnemonic(w->findChild<QLabel *>(QStringLiteral("lblDes"))->text()),
+              QKeySequence(Qt::ALT | Qt::Key_S));
+    QWidget *prima = QApplication::focusWidget();
+    EXPECT_EQ(difettiLettereEtichette(w), QStringList{});
+    prima->setFocus(Qt::OtherFocusReason);
     QTest::keyClicks(campo(w, "txtDesLavorazione"), QStringLiteral("Albero"));
     QTest::keyClick(campo(w, "txtDesLavorazione"), Qt::Key_Tab);
     EXPECT_EQ(campo<TextBoxDate>(w, "txtDataCreazione")->data(), QDate::currentDate());

@@ -3,6 +3,7 @@
 #include "support/Righe.h"
 
 #include "support/AttesaModale.h"
+#include "support/LettereEtichette.h"
 
 #include "core/Impostazioni.h"
 #include "core/OrigineDatiOdbc.h"
@@ -19,6 +20,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeySequence>
+#include <QLabel>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -440,6 +443,11 @@ TEST_P(EtichetteTest, BancoDaTastiera)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Dati per etichette"));
     EXPECT_EQ(griglia->columnCount(), 30);
     EXPECT_EQ(griglia->rowCount(), 0);
+    // The kind of labels and the printer choice are reached by their letters too.
+    EXPECT_EQ(QKeySequence::mnemonic(campo<QLabel>(w, "lblTipoStampa")->text()), QKeySequence(Qt::ALT | Qt::Key_T));
+    EXPECT_EQ(difettiLettereEtichette(w), QStringList{});
+    EXPECT_EQ(BersagliLettera(w, QKeyCombination(Qt::Key_I)),
+              QList<QWidget *>{campo<QCheckBox>(w, "chkInviaStampante")});
 
     // Item labels from the master: the first code alone selects one item; an unknown group is refused.
     quandoAppare<frmDatiEtichetteArt>([this](frmDatiEtichetteArt *d) {

@@ -11,7 +11,9 @@
 #include "reports/frmGraduatoriaClienti.h"
 #include "reports/ui/GraficoWidget.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QComboBox>
 #include <QSet>
 #include <QTest>
@@ -143,6 +145,23 @@ TEST(ScalaGrafico, DecimaliDelPassoEColoriDistinti)
     }
 }
 
+// A point text turned under the bars and cut to the room there: a name loses its end, but
+// the value asked after it is kept whole.
+TEST(ScalaGrafico, TestoTagliatoTieneIlValore)
+{
+    const QFontMetricsF fm(QApplication::font());
+    const QString nome = QStringLiteral("Hoffmann Werkzeugbau GmbH");
+    const QString coda = QStringLiteral(" - 3.220,00");
+    const double stretto = fm.horizontalAdvance(QStringLiteral("Hoffmann Werk - 3.220,00"));
+    const QString tagliato = GraficiFatturato::testoTagliato(fm, nome + coda, coda, stretto);
+    EXPECT_TRUE(tagliato.startsWith(QStringLiteral("Hoff"))) << tagliato.toStdString();
+    EXPECT_TRUE(tagliato.endsWith(coda)) << tagliato.toStdString();
+    EXPECT_LE(fm.horizontalAdvance(tagliato), stretto);
+    EXPECT_EQ(GraficiFatturato::testoTagliato(fm, nome + coda, coda, 10000), nome + coda);
+    EXPECT_EQ(GraficiFatturato::testoTagliato(fm, nome, {}, stretto / 2),
+              fm.elidedText(nome, Qt::ElideRight, stretto / 2));
+}
+
 // The ranking: a customer's documents summed with credit notes subtracted, the rate dividing,
 // only the twenty highest read, February to its real last day, a period without documents
 // keeping the ranking, each workstation its own rows, a failure leaving them as they were.
@@ -241,6 +260,13 @@ TEST_P(GraficiTest, FinestreDaTastiera)
     ASSERT_EQ(r.valori.size(), 20);
     EXPECT_EQ(r.testi.mid(0, 3), (QStringList{"Cliente 000001", "Cliente 000002", ""}));
     EXPECT_DOUBLE_EQ(r.massimo, 1234.56);
+    // The values asked for follow the names, each the end a cut keeps.
+    campo<QCheckBox>(graduatoria, "chkIndicaValori")->setChecked(true);
+    QTest::keyClick(campo<QComboBox>(graduatoria, "cmbAnno"), Qt::Key_Return);
+    EXPECT_EQ(graduatoria->grafico()->dati().testi.at(0), QStringLiteral("Cliente 000001 - 1.234,56"));
+    EXPECT_EQ(graduatoria->grafico()->dati().code.at(0), QStringLiteral(" - 1.234,56"));
+    campo<QCheckBox>(graduatoria, "chkIndicaValori")->setChecked(false);
+    QTest::keyClick(campo<QComboBox>(graduatoria, "cmbAnno"), Qt::Key_Return);
 
     int n = 0;
     for (FinestraGrafico *w : {static_cast<FinestraGrafico *>(clienti),

@@ -246,6 +246,21 @@ bool cambioEsercizioLibero(DatabaseAzienda &db, const QDate &data, const Destina
     return false;
 }
 
+// The closing's hold read once for a block of rows: the earliest date stands for all (a row
+// without a date is today's).
+bool cambioEsercizioLiberoPerRighe(DatabaseAzienda &db,
+                                   const std::vector<const RigaMagazzino *> &righe,
+                                   const DestinazioneProgressivi &dove)
+{
+    QDate primaData;
+    for (const RigaMagazzino *r : righe) {
+        const QDate d = r->dataRegistrazione.isValid() ? r->dataRegistrazione : QDate::currentDate();
+        if (!primaData.isValid() || d < primaData)
+            primaData = d;
+    }
+    return cambioEsercizioLibero(db, primaData, dove);
+}
+
 // Key columns are never Null: an empty code is stored as the empty text.
 QString nonNullo(const QString &s)
 {
@@ -1469,14 +1484,8 @@ bool ApplicaRigheAProgressivi(DatabaseAzienda &db,
         erroreMovimenta(db);
         return false;
     }
-    // The earliest date stands for all: one read of the closing's hold for the whole block.
-    QDate primaData;
-    for (const RigaMagazzino *r : righe) {
-        const QDate d = r->dataRegistrazione.isValid() ? r->dataRegistrazione : QDate::currentDate();
-        if (!primaData.isValid() || d < primaData)
-            primaData = d;
-    }
-    if (!cambioEsercizioLibero(db, primaData, dove))
+    // One read of the closing's hold for the whole block.
+    if (!cambioEsercizioLiberoPerRighe(db, righe, dove))
         return false;
     struct Verificato
     {
@@ -1888,14 +1897,7 @@ bool ApplicaRigheUnicheAProgressivi(DatabaseAzienda &db, const std::vector<const
         erroreMovimenta(db);
         return false;
     }
-    // The earliest date stands for all, as for any block.
-    QDate primaData;
-    for (const RigaMagazzino *r : righe) {
-        const QDate d = r->dataRegistrazione.isValid() ? r->dataRegistrazione : QDate::currentDate();
-        if (!primaData.isValid() || d < primaData)
-            primaData = d;
-    }
-    if (!cambioEsercizioLibero(db, primaData, {}))
+    if (!cambioEsercizioLiberoPerRighe(db, righe, {}))
         return false;
     const auto fallito = [&] {
         erroreMovimenta(db);

@@ -513,10 +513,10 @@ void stampaRapporti()
 {
     const int sqlite = int(MotoreDb::Sqlite), postgres = int(MotoreDb::Postgres);
     for (const std::string nome : {"nuova", "modificata"}) {
-        const char *che = nome == "nuova" ? "new" : "edited";
+        const char *che = nome == "nuova" ? "a new" : "an edited";
         for (int m = 0; m < 2; ++m)
             if (g_misure.misurata(m, "ms_" + nome))
-                std::printf("%s: save of a %s %d-row bill: %.1f ms in %.0f statements, raw %.1f ms, ratio %.2f\n",
+                std::printf("%s: save of %s %d-row bill: %.1f ms in %.0f statements, raw %.1f ms, ratio %.2f\n",
                             nomeMotore(m),
                             che,
                             RigheSalvate,
@@ -526,7 +526,7 @@ void stampaRapporti()
                             rapportoMisure(g_misure.valore(m, "ms_" + nome),
                                            g_misure.valore(m, "ms_" + nome + "_grezza")));
         if (g_misure.misurata(sqlite, "ms_" + nome) && g_misure.misurata(postgres, "ms_" + nome))
-            std::printf("save of a %s %d-row bill, PostgreSQL / SQLite: %.2f (goal within 2)\n",
+            std::printf("save of %s %d-row bill, PostgreSQL / SQLite: %.2f (goal within 2)\n",
                         che,
                         RigheSalvate,
                         rapportoMisure(g_misure.valore(postgres, "ms_" + nome), g_misure.valore(sqlite, "ms_" + nome)));

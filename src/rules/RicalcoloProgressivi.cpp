@@ -1311,8 +1311,30 @@ private:
 
     Articolo *lookupArticolo(int articolo)
     {
-        const auto it = m_articoli.find(codiceDi(articolo));
+        const QString codice = codiceDi(articolo);
+        auto it = m_articoli.find(codice);
+        if (it == m_articoli.end()) {
+            // A catalogue import keeps a code as its file spells it, the stock windows store it
+            // upper-cased: the database compares item codes ignoring case, and so does the replay
+            // when the spelling differs and one item alone answers.
+            if (!m_articoliPiegatiPronti) {
+                for (auto a = m_articoli.cbegin(); a != m_articoli.cend(); ++a)
+                    annotaPiegato(a.key());
+                m_articoliPiegatiPronti = true;
+            }
+            const QString trovato = m_articoliPiegati.value(codice.toCaseFolded());
+            if (!trovato.isEmpty())
+                it = m_articoli.find(trovato);
+        }
         return it == m_articoli.end() ? nullptr : &*it;
+    }
+
+    // Two codes folding alike answer neither.
+    void annotaPiegato(const QString &codice)
+    {
+        const QString piegato = codice.toCaseFolded();
+        const auto p = m_articoliPiegati.constFind(piegato);
+        m_articoliPiegati.insert(piegato, p == m_articoliPiegati.cend() ? codice : QString());
     }
 
     // A row for an item missing from the item master: warned about and created with the
@@ -1330,6 +1352,8 @@ private:
         nuovo.nuovo = true;
         nuovo.descrizione = testoDi(r.descrizione);
         const auto it = m_articoli.insert(codice, nuovo);
+        if (m_articoliPiegatiPronti)
+            annotaPiegato(codice);
         // Adding to the hash may move its items.
         std::fill(m_articoloDiTesto.begin(), m_articoloDiTesto.end(), nullptr);
         return &*it;
@@ -1684,6 +1708,8 @@ private:
     QString m_postazione;
     QHash<QString, CausaleMagazzino> m_causali;
     QHash<QString, Articolo> m_articoli;
+    QHash<QString, QString> m_articoliPiegati; // folded code -> the item master's spelling; built on a first miss
+    bool m_articoliPiegatiPronti = false;
     QHash<QString, double> m_aliquote;
     QHash<QDate, QVariant> m_datePerDb;
     QSet<QString> m_lottiNoti;

@@ -344,6 +344,37 @@ TEST_P(Ricalcolo, RicostruzioneConTestiAccentati)
     EXPECT_TRUE(avvisi.voci.isEmpty());
 }
 
+// A catalogue import keeps an item code as the file spells it, while the stock windows store
+// the code they propose, upper-cased: the ledger then spells the item otherwise than the item
+// master. The replay finds the item all the same, as the database's own comparisons do, instead
+// of taking it for a missing one and adding it again.
+TEST_P(Ricalcolo, CodiceInAltreMaiuscoleDellAnagrafica)
+{
+    articolo(QStringLiteral("ab12"));
+    movimento(QStringLiteral("001"), QStringLiteral("AB12"), 4, 20, QDate(2024, 4, 1), QStringLiteral("000001"));
+    movimento(QStringLiteral("002"), QStringLiteral("AB12"), 1, 0, QDate(2024, 4, 2), QStringLiteral("000001"));
+    ASSERT_TRUE(RicostruisciProgressivi(db));
+    EXPECT_DOUBLE_EQ(numero(QStringLiteral("Quantità Carichi"), QStringLiteral("AB12")), 4);
+    EXPECT_DOUBLE_EQ(numero(QStringLiteral("Quantità Scarichi"), QStringLiteral("AB12")), 1);
+    EXPECT_DOUBLE_EQ(campoArticolo(QStringLiteral("Ultimo Costo Acquisto"), QStringLiteral("ab12")).toDouble(), 5);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" = 'AB12'")),
+              1);
+    const QDate data(2024, 12, 31);
+    ASSERT_TRUE(SelezionaERicalcolaAData(db, QStringLiteral("P1"), {}, data));
+    EXPECT_DOUBLE_EQ(bak(QStringLiteral("Quantità Carichi"),
+                         QStringLiteral("AB12"),
+                         QStringLiteral("000001"),
+                         QStringLiteral("P1")),
+                     4);
+    bool ok = false;
+    const auto valori = ValorizzaArticoliRicalcolati(db, QStringLiteral("P1"), &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(std::any_of(valori.cbegin(), valori.cend(), [](const auto &v) {
+        return v.articolo.compare(QStringLiteral("AB12"), Qt::CaseInsensitive) == 0 && v.valori.quantita == 3;
+    }));
+    EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('\n')).toStdString();
+}
+
 // Same-day purchases: the last cost follows the movement number, whatever order they were written in.
 TEST_P(Ricalcolo, StessoGiornoPerNumeroDiMovimento)
 {

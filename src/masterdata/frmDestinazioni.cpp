@@ -223,7 +223,7 @@ void frmDestinazioni::regolaTipo()
 {
     const bool sede = ui->cmbTipo->currentIndex() == 1;
     ui->fraDestinazione->setTitle(sede ? QStringLiteral("Altra sede") : QStringLiteral("Destinazione diversa"));
-    ui->lblCodDest->setText(sede ? QStringLiteral("Cod. sede") : QStringLiteral("Cod. destin."));
+    ui->lblCodDest->setText(sede ? QStringLiteral("Cod. &sede") : QStringLiteral("Cod. de&stin."));
 }
 
 void frmDestinazioni::nuovoRecord()

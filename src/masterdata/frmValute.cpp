@@ -52,7 +52,8 @@ void frmValute::Azzera_Campi()
 
 void frmValute::regolaDidascaliaCambio()
 {
-    ui->lblCambio->setText(Valute::didascaliaCambio(ui->chkValutaEmu->isChecked()));
+    // The caption changes with the kind of currency; its Alt letter stays on the "m".
+    ui->lblCambio->setText(Valute::didascaliaCambio(ui->chkValutaEmu->isChecked()).replace(2, 1, QStringLiteral("&m")));
 }
 
 bool frmValute::verificaChiave(const QString &chiave)

@@ -846,10 +846,13 @@ TEST_P(FinestraIva, Aspetto)
     if (!file.isEmpty() && GetParam() == MotoreDb::Sqlite) {
         EXPECT_TRUE(w->grab().save(file));
     }
-    // No caption is cut: every label gets at least the width its text needs.
+    // No caption is cut: every label gets at least the width its text needs, as shown (an Alt
+    // letter's marker is not drawn).
     for (QLabel *l : w->findChildren<QLabel *>())
         if (l->isVisible() && !l->text().isEmpty()) {
-            EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text())) << l->text().toStdString();
+            const QString mostrato
+                = QString(l->text()).replace(QLatin1String("&&"), QChar(1)).remove(u'&').replace(QChar(1), u'&');
+            EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(mostrato)) << l->text().toStdString();
         }
 }
 

@@ -56,12 +56,12 @@ TEST_P(FinestraValute, CaricaLaValutaConIlSuoCambio)
     EXPECT_EQ(campo<CambioBox>(w, "txtCambio")->Text(), QStringLiteral("1.936,2700000"));
     EXPECT_EQ(campo<TextBoxDate>(w, "txtDataCambio")->Text(), QStringLiteral("31/12/1998"));
     EXPECT_TRUE(campo<QCheckBox>(w, "chkValutaEmu")->isChecked());
-    EXPECT_EQ(campo<QLabel>(w, "lblCambio")->text(), QStringLiteral("Cambio fisso contro 1 Euro"));
+    EXPECT_EQ(campo<QLabel>(w, "lblCambio")->text(), QStringLiteral("Ca&mbio fisso contro 1 Euro"));
     EXPECT_FALSE(w->variato());
 
     // Every edit marks the record, the EMU flag and the decimals too.
     QTest::keyClick(campo<QCheckBox>(w, "chkValutaEmu"), Qt::Key_Space);
-    EXPECT_EQ(campo<QLabel>(w, "lblCambio")->text(), QStringLiteral("Cambio variabile contro 1 Euro"));
+    EXPECT_EQ(campo<QLabel>(w, "lblCambio")->text(), QStringLiteral("Ca&mbio variabile contro 1 Euro"));
     EXPECT_TRUE(w->variato());
 }
 

@@ -269,7 +269,7 @@ void frmCaricoScaricoOrdImp::setDocGeInterno(const QString &modo)
     m_motore = std::make_unique<CaricoScaricoOrdImp>(db(), m_modo, TokenFinestra(this, db()));
     setWindowTitle(m_motore->didascalia());
     const bool impegno = m_modo == CaricoScaricoOrdImp::ScaricoImpegno;
-    ui->lblNumeroOrdine->setText(impegno ? QStringLiteral("Numero imp.") : QStringLiteral("Numero doc."));
+    ui->lblNumeroOrdine->setText(impegno ? QStringLiteral("&Numero imp.") : QStringLiteral("&Numero doc."));
     ui->lblDataOrdine->setText(impegno ? QStringLiteral("Data imp.") : QStringLiteral("Data ord."));
 }
 

@@ -1,4 +1,5 @@
 #include "ProvaDocumenti.h"
+#include "support/LettereEtichette.h"
 
 #include "controls/ui/BoxNumerico.h"
 #include "controls/ui/TextBoxDate.h"
@@ -221,6 +222,10 @@ TEST_P(FinestraPagamentiTest, IlRiferimentoDiventaUnaRigaDescrittiva)
 {
     QPointer<frmDocumentiVendita> w = nuovo("FATTURA");
     quandoAppare(QStringLiteral("frmDocumentiVenditaRiferimenti"), [](QWidget *d) {
+        // The number's and the identifier's captions change with the kind of reference.
+        EXPECT_EQ(etichetteSenzaLettera(d, {QStringLiteral("lblNumero"), QStringLiteral("lblIdentificativo")}),
+                  QStringList{});
+        EXPECT_EQ(difettiLettereEtichette(d), QStringList{});
         EXPECT_EQ(d->findChild<QComboBox *>(QStringLiteral("cmbTipoRiferimento"))->currentText(),
                   QStringLiteral("Documento di trasporto"));
         auto *data = d->findChild<TextBoxDate *>(QStringLiteral("txtDataDoc"));

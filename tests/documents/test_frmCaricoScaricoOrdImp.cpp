@@ -1,4 +1,5 @@
 #include "core/Impostazioni.h"
+#include "support/LettereEtichette.h"
 #include "core/db/Query.h"
 #include "documents/frmCaricoScaricoOrdImp.h"
 #include "documents/ui/RegistrazioneFinestre.h"
@@ -136,7 +137,7 @@ TEST_P(FinestraCaricoScarico, ScaricoParzialeEBarcode)
 {
     frmCaricoScaricoOrdImp *w = apri();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Scarico da impegno"));
-    EXPECT_EQ(campo<QLabel>(w, "lblNumeroOrdine")->text(), QStringLiteral("Numero imp."));
+    EXPECT_EQ(campo<QLabel>(w, "lblNumeroOrdine")->text(), QStringLiteral("&Numero imp."));
     scegliImpegno(w, QStringLiteral("5"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return campo(w, "txtNumeroDocumento")->hasFocus(); }, 3000));
     EXPECT_EQ(campo(w, "txtCodiceCausale")->text(), QStringLiteral("052"));
@@ -144,6 +145,11 @@ TEST_P(FinestraCaricoScarico, ScaricoParzialeEBarcode)
     auto *griglia = campo<QTableWidget>(w, "vsMovimenti");
     ASSERT_EQ(griglia->rowCount(), 2);
     EXPECT_EQ(w->righe().at(0).quantita, 10);
+    // At the keyboard: each field's label has its own Alt letter (the date's caption changes
+    // with the document and keeps none).
+    EXPECT_EQ(etichetteSenzaLettera(w, {QStringLiteral("lblDataOrdine")}), QStringList{});
+    EXPECT_EQ(difettiLettereEtichette(w), QStringList{});
+    campo(w, "txtNumeroDocumento")->setFocus();
 
     // The first row into the fields by a double click, 3 typed, changed by its button.
     const QPoint prima = griglia->visualItemRect(griglia->item(0, 0)).center();

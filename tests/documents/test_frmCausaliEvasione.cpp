@@ -1,4 +1,5 @@
 #include "controls/ui/StatiForm.h"
+#include "support/LettereEtichette.h"
 #include "core/db/Query.h"
 #include "documents/frmCausaliEvasione.h"
 #include "documents/ui/RegistrazioneFinestre.h"
@@ -76,6 +77,9 @@ TEST_P(FinestraCausaliEvasione, NuovaRigaConQuattroCausali)
     frmCausaliEvasione *w = apri();
     auto *chiave = campo(w, "txtCodice");
     ASSERT_TRUE(chiave->hasFocus());
+    EXPECT_EQ(etichetteSenzaLettera(w), QStringList{});
+    EXPECT_EQ(difettiLettereEtichette(w), QStringList{});
+    chiave->setFocus();
 
     // A key of 0 keeps the focus; letters are dropped with a beep.
     QTest::keyClicks(chiave, QStringLiteral("0"));

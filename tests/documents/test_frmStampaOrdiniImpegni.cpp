@@ -1,4 +1,5 @@
 #include "ProvaOrdiniImpegni.h"
+#include "support/LettereEtichette.h"
 
 #include "documents/frmSituazioneOrdImp.h"
 #include "documents/frmStampaOrdiniImpegniArticolo.h"
@@ -174,6 +175,8 @@ TEST_P(FinestreOrdini, TreElenchiDallaStessaFinestra)
 TEST_P(FinestreOrdini, SituazioneDiArticoloEDiCliente)
 {
     auto *w = apriFinestra<frmSituazioneOrdImp>();
+    EXPECT_EQ(etichetteSenzaLettera(w), QStringList{});
+    EXPECT_EQ(difettiLettereEtichette(w), QStringList{});
     auto *griglia = campo<QTableWidget>(w, "vsMovimenti");
     const auto colonna = [griglia](int c) {
         QStringList r;

@@ -1,4 +1,5 @@
 #include "core/Formattazione.h"
+#include "support/LettereEtichette.h"
 #include "core/db/Query.h"
 #include "documents/frmVarLotti.h"
 #include "documents/ui/RegistrazioneFinestre.h"
@@ -97,6 +98,8 @@ TEST_P(FinestraVarLotti, VariaESalva)
     QTest::keyClicks(numero, QStringLiteral("8"));
     QTest::keyClick(numero, Qt::Key_Tab);
     QTest::keyClick(campo(w, "txtSerie"), Qt::Key_Tab);
+    EXPECT_EQ(etichetteSenzaLettera(w), QStringList{});
+    EXPECT_EQ(difettiLettereEtichette(w), QStringList{});
     auto *griglia = campo<QTableWidget>(w, "vsMovimenti");
     ASSERT_EQ(griglia->rowCount(), 2);
     EXPECT_FALSE(numero->isEnabled());

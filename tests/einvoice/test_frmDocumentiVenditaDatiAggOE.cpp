@@ -1,4 +1,5 @@
 #include "einvoice/ProvaFatturaPA.h"
+#include "support/LettereEtichette.h"
 
 #include "core/Impostazioni.h"
 #include "documents/frmDocumentiVendita.h"
@@ -106,6 +107,8 @@ TEST_P(FinestraDatiAggOE, SenzaScrittoreNonDisponibile)
     frmDocumentiVendita *doc = nullptr;
     QPointer<QWidget> w = apriDati(doc);
     ASSERT_TRUE(w);
+    EXPECT_EQ(etichetteSenzaLettera(w), QStringList{});
+    EXPECT_EQ(difettiLettereEtichette(w), QStringList{});
     EXPECT_FALSE(doc->isEnabled());
     EXPECT_EQ(w->findChild<QComboBox *>(QStringLiteral("cmbOrderReference"))->currentText(),
               QStringLiteral("Nessuno (iniziale)"));

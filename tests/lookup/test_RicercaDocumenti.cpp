@@ -1,4 +1,5 @@
 #include "core/Sessione.h"
+#include "support/LettereEtichette.h"
 #include "lookup/ArchivioRicerca.h"
 #include "lookup/ModRicerca.h"
 #include "lookup/ModelloRicerca.h"
@@ -198,6 +199,8 @@ TEST_P(RicercaDocumenti, NumeroESerieConITasti)
 {
     clsRicerca r;
     quandoAppare(QStringLiteral("frmFiltriDocVe"), [](QWidget *f) {
+        EXPECT_EQ(etichetteSenzaLettera(f), QStringList{});
+        EXPECT_EQ(difettiLettereEtichette(f), QStringList{}); // each Alt letter leads to its own field
         EXPECT_EQ(f->windowTitle(), QStringLiteral("Ricerca fatture/note di credito"));
         auto *numero = campo<QLineEdit>(f, "txtNumeroDocumento");
         auto *serie = campo<QLineEdit>(f, "txtSerie");

@@ -1,4 +1,5 @@
 #include "core/db/Query.h"
+#include "support/LettereEtichette.h"
 #include "core/ricerche/RicercheContabili.h"
 #include "lookup/ArchivioRicerca.h"
 #include "lookup/ModelloRicerca.h"
@@ -148,6 +149,10 @@ TEST_P(RicercaLocalita, FiltriRiapertiDallaRicerca)
             auto *citta = f->findChild<QLineEdit *>(QStringLiteral("txtLocalità"));
             EXPECT_EQ(citta->text(), QStringLiteral("forl"));
             EXPECT_TRUE(citta->hasFocus());
+            // Every lettered label leads to its own field; the focus then goes back to the town.
+            EXPECT_EQ(etichetteSenzaLettera(f), QStringList{});
+            EXPECT_EQ(difettiLettereEtichette(f), QStringList{});
+            citta->setFocus();
             citta->clear();
             auto *provincia = f->findChild<QLineEdit *>(QStringLiteral("txtProvincia"));
             provincia->setFocus();

@@ -1,4 +1,5 @@
 #include "core/Sessione.h"
+#include "support/LettereEtichette.h"
 #include "lookup/ArchivioRicerca.h"
 #include "lookup/ModelloRicerca.h"
 #include "lookup/Ricerche.h"
@@ -188,6 +189,8 @@ TEST_P(RicercaMovimenti, NumeroESerieConITasti)
 {
     clsRicerca r;
     quandoAppare(QStringLiteral("frmFiltroMovimenti"), [](QWidget *f) {
+        EXPECT_EQ(etichetteSenzaLettera(f), QStringList{});
+        EXPECT_EQ(difettiLettereEtichette(f), QStringList{}); // each Alt letter leads to its own field
         auto *numero = campo<QLineEdit>(f, "txtNumeroDocumento");
         auto *serie = campo<QLineEdit>(f, "txtSerie");
         EXPECT_FALSE(numero->isEnabled());

@@ -1,4 +1,5 @@
 #include "core/Sessione.h"
+#include "support/LettereEtichette.h"
 #include "lookup/ArchivioRicerca.h"
 #include "lookup/ModelloRicerca.h"
 #include "lookup/Ricerche.h"
@@ -162,6 +163,8 @@ TEST_P(RicercaODPContratti, FinestreConITasti)
 {
     clsRicerca r;
     quandoAppare(QStringLiteral("frmFiltroODP"), [](QWidget *f) {
+        EXPECT_EQ(etichetteSenzaLettera(f), QStringList{});
+        EXPECT_EQ(difettiLettereEtichette(f), QStringList{}); // each Alt letter leads to its own field
         EXPECT_EQ(f->windowTitle(), QStringLiteral("Filtri ordini di produzione"));
         auto *numero = campo<QLineEdit>(f, "txtNumeroDocumento");
         EXPECT_FALSE(numero->isEnabled());
@@ -182,6 +185,8 @@ TEST_P(RicercaODPContratti, FinestreConITasti)
     EXPECT_EQ(r.F4ODP(QString(), parametri()), QStringLiteral("30"));
 
     quandoAppare(QStringLiteral("frmFiltroContrattiPeriodici"), [](QWidget *f) {
+        EXPECT_EQ(etichetteSenzaLettera(f), QStringList{});
+        EXPECT_EQ(difettiLettereEtichette(f), QStringList{}); // each Alt letter leads to its own field
         auto *codice = campo<QLineEdit>(f, "txtCodiceContratto");
         EXPECT_EQ(codice->text(), QStringLiteral("MAN"));
         auto *nome = campo<QLineEdit>(f, "txtRagioneSociale");

@@ -1,4 +1,5 @@
 #include "lookup/ArchivioRicerca.h"
+#include "support/LettereEtichette.h"
 #include "lookup/ModelloRicerca.h"
 #include "lookup/Ricerche.h"
 #include "lookup/ui/RicercaDaCampo.h"
@@ -113,6 +114,8 @@ TEST_P(RicercaPAUO, FiltroPrimaEPoiDallaRicerca)
     clsRicerca r;
     bool seconda = false;
     quandoAppare(QStringLiteral("frmFiltriPAUO"), [&](QWidget *f) {
+        EXPECT_EQ(etichetteSenzaLettera(f), QStringList{});
+        EXPECT_EQ(difettiLettereEtichette(f), QStringList{}); // each Alt letter leads to its own field
         EXPECT_EQ(f->windowTitle(), QStringLiteral("Ricerca anagrafica pubbliche amministrazioni"));
         auto *codice = f->findChild<QLineEdit *>(QStringLiteral("txtCodice"));
         EXPECT_EQ(codice->text(), QStringLiteral("A1"));

@@ -1,4 +1,5 @@
 #include "DatiRicerca.h"
+#include "support/LettereEtichette.h"
 
 #include "controls/ui/GestoreCampi.h"
 #include "core/Sessione.h"
@@ -326,6 +327,8 @@ TEST_P(FinestraRicerca, FiltriAnagraficheCodiceANumeroENomeSiEscludono)
                       {QStringLiteral("000012"), QStringLiteral("Rossi & Figli"), 0}));
     clsRicerca r;
     quandoAppare(QStringLiteral("frmFiltriAnagrafiche"), [](QWidget *f) {
+        EXPECT_EQ(etichetteSenzaLettera(f), QStringList{});
+        EXPECT_EQ(difettiLettereEtichette(f), QStringList{}); // each Alt letter leads to its own field
         auto *codice = f->findChild<QLineEdit *>(QStringLiteral("txtCodice"));
         auto *nome = f->findChild<QLineEdit *>(QStringLiteral("txtRagioneSociale"));
         EXPECT_EQ(codice->text(), QStringLiteral("000012"));

@@ -54,7 +54,7 @@ struct Caso
     const char *finestra;
     std::function<QWidget *()> apri;
     std::function<void(QWidget *)> prepara; // opens a new record, so its fields are enabled; none for the others
-    QStringList senzaLettera;    // labels left to Tab: the window ran out of letters
+    QStringList senzaLettera;               // labels left to Tab: the window ran out of letters
 };
 
 // A new record under a code typed into the key field.
@@ -87,14 +87,35 @@ TEST_P(LettereArchivi, OgniCampoHaLaSuaLettera)
         {"frmAgenti",
          finestra<frmAgenti>(),
          nuovo("txtCodiceAgente"),
-         {"lblCap", "lblPEC", "lblContatto", "lblNome", "lblLocalitaNascita", "lblDataNascita", "lblNazioneNascita",
-          "lblNazioneDomicilio", "lblCodiceIva", "lblPercRitenuta", "lblEnasarco", "lblImponibileProvvigioni",
+         {"lblCap",
+          "lblPEC",
+          "lblContatto",
+          "lblNome",
+          "lblLocalitaNascita",
+          "lblDataNascita",
+          "lblNazioneNascita",
+          "lblNazioneDomicilio",
+          "lblCodiceIva",
+          "lblPercRitenuta",
+          "lblEnasarco",
+          "lblImponibileProvvigioni",
           "lblProvvigioniMaturate"}},
         {"frmAnagraficheComuni",
          finestra<frmAnagraficheComuni>(),
          nuovo("txtCodiceAnagrafico"),
-         {"lblFax2", "lblCellulare", "lblCellulare2", "lblContatto", "lblEmail", "lblPEC", "lblCodiceSelezione",
-          "lblNome", "lblDataNascita", "lblSesso", "lblLocalitaNascita", "lblNazioneDomicilio", "lblNote"}},
+         {"lblFax2",
+          "lblCellulare",
+          "lblCellulare2",
+          "lblContatto",
+          "lblEmail",
+          "lblPEC",
+          "lblCodiceSelezione",
+          "lblNome",
+          "lblDataNascita",
+          "lblSesso",
+          "lblLocalitaNascita",
+          "lblNazioneDomicilio",
+          "lblNote"}},
         {"frmDestinazioni", finestra<frmDestinazioni>(), nullptr, {}},
         {"frmStoricoCambi", finestra<frmStoricoCambi>(), nullptr, {}},
         {"frmProvvigioni",
@@ -115,18 +136,7 @@ TEST_P(LettereArchivi, OgniCampoHaLaSuaLettera)
         QWidget *w = c.apri();
         if (c.prepara)
             c.prepara(w);
-        QStringList senza;
-        for (QLabel *l : w->findChildren<QLabel *>()) {
-            QWidget *b = l->buddy();
-            if (!b || !l->isVisible() || !b->isVisible() || !b->isEnabled() || b->focusPolicy() == Qt::NoFocus
-                || l->objectName().startsWith(QLatin1String("lblLibero")))
-                continue;
-            if (auto *t = qobject_cast<QLineEdit *>(b); t && t->isReadOnly())
-                continue;
-            if (QKeySequence::mnemonic(l->text()).isEmpty() && !c.senzaLettera.contains(l->objectName()))
-                senza << l->objectName();
-        }
-        EXPECT_EQ(senza, QStringList{});
+        EXPECT_EQ(etichetteSenzaLettera(w, c.senzaLettera), QStringList{});
         EXPECT_EQ(difettiLettereEtichette(w), QStringList{});
         // With whatever it opened (a lookup, a chooser), so the next one is the active window.
         ChiudiFinestreProgramma([](QWidget *) { return true; });

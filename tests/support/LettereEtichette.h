@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
@@ -37,4 +38,22 @@ inline QStringList difettiLettereEtichette(QWidget *finestra)
                            + (ora ? ora->objectName() : QStringLiteral("-"));
     }
     return difetti;
+}
+
+// The labels shown beside a field the user can type in that carry no Alt letter (free captions
+// the company names, "lblLibero...", aside), less those the window ran out of letters for.
+inline QStringList etichetteSenzaLettera(QWidget *finestra, const QStringList &esclusi = {})
+{
+    QStringList senza;
+    for (QLabel *l : finestra->findChildren<QLabel *>()) {
+        QWidget *b = l->buddy();
+        if (!b || !l->isVisible() || !b->isVisible() || !b->isEnabled() || b->focusPolicy() == Qt::NoFocus
+            || l->objectName().startsWith(QLatin1String("lblLibero")) || esclusi.contains(l->objectName()))
+            continue;
+        if (auto *t = qobject_cast<QLineEdit *>(b); t && t->isReadOnly())
+            continue;
+        if (QKeySequence::mnemonic(l->text()).isEmpty())
+            senza << l->objectName();
+    }
+    return senza;
 }

@@ -1,4 +1,5 @@
 #include "FinestreMagazzino.h"
+#include "support/LettereEtichette.h"
 
 #include "controls/ui/BoxNumerico.h"
 #include "core/Ambiente.h"
@@ -197,6 +198,8 @@ TEST_P(LettureMovimenti, FileEdifNelMovimento)
     const auto importa = [&] {
         quandoAppare(AttesaModale::contestoProva(), QStringLiteral("frmMovimentiMagazzinoImpFile"), [&](QWidget *d) {
             EXPECT_EQ(d->windowTitle(), QStringLiteral("Import file \"Edif\""));
+            EXPECT_EQ(etichetteSenzaLettera(d), QStringList{});
+            EXPECT_EQ(difettiLettereEtichette(d), QStringList{});
             digita(d, "txtNomeFile", file);
             digita(d, "txtCodiceFornitore", QStringLiteral("7"));
             digita(d, "txtCodiceIva", QStringLiteral("22"));

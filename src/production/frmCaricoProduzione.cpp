@@ -288,6 +288,7 @@ bool frmCaricoProduzione::validaArticolo()
         return false;
     }
     ui->txtDescrizioneArticolo->setText(GetDescrizioneArticolo(dbAzienda(), codice));
+    ui->txtDescrizioneArticolo->setCursorPosition(0); // a long description shows from its start
     ui->txtUnitaMisura->setText(GetUnitaMisura(dbAzienda(), codice));
     return true;
 }
@@ -409,6 +410,7 @@ void frmCaricoProduzione::riprendiRiga()
     }
     ui->txtCodiceArticolo->setText(g->item(r, ColCodice)->text());
     ui->txtDescrizioneArticolo->setText(g->item(r, ColDescrizione)->text());
+    ui->txtDescrizioneArticolo->setCursorPosition(0);
     ui->txtQuantità->setText(FormattaQuantita(g->item(r, ColQuantita)->data(Qt::UserRole).toDouble()));
     ui->cmbTipoValorizzazione->setCurrentText(g->item(r, ColValorizzazione)->text());
     ui->cmbTipoScarico->setCurrentText(g->item(r, ColScarico)->text());

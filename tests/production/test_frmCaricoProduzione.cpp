@@ -128,6 +128,8 @@ TEST_P(frmCaricoProduzioneTest, CaricoDaTastiera)
     QTest::mouseClick(campo<QPushButton>(w, "cmdIns"), Qt::LeftButton);
     EXPECT_TRUE(avvisi.contiene(QStringLiteral("Campo obbligatorio.")));
     digita(campo(w, "txtCodiceArticolo"), QStringLiteral("P"));
+    // The product's description shows from its start, as a long one must.
+    EXPECT_EQ(campo(w, "txtDescrizioneArticolo")->cursorPosition(), 0);
     QTest::mouseClick(campo<QPushButton>(w, "cmdIns"), Qt::LeftButton);
     EXPECT_TRUE(avvisi.contiene(QStringLiteral("Introdurre la quantità da produrre.")));
     auto *g = campo<QTableWidget>(w, "vsMovimenti");

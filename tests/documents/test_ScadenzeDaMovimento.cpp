@@ -1,4 +1,5 @@
 #include "ProvaDocumenti.h"
+#include "support/LettereEtichette.h"
 
 #include "controls/ui/BoxNumerico.h"
 #include "controls/ui/TextBoxDate.h"
@@ -111,6 +112,8 @@ TEST_P(ScadenzeMovimentoTest, MovimentoSalvatoApreLeSueScadenze)
     bool vista = false;
     quandoAppare<frmScadenzeDocumento>([&](frmScadenzeDocumento *s) {
         vista = true;
+        EXPECT_EQ(etichetteSenzaLettera(s), QStringList{});
+        EXPECT_EQ(difettiLettereEtichette(s), QStringList{});
         EXPECT_EQ(s->TipoForm(), 2);
         // 100.00 less 5 %: 95.00 taxable, 20.90 VAT at 22 %.
         EXPECT_EQ(campo(s, "txtCodCliente")->text(), QStringLiteral("000012"));

@@ -1,4 +1,5 @@
 #include "ProvaDocumenti.h"
+#include "support/LettereEtichette.h"
 
 #include "controls/ui/BoxNumerico.h"
 #include "controls/ui/TextBoxDate.h"
@@ -97,6 +98,8 @@ TEST_P(FinestraRitenuteTest, F4RitenuteFatturaElettronica)
 
     quandoAppare(QStringLiteral("frmDocumentiVenditaRitAccFE"), [this](QWidget *d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Ritenute d'acconto F.E. (dal tracciato 1.6)"));
+        EXPECT_EQ(etichetteSenzaLettera(d), QStringList{});
+        EXPECT_EQ(difettiLettereEtichette(d), QStringList{});
         QTest::mouseClick(campo<QToolButton>(d, "cmdCalcolaImpon"), Qt::LeftButton);
         EXPECT_EQ(campo<BoxNumerico>(d, "txtImponibileRitAcc")->Text(), QStringLiteral("950,00"));
         auto *perc = campo(d, "txtPercRitAcc");

@@ -1,4 +1,5 @@
 #include "einvoice/ProvaFatturaPA.h"
+#include "support/LettereEtichette.h"
 
 #include "core/Impostazioni.h"
 #include "documents/frmDocumentiVendita.h"
@@ -79,6 +80,8 @@ TEST_P(FinestraDatiAggFE, GeneraFileXmlConInvio)
     frmDocumentiVendita *doc = nullptr;
     QPointer<QWidget> w = apriDati(doc);
     ASSERT_TRUE(w);
+    EXPECT_EQ(etichetteSenzaLettera(w), QStringList{});
+    EXPECT_EQ(difettiLettereEtichette(w), QStringList{});
     EXPECT_FALSE(doc->isEnabled());
     EXPECT_EQ(campo<QComboBox>(w, "cmbTipoSoggettoFE")->currentIndex(), 2);
     EXPECT_EQ(campo(w, "txtCodiceUnivocoPA")->text(), QStringLiteral("ABC1234"));

@@ -1,4 +1,5 @@
 #include "einvoice/ProvaImportMagazzino.h"
+#include "support/LettereEtichette.h"
 
 #include "FirmaProva.h"
 #include "core/Programmi.h"
@@ -153,6 +154,8 @@ protected:
     frmImportFattureXML *finestra(const QString &file)
     {
         auto *w = apriFinestra<frmImportFattureXML>();
+        EXPECT_EQ(etichetteSenzaLettera(w), QStringList{});
+        EXPECT_EQ(difettiLettereEtichette(w), QStringList{});
         auto *nome = campo(w, "txtNomeFile");
         nome->setFocus(Qt::OtherFocusReason);
         QTest::keyClicks(nome, file);

@@ -1,4 +1,5 @@
 #include "SupportoFinestre.h"
+#include "support/LettereEtichette.h"
 
 #include "core/Impostazioni.h"
 #include "einvoice/ParametriFE.h"
@@ -28,6 +29,8 @@ TEST_P(FinestraParametriFE, PredefinitiESalvataggioCompleto)
 {
     auto *w = apriFinestra<frmParametriFE>();
     EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("Parametri fatture elettroniche - PC ")));
+    EXPECT_EQ(etichetteSenzaLettera(w), QStringList{});
+    EXPECT_EQ(difettiLettereEtichette(w), QStringList{});
     EXPECT_EQ(w->findChild<QComboBox *>(QStringLiteral("cmbTipoArricchimento"))->currentText(),
               QStringLiteral("Nessun arrichimento"));
     EXPECT_EQ(w->findChild<QComboBox *>(QStringLiteral("cmbDirectoryIniziale"))->currentText(),

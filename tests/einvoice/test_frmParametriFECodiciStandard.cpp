@@ -1,4 +1,5 @@
 #include "SupportoFinestre.h"
+#include "support/LettereEtichette.h"
 
 #include "core/Impostazioni.h"
 #include "einvoice/frmParametriFECodiciStandard.h"
@@ -41,6 +42,8 @@ TEST_P(FinestraCodiciStandard, CodiciMemorizzatiEDigitati)
         ScriviRiferimento(db, QStringLiteral("Import documento FE - Codice IVA N6.9 R.C."), QStringLiteral("097")));
     auto *w = apriFinestra<frmParametriFECodiciStandard>();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Parametri fatture elettroniche: Codici standard"));
+    EXPECT_EQ(etichetteSenzaLettera(w), QStringList{});
+    EXPECT_EQ(difettiLettereEtichette(w), QStringList{});
     EXPECT_EQ(w->findChild<QTabWidget *>(QStringLiteral("tabStandard"))->currentIndex(), 0);
     EXPECT_EQ(avvisi.testi(), QStringList(2, QStringLiteral("Codice non in archivio.")));
     EXPECT_EQ(campo(w, "txtDescrizioneIva0")->text(), QStringLiteral("Iva 022"));

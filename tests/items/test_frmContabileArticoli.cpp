@@ -1,4 +1,5 @@
 #include "SupportoArticoli.h"
+#include "support/LettereEtichette.h"
 
 #include "items/frmContabileArticoli.h"
 #include "support/Finestre.h"
@@ -83,6 +84,15 @@ TEST_P(FinestraContabile, ArticoloELottoInesistentiRifiutati)
         EXPECT_EQ(avvisi.testi(), c.messaggio.isEmpty() ? QStringList() : QStringList{c.messaggio});
         w->close();
     }
+}
+
+// At the keyboard: each field's label has its own Alt letter.
+TEST_P(FinestraContabile, LettereDelleEtichette)
+{
+    std::unique_ptr<frmContabileArticoli> w = apri<frmContabileArticoli>();
+    QTest::qWait(10);
+    EXPECT_EQ(etichetteSenzaLettera(w.get()), QStringList{});
+    EXPECT_EQ(difettiLettereEtichette(w.get()), QStringList{});
 }
 
 // With no item typed yet, a click into the deposit takes the user there at once.

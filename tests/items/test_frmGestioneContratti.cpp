@@ -1,4 +1,5 @@
 #include "SupportoArticoli.h"
+#include "support/LettereEtichette.h"
 
 #include "controls/ui/BoxNumerico.h"
 #include "controls/ui/StatiForm.h"
@@ -51,6 +52,8 @@ protected:
                           bool annullaDopoAvviso = false)
     {
         quandoAppare<frmGestioneContrattiRiga>([=](frmGestioneContrattiRiga *d) {
+            EXPECT_EQ(etichetteSenzaLettera(d), QStringList{});
+            EXPECT_EQ(difettiLettereEtichette(d), QStringList{});
             QTest::mouseClick(campo<QRadioButton>(d, opzione), Qt::LeftButton);
             if (*articolo) {
                 auto *art = campo(d, "txtCodArticolo");

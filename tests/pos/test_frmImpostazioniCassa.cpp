@@ -1,4 +1,5 @@
 #include "FinestrePos.h"
+#include "support/LettereEtichette.h"
 
 #include "pos/frmImpostaRCH.h"
 #include "pos/frmImpostaRegCassa.h"
@@ -92,6 +93,14 @@ TEST_P(ImpostazioniCassaFinestre, ParametriVenditaBancoPerPostazione)
     auto *di_nuovo = apriFinestra<frmParametriVenditaBanco>();
     EXPECT_EQ(avvisi.testi(), QStringList{QStringLiteral("Codice causale di magazzino non in archivio.")});
     EXPECT_EQ(campo(di_nuovo, "txtDesDeposito")->text(), QStringLiteral("Negozio"));
+}
+
+// At the keyboard: each field's label has its own Alt letter.
+TEST_P(ImpostazioniCassaFinestre, LettereDeiParametriVenditaBanco)
+{
+    auto *w = apriFinestra<frmParametriVenditaBanco>();
+    EXPECT_EQ(etichetteSenzaLettera(w), QStringList{});
+    EXPECT_EQ(difettiLettereEtichette(w), QStringList{});
 }
 
 // The register choice: none selected on a new workstation shows "no register"; the fourth saves

@@ -1,4 +1,5 @@
 #include "FinestreMagazzino.h"
+#include "support/LettereEtichette.h"
 
 #include "controls/ui/StatiForm.h"
 #include "warehouse/frmCausaliMagazzino.h"
@@ -77,6 +78,26 @@ TEST_P(FinestraCausali, OperatoriGuidanoICampi)
     EXPECT_TRUE(dataVendita->text().isEmpty());
     QTest::keyClick(dataVendita, Qt::Key_Equal);
     EXPECT_EQ(dataVendita->text(), QStringLiteral("="));
+}
+
+// At the keyboard: each field's label has its own Alt letter, but for the operators' fields and
+// the linked movement's, which the window has no letters left for.
+TEST_P(FinestraCausali, LettereDelleEtichette)
+{
+    frmCausaliMagazzino *w = apri();
+    entra(w, QStringLiteral("4"));
+    const QStringList senzaLettera{QStringLiteral("lblValFiscCarichi"),
+                                   QStringLiteral("lblValoreImpegnato"),
+                                   QStringLiteral("lblQtaOrdinato"),
+                                   QStringLiteral("lblValoreOrdinato"),
+                                   QStringLiteral("lblDataUltimoAcquisto"),
+                                   QStringLiteral("lblUltimoCostoAcquisto"),
+                                   QStringLiteral("lblDataUltimaVendita"),
+                                   QStringLiteral("lblCausaleCollegata"),
+                                   QStringLiteral("lblDepositoControparte"),
+                                   QStringLiteral("lblTipoFattura")};
+    EXPECT_EQ(etichetteSenzaLettera(w, senzaLettera), QStringList{});
+    EXPECT_EQ(difettiLettereEtichette(w), QStringList{});
 }
 
 TEST_P(FinestraCausali, SalvaECarica)

@@ -1,4 +1,5 @@
 #include "FinestreMagazzino.h"
+#include "support/LettereEtichette.h"
 
 #include "controls/ConversioniCampi.h"
 #include "controls/ui/BoxNumerico.h"
@@ -130,6 +131,8 @@ TEST_P(FinestraCollegati, MovimentoCollegatoDalSalvataggio)
     bool visto = false;
     quandoAppare<frmMovimentiMagazzinoCollegati>([&](frmMovimentiMagazzinoCollegati *f) {
         visto = true;
+        EXPECT_EQ(etichetteSenzaLettera(f), QStringList{});
+        EXPECT_EQ(difettiLettereEtichette(f), QStringList{});
         EXPECT_EQ(campo(f, "txtCodiceCausale")->text(), QStringLiteral("020"));
         EXPECT_EQ(campo(f, "txtDescrizioneCausale")->text(), QStringLiteral("Arrivo"));
         EXPECT_EQ(campo(f, "txtDeposito")->text(), QStringLiteral("000002"));

@@ -35,12 +35,7 @@ protected:
         FinestraDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"Tabella Azienda\"")));
-        ASSERT_TRUE(inserisciRiga(db, QStringLiteral("Tabella Azienda"), {{QStringLiteral("Gestione provvigioni"), 1}}));
-        ASSERT_TRUE(inserisciRiga(db,
-                                  QStringLiteral("Anagrafica Agenti"),
-                                  {{QStringLiteral("Codice Agente"), QStringLiteral("000001")},
-                                   {QStringLiteral("Ragione Sociale"), QStringLiteral("Rossi Agenzia")}}));
+        aziendaConProvvigioni();
         ASSERT_TRUE(inserisciRiga(db,
                                   QStringLiteral("Anagrafica Clienti"),
                                   {{QStringLiteral("Codice Cliente"), QStringLiteral("000050")},

@@ -26,15 +26,7 @@ protected:
         FinestraDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(db.esegui(QStringLiteral("DELETE FROM \"Tabella Azienda\"")));
-        ASSERT_TRUE(
-            inserisciRiga(db,
-                          QStringLiteral("Tabella Azienda"),
-                          {{QStringLiteral("Gestione provvigioni"), 1}, {QStringLiteral("Mass Enasarco"), 0.0}}));
-        ASSERT_TRUE(inserisciRiga(db,
-                                  QStringLiteral("Anagrafica Agenti"),
-                                  {{QStringLiteral("Codice Agente"), QStringLiteral("000001")},
-                                   {QStringLiteral("Ragione Sociale"), QStringLiteral("Rossi Agenzia")}}));
+        aziendaConProvvigioni({{QStringLiteral("Mass Enasarco"), 0.0}});
         ASSERT_TRUE(inserisciRiga(db,
                                   QStringLiteral("Provvigioni Testate"),
                                   {{QStringLiteral("Numero Provvigione"), 1},

@@ -1585,7 +1585,8 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
     }
     if (o.avanzamento)
         (void) o.avanzamento(totale, totale, lettore.numeroRiga(), QString());
-    if (tr && (!indiciDopo.rifai(db) || !TrigrammiOrdinati::completa(db, Articoli) || !tr->commit())) {
+    if (tr
+        && (!indiciDopo.rifai(db) || !TrigrammiOrdinati::completa(db, Articoli, indiciDopo.soli()) || !tr->commit())) {
         e.errore = QStringLiteral("Errore nel salvataggio dell'import: %1\n\nNessun articolo, prezzo o codice è stato "
                                   "salvato.")
                        .arg(db.ultimoErrore().descrizione);

@@ -1480,9 +1480,23 @@ struct OrdinatoPostgres
     }
 
     // The places of every row of the table, numbered within each block in the column's order
-    // from the block's start (the table of places empty).
-    QString numeraTutte() const
+    // from the block's start (the table of places empty). `righeInOrdine`: written in the order
+    // of the table's rows, so that an index by key made after them reads them already sorted as
+    // far as the rows came in order of their keys (a catalogue's usually do); numbered first
+    // into a work table, which lets the server share the blocks' function among its workers.
+    QString numeraTutte(bool righeInOrdine = false) const
     {
+        if (righeInOrdine)
+            return QStringLiteral(
+                       "IF to_regclass('pg_temp.corvella_trigrammi_numerate') IS NOT NULL THEN DROP TABLE "
+                       "pg_temp.\"corvella_trigrammi_numerate\"; END IF; CREATE TEMP TABLE "
+                       "\"corvella_trigrammi_numerate\" ON COMMIT DROP AS SELECT \"k\", \"r\", \"b\" + "
+                       "ROW_NUMBER() OVER (PARTITION BY \"b\" ORDER BY %6) - 1 AS \"p\" FROM (SELECT %2 AS "
+                       "\"k\", %4 AS \"o\", %3(CAST(%4 AS text)) AS \"b\", \"ctid\" AS \"r\" FROM %5 WHERE %4 "
+                       "IS NOT NULL) AS \"x\"; INSERT INTO %1 (\"chiave\", \"posto\") SELECT \"k\", \"p\" FROM "
+                       "pg_temp.\"corvella_trigrammi_numerate\" ORDER BY \"r\"; DROP TABLE "
+                       "pg_temp.\"corvella_trigrammi_numerate\"")
+                .arg(luoghi, chiave, blocco, ordine, tabella, ordinePosti);
         return QStringLiteral("INSERT INTO %1 (\"chiave\", \"posto\") SELECT \"k\", \"b\" + ROW_NUMBER() OVER "
                               "(PARTITION BY \"b\" ORDER BY %6) - 1 FROM (SELECT %2 AS \"k\", %4 AS \"o\", "
                               "%3(CAST(%4 AS text)) AS \"b\" FROM %5 WHERE %4 IS NOT NULL) AS \"x\"")
@@ -1971,9 +1985,10 @@ bool TrigrammiOrdinati::completa(DatabaseAzienda &db, const QString &tabella, bo
             const qint64 ampiezza = qint64(1) << FunzioniSqlite::BitsPosto;
             // Alone on the table, the places' two indexes are made again over the new rows
             // rather than kept row by row (a seek of the case-blind key for each, several times
-            // the cost of the sort), and come out packed. Only when the table of places is free
+            // the cost of the sort), and come out packed; the places are written in the rows'
+            // order, which is most often their keys'. Only when the table of places is free
             // at once: a workstation still reading it keeps the run on its indexes.
-            QString numera = o.numeraTutte();
+            QString numera = o.numeraTutte(soli);
             if (soli)
                 numera = QStringLiteral(
                              "BEGIN LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE NOWAIT; SELECT \"c\".\"conname\" INTO "

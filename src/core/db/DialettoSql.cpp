@@ -1483,12 +1483,16 @@ struct OrdinatoPostgres
     // from the block's start (the table of places empty). `righeInOrdine`: written in the order
     // of the table's rows, so that an index by key made after them reads them already sorted as
     // far as the rows came in order of their keys (a catalogue's usually do); numbered first
-    // into a work table, which lets the server share the blocks' function among its workers.
+    // into a work table, which lets the server share the blocks' function among its workers,
+    // with memory enough for the rest of the transaction to sort and join a catalogue's rows
+    // without temporary files (a server set with more keeps its own).
     QString numeraTutte(bool righeInOrdine = false) const
     {
         if (righeInOrdine)
             return QStringLiteral(
-                       "IF to_regclass('pg_temp.corvella_trigrammi_numerate') IS NOT NULL THEN DROP TABLE "
+                       "PERFORM set_config('work_mem', '64MB', true) WHERE "
+                       "pg_size_bytes(current_setting('work_mem')) < pg_size_bytes('64MB'); IF "
+                       "to_regclass('pg_temp.corvella_trigrammi_numerate') IS NOT NULL THEN DROP TABLE "
                        "pg_temp.\"corvella_trigrammi_numerate\"; END IF; CREATE TEMP TABLE "
                        "\"corvella_trigrammi_numerate\" ON COMMIT DROP AS SELECT \"k\", \"r\", \"b\" + "
                        "ROW_NUMBER() OVER (PARTITION BY \"b\" ORDER BY %6) - 1 AS \"p\" FROM (SELECT %2 AS "

@@ -376,7 +376,7 @@ bool copiaGrezza(DatabaseAzienda &db, const QStringList &codici)
                                                      "pg_size_bytes(current_setting('maintenance_work_mem')) < "
                                                      "pg_size_bytes('256MB')")}
                           + definizioni)
-           && TrigrammiOrdinati::completa(db, QStringLiteral("Anagrafica Articoli")) && tr.commit();
+           && TrigrammiOrdinati::completa(db, QStringLiteral("Anagrafica Articoli"), true) && tr.commit();
 }
 
 // The same three inserts the import makes, a block of lines to each statement, values made

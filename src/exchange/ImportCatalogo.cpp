@@ -540,7 +540,7 @@ public:
                 copiaValore(copia, v);
             const QList<ScritturaChiave::Campo> &riga = campi.at(i);
             for (qsizetype c = 0; c < riga.size(); ++c)
-                copiaValore(copia, ScritturaChiave::perColonna(colonne.at(c), riga.at(c).valore));
+                copiaPerColonna(copia, colonne.at(c), riga.at(c).valore);
             copia.intero(m_hWnd);
             copia.testo(m_postazione.isNull() ? QStringLiteral("") : m_postazione);
             copia.fineRiga();
@@ -558,6 +558,25 @@ public:
     }
 
 private:
+    // A value as ScritturaChiave::perColonna stores it in its column: a text into a text column
+    // (an empty one as the empty string) and a number into a floating one, most of a row, go
+    // straight to their field without the general conversion.
+    static void copiaPerColonna(CopiaPostgres &copia, const ::Colonna *colonna, const QVariant &v)
+    {
+        if (colonna && v.typeId() == QMetaType::QString
+            && (colonna->tipo == TipoColonna::Testo || colonna->tipo == TipoColonna::Memo)) {
+            const QString &t = *static_cast<const QString *>(v.constData());
+            copia.testo(t.isNull() ? QStringLiteral("") : t);
+            return;
+        }
+        if (colonna && v.typeId() == QMetaType::Double
+            && (colonna->tipo == TipoColonna::Doppio || colonna->tipo == TipoColonna::Singolo)) {
+            copia.numero(*static_cast<const double *>(v.constData()));
+            return;
+        }
+        copiaValore(copia, ScritturaChiave::perColonna(colonna, v));
+    }
+
     // A value as the rows' bound value gives it to the server: a Null text is Null. Texts and
     // numbers, most of a row, go straight to their field.
     static void copiaValore(CopiaPostgres &copia, const QVariant &v)
@@ -1585,7 +1604,8 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
     }
     if (o.avanzamento)
         (void) o.avanzamento(totale, totale, lettore.numeroRiga(), QString());
-    if (tr && (!indiciDopo.rifai(db) || !TrigrammiOrdinati::completa(db, Articoli) || !tr->commit())) {
+    if (tr
+        && (!indiciDopo.rifai(db) || !TrigrammiOrdinati::completa(db, Articoli, indiciDopo.soli()) || !tr->commit())) {
         e.errore = QStringLiteral("Errore nel salvataggio dell'import: %1\n\nNessun articolo, prezzo o codice è stato "
                                   "salvato.")
                        .arg(db.ultimoErrore().descrizione);

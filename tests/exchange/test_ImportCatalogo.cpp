@@ -994,6 +994,30 @@ TEST_P(ImportCatalogoTest, CatalogoInteroInArchivioVuoto)
     const auto definizioni = [&] { return indici("i.indexdef"); };
     const auto oggetti = [&] { return indici("CAST(CAST(quote_ident(i.indexname) AS regclass) AS oid)"); };
     const QStringList definizioniPrima = definizioni(), oggettiPrima = oggetti();
+    const IndiceTrigrammi *indice = nullptr;
+    for (const IndiceTrigrammi *i : IndiciTrigrammi::dellaTabella(QStringLiteral("Anagrafica Articoli")))
+        if (!TrigrammiOrdinati::colonna(*i).isEmpty())
+            indice = i;
+    // The table of places keeps its two unique keys, by name, whichever way the run fills it.
+    const auto chiaviLuoghi = [&] {
+        return pg ? leggi(QStringLiteral("SELECT c.conname, c.contype, pg_get_indexdef(c.conindid), i.indisvalid FROM "
+                                         "pg_constraint AS c JOIN pg_index AS i ON i.indexrelid = c.conindid WHERE "
+                                         "c.conrelid = CAST(? AS regclass) ORDER BY 1"),
+                          {DialettoSql::id(DialettoPostgres::nomeFisico(TrigrammiOrdinati::nomeLuoghi(*indice)))})
+                  : QStringList();
+    };
+    // Which indexes they are: made again by a first load alone on the tables.
+    const auto indiciLuoghi = [&] {
+        return pg ? leggi(QStringLiteral("SELECT CAST(c.conindid AS int8) FROM pg_constraint AS c WHERE c.conrelid = "
+                                         "CAST(? AS regclass) ORDER BY c.conname"),
+                          {DialettoSql::id(DialettoPostgres::nomeFisico(TrigrammiOrdinati::nomeLuoghi(*indice)))})
+                  : QStringList();
+    };
+    ASSERT_NE(indice, nullptr);
+    const QStringList chiaviLuoghiPrima = chiaviLuoghi();
+    if (pg) {
+        ASSERT_EQ(chiaviLuoghiPrima.size(), 2);
+    }
     if (pg) {
         ASSERT_FALSE(definizioniPrima.isEmpty());
     }
@@ -1024,16 +1048,40 @@ TEST_P(ImportCatalogoTest, CatalogoInteroInArchivioVuoto)
         esegui(QStringLiteral("DELETE FROM \"Prezzi Di Listino\""));
         esegui(QStringLiteral("DELETE FROM \"Anagrafica Articoli\""));
     }
+    // Another workstation still holding the table of places: the run places the rows among its
+    // keys, without waiting for it.
+    if (pg) {
+        const QStringList indiciLuoghiPrima = indiciLuoghi();
+        DatabaseAzienda altra;
+        ASSERT_TRUE(altra.apri(parametri()));
+        ASSERT_TRUE(altra.iniziaTransazione());
+        Query lettura(altra);
+        ASSERT_TRUE(lettura.esegui(QStringLiteral("SELECT COUNT(*) FROM %1")
+                                       .arg(DialettoSql::id(TrigrammiOrdinati::nomeLuoghi(*indice))),
+                                   {}));
+        e = ImportaCatalogo(db, opzioni(FormatoCatalogo::Metel21, catalogo(QStringLiteral("ABC"), 0)));
+        ASSERT_TRUE(e.riuscito) << e.errore.toStdString();
+        EXPECT_EQ(chiaviLuoghi(), chiaviLuoghiPrima);
+        EXPECT_EQ(indiciLuoghi(), indiciLuoghiPrima);
+        EXPECT_EQ(leggi(QStringLiteral("SELECT COUNT(*) FROM %1")
+                            .arg(DialettoSql::id(TrigrammiOrdinati::nomeLuoghi(*indice)))),
+                  QStringList{QStringLiteral("2500")});
+        altra.annullaTransazione();
+        altra.chiudi();
+        esegui(QStringLiteral("DELETE FROM \"Prezzi Di Listino\""));
+        esegui(QStringLiteral("DELETE FROM \"Anagrafica Articoli\""));
+    }
 
+    const QStringList indiciLuoghiPrima = indiciLuoghi();
     e = ImportaCatalogo(db, opzioni(FormatoCatalogo::Metel21, catalogo(QStringLiteral("ABC"), 0)));
     ASSERT_TRUE(e.riuscito) << e.errore.toStdString();
     EXPECT_EQ(std::tuple(e.nuoviArticoli, e.nuoviPrezzi), std::tuple(2500, 2500));
     EXPECT_EQ(definizioni(), definizioniPrima);
+    EXPECT_EQ(chiaviLuoghi(), chiaviLuoghiPrima);
+    if (pg) {
+        EXPECT_NE(indiciLuoghi(), indiciLuoghiPrima);
+    }
     const QStringList oggettiDopo = oggetti();
-    const IndiceTrigrammi *indice = nullptr;
-    for (const IndiceTrigrammi *i : IndiciTrigrammi::dellaTabella(QStringLiteral("Anagrafica Articoli")))
-        if (!TrigrammiOrdinati::colonna(*i).isEmpty())
-            indice = i;
     if (pg) {
         EXPECT_NE(oggettiDopo, oggettiPrima);
         // Placed as the index made anew places them: in each block by description, ties by
@@ -1062,6 +1110,7 @@ TEST_P(ImportCatalogoTest, CatalogoInteroInArchivioVuoto)
     EXPECT_EQ(leggi(QStringLiteral("SELECT COUNT(*) FROM \"Anagrafica Articoli\" WHERE \"Descrizione Articolo\" = ?"),
                     {QStringLiteral("articolo 2500")}),
               QStringList{QStringLiteral("2")});
+    EXPECT_EQ(chiaviLuoghi(), chiaviLuoghiPrima);
     // A blank option is written as an empty text, a missing date as Null, alike on both engines.
     EXPECT_EQ(leggi(QStringLiteral("SELECT COUNT(*) FROM \"Anagrafica Articoli\" WHERE \"Contropartita costo\" = ? "
                                    "AND \"Data Ultimo Acquisto 1\" IS NULL"),
@@ -1070,7 +1119,6 @@ TEST_P(ImportCatalogoTest, CatalogoInteroInArchivioVuoto)
     if (!pg)
         return;
     // The places and postings of every item, against its text's trigrams.
-    ASSERT_NE(indice, nullptr);
     EXPECT_EQ(leggi(
                   QStringLiteral(
                       "WITH a AS (SELECT DISTINCT l.\"posto\" AS p, substr(x.s, g, 3) AS t FROM (SELECT "

@@ -1343,28 +1343,28 @@ struct OrdinatoPostgres
             .arg(v.join(QStringLiteral(", ")), colonne.join(QStringLiteral(", ")));
     }
 
-    // The block of each text, the code's shares written in from the program's own table (typed,
-    // so that they are not read from text again at every call).
+    // The block of each text, the code's shares written in from the program's own table: a typed
+    // constant in each expression, made once for the function's plans (held in a variable, the
+    // array was copied and unpacked again at every call, most of its cost).
     QString funzioneBlocco() const
     {
+        const QList<quint32> c = FunzioniSqlite::confiniSimboliBlocco();
         QStringList confini;
-        for (const quint32 c : FunzioniSqlite::confiniSimboliBlocco())
-            confini << QString::number(c);
+        for (const quint32 v : c)
+            confini << QString::number(v);
         const int simboli = int(confini.size()) - 1;
+        const QString quota = QStringLiteral("(CAST('{%1}' AS int8[]))").arg(confini.join(QLatin1Char(',')));
         return QStringLiteral(
                    "CREATE OR REPLACE FUNCTION %1(\"testo\" text) RETURNS int8 LANGUAGE plpgsql IMMUTABLE PARALLEL "
-                   "SAFE AS $corpo$ DECLARE \"s\" text := lower(\"testo\"); \"c\" int8[] := CAST('{%2}' AS int8[]); "
-                   "\"tot\" int8 := \"c\"[%3]; \"basso\" int8 := 0; \"ampiezza\" int8 := %4; \"k\" int; \"da\" int8; "
-                   "\"a\" int8; \"j\" int := 1; \"lung\" int := COALESCE(length(\"s\"), 0); BEGIN WHILE \"ampiezza\" "
-                   "> 0 AND \"j\" <= \"lung\" LOOP \"k\" := least(ascii(substr(\"s\", \"j\", 1)) + 1, %5); \"da\" := "
-                   "\"ampiezza\" * \"c\"[\"k\" + 1] / \"tot\"; \"a\" := \"ampiezza\" * \"c\"[\"k\" + 2] / \"tot\"; "
-                   "\"basso\" := \"basso\" + \"da\"; \"ampiezza\" := \"a\" - \"da\"; EXIT WHEN \"k\" = %5; \"j\" := "
-                   "\"j\" + 1; END LOOP; "
-                   "RETURN \"basso\" * %6; END $corpo$")
-            .arg(blocco, confini.join(QLatin1Char(',')))
-            .arg(simboli + 1)
+                   "SAFE AS $corpo$ DECLARE \"s\" text := lower(\"testo\"); \"basso\" int8 := 0; \"ampiezza\" int8 "
+                   ":= %3; \"k\" int; \"da\" int8; BEGIN FOR \"j\" IN 1 .. COALESCE(length(\"s\"), 0) LOOP \"k\" := "
+                   "least(ascii(substr(\"s\", \"j\", 1)) + 1, %4); \"da\" := \"ampiezza\" * %2[\"k\" + 1] / %5; "
+                   "\"ampiezza\" := \"ampiezza\" * %2[\"k\" + 2] / %5 - \"da\"; \"basso\" := \"basso\" + \"da\"; "
+                   "EXIT WHEN \"k\" = %4 OR \"ampiezza\" <= 0; END LOOP; RETURN \"basso\" * %6; END $corpo$")
+            .arg(blocco, quota)
             .arg(qint64(1) << (63 - FunzioniSqlite::BitsPosto))
             .arg(simboli - 1)
+            .arg(c.last())
             .arg(qint64(1) << FunzioniSqlite::BitsPosto);
     }
 
@@ -1480,9 +1480,27 @@ struct OrdinatoPostgres
     }
 
     // The places of every row of the table, numbered within each block in the column's order
-    // from the block's start (the table of places empty).
-    QString numeraTutte() const
+    // from the block's start (the table of places empty). `righeInOrdine`: written in the order
+    // of the table's rows, so that an index by key made after them reads them already sorted as
+    // far as the rows came in order of their keys (a catalogue's usually do); numbered first
+    // into a work table, which lets the server share the blocks' function among its workers,
+    // with memory enough for the rest of the transaction to sort and join a catalogue's rows
+    // without temporary files (a server set with more keeps its own).
+    QString numeraTutte(bool righeInOrdine = false) const
     {
+        if (righeInOrdine)
+            return QStringLiteral(
+                       "PERFORM set_config('work_mem', '64MB', true) WHERE "
+                       "pg_size_bytes(current_setting('work_mem')) < pg_size_bytes('64MB'); IF "
+                       "to_regclass('pg_temp.corvella_trigrammi_numerate') IS NOT NULL THEN DROP TABLE "
+                       "pg_temp.\"corvella_trigrammi_numerate\"; END IF; CREATE TEMP TABLE "
+                       "\"corvella_trigrammi_numerate\" ON COMMIT DROP AS SELECT \"k\", \"r\", \"b\" + "
+                       "ROW_NUMBER() OVER (PARTITION BY \"b\" ORDER BY %6) - 1 AS \"p\" FROM (SELECT %2 AS "
+                       "\"k\", %4 AS \"o\", %3(CAST(%4 AS text)) AS \"b\", \"ctid\" AS \"r\" FROM %5 WHERE %4 "
+                       "IS NOT NULL) AS \"x\"; INSERT INTO %1 (\"chiave\", \"posto\") SELECT \"k\", \"p\" FROM "
+                       "pg_temp.\"corvella_trigrammi_numerate\" ORDER BY \"r\"; DROP TABLE "
+                       "pg_temp.\"corvella_trigrammi_numerate\"")
+                .arg(luoghi, chiave, blocco, ordine, tabella, ordinePosti);
         return QStringLiteral("INSERT INTO %1 (\"chiave\", \"posto\") SELECT \"k\", \"b\" + ROW_NUMBER() OVER "
                               "(PARTITION BY \"b\" ORDER BY %6) - 1 FROM (SELECT %2 AS \"k\", %4 AS \"o\", "
                               "%3(CAST(%4 AS text)) AS \"b\" FROM %5 WHERE %4 IS NOT NULL) AS \"x\"")
@@ -1934,7 +1952,7 @@ bool rifaiPezzi(DatabaseAzienda &db, const OrdinatoPostgres &o)
 
 } // namespace
 
-bool TrigrammiOrdinati::completa(DatabaseAzienda &db, const QString &tabella)
+bool TrigrammiOrdinati::completa(DatabaseAzienda &db, const QString &tabella, bool soli)
 {
     // The rows that have no place yet, placed in one run of the trigger's own statements, under
     // its lock, and posted: a few among many into the pieces their places fall in (a piece they
@@ -1969,6 +1987,28 @@ bool TrigrammiOrdinati::completa(DatabaseAzienda &db, const QString &tabella)
             // statement, as when the index is made, each block then in order. Not when a block
             // could outgrow its numbers, which the rows' own placing handles.
             const qint64 ampiezza = qint64(1) << FunzioniSqlite::BitsPosto;
+            // Alone on the table, the places' two indexes are made again over the new rows
+            // rather than kept row by row (a seek of the case-blind key for each, several times
+            // the cost of the sort), and come out packed; the places are written in the rows'
+            // order, which is most often their keys'. Only when the table of places is free
+            // at once: a workstation still reading it keeps the run on its indexes.
+            QString numera = o.numeraTutte(soli);
+            if (soli)
+                numera = QStringLiteral(
+                             "BEGIN LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE NOWAIT; SELECT \"c\".\"conname\" INTO "
+                             "\"cp\" FROM pg_constraint AS \"c\" WHERE \"c\".\"conrelid\" = CAST('%2' AS regclass) "
+                             "AND \"c\".\"contype\" = 'p'; SELECT \"c\".\"conname\" INTO \"cu\" FROM pg_constraint "
+                             "AS \"c\" WHERE \"c\".\"conrelid\" = CAST('%2' AS regclass) AND \"c\".\"contype\" = "
+                             "'u'; EXCEPTION WHEN lock_not_available THEN \"cp\" := NULL; END; IF \"cp\" IS NOT NULL "
+                             "AND \"cu\" IS NOT NULL THEN EXECUTE format('ALTER TABLE %s DROP CONSTRAINT %I, DROP "
+                             "CONSTRAINT %I', '%2', \"cp\", \"cu\"); END IF; %3; IF \"cp\" IS NOT NULL AND \"cu\" IS "
+                             "NOT NULL THEN EXECUTE format('ALTER TABLE %s ADD CONSTRAINT %I PRIMARY KEY (\"chiave\") "
+                             "WITH (fillfactor = 100), ADD CONSTRAINT %I UNIQUE (\"posto\") WITH (fillfactor = 100)', "
+                             "'%2', \"cp\", \"cu\"); END IF")
+                             .arg(o.luoghi,
+                                  DialettoSql::id(DialettoPostgres::nomeFisico(nomeLuoghi(*i)))
+                                      .replace(QLatin1Char('\''), QLatin1String("''")),
+                                  numera);
             const QString tutte
                 = QStringLiteral("IF (SELECT COUNT(*) FROM (SELECT 1 FROM %1 LIMIT cardinality(\"kk\") / 10 + 1) AS "
                                  "\"c\") <= cardinality(\"kk\") / 10 AND (SELECT COUNT(*) FROM %2) < %3 THEN DELETE "
@@ -1981,24 +2021,25 @@ bool TrigrammiOrdinati::completa(DatabaseAzienda &db, const QString &tabella)
                            o.posti,
                            o.disordinati,
                            o.prossimi,
-                           o.numeraTutte(),
+                           numera,
                            QString::number(FunzioniSqlite::BitsPosto),
                            PezziDaRifare);
             const QStringList
                 sql{QStringLiteral("SET LOCAL corvella.trigrammi_rimandati = 'no'"),
                     QStringLiteral("SELECT set_config('%1', 'no', true)").arg(PezziDaRifare),
-                    d.sql(QStringLiteral(
-                              "DO $corpo$ DECLARE \"kk\" citext[]; \"rr\" record; \"bb\" int8[]; \"mm\" "
-                              "int8[]; \"nn\" int8[]; \"nrighe\" int8; BEGIN %1SELECT array_agg(\"t\".%2) INTO "
-                              "\"kk\" FROM %3 AS \"t\" WHERE NOT EXISTS (SELECT 1 FROM %4 WHERE \"chiave\" = "
-                              "\"t\".%2); IF \"kk\" IS NOT NULL THEN %7%5%6END IF; END IF; END $corpo$")
-                              .arg(o.blocca(),
-                                   o.chiave,
-                                   o.tabella,
-                                   o.luoghi,
-                                   prepara,
-                                   o.aggiungi(nuove + QStringLiteral(" AS \"r\""), true, bloccoNuove),
-                                   tutte))};
+                    d.sql(
+                        QStringLiteral("DO $corpo$ DECLARE \"kk\" citext[]; \"rr\" record; \"bb\" int8[]; \"mm\" "
+                                       "int8[]; \"nn\" int8[]; \"nrighe\" int8; \"cp\" name; \"cu\" name; BEGIN "
+                                       "%1SELECT array_agg(\"t\".%2) INTO "
+                                       "\"kk\" FROM %3 AS \"t\" WHERE NOT EXISTS (SELECT 1 FROM %4 WHERE \"chiave\" = "
+                                       "\"t\".%2); IF \"kk\" IS NOT NULL THEN %7%5%6END IF; END IF; END $corpo$")
+                            .arg(o.blocca(),
+                                 o.chiave,
+                                 o.tabella,
+                                 o.luoghi,
+                                 prepara,
+                                 o.aggiungi(nuove + QStringLiteral(" AS \"r\""), true, bloccoNuove),
+                                 tutte))};
             if (!db.eseguiTutti(sql))
                 return false;
             Query f(db);

@@ -81,8 +81,9 @@ QList<qint64> leggiPosti(const QString &testo, qint64 base = 0);
 // A transaction that adds many rows to `tabella` at once: what puts off the PostgreSQL search
 // tables' work on the rows it adds until `completa` does it for all of them in one go (searches
 // inside the transaction miss them meanwhile); empty on SQLite, where `completa` does nothing.
-// completa: false on a database error.
+// completa: false on a database error; `soli` when the caller holds the table alone (locked
+// against every other workstation) until it commits.
 QStringList rimanda(const DialettoSql &d, const QString &tabella);
-[[nodiscard]] bool completa(DatabaseAzienda &db, const QString &tabella);
+[[nodiscard]] bool completa(DatabaseAzienda &db, const QString &tabella, bool soli = false);
 
 } // namespace TrigrammiOrdinati

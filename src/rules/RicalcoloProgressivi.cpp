@@ -132,6 +132,7 @@ public:
         };
         if (IstruzionePostgres::disponibile(db)) {
             CopiaPostgres copia(db, tabella, colonne);
+            copia.inviaMentreScrive(); // nothing else runs on the connection meanwhile
             return righe(copia);
         }
         InserimentoNativo ins(db, tabella, colonne);
@@ -900,6 +901,12 @@ public:
             copia = std::make_unique<CopiaPostgres>(m_db, tab, nomi);
         else if (m_nativa)
             blocchi = std::make_unique<InserimentoNativo>(m_db, tab, nomi);
+        // The server stores each piece of rows while the next is made: nothing else runs on the
+        // connection until the rows are over.
+        if (riscrittura)
+            riscrittura->righe().inviaMentreScrive();
+        else if (copia)
+            copia->inviaMentreScrive();
         const auto scriviIn = [&](auto &w, const Riga &r) {
             if (m_lavoro)
                 w.testo(m_postazione);

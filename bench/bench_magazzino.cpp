@@ -502,6 +502,8 @@ void BM_RicostruisciProgressiviGrezzo(benchmark::State &state)
                              QStringLiteral("Codice Articolo"),
                              QStringLiteral("Lotto"),
                              QStringLiteral("Quantità Carichi")});
+            // Streamed while the rows are cut, as the engine streams its own.
+            c.inviaMentreScrive();
             // In the primary key's order (deposit, item), as the engine writes them.
             QStringList chiavi = righe.keys();
             std::sort(chiavi.begin(), chiavi.end());
@@ -708,6 +710,7 @@ void BM_ValorizzazioneFifoLifoGrezzo(benchmark::State &state)
                              QStringLiteral("Codice Articolo"),
                              QStringLiteral("Lotto"),
                              QStringLiteral("Quantità Carichi")});
+            c.inviaMentreScrive(); // streamed while the rows are cut, as the engine streams its own
             // In the primary key's order (deposit, item), as the engine writes them: each row
             // then lands at the end of the index.
             QStringList chiavi = righe.keys();

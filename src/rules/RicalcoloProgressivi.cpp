@@ -6,6 +6,7 @@
 #include "core/Sessione.h"
 #include "core/db/AggiornamentoPostgres.h"
 #include "core/db/CancellazioneCopie.h"
+#include "core/db/ControlloIstruzioni.h"
 #include "core/db/CopiaPostgres.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
@@ -132,6 +133,7 @@ public:
         };
         if (IstruzionePostgres::disponibile(db)) {
             CopiaPostgres copia(db, tabella, colonne);
+            copia.inviaMentreScrive(); // nothing else runs on the connection meanwhile
             return righe(copia);
         }
         InserimentoNativo ins(db, tabella, colonne);
@@ -237,15 +239,21 @@ public:
     }
 
     // The items replayed: the workstation's selection, or all of them.
-    bool caricaArticoli()
+    // `dallaSelezione`: the selected items read from the item master, whose rows their copies
+    // are made of (the same values), before the copies are written.
+    bool caricaArticoli(bool dallaSelezione = false)
     {
-        const QString sql = m_lavoro ? QStringLiteral(
-                                "SELECT b.\"Codice Articolo\", %1, a.\"CostiAcqRifLavoraz\" FROM "
-                                "\"Anagrafica Articoli Bak\" b LEFT JOIN \"Anagrafica Articoli\" a ON "
-                                "a.\"Codice Articolo\" = b.\"Codice Articolo\" WHERE b.\"ClientName\" = ?")
-                                     : QStringLiteral("SELECT b.\"Codice Articolo\", %1, b.\"CostiAcqRifLavoraz\", "
-                                                      "b.\"Qta car ultimo mese\", b.\"Val car ultimo mese\" FROM "
-                                                      "\"Anagrafica Articoli\" b");
+        const QString sql = dallaSelezione ? QStringLiteral(
+                                "SELECT b.\"Codice Articolo\", %1, b.\"CostiAcqRifLavoraz\" FROM \"Anagrafica "
+                                "Articoli\" b INNER JOIN \"Elaborazioni selezione articoli\" s ON "
+                                "b.\"Codice Articolo\" = s.\"Codice Articolo\" WHERE s.\"ClientName\" = ?")
+                            : m_lavoro ? QStringLiteral(
+                                  "SELECT b.\"Codice Articolo\", %1, a.\"CostiAcqRifLavoraz\" FROM "
+                                  "\"Anagrafica Articoli Bak\" b LEFT JOIN \"Anagrafica Articoli\" a ON "
+                                  "a.\"Codice Articolo\" = b.\"Codice Articolo\" WHERE b.\"ClientName\" = ?")
+                                       : QStringLiteral("SELECT b.\"Codice Articolo\", %1, b.\"CostiAcqRifLavoraz\", "
+                                                        "b.\"Qta car ultimo mese\", b.\"Val car ultimo mese\" FROM "
+                                                        "\"Anagrafica Articoli\" b");
         QStringList col;
         for (const auto &c : AcquistiArticolo::colonne())
             col << QStringLiteral("b.\"%1\"").arg(c);
@@ -900,6 +908,12 @@ public:
             copia = std::make_unique<CopiaPostgres>(m_db, tab, nomi);
         else if (m_nativa)
             blocchi = std::make_unique<InserimentoNativo>(m_db, tab, nomi);
+        // The server stores each piece of rows while the next is made: nothing else runs on the
+        // connection until the rows are over.
+        if (riscrittura)
+            riscrittura->righe().inviaMentreScrive();
+        else if (copia)
+            copia->inviaMentreScrive();
         const auto scriviIn = [&](auto &w, const Riga &r) {
             if (m_lavoro)
                 w.testo(m_postazione);
@@ -1826,6 +1840,29 @@ bool RicostruisciProgressivi(DatabaseAzienda &db)
 
 namespace {
 
+// The selected items' copies made from the item master: the workstation bound once.
+QString sqlCopieArticoli(const DatabaseAzienda &db)
+{
+    const Tabella *bak = Schema::programma().tabella(QStringLiteral("Anagrafica Articoli Bak"));
+    QStringList campi;
+    QStringList sorgenti;
+    for (const auto &c : bak->colonne) {
+        campi << QLatin1Char('"') + c.nome + QLatin1Char('"');
+        sorgenti << (c.nome == QLatin1String("ClientName") ? QStringLiteral("s.\"ClientName\"")
+                                                           : QStringLiteral("a.\"%1\"").arg(c.nome));
+    }
+    // A server checks each row written against the key on case-blind texts: in the key's order.
+    const QString perChiave = db.motore() == MotoreDb::Postgres
+                                  ? QStringLiteral(" ORDER BY ")
+                                        + DialettoSql::chiavePiegata(db.motore(),
+                                                                     QStringLiteral("a.\"Codice Articolo\""))
+                                  : QString();
+    return QStringLiteral("INSERT INTO \"Anagrafica Articoli Bak\" (%1) SELECT %2 FROM \"Anagrafica Articoli\" a "
+                          "INNER JOIN \"Elaborazioni selezione articoli\" s ON a.\"Codice Articolo\" = "
+                          "s.\"Codice Articolo\" WHERE s.\"ClientName\" = ?%3")
+        .arg(campi.join(QStringLiteral(", ")), sorgenti.join(QStringLiteral(", ")), perChiave);
+}
+
 // The selection's tables written from the moved items read (`movimentati`, or by one grouped
 // statement on the ledger where the read could not make them exactly as the engine would):
 // the items moved up to `data` within `condizioni`, those matching the filter, their copies.
@@ -1836,7 +1873,8 @@ bool scriviSelezione(DatabaseAzienda &db,
                      const QString &condizioniLedger,
                      const QVariantList &valoriLedger,
                      ArticoliMovimentati *movimentati,
-                     bool svuotaContabile = true)
+                     bool svuotaContabile = true,
+                     bool copieArticoli = true)
 {
     // SQLite would walk the item index in code order and fetch every ledger row by its id,
     // which costs several times a plain scan with the grouping sorted apart.
@@ -1926,23 +1964,7 @@ bool scriviSelezione(DatabaseAzienda &db,
     avvisi().barraStato(QStringLiteral("Trasferimento dati della tabella 'Anagrafica Articoli Bak'"));
     if (!q.esegui(QStringLiteral("DELETE FROM \"Anagrafica Articoli Bak\" WHERE \"ClientName\" = ?"), {postazione}))
         return false;
-    Schema::programma();
-    const Tabella *bak = Schema::programma().tabella(QStringLiteral("Anagrafica Articoli Bak"));
-    QStringList campi;
-    QStringList sorgenti;
-    for (const auto &c : bak->colonne) {
-        campi << QLatin1Char('"') + c.nome + QLatin1Char('"');
-        sorgenti << (c.nome == QLatin1String("ClientName") ? QStringLiteral("s.\"ClientName\"")
-                                                           : QStringLiteral("a.\"%1\"").arg(c.nome));
-    }
-    if (!q.esegui(QStringLiteral(
-                      "INSERT INTO \"Anagrafica Articoli Bak\" (%1) SELECT %2 FROM \"Anagrafica Articoli\" a "
-                      "INNER JOIN \"Elaborazioni selezione articoli\" s ON a.\"Codice Articolo\" = "
-                      "s.\"Codice Articolo\" WHERE s.\"ClientName\" = ?%3")
-                      .arg(campi.join(QStringLiteral(", ")),
-                           sorgenti.join(QStringLiteral(", ")),
-                           perChiave(QStringLiteral("a"))),
-                  {postazione}))
+    if (copieArticoli && !q.esegui(sqlCopieArticoli(db), {postazione}))
         return false;
     avvisi().barraStato(QStringLiteral("Azzeramento della tabella 'Contabile Articoli Bak'."));
     if (svuotaContabile
@@ -2018,8 +2040,8 @@ QString condizioniRicalcolo(const QDate &data, const QString &depositoDa, const 
     return condizioni.join(QStringLiteral(" AND "));
 }
 
-// The rows read applied in turn and the work copies written.
-bool applicaEScrivi(Replay &r)
+// The rows read applied in turn: nothing runs on the connection.
+void applicaTutte(Replay &r)
 {
     for (qsizetype i = 0; i < r.movimenti(); ++i) {
         if ((i + 1) % 10000 == 0)
@@ -2029,6 +2051,13 @@ bool applicaEScrivi(Replay &r)
             avvisi().barraStato(QStringLiteral("Errore durante il ricalcolo dei movimenti a data ")
                                 + r.giornoMovimento(i).toString(QStringLiteral("dd/MM/yyyy")));
     }
+}
+
+// The rows read applied in turn and the work copies written (`applicate`: already applied).
+bool applicaEScrivi(Replay &r, bool applicate = false)
+{
+    if (!applicate)
+        applicaTutte(r);
     if (!r.scrivi())
         return false;
     avvisi().barraStato(QStringLiteral("Ricalcolo completato"));
@@ -2119,11 +2148,28 @@ bool SelezionaERicalcolaAData(DatabaseAzienda &db,
                                 condizioniSelezione.join(QStringLiteral(" AND ")),
                                 valoriSelezione,
                                 &movimentati,
+                                false,
                                 false)
-            || !r.caricaArticoli() || !r.caricaSelezione())
+            || !r.caricaArticoli(true) || !r.caricaSelezione())
             return false;
-        r.tieniSelezionati();
-        if (!applicaEScrivi(r))
+        {
+            // The server writes the item copies while the rows are replayed here.
+            PianoPostgres piano(db);
+            if (!piano.riuscito())
+                return false;
+            const QString sql = sqlCopieArticoli(db);
+            if (GuastoDiProvaNativo(db, sql))
+                return false;
+            IstruzionePostgres copie(db, sql);
+            copie.bindTesto(0, postazione);
+            if (!copie.preparata() || !copie.avvia())
+                return false;
+            r.tieniSelezionati();
+            applicaTutte(r);
+            if (!copie.esegui() || !piano.ripristina())
+                return false;
+        }
+        if (!applicaEScrivi(r, true))
             return false;
         diviso = true;
     }

@@ -334,7 +334,12 @@ bool inserisciConCopia(DatabaseAzienda &db, const QList<RigaMagazzino> &righe)
             return r.altri.size() == altri.size()
                    && std::all_of(altri.cbegin(), altri.cend(), [&r](const QString &k) { return r.altri.contains(k); });
         };
+        // A test's fault hook sees it as the insert it stands for, before any row is sent.
+        if (GuastoDiProvaNativo(db, inserimentoRiga(nomi) + QStringLiteral(" (COPY)")))
+            return false;
         CopiaPostgres copia(db, QStringLiteral("Movimenti Magazzino"), nomi);
+        // Many rows (a year-end's openings) are stored a piece at a time while the next are cut.
+        copia.inviaMentreScrive();
         CopiaCampiRiga campi{db, copia, {}};
         do {
             // Straight from the fields, as valori() through CopiaPostgres::valore() would write them.
@@ -350,8 +355,7 @@ bool inserisciConCopia(DatabaseAzienda &db, const QList<RigaMagazzino> &righe)
             copia.fineRiga();
             ++i;
         } while (i < righe.size() && stessiAltri(righe.at(i)));
-        // A test's fault hook sees it as the insert it stands for.
-        if (GuastoDiProvaNativo(db, inserimentoRiga(nomi) + QStringLiteral(" (COPY)")) || !copia.chiudi())
+        if (!copia.chiudi())
             return false;
     }
     return true;

@@ -295,6 +295,45 @@ TEST_P(IstruzionePostgresTest, FailuresAreRecordedAndWriteNothing)
     EXPECT_EQ(contaRighe(db, QStringLiteral("Movimenti Magazzino")), 0);
 }
 
+// A statement started and left to the server while the caller works: its result is taken by
+// esegui(), a failure as well, and the connection serves again afterwards.
+TEST_P(IstruzionePostgresTest, StartedStatementEndsWhenItsResultIsTaken)
+{
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_TRUE(riga(i, QStringLiteral("A%1").arg(i), {}, i, {}, {}));
+    const QString copia = QStringLiteral(
+        "INSERT INTO \"Movimenti Magazzino\" (\"Numero Movimento\", \"Numero Riga\", \"Codice Articolo\") SELECT "
+        "\"Numero Movimento\" + ?, 0, \"Codice Articolo\" FROM \"Movimenti Magazzino\" WHERE \"Numero Movimento\" <= "
+        "3");
+    {
+        TransazioneAzienda tr(db);
+        IstruzionePostgres q(db, copia);
+        q.bindIntero(0, 10);
+        ASSERT_TRUE(q.avvia());
+        ASSERT_TRUE(q.avvia()); // started once only
+        ASSERT_TRUE(q.esegui());
+        EXPECT_EQ(q.righeInteressate(), 3);
+        EXPECT_TRUE(tr.commit());
+    }
+    EXPECT_EQ(righeLette(db,
+                         QStringLiteral("SELECT \"Numero Movimento\", \"Codice Articolo\" FROM \"Movimenti "
+                                        "Magazzino\" WHERE \"Numero Movimento\" > 10 ORDER BY 1"),
+                         {},
+                         {QStringLiteral("Numero Movimento"), QStringLiteral("Codice Articolo")}),
+              (QStringList{"11/A1", "12/A2", "13/A3"}));
+
+    // The same rows again break the unique key: the failure comes with the result.
+    IstruzionePostgres doppia(db, copia);
+    doppia.bindIntero(0, 10);
+    ASSERT_TRUE(doppia.avvia());
+    EXPECT_FALSE(doppia.esegui());
+    EXPECT_TRUE(doppia.fallita());
+    EXPECT_EQ(db.ultimoErrore().numero, ErroreDb::ChiaveDuplicata);
+    EXPECT_FALSE(doppia.avvia());
+    db.azzeraErrore();
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Movimenti Magazzino")), 6);
+}
+
 // COPY writes what bound INSERTs write, marks and escapes included, inside the transaction.
 TEST_P(IstruzionePostgresTest, CopyWritesWhatQueryWrites)
 {

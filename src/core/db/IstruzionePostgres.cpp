@@ -509,6 +509,13 @@ void IstruzionePostgres::tieni(pg_result *r)
     m_interessate = righe && *righe ? std::atoi(righe) : 0;
 }
 
+bool IstruzionePostgres::avvia()
+{
+    if (m_fallita)
+        return false;
+    return m_inviata || invia();
+}
+
 bool IstruzionePostgres::esegui()
 {
     while (passo()) {

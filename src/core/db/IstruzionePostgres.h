@@ -68,6 +68,10 @@ public:
     [[nodiscard]] bool passo();
     // Runs a statement that returns no rows (to the end); false on failure.
     [[nodiscard]] bool esegui();
+    // Sends the statement and returns at once: the server runs it while the caller works on
+    // other things, and the next passo() or esegui() takes its result. Until then nothing else
+    // may run on the connection. False when it could not be sent.
+    [[nodiscard]] bool avvia();
     bool fallita() const { return m_fallita; }
     // Reads what is left of the result, clears the bound values: ready to run again.
     void reset();

@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -22,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // What the benchmarks share: a company database made from the template, filled in blocks of
 // rows, the raw statements they are measured against, and the run on both engines.
@@ -239,6 +241,29 @@ std::optional<double> mediaGiri(benchmark::State &state, int giri, Giro &&giro)
         }
     }
     return ms / giri;
+}
+
+// The median in milliseconds of the run's timed rounds, clocked as mediaGiri's: for a save of a
+// few milliseconds, where one round meeting a checkpoint or another process's burst would move a
+// mean of a handful of rounds by half.
+template<class Giro>
+std::optional<double> medianaGiri(benchmark::State &state, int giri, Giro &&giro)
+{
+    std::vector<double> tempi;
+    for (auto _ : state) {
+        for (int g = 0; g < giri; ++g) {
+            QElapsedTimer cronometro;
+            cronometro.start();
+            if (!giro(cronometro))
+                return std::nullopt;
+            tempi.push_back(cronometro.nsecsElapsed() / 1e6);
+        }
+    }
+    if (tempi.empty())
+        return std::nullopt;
+    std::sort(tempi.begin(), tempi.end());
+    const size_t m = tempi.size() / 2;
+    return tempi.size() % 2 ? tempi[m] : (tempi[m - 1] + tempi[m]) / 2;
 }
 
 // The first round, then the timed ones: their mean wall time kept as "ms_<nome>" (the first one's

@@ -288,7 +288,8 @@ void BM_EsplodiEValorizzaGrezza(benchmark::State &state)
 }
 
 constexpr int RigheSalvate = 500;
-constexpr int OgniQuante = 100; // a user's edit: one row in a hundred changed since the load
+constexpr int OgniQuante = 100;     // a user's edit: one row in a hundred changed since the load
+constexpr int GiriSalvataggio = 15; // timed saves a run, their median kept
 
 // The rows of the saved bill: the parts in turn, each value kind and unload kind. After `giro`
 // edits the first `giro` rows of each hundred carry one more unit: each edit changes five rows.
@@ -309,8 +310,9 @@ QList<DistinteBasi::Riga> righeDaSalvare(int giro = 0)
     return righe;
 }
 
-// The editor's save as it follows its load, the timer over the save only: `nuova`, a bill of
-// 500 rows under a code not yet used; otherwise the stored 500-row bill with five rows changed.
+// The editor's save as it follows its load, the timer over the save only, the median of its
+// rounds: `nuova`, a bill of 500 rows under a code not yet used; otherwise the stored 500-row
+// bill with five rows changed.
 void salvaDistinta(benchmark::State &state, bool nuova)
 {
     AziendaBench *a = aziendaOSalta(state, prepara);
@@ -332,7 +334,7 @@ void salvaDistinta(benchmark::State &state, bool nuova)
         return;
     }
     quint64 istruzioni = 0;
-    const auto ms = mediaGiri(state, 5, [&](QElapsedTimer &cronometro) {
+    const auto ms = medianaGiri(state, GiriSalvataggio, [&](QElapsedTimer &cronometro) {
         const QString codice = nuova ? QStringLiteral("NUOVA%1").arg(++nuove) : modificata;
         (void) motore.carica(codice, token);
         const auto righe = righeDaSalvare(nuova ? 0 : ++giro);
@@ -349,7 +351,7 @@ void salvaDistinta(benchmark::State &state, bool nuova)
     state.counters["ms"] = *ms;
     state.counters["righe"] = RigheSalvate;
     g_misure.metti(state, "ms_" + nome, *ms);
-    g_misure.registra(state, "istruzioni_" + nome, double(istruzioni) / 5);
+    g_misure.registra(state, "istruzioni_" + nome, double(istruzioni) / GiriSalvataggio);
 }
 
 void BM_SalvaDistintaNuova(benchmark::State &state)
@@ -424,6 +426,7 @@ void salvaDistintaGrezza(benchmark::State &state, bool nuova)
     const auto inserisciRighe = [&](const QList<QVariantList> &righe) {
         if (server) {
             CopiaPostgres copia(db, QStringLiteral("Distinte basi"), colonne);
+            copia.inviaMentreScrive(8 << 10);
             for (const auto &r : righe) {
                 for (const auto &v : r)
                     copia.valore(v);
@@ -448,7 +451,7 @@ void salvaDistintaGrezza(benchmark::State &state, bool nuova)
         state.SkipWithError("the bill could not be written");
         return;
     }
-    const auto ms = mediaGiri(state, 5, [&](QElapsedTimer &cronometro) {
+    const auto ms = medianaGiri(state, GiriSalvataggio, [&](QElapsedTimer &cronometro) {
         const QString codice = nuova ? QStringLiteral("NUOVAGREZZA%1").arg(++nuove) : modificata;
         QList<QVariantList> righe = righeDi(codice, nuova ? 0 : ++giro);
         QVariantList numeri;

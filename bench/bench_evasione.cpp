@@ -2,7 +2,7 @@
 // the progressives and the fulfilled quantities in one transaction; a quarter, half and all of
 // the rows, statements counted), printed beside the raw time of the same inserts and updates run
 // by hand on the same engine (the ledger rows the program wrote, every column): a prepared
-// statement a row on SQLite, a statement a table on PostgreSQL. SQLite always; PostgreSQL when CORVELLA_TEST_PG names a server.
+// statement a row on SQLite, a statement a table on PostgreSQL; each the median of its rounds. SQLite always; PostgreSQL when CORVELLA_TEST_PG names a server.
 #include "AziendaBench.h"
 
 #include "core/Sessione.h"
@@ -30,7 +30,7 @@
 namespace {
 
 constexpr int Righe = 400;
-constexpr int Giri = 5;
+constexpr int Giri = 9; // rounds a run, their median kept: one meeting a checkpoint moves a mean
 
 std::unique_ptr<AziendaBench> g_aziende[2];
 MisureBench g_misure;
@@ -98,7 +98,7 @@ void BM_ScaricoImpegno400(benchmark::State &state)
     DatabaseAzienda &db = *a->db;
     const int n = int(state.range(1));
     quint64 istruzioni = 0;
-    const auto ms = mediaGiri(state, Giri, [&](QElapsedTimer &cronometro) {
+    const auto ms = medianaGiri(state, Giri, [&](QElapsedTimer &cronometro) {
         CaricoScaricoOrdImp e(db, CaricoScaricoOrdImp::ScaricoImpegno);
         TestataCaricoScarico t;
         QList<RigaCaricoScarico> righe;
@@ -207,21 +207,27 @@ std::optional<double> scaricoGrezzoInBlocco(benchmark::State &state, DatabaseAzi
     const RigheDelloScarico scarico(righeDelloScarico(state, db));
     if (scarico.valori.isEmpty())
         return std::nullopt;
-    auto pro = preparaGrezza(db,
-                             QStringLiteral("UPDATE \"Contabile Articoli\" SET \"Quantità Impegnato\" = \"Contabile "
-                                            "Articoli\".\"Quantità Impegnato\" - 1, \"Quantità Scarichi\" = "
-                                            "COALESCE(\"Contabile Articoli\".\"Quantità Scarichi\", 0) + 1 FROM "
-                                            "json_populate_recordset(NULL::\"Contabile Articoli\", ?) AS v WHERE "
-                                            "\"Contabile Articoli\".\"Deposito\" = '000001' AND \"Contabile "
-                                            "Articoli\".\"Codice Articolo\" = v.\"Codice Articolo\" AND \"Contabile "
-                                            "Articoli\".\"Lotto\" = ''"));
-    auto eva = preparaGrezza(db,
-                             QStringLiteral("UPDATE \"Movimenti Magazzino\" SET \"Quantità Evasa\" = "
-                                            "COALESCE(\"Movimenti Magazzino\".\"Quantità Evasa\", 0) + 1 FROM "
-                                            "json_populate_recordset(NULL::\"Movimenti Magazzino\", ?) AS v WHERE "
-                                            "\"Movimenti Magazzino\".\"Numero Movimento\" = 1 AND \"Movimenti "
-                                            "Magazzino\".\"Numero Riga\" = v.\"Numero Riga\""));
-    return mediaGiri(state, Giri, [&](QElapsedTimer &) {
+    // The keys as rows of their own columns only, as the program binds them.
+    auto pro = preparaGrezza(
+        db,
+        QStringLiteral(
+            "UPDATE \"Contabile Articoli\" SET \"Quantità Impegnato\" = \"Contabile Articoli\".\"Quantità "
+            "Impegnato\" - 1, \"Quantità Scarichi\" = COALESCE(\"Contabile Articoli\".\"Quantità Scarichi\", "
+            "0) + 1 FROM %1 WHERE \"Contabile Articoli\".\"Deposito\" = '000001' AND \"Contabile "
+            "Articoli\".\"Codice Articolo\" = v.\"Codice Articolo\" AND \"Contabile Articoli\".\"Lotto\" = ''")
+            .arg(RigheDaJson(QStringLiteral("Contabile Articoli"),
+                             {QStringLiteral("Codice Articolo")},
+                             QStringLiteral("v"))));
+    auto eva
+        = preparaGrezza(db,
+                        QStringLiteral(
+                            "UPDATE \"Movimenti Magazzino\" SET \"Quantità Evasa\" = COALESCE(\"Movimenti "
+                            "Magazzino\".\"Quantità Evasa\", 0) + 1 FROM %1 WHERE \"Movimenti Magazzino\".\"Numero "
+                            "Movimento\" = 1 AND \"Movimenti Magazzino\".\"Numero Riga\" = v.\"Numero Riga\"")
+                            .arg(RigheDaJson(QStringLiteral("Movimenti Magazzino"),
+                                             {QStringLiteral("Numero Riga")},
+                                             QStringLiteral("v"))));
+    return medianaGiri(state, Giri, [&](QElapsedTimer &) {
         TransazioneAzienda tr(db);
         const qint32 n = GetNuovoNumeroMovimento(db).value_or(0);
         const QList<QVariantList> righe = scarico.con(n);
@@ -267,7 +273,7 @@ void BM_ScaricoGrezzo400(benchmark::State &state)
     const RigheDelloScarico scarico(righeDelloScarico(state, db));
     if (scarico.valori.isEmpty())
         return;
-    const auto ms = mediaGiri(state, Giri, [&](QElapsedTimer &) {
+    const auto ms = medianaGiri(state, Giri, [&](QElapsedTimer &) {
         TransazioneAzienda tr(db);
         const qint32 n = GetNuovoNumeroMovimento(db).value_or(0);
         auto ins = preparaInserimentoGrezzo(db, QStringLiteral("Movimenti Magazzino"), scarico.modello);

@@ -25,6 +25,7 @@ namespace {
 
 constexpr int Rate = 100000;
 constexpr int Giri = 3;
+constexpr int GiriEstratto = 7; // statements a run, their median kept: SQLite's own swing is wide
 
 constexpr int RateEstratto = 5000;
 constexpr int AltreRate = 20000;
@@ -196,14 +197,15 @@ AziendaBench *preparaEstratto(MotoreDb motore)
     return aziendaUnaVolta(g_estratti[int(motore)], motore, QStringLiteral("corvella_bench_estratto"), riempiEstratto);
 }
 
-// The statement as its window builds it: the work table refilled, then read back.
+// The statement as its window builds it: the work table refilled, then its lines shown; the
+// median of its rounds.
 void BM_EstrattoConto(benchmark::State &state)
 {
     AziendaBench *a = aziendaOSalta(state, preparaEstratto);
     if (!a)
         return;
     DatabaseAzienda &db = *a->db;
-    const auto ms = mediaGiri(state, Giri, [&](QElapsedTimer &) {
+    const auto ms = medianaGiri(state, GiriEstratto, [&](QElapsedTimer &) {
         EstrattoConto e(db);
         SelezioneEstrattoConto s;
         s.codice = QStringLiteral("000001");
@@ -239,7 +241,7 @@ void BM_EstrattoGrezzo(benchmark::State &state)
                            "\"TextImportoScadenza\") VALUES ")
             + gruppi.join(QStringLiteral(", ")));
     };
-    const auto ms = mediaGiri(state, Giri, [&](QElapsedTimer &) {
+    const auto ms = medianaGiri(state, GiriEstratto, [&](QElapsedTimer &) {
         QSqlDatabase c = db.connessione();
         if (!c.transaction())
             return saltaGiro(state, "no transaction");

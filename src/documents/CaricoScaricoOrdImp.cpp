@@ -406,20 +406,18 @@ bool CaricoScaricoOrdImp::aggiornaEvase(qint32 movimentoOrdine,
         QList<QVariantList> aumenti;
         for (const RigaCaricoScarico *g : std::as_const(evase))
             aumenti << QVariantList{g->rigaOI, g->quantita, g->moltiplicatore == 0 ? 1.0 : g->moltiplicatore};
+        const QStringList colonne{QStringLiteral("Numero Riga"),
+                                  QStringLiteral("Quantità"),
+                                  QStringLiteral("moltiplicatore")};
         fila->aggiungi(QStringLiteral(
                            "UPDATE \"Movimenti Magazzino\" SET \"Quantità Evasa\" = COALESCE(\"Movimenti "
                            "Magazzino\".\"Quantità Evasa\", 0) + v.\"Quantità\" * (CASE WHEN "
                            "COALESCE(\"Movimenti Magazzino\".\"moltiplicatore\", 0) = 0 THEN 1 ELSE "
-                           "\"Movimenti Magazzino\".\"moltiplicatore\" END) / v.\"moltiplicatore\" FROM "
-                           "json_populate_recordset(NULL::\"Movimenti Magazzino\", ?) AS v WHERE \"Movimenti "
-                           "Magazzino\".\"Numero Movimento\" = ? AND \"Movimenti Magazzino\".\"Numero Riga\" = "
-                           "v.\"Numero Riga\""),
-                       {RigheJson(m_db,
-                                  {QStringLiteral("Numero Riga"),
-                                   QStringLiteral("Quantità"),
-                                   QStringLiteral("moltiplicatore")},
-                                  aumenti),
-                        movimentoOrdine});
+                           "\"Movimenti Magazzino\".\"moltiplicatore\" END) / v.\"moltiplicatore\" FROM %1 WHERE "
+                           "\"Movimenti Magazzino\".\"Numero Movimento\" = ? AND \"Movimenti Magazzino\".\"Numero "
+                           "Riga\" = v.\"Numero Riga\"")
+                           .arg(RigheDaJson(QStringLiteral("Movimenti Magazzino"), colonne, QStringLiteral("v"))),
+                       {RigheJson(m_db, colonne, aumenti), movimentoOrdine});
         return true;
     }
     // The order rows' multipliers in one statement, a few hundred rows at a time.

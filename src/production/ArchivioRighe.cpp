@@ -76,7 +76,8 @@ bool ArchivioRighe::esiste(const QString &chiave)
 AnagraficaBase::Esito ArchivioRighe::salvaRighe(const QString &chiave,
                                                 const QList<QList<ScritturaMarcata::Campo>> &righe,
                                                 qint32 tokenFinestra,
-                                                std::function<bool()> prima)
+                                                std::function<bool()> prima,
+                                                const std::pair<QString, QVariantList> &blocco)
 {
     const QString k = chiaveNormale(chiave);
     // Rows never read by this window are checked by their stamps alone.
@@ -91,6 +92,8 @@ AnagraficaBase::Esito ArchivioRighe::salvaRighe(const QString &chiave,
     bool rifiutata = false;
     // A bill of hundreds of rows where the user changed a few: the others stay put.
     scrittura.righe(tabella(), {colonnaChiave()}, {k}, {m_colonnaRiga}, numerate, &m_marche).lasciaRigheUguali();
+    if (!blocco.first.isEmpty())
+        scrittura.dopoLettura(blocco.first, blocco.second);
     if (prima)
         scrittura.primaDiSostituire([&] {
             rifiutata = !prima();

@@ -36,11 +36,13 @@ public:
 
     // Replaces the rows of the record by `righe` (the row numbers are added, from primaRiga).
     // `prima` runs in the transaction before the old rows go; false undoes everything and
-    // the save ends Errore with nothing told (the caller tells why).
+    // the save ends Errore with nothing told (the caller tells why). `blocco`: a statement run
+    // just before it, with the held read of the rows (a lock `prima` needs; none when empty).
     [[nodiscard]] Esito salvaRighe(const QString &chiave,
                                    const QList<QList<ScritturaMarcata::Campo>> &righe,
                                    qint32 tokenFinestra,
-                                   std::function<bool()> prima = {});
+                                   std::function<bool()> prima = {},
+                                   const std::pair<QString, QVariantList> &blocco = {});
 
 protected:
     // A date field's value as stored: Null when it holds no date.

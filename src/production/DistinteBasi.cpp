@@ -6,6 +6,7 @@
 #include "core/db/Schema.h"
 #include "core/ricerche/RicercaChiave.h"
 #include "production/clsDistinteBasi.h"
+#include "rules/DistinteBase.h"
 
 #include <QHash>
 
@@ -102,14 +103,20 @@ AnagraficaBase::Esito DistinteBasi::salvaDistinta(
     }
     QString percorso;
     bool errore = false;
-    const Esito e = salvaRighe(k, nuove, tokenFinestra, [&] {
-        // Two workstations each adding half of a cycle meet here one after the other.
-        const auto p = clsDistinteBasi::BloccaDistinte(db()) ? clsDistinteBasi::PercorsoCiclo(db(), k, componenti)
-                                                             : std::nullopt;
-        errore = !p;
-        percorso = p.value_or(QString());
-        return p && percorso.isEmpty();
-    });
+    // Two workstations each adding half of a cycle meet at the bills' lock one after the other:
+    // taken with the held read of the rows, in its round trip where the engine has one.
+    const auto blocco = IstruzioneBloccoDistinteBasi(db());
+    const Esito e = salvaRighe(
+        k,
+        nuove,
+        tokenFinestra,
+        [&] {
+            const auto p = clsDistinteBasi::PercorsoCiclo(db(), k, componenti);
+            errore = !p;
+            percorso = p.value_or(QString());
+            return p && percorso.isEmpty();
+        },
+        blocco);
     if (errore)
         erroreNonGestito(db().ultimoErrore(), titoloErrori);
     if (ciclo)

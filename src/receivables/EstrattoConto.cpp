@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <utility>
 
 #include <QHash>
 
@@ -262,7 +263,10 @@ bool EstrattoConto::elabora(
 {
     saldo = Valuta();
     documenti = false;
+    m_scritte.clear();
+    m_scritteNote = false;
     const auto errore = [this] {
+        m_scritte.clear();
         avvisi().cursoreAttesa(false);
         erroreNonGestito(m_db.ultimoErrore(), titolo);
         return false;
@@ -318,9 +322,12 @@ bool EstrattoConto::elabora(
     std::unique_ptr<CopiaPostgres> copia;
     std::unique_ptr<InserimentoNativo> nativo;
     std::unique_ptr<InserimentoRighe> blocchi;
-    if (IstruzionePostgres::disponibile(m_db))
+    if (IstruzionePostgres::disponibile(m_db)) {
         copia = std::make_unique<CopiaPostgres>(m_db, tabella, colonne);
-    else if (IstruzioneNativa::disponibile(m_db))
+        // Nothing else runs on the connection until the lines are all written: the server
+        // stores the first while the next are made.
+        copia->inviaMentreScrive();
+    } else if (IstruzioneNativa::disponibile(m_db))
         nativo = std::make_unique<InserimentoNativo>(m_db, tabella, colonne);
     else
         blocchi = std::make_unique<InserimentoRighe>(m_db, tabella, colonne);
@@ -340,6 +347,17 @@ bool EstrattoConto::elabora(
         std::array<QString, N> campi;
         for (const auto &[c, v] : valori)
             campi[c] = v.isNull() ? QString(QLatin1String("")) : v;
+        // As the read back gives it: Null where the line writes nothing.
+        m_scritte << RigaEstrattoConto{campi[Descrizione],
+                                       campi[Numero],
+                                       campi[Serie],
+                                       campi[Note],
+                                       campi[Data],
+                                       campi[Simbolo],
+                                       campi[Importo],
+                                       campi[Pagato],
+                                       campi[Progressivo],
+                                       campi[DataPagamento]};
         if (copia) {
             scriviRiga(*copia, d, campi);
             return true;
@@ -409,12 +427,23 @@ bool EstrattoConto::elabora(
     const bool scritte = copia ? copia->chiudi() : nativo ? nativo->chiudi() : blocchi->concludi();
     if (!scritte || !tr.commit())
         return errore();
+    m_postazioneScritte = postazione;
+    m_scritteNote = true;
     return true;
 }
 
 bool EstrattoConto::righe(const QString &postazione, QList<RigaEstrattoConto> &righe)
 {
     righe.clear();
+    // The lines just committed for this workstation are the ones a read would give back: the
+    // transaction that wrote them deleted every other of its lines.
+    if (m_scritteNote && m_postazioneScritte == postazione) {
+        m_scritteNote = false;
+        righe = std::exchange(m_scritte, {});
+        return !righe.isEmpty();
+    }
+    m_scritte.clear();
+    m_scritteNote = false;
     const QString sql = QStringLiteral(
         "SELECT \"Descrizione\", \"TextNumeroDoc\", \"SerieDoc\", \"Note\", \"TextDataDoc\", \"SimboloValuta\", "
         "\"TextImportoScadenza\", \"TextImportoPagato\", \"TextImportoProgressivo\", \"TextDataPagamento\" FROM "

@@ -42,6 +42,8 @@ public:
                  Valuta &totaleDocumenti,
                  Valuta &saldo,
                  bool &documenti);
+    // The workstation's lines in order; right after this object's elabora() for the same
+    // workstation, the lines it wrote, without reading them back.
     bool righe(const QString &postazione, QList<RigaEstrattoConto> &righe);
     // What was paid on a document: the payments of its instalments less the instalments that
     // replace unpaid ones.
@@ -82,4 +84,8 @@ public:
 
 private:
     DatabaseAzienda &m_db;
+    // The lines the last elabora() committed, for the righe() that follows it (once).
+    QList<RigaEstrattoConto> m_scritte;
+    QString m_postazioneScritte;
+    bool m_scritteNote = false;
 };

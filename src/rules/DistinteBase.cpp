@@ -139,16 +139,24 @@ bool CancellaRigaDistinta(DatabaseAzienda &db, const QString &distinta, int riga
                  {distinta}}});
 }
 
+std::pair<QString, QVariantList> IstruzioneBloccoDistinteBasi(DatabaseAzienda &db)
+{
+    const QString blocco = db.dialetto().bloccoTransazione();
+    if (blocco.isEmpty())
+        return {};
+    constexpr qint64 BloccoDistinte = 0x44494241; // "DIBA"
+    return {blocco, {BloccoDistinte}};
+}
+
 bool BloccaDistinteBasi(DatabaseAzienda &db)
 {
     if (db.livelloTransazione() == 0)
         return false;
-    const QString blocco = db.dialetto().bloccoTransazione();
+    const auto [blocco, valori] = IstruzioneBloccoDistinteBasi(db);
     if (blocco.isEmpty())
         return true;
-    constexpr qint64 BloccoDistinte = 0x44494241; // "DIBA"
     Query q(db);
-    return q.esegui(blocco, {BloccoDistinte});
+    return q.esegui(blocco, valori);
 }
 
 bool SostituisciComponenteDistinte(DatabaseAzienda &db,

@@ -3,8 +3,10 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <optional>
+#include <utility>
 
 class DatabaseAzienda;
 
@@ -40,6 +42,9 @@ QString MessaggioCicloCopia(const QString &percorso);
 // cycle between them (SQLite's write transaction already excludes other writers). False
 // outside a transaction or on failure.
 [[nodiscard]] bool BloccaDistinteBasi(DatabaseAzienda &db);
+// BloccaDistinteBasi()'s statement and its values, for a caller that queues it with others;
+// empty where the engine takes no such lock.
+std::pair<QString, QVariantList> IstruzioneBloccoDistinteBasi(DatabaseAzienda &db);
 
 bool EsisteDistinta(DatabaseAzienda &db, const QString &distinta);
 int GetUltimoNumeroRigaDistinta(DatabaseAzienda &db, const QString &distinta); // 0 for none

@@ -2,6 +2,7 @@
 
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
+#include "core/db/Schema.h"
 
 #include <QHash>
 #include <QLocale>
@@ -82,6 +83,38 @@ void aggiungiTestoJson(QString &json, QStringView t)
 
 // Written as text directly: a set statement's rows go through here once per run, and building
 // a QJsonObject per row cost more than the statement's own trip to the server.
+QString RigheDaJson(const QString &tabella, const QStringList &colonne, const QString &alias)
+{
+    // The server's types of the company's columns (as the schema makes them); a column of
+    // another kind keeps the table's row type.
+    const auto tipo = [](const Colonna &c) -> QString {
+        switch (c.tipo) {
+        case TipoColonna::Testo:
+        case TipoColonna::Memo:
+            return QStringLiteral("citext");
+        case TipoColonna::Byte:
+        case TipoColonna::Intero:
+            return QStringLiteral("smallint");
+        case TipoColonna::Lungo:
+            return QStringLiteral("integer");
+        case TipoColonna::Doppio:
+            return QStringLiteral("double precision");
+        default:
+            return {};
+        }
+    };
+    const Tabella *t = Schema::programma().tabella(tabella);
+    QStringList tipi;
+    for (const QString &c : colonne) {
+        const Colonna *col = t ? t->colonna(c) : nullptr;
+        const QString x = col ? tipo(*col) : QString();
+        if (x.isEmpty())
+            return QStringLiteral("json_populate_recordset(NULL::\"%1\", ?) AS %2").arg(tabella, alias);
+        tipi << QStringLiteral("\"%1\" %2").arg(c, x);
+    }
+    return QStringLiteral("json_to_recordset(?) AS %1(%2)").arg(alias, tipi.join(QStringLiteral(", ")));
+}
+
 QString RigheJson(DatabaseAzienda &db, const QStringList &colonne, const QList<QVariantList> &righe)
 {
     const DialettoSql &d = db.dialetto();

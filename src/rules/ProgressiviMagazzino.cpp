@@ -1180,15 +1180,18 @@ const QString &testoLeggiRigheEArticoli()
         return QStringLiteral(
                    "WITH \"t\" AS (SELECT CAST(\"ctid\" AS text) AS \"posto\", %1, \"Deposito\", \"Codice "
                    "Articolo\", \"Lotto\" FROM \"Contabile Articoli\" WHERE (\"Deposito\", \"Codice Articolo\", "
-                   "\"Lotto\") IN (SELECT \"Deposito\", \"Codice Articolo\", \"Lotto\" FROM "
-                   "json_populate_recordset(NULL::\"Contabile Articoli\", ?)) ORDER BY \"Deposito\", \"Codice "
-                   "Articolo\", \"Lotto\" FOR UPDATE) SELECT 0, \"posto\", \"Deposito\", \"Codice Articolo\", "
-                   "\"Lotto\", %1, %2 FROM \"t\" UNION ALL SELECT 1, \"posto\", NULL, \"Codice Articolo\", NULL, "
-                   "%3, %4 FROM (SELECT CAST(\"ctid\" AS text) AS \"posto\", \"Codice Articolo\", %4 FROM "
-                   "\"Anagrafica Articoli\" WHERE \"Codice Articolo\" IN (SELECT \"Codice Articolo\" FROM "
-                   "json_populate_recordset(NULL::\"Anagrafica Articoli\", ?)) AND (SELECT COUNT(*) FROM \"t\") "
-                   "= ? ORDER BY \"Codice Articolo\" FOR UPDATE) AS \"a\"")
-            .arg(elenco(totali), nulli(acquisti.size()), nulli(totali.size()), elenco(acquisti));
+                   "\"Lotto\") IN (SELECT \"Deposito\", \"Codice Articolo\", \"Lotto\" FROM %5) ORDER BY "
+                   "\"Deposito\", \"Codice Articolo\", \"Lotto\" FOR UPDATE) SELECT 0, \"posto\", \"Deposito\", "
+                   "\"Codice Articolo\", \"Lotto\", %1, %2 FROM \"t\" UNION ALL SELECT 1, \"posto\", NULL, \"Codice "
+                   "Articolo\", NULL, %3, %4 FROM (SELECT CAST(\"ctid\" AS text) AS \"posto\", \"Codice Articolo\", "
+                   "%4 FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" IN (SELECT \"Codice Articolo\" FROM "
+                   "%6) AND (SELECT COUNT(*) FROM \"t\") = ? ORDER BY \"Codice Articolo\" FOR UPDATE) AS \"a\"")
+            .arg(elenco(totali),
+                 nulli(acquisti.size()),
+                 nulli(totali.size()),
+                 elenco(acquisti),
+                 RigheDaJson(QStringLiteral("Contabile Articoli"), chiaviTotali()),
+                 RigheDaJson(QStringLiteral("Anagrafica Articoli"), {QStringLiteral("Codice Articolo")}));
     }();
     return sql;
 }

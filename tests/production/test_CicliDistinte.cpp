@@ -410,6 +410,45 @@ TEST_P(CicliDistinte, GuastoInUnaModifica)
     EXPECT_EQ(salvate(), (QStringList{"1|P1|1|" + t, "2|P2|2.5|" + t, "3|P3|3|" + t}));
 }
 
+// A new bill large enough that its rows start for the server before the last one is made: a
+// failure of any statement of the save, the lock and the rows' stream included, leaves no row.
+TEST_P(CicliDistinte, GuastoNelSalvataggioDiUnaDistintaNuova)
+{
+    QList<DistinteBasi::Riga> righe;
+    for (int i = 0; i < 400; ++i) {
+        DistinteBasi::Riga r;
+        r.componente = QStringLiteral("COMPONENTE%1").arg(i, 4, 10, QLatin1Char('0'));
+        r.unita = QStringLiteral("NR");
+        r.quantita = 1 + i % 7;
+        righe << r;
+    }
+    const auto quante = [&] {
+        return leggiUno(db, QStringLiteral("SELECT COUNT(*) FROM \"Distinte basi\" WHERE \"Codice distinta\" = 'N'"))
+            .toLongLong();
+    };
+    const qint32 token = NuovoTokenFinestra(db);
+    bool riuscito = false;
+    for (int n = 1; n < 100 && !riuscito; ++n) {
+        DistinteBasi m(db);
+        (void) m.carica(QStringLiteral("N"), token);
+        int contate = 0;
+        ImpostaGuastoDiProva([&](const QString &) { return ++contate == n; });
+        riuscito = m.salvaDistinta(QStringLiteral("N"), {}, righe, token) == AnagraficaBase::Esito::Salvato;
+        ImpostaGuastoDiProva({});
+        if (contate >= n) {
+            ASSERT_FALSE(riuscito) << "statement " << n;
+            ASSERT_EQ(quante(), 0) << "statement " << n;
+        }
+    }
+    EXPECT_TRUE(riuscito);
+    EXPECT_EQ(quante(), 400);
+    EXPECT_EQ(leggiUno(db,
+                       QStringLiteral("SELECT \"Codice componente\" FROM \"Distinte basi\" WHERE \"Codice distinta\" "
+                                      "= 'N' AND \"Numero riga\" = 400"))
+                  .toString(),
+              QStringLiteral("COMPONENTE0399"));
+}
+
 CORVELLA_SU_ENTRAMBI_I_MOTORI(CicliDistinte);
 
 } // namespace

@@ -89,6 +89,81 @@ TEST_P(EstrattoContoTest, SaldoConInsolutoSostituito)
     EXPECT_EQ(righe().size(), 13);
 }
 
+// The lines the window shows right after building the statement are the ones just written,
+// field for field (Null where a line writes nothing) as a read of the table gives them, a
+// bill-issue line among them; once only: the next call reads the table.
+TEST_P(EstrattoContoTest, RigheAppenaScritteComeLaTabella)
+{
+    Scadenza a = scadenza(1, QStringLiteral("RB"), euro(100), euro(100));
+    a.distinta = true;
+    Scadenza b = scadenza(2, QStringLiteral("RD"), euro(30));
+    b.numeroDocumento = a.numeroDocumento;
+    for (const Scadenza &s : {a, b})
+        scrivi(s);
+    const auto campi = [](const QList<RigaEstrattoConto> &rr) {
+        QStringList out;
+        for (const auto &r : rr) {
+            QStringList c;
+            for (const QString *v : {&r.descrizione,
+                                     &r.numero,
+                                     &r.serie,
+                                     &r.note,
+                                     &r.data,
+                                     &r.simbolo,
+                                     &r.importo,
+                                     &r.pagato,
+                                     &r.progressivo,
+                                     &r.dataPagamento})
+                c << (v->isNull() ? QStringLiteral("<null>") : QLatin1Char('[') + *v + QLatin1Char(']'));
+            out << c.join(QLatin1Char('|'));
+        }
+        return out;
+    };
+    const auto rilette = [&](const QString &postazione) {
+        EstrattoConto altro(db);
+        QList<RigaEstrattoConto> rr;
+        (void) altro.righe(postazione, rr);
+        return campi(rr);
+    };
+    EstrattoConto e(db);
+    Valuta totale, saldo;
+    bool documenti = false;
+    SelezioneEstrattoConto sel;
+    sel.codice = QStringLiteral("000001");
+    sel.soloAperte = false;
+    sel.conEmissione = true;
+    ASSERT_TRUE(e.elabora(QStringLiteral("PC01"), sel, totale, saldo, documenti));
+    QList<RigaEstrattoConto> subito;
+    ASSERT_TRUE(e.righe(QStringLiteral("PC01"), subito));
+    const QStringList tabella = rilette(QStringLiteral("PC01"));
+    ASSERT_EQ(tabella.size(), 6);
+    EXPECT_TRUE(tabella.at(3).startsWith(QStringLiteral("[          Emissione effetti]")));
+    EXPECT_EQ(campi(subito), tabella);
+    // Another workstation's statement does not answer for this one, and the lines are given once.
+    ASSERT_TRUE(e.elabora(QStringLiteral("PC02"), sel, totale, saldo, documenti));
+    ASSERT_TRUE(Query(db).esegui(
+        QStringLiteral("DELETE FROM \"Elaborazione Estratto Conto\" WHERE \"ClientName\" = ? AND \"ID\" = (SELECT "
+                       "MAX(\"ID\") FROM \"Elaborazione Estratto Conto\" WHERE \"ClientName\" = ?)"),
+        {QStringLiteral("PC02"), QStringLiteral("PC02")}));
+    QList<RigaEstrattoConto> altra;
+    ASSERT_TRUE(e.righe(QStringLiteral("PC01"), altra));
+    EXPECT_EQ(campi(altra), tabella);
+    ASSERT_TRUE(e.righe(QStringLiteral("PC02"), altra));
+    EXPECT_EQ(campi(altra), rilette(QStringLiteral("PC02")));
+    EXPECT_EQ(altra.size(), 5);
+    // After a statement that failed, what is shown is what the table still holds.
+    ASSERT_TRUE(e.elabora(QStringLiteral("PC01"), sel, totale, saldo, documenti));
+    ASSERT_TRUE(Query(db).esegui(
+        QStringLiteral("DELETE FROM \"Elaborazione Estratto Conto\" WHERE \"ClientName\" = ? AND \"ID\" = (SELECT "
+                       "MAX(\"ID\") FROM \"Elaborazione Estratto Conto\" WHERE \"ClientName\" = ?)"),
+        {QStringLiteral("PC01"), QStringLiteral("PC01")}));
+    ImpostaGuastoDiProva([](const QString &) { return true; });
+    EXPECT_FALSE(e.elabora(QStringLiteral("PC01"), sel, totale, saldo, documenti));
+    ImpostaGuastoDiProva({});
+    ASSERT_TRUE(e.righe(QStringLiteral("PC01"), subito));
+    EXPECT_EQ(campi(subito), tabella.mid(0, 5));
+}
+
 // A paid-up document is left out of an "open only" statement; nothing at all says so.
 TEST_P(EstrattoContoTest, SoloAperteENessunDato)
 {

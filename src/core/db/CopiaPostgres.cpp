@@ -25,9 +25,6 @@ const Pq::Funzioni &pq()
 
 // Sent to the server in pieces of this size.
 constexpr qsizetype Blocco = 1 << 20;
-// Sent while the rows are written once this much is gathered: small enough for the server to
-// be busy with one piece while the next is made.
-constexpr qsizetype PezzoContinuo = 1 << 16;
 
 QString elencoColonne(const QStringList &colonne)
 {
@@ -193,7 +190,7 @@ void CopiaPostgres::fineRiga()
     m_buffer += '\n';
     m_primoCampo = true;
     ++m_righe;
-    if (m_continua && !m_fallita && !m_invioFallito && m_buffer.size() >= PezzoContinuo)
+    if (m_continua && !m_fallita && !m_invioFallito && m_buffer.size() >= m_pezzo)
         invia();
 }
 

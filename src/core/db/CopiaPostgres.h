@@ -42,8 +42,13 @@ public:
     // The rows sent while they are written, a piece at a time: the server stores each piece
     // while the next is made, where chiudi() alone would make it wait for all of them. From the
     // first piece sent until chiudi() nothing else may run on the connection, and a failure
-    // spoils the transaction (undone to a savepoint, it serves again).
-    void inviaMentreScrive() { m_continua = true; }
+    // spoils the transaction (undone to a savepoint, it serves again). `pezzo`: the bytes
+    // gathered before each piece goes (rows of a small record want smaller pieces to overlap).
+    void inviaMentreScrive(qsizetype pezzo = 1 << 16)
+    {
+        m_continua = true;
+        m_pezzo = pezzo;
+    }
 
     // Sends the rows in one COPY: true when the server took every one (none is true).
     [[nodiscard]] bool chiudi();
@@ -69,6 +74,7 @@ private:
     bool m_chiusa = false;
     bool m_fallita = false;
     bool m_continua = false;
+    qsizetype m_pezzo = 0;
     bool m_aperta = false; // the COPY started on the server
     bool m_invioFallito = false;
     bool m_primoCampo = true;

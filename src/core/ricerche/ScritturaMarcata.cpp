@@ -53,9 +53,12 @@ public:
     {
         if (db.motore() != MotoreDb::Postgres)
             m_nativo = std::make_unique<InserimentoNativo>(db, tabella, colonne);
-        else if (inCopia && IstruzionePostgres::disponibile(db))
+        else if (inCopia && IstruzionePostgres::disponibile(db)) {
             m_copia = std::make_unique<CopiaPostgres>(db, tabella, colonne);
-        else
+            // Nothing else runs on the connection until the block ends: the server stores the
+            // first rows while the next are made.
+            m_copia->inviaMentreScrive(8 << 10);
+        } else
             m_righe = std::make_unique<InserimentoRighe>(db, tabella, colonne);
     }
     [[nodiscard]] bool aggiungi(const QVariantList &valori)
@@ -285,6 +288,13 @@ ScritturaMarcata &ScritturaMarcata::primaDiSostituire(std::function<bool()> prim
     return *this;
 }
 
+ScritturaMarcata &ScritturaMarcata::dopoLettura(const QString &sql, const QVariantList &valori)
+{
+    if (!m_parti.isEmpty())
+        m_parti.last().dopoLettura.append({sql, valori});
+    return *this;
+}
+
 ScritturaMarcata &ScritturaMarcata::lasciaRigheUguali()
 {
     if (!m_parti.isEmpty())
@@ -472,7 +482,7 @@ bool colonnaDiRigaSemplice(const Colonna *c)
 
 } // namespace
 
-ScritturaMarcata::Scrittura ScritturaMarcata::sostituisci(Parte &p)
+ScritturaMarcata::Scrittura ScritturaMarcata::sostituisci(Parte &p, FilaPostgres *fila)
 {
     const DialettoSql &d = m_db.dialetto();
     const QVariantList chiave = valoriChiave(p.tabella, p.colonneChiave, p.chiave);
@@ -486,12 +496,21 @@ ScritturaMarcata::Scrittura ScritturaMarcata::sostituisci(Parte &p)
                      && m_db.motore() == MotoreDb::Postgres;
     QHash<QString, RigaMemorizzata> memorizzate;
     std::optional<MarcheRighe> ora;
+    bool dopoInviate = false;
     if (confronta) {
         const QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2%3")
                                 .arg(d.id(p.tabella), dove(m_db, p.colonneChiave), d.perAggiornamento());
         MarcheRighe m;
         bool letta = false;
-        if (IstruzionePostgres::disponibile(m_db)) {
+        if (fila) {
+            // What the transaction has not sent yet, the read and what follows it: one round trip.
+            const int voce = fila->aggiungi(sql, chiave);
+            for (const auto &[testo, valori] : std::as_const(p.dopoLettura))
+                (void) fila->aggiungi(testo, valori);
+            dopoInviate = true;
+            letta = fila->esegui()
+                    && leggiRigheIntere(fila->risultato(voce), *tabella, colonnaRiga, confronta, memorizzate, m);
+        } else if (IstruzionePostgres::disponibile(m_db)) {
             IstruzionePostgres q(m_db);
             letta = !GuastoDiProvaNativo(m_db, sql) && q.prepara(sql);
             for (int i = 0; letta && i < chiave.size(); ++i)
@@ -505,10 +524,15 @@ ScritturaMarcata::Scrittura ScritturaMarcata::sostituisci(Parte &p)
         if (letta)
             ora = m;
     } else {
+        if (fila && fila->quante() > 0 && !fila->esegui())
+            return Scrittura::Errore;
         ora = leggiMarche(m_db, p.tabella, p.colonneChiave, p.chiave, p.colonneRiga, true);
     }
     if (!ora)
         return Scrittura::Errore;
+    for (qsizetype i = 0; !dopoInviate && i < p.dopoLettura.size(); ++i)
+        if (!Query(m_db).esegui(p.dopoLettura.at(i).first, p.dopoLettura.at(i).second))
+            return Scrittura::Errore;
     if (*ora != p.lette)
         return Scrittura::Variata;
     if (p.prima && !p.prima())
@@ -781,27 +805,42 @@ ScritturaMarcata::Esito ScritturaMarcata::salva()
             return Esito::Rinunciato;
 
         TransazioneAzienda tr(m_db);
-        if (!tr.valida() || !m_db.dichiaraMarcaPropria(m_token, Sessione::corrente().IdPostazione))
+        if (!tr.valida())
+            return Esito::Errore;
+        // On a server the stamp and the holds travel with the first part's held read, one round
+        // trip for all of them; nothing is written before they have run.
+        std::optional<FilaPostgres> fila;
+        if (FilaPostgres::disponibile(m_db))
+            fila.emplace(m_db);
+        if (fila ? !m_db.accodaMarcaPropria(*fila, m_token, Sessione::corrente().IdPostazione)
+                 : !m_db.dichiaraMarcaPropria(m_token, Sessione::corrente().IdPostazione))
             return Esito::Errore;
         for (const ChiaveRecord &b : std::as_const(m_blocchi)) {
             if (m_db.dialetto().perAggiornamento().isEmpty())
                 break; // where a write transaction already excludes every other writer
+            const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2%3")
+                                    .arg(m_db.dialetto().id(b.tabella),
+                                         dove(m_db, b.colonne),
+                                         m_db.dialetto().perAggiornamento());
+            if (fila) {
+                (void) fila->aggiungi(sql, valoriChiave(b.tabella, b.colonne, b.valori));
+                continue;
+            }
             Query q(m_db);
-            if (!q.esegui(QStringLiteral("SELECT 1 FROM %1 WHERE %2%3")
-                              .arg(m_db.dialetto().id(b.tabella),
-                                   dove(m_db, b.colonne),
-                                   m_db.dialetto().perAggiornamento()),
-                          valoriChiave(b.tabella, b.colonne, b.valori)))
+            if (!q.esegui(sql, valoriChiave(b.tabella, b.colonne, b.valori)))
                 return Esito::Errore;
         }
+        const auto inviaFila = [&fila] { return !fila || fila->quante() == 0 || fila->esegui(); };
         bool variata = false;
         for (Parte &p : m_parti) {
             if (p.piuRighe) {
-                const Scrittura s = sostituisci(p);
+                const Scrittura s = sostituisci(p, fila && fila->quante() > 0 ? &*fila : nullptr);
                 if (s == Scrittura::Errore)
                     return Esito::Errore;
                 variata = s == Scrittura::Variata;
             } else {
+                if (!inviaFila())
+                    return Esito::Errore;
                 const auto e = ScritturaChiave::scriviSeInvariato(m_db,
                                                                   p.tabella,
                                                                   p.colonneChiave,
@@ -820,6 +859,8 @@ ScritturaMarcata::Esito ScritturaMarcata::salva()
             chiedi = true;
             continue; // rolled back: asked again on what is there now
         }
+        if (!inviaFila())
+            return Esito::Errore;
         if (m_poi && !m_poi())
             return Esito::Errore;
         for (Parte &p : m_parti)

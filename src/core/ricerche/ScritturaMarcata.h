@@ -11,8 +11,10 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class DatabaseAzienda;
+class FilaPostgres;
 
 // The stamps of a record of several rows under one key (an item's codes or prices), row by
 // row in the order of the rest of their key: what a window loaded, so that its save can tell
@@ -79,6 +81,10 @@ public:
     // For the last righe(): run in the transaction once its rows are checked and held, before
     // any is deleted (what the old rows leave behind, undone from them); false undoes it all.
     ScritturaMarcata &primaDiSostituire(std::function<bool()> prima);
+    // For the last righe(): a statement run in the transaction right after its rows are read and
+    // held, before primaDiSostituire() (a lock that check needs), whatever the read found; on a
+    // server in the read's own round trip.
+    ScritturaMarcata &dopoLettura(const QString &sql, const QVariantList &valori);
     // For the last righe() (one row column, no preparaRiga), on a server: a stored row that is
     // already what writing it again would store, stamp and every other column included, stays
     // where it is; only the others are deleted and written. The stored result is the same.
@@ -134,6 +140,7 @@ private:
         bool soloCaricate = false;
         PreparaRiga prepara;
         std::function<bool()> prima;
+        QList<std::pair<QString, QVariantList>> dopoLettura;
         bool lasciaUguali = false;
         // What the question saw, for the write's condition.
         MarcaRecordLetta letta;
@@ -145,7 +152,8 @@ private:
     bool verifica();
     void lasciaMarche();
     bool leggiMarcheSalvate(Parte &p);
-    Scrittura sostituisci(Parte &p);
+    // `fila`: statements of the transaction not sent yet, sent with the held read.
+    Scrittura sostituisci(Parte &p, FilaPostgres *fila);
 
     DatabaseAzienda &m_db;
     qint32 m_token;

@@ -2,9 +2,12 @@
 
 #include "controls/ui/PrecedenzaAcceleratore.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeySequence>
 #include <QLabel>
+#include <QRadioButton>
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
@@ -35,6 +38,57 @@ inline QStringList difettiLettereEtichette(QWidget *finestra)
         if (!ora || (ora != campo && !campo->isAncestorOf(ora) && campo->focusProxy() != ora))
             difetti << l->objectName() + QStringLiteral(": focus in ")
                            + (ora ? ora->objectName() : QStringLiteral("-"));
+    }
+    return difetti;
+}
+
+// The labels of the shown, open fields that have no letter: the keyboard has no way to them but
+// Tab.
+inline QStringList etichetteSenzaLettera(QWidget *finestra)
+{
+    QStringList senza;
+    for (QLabel *l : finestra->findChildren<QLabel *>()) {
+        QWidget *campo = l->buddy();
+        if (l->isVisible() && campo && campo->isVisible() && campo->isEnabled()
+            && QKeySequence::mnemonic(l->text()).isEmpty())
+            senza << l->objectName();
+    }
+    return senza;
+}
+
+// The window's shown check boxes and option buttons, each checked at the keyboard: it has a
+// letter, the letter has the box as its one target in the window, and Alt with it ticks (or
+// unticks) the box, which is then set back. Returns what fails, one "box: what" a box.
+inline QStringList difettiLettereCaselle(QWidget *finestra)
+{
+    QStringList difetti;
+    for (QAbstractButton *b : finestra->findChildren<QAbstractButton *>()) {
+        if (!b->isVisible() || !b->isEnabled() || !b->isCheckable()
+            || (!qobject_cast<QCheckBox *>(b) && !qobject_cast<QRadioButton *>(b)))
+            continue;
+        const QKeySequence lettera = QKeySequence::mnemonic(b->text());
+        if (lettera.isEmpty()) {
+            difetti << b->objectName() + QStringLiteral(": no letter");
+            continue;
+        }
+        const QKeyCombination tasto(lettera[0].key());
+        const QList<QWidget *> bersagli = BersagliLettera(finestra, tasto);
+        if (bersagli != QList<QWidget *>{b}) {
+            QStringList nomi;
+            for (QWidget *w : bersagli)
+                nomi << w->objectName();
+            difetti << b->objectName() + QStringLiteral(": letter shared with ") + nomi.join(u',');
+            continue;
+        }
+        const bool prima = b->isChecked();
+        if (prima && qobject_cast<QRadioButton *>(b))
+            continue; // a chosen option stays chosen
+        QWidget *da = QApplication::focusWidget() ? QApplication::focusWidget() : finestra;
+        QTest::keyClick(da, tasto.key(), Qt::AltModifier);
+        if (!QTest::qWaitFor([b, prima] { return b->isChecked() != prima; }, 1000))
+            difetti << b->objectName() + QStringLiteral(": not ticked by its letter");
+        else if (qobject_cast<QCheckBox *>(b))
+            b->setChecked(prima);
     }
     return difetti;
 }

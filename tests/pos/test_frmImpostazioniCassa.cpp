@@ -4,6 +4,7 @@
 #include "pos/frmImpostaRegCassa.h"
 #include "pos/frmImpostazioneCustom.h"
 #include "pos/frmParametriVenditaBanco.h"
+#include "support/LettereEtichette.h"
 #include "warehouse/GuastiElaborazioni.h"
 
 #include <QAction>
@@ -197,6 +198,14 @@ TEST_P(ImpostazioniCassaFinestre, GuastoInOgniIstruzioneDelSalvataggio)
         }
         EXPECT_TRUE(salvata) << nome.toStdString();
     }
+}
+
+// Every department's VAT rate and every payment's identifier has an Alt letter of its own.
+TEST_P(ImpostazioniCassaFinestre, ParametriVenditaBancoUnaLetteraPerCampo)
+{
+    auto *w = apriFinestra<frmParametriVenditaBanco>();
+    EXPECT_EQ(etichetteSenzaLettera(w), QStringList{});
+    EXPECT_EQ(difettiLettereEtichette(w), QStringList{});
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(ImpostazioniCassaFinestre);

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
+
 // The lettered labels of the fields the window shows now, each checked at the keyboard: its
 // letter has that label as its one target in the window, and Alt with it puts the focus in the
 // label's own field. Returns what fails, one "label: what" a label.
@@ -43,14 +45,16 @@ inline QStringList difettiLettereEtichette(QWidget *finestra)
 }
 
 // The labels of the shown, open fields that have no letter: the keyboard has no way to them but
-// Tab.
+// Tab. A bare separator ("/" between a number and its series) has none to give.
 inline QStringList etichetteSenzaLettera(QWidget *finestra)
 {
     QStringList senza;
     for (QLabel *l : finestra->findChildren<QLabel *>()) {
         QWidget *campo = l->buddy();
-        if (l->isVisible() && campo && campo->isVisible() && campo->isEnabled()
-            && QKeySequence::mnemonic(l->text()).isEmpty())
+        const QString t = l->text();
+        const bool haLettere = std::any_of(t.cbegin(), t.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+        if (l->isVisible() && campo && campo->isVisible() && campo->isEnabled() && haLettere
+            && QKeySequence::mnemonic(t).isEmpty())
             senza << l->objectName();
     }
     return senza;

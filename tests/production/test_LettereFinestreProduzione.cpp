@@ -33,7 +33,9 @@ TEST_P(LettereFinestreProduzione, OgniCampoEOpzioneHaLaSuaLettera)
         {"versamento", [] { return apriFinestra<frmODPVersamentoProduzione>(); }},
         {"costo semilavorato", [] { return apriFinestra<frmAggCostoSemilavorato>(); }},
         {"implosione",
-         [] { return apriFinestra<frmDistinteBasiUtilita>({{QStringLiteral("ModoLavoro"), QStringLiteral("Implosione")}}); }},
+         [] {
+             return apriFinestra<frmDistinteBasiUtilita>({{QStringLiteral("ModoLavoro"), QStringLiteral("Implosione")}});
+         }},
         {"sostituzione",
          [] {
              return apriFinestra<frmDistinteBasiUtilita>(

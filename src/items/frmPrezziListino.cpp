@@ -80,6 +80,8 @@ frmPrezziListino::frmPrezziListino(QWidget *parent)
     h->setSectionResizeMode(1, QHeaderView::Stretch);
     for (int c : {0, 2})
         ui->vsPrezzi->setColumnWidth(c, 45);
+    // The currency's description is as wide as its caption at least: the grid has no line yet.
+    ui->vsPrezzi->resizeColumnToContents(3);
 
     m_campi->aggiungi(ui->txtCodiceArticolo, GestoreCampi::Aspetto::Campo);
     m_campi->validazione(ui->txtCodiceArticolo, [this] { return validaArticolo(); });
@@ -362,6 +364,24 @@ void frmPrezziListino::attivaRiga(int riga)
     ui->txtPrezzoListino->setFocus(Qt::OtherFocusReason);
 }
 
+// A line typed in the entry fields and saved without "Inserisci" goes into the grid first, so the
+// save keeps what the user sees; a list only looked at, or named with nothing to price, adds nothing.
+void frmPrezziListino::riportaRigaInCorso()
+{
+    const QString n = ui->txtNumeroListino->text().trimmed();
+    if (n.isEmpty())
+        return;
+    const Valuta prezzo = numeroTesto(ui->txtPrezzoListino->Text()).value_or(Valuta{});
+    const Valuta sconto1 = numeroCampo(ui->txtSconto1).value_or(Valuta{});
+    const Valuta sconto2 = numeroCampo(ui->txtSconto2).value_or(Valuta{});
+    const int riga = rigaDelListino(n);
+    const bool variata = riga >= 0 ? m_righe.at(riga).prezzo != prezzo || m_righe.at(riga).sconto1 != sconto1
+                                         || m_righe.at(riga).sconto2 != sconto2
+                                   : prezzo != Valuta{} || sconto1 != Valuta{} || sconto2 != Valuta{};
+    if (variata)
+        Inserisci();
+}
+
 bool frmPrezziListino::Salva_Record_Prezzi()
 {
     avvisi().cursoreAttesa(true);
@@ -377,6 +397,7 @@ void frmPrezziListino::Salva()
 {
     if (!m_dati)
         return;
+    riportaRigaInCorso();
     if (m_figlio)
         return Ritorno();
     if (!Salva_Record_Prezzi())
@@ -388,6 +409,8 @@ void frmPrezziListino::Salva()
 
 void frmPrezziListino::Ritorno()
 {
+    if (m_dati)
+        riportaRigaInCorso();
     if (m_dati && !Salva_Record_Prezzi())
         return;
     accept();

@@ -45,6 +45,7 @@ private:
     PrezziArticolo::Riga rigaGriglia(int riga) const;
     int rigaDelListino(const QString &numero) const;
     void attivaRiga(int riga);
+    void riportaRigaInCorso();
 
     std::unique_ptr<Ui::frmPrezziListino> ui;
     PrezziArticolo m_prezzi;

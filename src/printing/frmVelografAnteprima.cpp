@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPrinterInfo>
 #include <QProgressDialog>
@@ -22,6 +23,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -309,21 +311,51 @@ void frmVelografAnteprima::prepara(SuperficieStampa &s)
     AggiornaControlli();
 }
 
+void frmVelografAnteprima::posizionaSu(QWidget *chiamante)
+{
+    if (!chiamante || !chiamante->isVisible() || chiamante->isMaximized()) {
+        setWindowState(Qt::WindowMaximized);
+        return;
+    }
+    setWindowState(Qt::WindowNoState);
+    QRect g(chiamante->mapToGlobal(QPoint(0, 0)), chiamante->size());
+    // A small selection window would leave the page commands behind the bar's overflow arrow.
+    // The bar shares its row with the page and zoom boxes: the row's width is what it needs.
+    int serve = tlbStandard->sizeHint().width();
+    std::function<bool(QLayout *)> cerca = [&](QLayout *l) {
+        if (!l)
+            return false;
+        if (l->indexOf(tlbStandard) >= 0) {
+            serve = l->sizeHint().width();
+            return true;
+        }
+        for (int i = 0; i < l->count(); ++i)
+            if (cerca(l->itemAt(i)->layout()))
+                return true;
+        return false;
+    };
+    cerca(layout());
+    if (layout()) {
+        const QMargins m = layout()->contentsMargins();
+        serve += m.left() + m.right();
+    }
+    g.setWidth(qMax(g.width(), serve));
+    if (const QScreen *schermo = chiamante->screen()) {
+        const QRect area = schermo->availableGeometry();
+        g.setWidth(qMin(g.width(), area.width()));
+        if (g.right() > area.right())
+            g.moveRight(area.right());
+        if (g.left() < area.left())
+            g.moveLeft(area.left());
+    }
+    setGeometry(g);
+}
+
 void frmVelografAnteprima::mostra(SuperficieStampa &s, QObject *finestraChiamante)
 {
     avvisi().cursoreAttesa(false);
     prepara(s);
-    auto *chiamante = qobject_cast<QWidget *>(finestraChiamante);
-    if (chiamante && chiamante->isVisible()) {
-        if (chiamante->isMaximized()) {
-            setWindowState(Qt::WindowMaximized);
-        } else {
-            setWindowState(Qt::WindowNoState);
-            setGeometry(QRect(chiamante->mapToGlobal(QPoint(0, 0)), chiamante->size()));
-        }
-    } else {
-        setWindowState(Qt::WindowMaximized);
-    }
+    posizionaSu(qobject_cast<QWidget *>(finestraChiamante));
     vspAnteprima->setFocus();
     exec();
     if (m_daScaricare && g_istanza == this) {

@@ -31,6 +31,9 @@ public:
     void mostra(SuperficieStampa &s, QObject *finestraChiamante);
     // The document to show and the boxes refreshed, without showing the window.
     void prepara(SuperficieStampa &s);
+    // The place `mostra` gives the window: the calling window's, widened within its screen
+    // until every command of the bar shows; maximised without a shown caller.
+    void posizionaSu(QWidget *chiamante);
 
     void Stampa();
     void AggiornaControlli();

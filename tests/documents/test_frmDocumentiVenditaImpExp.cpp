@@ -7,6 +7,7 @@
 #include "core/db/CreazioneDatabase.h"
 #include "ProvaDocumenti.h"
 #include "support/Finestre.h"
+#include "support/LettereEtichette.h"
 
 #include <QAction>
 #include <QApplication>
@@ -190,6 +191,21 @@ TEST_P(FinestraImpExpTest, ImportImpegniDaTastiera)
                          {},
                          {QStringLiteral("Numero"), QStringLiteral("Serie")}),
               QStringList{QStringLiteral("3/A")});
+}
+
+// Whatever operation is chosen, every field and option shown has an Alt letter of its own that
+// reaches it.
+TEST_P(FinestraImpExpTest, OgniCampoHaLaSuaLettera)
+{
+    auto *w = apriFinestra<frmDocumentiVenditaImpExp>();
+    for (const char *operazione :
+         {"optTipoOperazione0", "optTipoOperazione1", "optTipoOperazione3", "optTipoOperazione2"}) {
+        SCOPED_TRACE(operazione);
+        campo<QRadioButton>(w, operazione)->click();
+        EXPECT_EQ(etichetteSenzaLettera(w), QStringList{});
+        EXPECT_EQ(difettiLettereEtichette(w), QStringList{});
+        EXPECT_EQ(difettiLettereCaselle(w), QStringList{});
+    }
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestraImpExpTest);

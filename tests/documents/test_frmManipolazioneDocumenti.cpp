@@ -5,6 +5,7 @@
 #include "documents/ui/RegistrazioneFinestre.h"
 #include "support/AttesaModale.h"
 #include "support/Finestre.h"
+#include "support/LettereEtichette.h"
 #include "support/Righe.h"
 #include "support/SessioneDbTest.h"
 
@@ -148,6 +149,14 @@ TEST_P(FinestraManipolazione, RinumeraCambiaCausaleEImpostaIlFlag)
     EXPECT_EQ(lista->count(), 0);
     EXPECT_FALSE(w->strumento(QStringLiteral("mnuVariaGenScad"))->isVisible());
     EXPECT_FALSE(w->strumento(QStringLiteral("mnuVariaElaborata"))->isVisible());
+}
+
+// The kind of document is reached by its letter.
+TEST_P(FinestraManipolazione, TipoDocumentoConLaSuaLettera)
+{
+    auto *w = apriFinestra<frmManipolazioneDocumenti>();
+    EXPECT_EQ(etichetteSenzaLettera(w), QStringList{});
+    EXPECT_EQ(difettiLettereEtichette(w), QStringList{});
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestraManipolazione);

@@ -5,6 +5,7 @@
 #include "documents/ui/RegistrazioneFinestre.h"
 #include "controls/ui/TextBoxDate.h"
 #include "support/Finestre.h"
+#include "support/LettereEtichette.h"
 #include "support/SessioneDbTest.h"
 
 #include <QAction>
@@ -161,6 +162,17 @@ TEST_P(FinestraProgressivi, RipristinaECancella)
     EXPECT_FALSE(w->inStatoDati());
     EXPECT_TRUE(ddt->isChecked());
     EXPECT_TRUE(numero->text().isEmpty());
+}
+
+// Every kind of document and every field has an Alt letter of its own that reaches it.
+TEST_P(FinestraProgressivi, OgniCampoHaLaSuaLettera)
+{
+    auto *w = apriFinestra<frmProgressiviNumerazione>();
+    auto *ddt = campo<QRadioButton>(w, "optTipoDoc0");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ddt->hasFocus(); }, 3000));
+    EXPECT_EQ(etichetteSenzaLettera(w), QStringList{});
+    EXPECT_EQ(difettiLettereEtichette(w), QStringList{});
+    EXPECT_EQ(difettiLettereCaselle(w), QStringList{});
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestraProgressivi);

@@ -1,11 +1,13 @@
 #include "ProvaOrdiniImpegni.h"
 #include "support/LettereEtichette.h"
 
+#include "documents/frmImportImpegni.h"
 #include "documents/frmSituazioneOrdImp.h"
 #include "documents/frmStampaOrdiniImpegniArticolo.h"
 #include "documents/frmStampaOrdiniImpegniCliFor.h"
 #include "printing/clsVelograf.h"
 #include "support/Finestre.h"
+#include "support/LettereEtichette.h"
 #include "printing/InterfacciaStampa.h"
 
 #include <QAction>
@@ -95,12 +97,12 @@ TEST_P(FinestreOrdini, LibroPerArticoloInAnteprimaEPdf)
     auto *w = finestra.get();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Stampa ordini per articolo"));
     campo<QRadioButton>(w, "optImpegni")->click();
-    EXPECT_EQ(campo<QLabel>(w, "lblDaCliFor")->text(), QStringLiteral("da cliente"));
+    EXPECT_EQ(campo<QLabel>(w, "lblDaCliFor")->text(), QStringLiteral("&da cliente"));
     scrivi(w, "txtDaCodice", QStringLiteral("9"));
     EXPECT_EQ(campo(w, "txtDaCodice")->text(), QStringLiteral("000009"));
     EXPECT_EQ(campo(w, "txtdaRagSoc")->text(), QStringLiteral("Rossi Mario"));
     campo<QRadioButton>(w, "optEntrambi")->click();
-    EXPECT_EQ(campo<QLabel>(w, "lblACliFor")->text(), QStringLiteral("a cli/for"));
+    EXPECT_EQ(campo<QLabel>(w, "lblACliFor")->text(), QStringLiteral("&a cli/for"));
     EXPECT_TRUE(campo(w, "txtdaRagSoc")->text().isEmpty());
     scrivi(w, "txtDaCodice", QString());
     scrivi(w, "txtDaCodiceArticolo", QStringLiteral("art-a"));
@@ -213,6 +215,28 @@ TEST_P(FinestreOrdini, SituazioneDiArticoloEDiCliente)
     EXPECT_EQ(colonna(1), (QStringList{"ART-A", "ART-A", "ART-A"}));
     EXPECT_EQ(colonna(7).first(), QStringLiteral("/") + QString(11, QLatin1Char(' ')));
     EXPECT_TRUE(campo(w, "txtEsistenza")->text().isEmpty());
+}
+
+// The order prints and the commitments import give every field and option an Alt letter of its
+// own that reaches it, whichever counterpart the kind of document names.
+TEST_P(FinestreOrdini, OgniCampoHaLaSuaLettera)
+{
+    std::unique_ptr<QWidget> clifor(apriFinestra<frmStampaOrdiniImpegniCliFor>());
+    std::unique_ptr<QWidget> articolo(apriFinestra<frmStampaOrdiniImpegniArticolo>());
+    std::unique_ptr<QWidget> importa(apriFinestra<frmImportImpegni>());
+    for (QWidget *w : {clifor.get(), articolo.get(), importa.get()}) {
+        SCOPED_TRACE(w->metaObject()->className());
+        mostra(w);
+        EXPECT_EQ(etichetteSenzaLettera(w), QStringList{});
+        EXPECT_EQ(difettiLettereEtichette(w), QStringList{});
+        EXPECT_EQ(difettiLettereCaselle(w), QStringList{});
+        for (const char *tipo : {"optImpegni", "optOrdini"})
+            if (auto *b = w->findChild<QRadioButton *>(QString::fromLatin1(tipo))) {
+                b->click();
+                EXPECT_EQ(difettiLettereEtichette(w), QStringList{}) << tipo;
+            }
+        w->close();
+    }
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestreOrdini);

@@ -1,6 +1,7 @@
 #include "SupportoFinestre.h"
 
 #include "einvoice/frmPAContratti.h"
+#include "support/LettereEtichette.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -89,6 +90,16 @@ TEST_P(FinestraPAContratti, AlmenoUnRiferimento)
     EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(u'|').toStdString();
     EXPECT_EQ(valore(QStringLiteral("PA Contratti"), QStringLiteral("Numero"), QStringLiteral("ABC")).toString(),
               QStringLiteral("ORD-1"));
+}
+
+// With a contract on screen every labelled field has an Alt letter of its own that reaches it.
+TEST_P(FinestraPAContratti, OgniCampoHaLaSuaLettera)
+{
+    auto *w = apriFinestra<frmPAContratti>();
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("cmdGenera")), Qt::LeftButton);
+    ASSERT_TRUE(campo(w, "txtDescrizione")->hasFocus());
+    EXPECT_EQ(etichetteSenzaLettera(w), QStringList{});
+    EXPECT_EQ(difettiLettereEtichette(w), QStringList{});
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/Impostazioni.h"
 #include "einvoice/AggiornamentoCodiciIPA.h"
 #include "einvoice/frmPAUO.h"
+#include "support/LettereEtichette.h"
 
 #include <QAction>
 
@@ -78,6 +79,17 @@ TEST_P(FinestraPAUO, AggiornamentoDalloStrumento)
     EXPECT_TRUE(avvisi.voci.at(1).testo.startsWith(
         QStringLiteral("Impossibile scaricare il file di aggiornamento dal sito ipa.invalid,")));
     EXPECT_EQ(righe(QStringLiteral("PA UO")), 0);
+}
+
+// With an office on screen every labelled field has an Alt letter of its own that reaches it;
+// the last one, whose caption's letters all serve the fields above it, is reached by Tab.
+TEST_P(FinestraPAUO, OgniCampoHaLaSuaLettera)
+{
+    auto *w = apriFinestra<frmPAUO>();
+    digita(campo(w, "txtCodice"), QStringLiteral("UF7"));
+    ASSERT_TRUE(campo(w, "txtDenominazione")->hasFocus());
+    EXPECT_EQ(etichetteSenzaLettera(w), QStringList{QStringLiteral("lblCodiceAOO")});
+    EXPECT_EQ(difettiLettereEtichette(w), QStringList{});
 }
 
 } // namespace

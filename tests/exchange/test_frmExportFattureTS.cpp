@@ -2,6 +2,7 @@
 #include "exchange/frmExportFattureTS.h"
 #include "exchange/ui/RegistrazioneFinestre.h"
 #include "support/Finestre.h"
+#include "support/LettereEtichette.h"
 #include "support/Righe.h"
 #include "support/SessioneDbTest.h"
 
@@ -110,6 +111,15 @@ TEST_P(frmExportFattureTSTest, EsportaUnaVoltaETieneLeImpostazioni)
     auto di = apri<frmExportFattureTS>();
     EXPECT_EQ(campo(di.get(), "txtNomeFile")->text(), file);
     EXPECT_EQ(campo(di.get(), "txtSerie_0")->text(), QStringLiteral("A"));
+}
+
+// Every field and option of the window has an Alt letter of its own that reaches it.
+TEST_P(frmExportFattureTSTest, OgniCampoHaLaSuaLettera)
+{
+    auto w = apri<frmExportFattureTS>();
+    EXPECT_EQ(etichetteSenzaLettera(w.get()), QStringList{});
+    EXPECT_EQ(difettiLettereEtichette(w.get()), QStringList{});
+    EXPECT_EQ(difettiLettereCaselle(w.get()), QStringList{});
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(frmExportFattureTSTest);

@@ -1,17 +1,24 @@
 #include "CatalogoProva.h"
 
 #include "core/Impostazioni.h"
+#include "exchange/frmImport.h"
 #include "exchange/frmImportArchivioLibrerie.h"
+#include "exchange/frmImportMetel2.h"
 #include "exchange/frmImportMetel20.h"
 #include "exchange/frmImportMetel21.h"
 #include "exchange/frmImportRema.h"
 #include "support/Finestre.h"
+#include "support/LettereEtichette.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QTest>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -206,6 +213,32 @@ TEST_P(frmImportCatalogoTest, CampiDeiFormati)
                                          "Importati n.1 nuovi record prezzi di listino.")});
     EXPECT_EQ(leggi(QStringLiteral("SELECT \"NOTE\" FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" = 'L1'")),
               QStringList{QStringLiteral("Editore: Ed Ita - Priorità: 2 - Stato: Titolo in catalogo")});
+}
+
+// Each catalogue import window gives every field and option an Alt letter of its own that
+// reaches it.
+TEST_P(frmImportCatalogoTest, OgniCampoHaLaSuaLettera)
+{
+    const std::vector<std::pair<const char *, std::function<QWidget *()>>> finestre{
+        {"METEL", [] { return apriFinestra<frmImport>(); }},
+        {"METEL 2", [] { return apriFinestra<frmImportMetel2>(); }},
+        {"METEL 20", [] { return apriFinestra<frmImportMetel20>(); }},
+        {"METEL 21", [] { return apriFinestra<frmImportMetel21>(); }},
+        {"REMA", [] { return apriFinestra<frmImportRema>(); }},
+        {"librerie", [] { return apriFinestra<frmImportArchivioLibrerie>(); }},
+    };
+    for (const auto &[nome, apri] : finestre) {
+        SCOPED_TRACE(nome);
+        QWidget *w = apri();
+        QCoreApplication::processEvents();
+        for (bool prova : {true, false}) {
+            campo<QCheckBox>(w, "chkImportProva")->setChecked(prova);
+            EXPECT_EQ(etichetteSenzaLettera(w), QStringList{});
+            EXPECT_EQ(difettiLettereEtichette(w), QStringList{});
+            EXPECT_EQ(difettiLettereCaselle(w), QStringList{});
+        }
+        w->close();
+    }
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(frmImportCatalogoTest);

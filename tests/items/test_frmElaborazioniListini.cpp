@@ -2,6 +2,7 @@
 
 #include "core/db/Query.h"
 #include "support/AttesaModale.h"
+#include "support/LettereEtichette.h"
 
 #include "items/frmAzzeraListini.h"
 #include "items/frmGenerazioneListini.h"
@@ -240,6 +241,39 @@ TEST_P(FinestreElaborazioniListini, AltRElaboraAltEEsce)
         EXPECT_TRUE(avvisi.voci.isEmpty()) << nome << ": " << avvisi.testi().join(QLatin1Char('|')).toStdString();
     }
     EXPECT_EQ(prezzo("01"), QStringLiteral("10.01|10|5"));
+}
+
+// Each field, option and group of the price-list batch and print windows has an Alt letter of
+// its own that reaches it; the groups of the price change and of the rounding lead to their
+// choices.
+TEST_P(FinestreElaborazioniListini, OgniCampoHaLaSuaLettera)
+{
+    const std::vector<std::pair<const char *, std::function<QDialog *()>>> finestre{
+        {"azzera", [this] { return apri<frmAzzeraListini>(); }},
+        {"genera", [this] { return apri<frmGenerazioneListini>(); }},
+        {"varia", [this] { return apri<frmVariazioneListini>(); }},
+        {"stampa listini", [this] { return apri<frmStampaListini>(); }},
+    };
+    for (const auto &[nome, crea] : finestre) {
+        SCOPED_TRACE(nome);
+        QDialog *w = crea();
+        for (const QChar c : QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")) {
+            QStringList bersagli;
+            for (QWidget *b : BersagliLettera(w, QKeyCombination(Qt::Key(c.unicode()))))
+                bersagli << b->objectName();
+            EXPECT_LE(bersagli.size(), 1) << c.toLatin1() << ": " << bersagli.join(u',').toStdString();
+        }
+        EXPECT_EQ(etichetteSenzaLettera(w), QStringList{});
+        EXPECT_EQ(difettiLettereEtichette(w), QStringList{});
+        EXPECT_EQ(difettiLettereCaselle(w), QStringList{});
+        for (const auto &[tasto, scelta] : {std::pair{Qt::Key_V, "cmbAuDiPr"}, std::pair{Qt::Key_N, "cmbArrotonda"}}) {
+            auto *combo = w->findChild<QComboBox *>(QString::fromLatin1(scelta));
+            if (!combo || !combo->isEnabled())
+                continue;
+            QTest::keyClick(QApplication::focusWidget(), tasto, Qt::AltModifier);
+            EXPECT_EQ(QApplication::focusWidget(), combo) << scelta;
+        }
+    }
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestreElaborazioniListini);

@@ -6,6 +6,7 @@
 #include "items/frmPrezziListino.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -119,6 +120,59 @@ TEST_P(FinestraPrezziListino, GrigliaESalvataggio)
               QStringLiteral("Dettaglio"));
     EXPECT_FALSE(w->inStatoDati());
     EXPECT_TRUE(campo("txtCodiceArticolo")->text().isEmpty());
+}
+
+// A line typed in the entry fields and saved by Enter or "Salva" without "Inserisci" is saved
+// with the others; a list only looked at, or named with no price, writes nothing for it.
+TEST_P(FinestraPrezziListino, RigaDigitataSenzaInserisciSalvata)
+{
+    struct Passo
+    {
+        const char *listino;
+        const char *prezzo; // nullptr: the list is only taken, its price left as shown
+        bool conIlPulsante;
+        QStringList salvati;
+    };
+    const Passo passi[] = {
+        {"02", nullptr, false, {QStringLiteral("01=10.01"), QStringLiteral("05=2.5")}},
+        {"02", "3,5", false, {QStringLiteral("01=10.01"), QStringLiteral("02=3.5"), QStringLiteral("05=2.5")}},
+        {"05", "4", true, {QStringLiteral("01=10.01"), QStringLiteral("02=3.5"), QStringLiteral("05=4")}},
+        {"01", nullptr, false, {QStringLiteral("01=10.01"), QStringLiteral("02=3.5"), QStringLiteral("05=4")}},
+    };
+    for (const Passo &p : passi) {
+        SCOPED_TRACE(std::string(p.listino) + (p.prezzo ? p.prezzo : "-"));
+        apriArticolo();
+        ASSERT_TRUE(w->inStatoDati());
+        auto *numero = campo("txtNumeroListino");
+        numero->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(numero, QString::fromLatin1(p.listino));
+        QTest::keyClick(numero, Qt::Key_Tab);
+        auto *casella = prezzoBox()->casella();
+        ASSERT_TRUE(casella->hasFocus());
+        if (p.prezzo) {
+            casella->selectAll();
+            QTest::keyClick(casella, Qt::Key_Delete);
+            QTest::keyClicks(casella, QString::fromLatin1(p.prezzo));
+        }
+        if (p.conIlPulsante)
+            w->findChild<QPushButton *>(QStringLiteral("mnuSalva"))->click();
+        else
+            QTest::keyClick(casella, Qt::Key_Return);
+        EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(listiniSalvati(), p.salvati);
+        EXPECT_FALSE(w->inStatoDati());
+    }
+}
+
+// Every caption of the grid can be read whole.
+TEST_P(FinestraPrezziListino, IntestazioniLeggibili)
+{
+    mostra(w.get());
+    QHeaderView *h = griglia()->horizontalHeader();
+    for (int c = 0; c < griglia()->columnCount(); ++c) {
+        const QString testo = griglia()->horizontalHeaderItem(c)->text();
+        EXPECT_GE(h->sectionSize(c), h->fontMetrics().horizontalAdvance(testo)) << testo.toStdString();
+    }
 }
 
 // Rows stamped by another window since the load: keeping them writes nothing and loses

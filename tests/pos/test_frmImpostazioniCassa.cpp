@@ -1,10 +1,10 @@
 #include "FinestrePos.h"
-#include "support/LettereEtichette.h"
 
 #include "pos/frmImpostaRCH.h"
 #include "pos/frmImpostaRegCassa.h"
 #include "pos/frmImpostazioneCustom.h"
 #include "pos/frmParametriVenditaBanco.h"
+#include "support/LettereEtichette.h"
 #include "warehouse/GuastiElaborazioni.h"
 
 #include <QAction>
@@ -93,14 +93,6 @@ TEST_P(ImpostazioniCassaFinestre, ParametriVenditaBancoPerPostazione)
     auto *di_nuovo = apriFinestra<frmParametriVenditaBanco>();
     EXPECT_EQ(avvisi.testi(), QStringList{QStringLiteral("Codice causale di magazzino non in archivio.")});
     EXPECT_EQ(campo(di_nuovo, "txtDesDeposito")->text(), QStringLiteral("Negozio"));
-}
-
-// At the keyboard: each field's label has its own Alt letter.
-TEST_P(ImpostazioniCassaFinestre, LettereDeiParametriVenditaBanco)
-{
-    auto *w = apriFinestra<frmParametriVenditaBanco>();
-    EXPECT_EQ(etichetteSenzaLettera(w), QStringList{});
-    EXPECT_EQ(difettiLettereEtichette(w), QStringList{});
 }
 
 // The register choice: none selected on a new workstation shows "no register"; the fourth saves
@@ -206,6 +198,14 @@ TEST_P(ImpostazioniCassaFinestre, GuastoInOgniIstruzioneDelSalvataggio)
         }
         EXPECT_TRUE(salvata) << nome.toStdString();
     }
+}
+
+// Every department's VAT rate and every payment's identifier has an Alt letter of its own.
+TEST_P(ImpostazioniCassaFinestre, ParametriVenditaBancoUnaLetteraPerCampo)
+{
+    auto *w = apriFinestra<frmParametriVenditaBanco>();
+    EXPECT_EQ(etichetteSenzaLettera(w), QStringList{});
+    EXPECT_EQ(difettiLettereEtichette(w), QStringList{});
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(ImpostazioniCassaFinestre);

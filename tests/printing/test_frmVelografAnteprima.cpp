@@ -213,6 +213,38 @@ TEST_F(AnteprimaTest, NascostaConUnCampoAttivoNonAvvisaDopo)
     }
 }
 
+// Over a small calling window the preview keeps the caller's place but grows, within the
+// screen, until every command of its bar shows; without a caller it takes the screen.
+TEST_F(AnteprimaTest, SopraUnaFinestraPiccolaLaBarraIntera)
+{
+    f->hide();
+    QWidget chiamante;
+    chiamante.setGeometry(40, 40, 420, 300);
+    chiamante.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chiamante));
+    f->posizionaSu(&chiamante);
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    QTest::qWait(50);
+    const QRect area = chiamante.screen()->availableGeometry();
+    QToolBar *barra = f->tlbStandard;
+    EXPECT_GT(f->width(), chiamante.width());
+    EXPECT_EQ(f->height(), chiamante.height());
+    EXPECT_LE(f->width(), area.width());
+    if (f->width() < area.width()) {
+        // Not held by the screen: the caller's place, every command shown.
+        EXPECT_EQ(f->geometry().topLeft(), chiamante.mapToGlobal(QPoint(0, 0)));
+        for (QAction *a : barra->actions())
+            if (a->isVisible() && !a->isSeparator()) {
+                QWidget *pulsante = barra->widgetForAction(a);
+                EXPECT_TRUE(pulsante && pulsante->isVisible()) << a->objectName().toStdString();
+            }
+    }
+    f->hide();
+    f->posizionaSu(nullptr);
+    EXPECT_TRUE(f->windowState() & Qt::WindowMaximized);
+}
+
 TEST_F(AnteprimaTest, ChiudiNascondeEscScarica)
 {
     QTest::keyClick(f->vspAnteprima, Qt::Key_H, Qt::ControlModifier); // mnuChiudi

@@ -1,6 +1,7 @@
 #include "FinestreProduzione.h"
 
 #include "production/frmFabbisogno.h"
+#include "support/LettereEtichette.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,6 +46,16 @@ TEST_P(frmFabbisognoTest, LaDistintaHaLaSuaLettera)
     QApplication::processEvents();
     const QWidget *fuoco = QApplication::focusWidget();
     EXPECT_EQ(fuoco, campo(w, "txtCodiceArticolo")) << (fuoco ? fuoco->objectName().toStdString() : "");
+}
+
+// Every labelled field and every box of the window has a letter of its own that reaches it,
+// the discharge kind and the four options included.
+TEST_P(frmFabbisognoTest, OgniCampoEOpzioneHaLaSuaLettera)
+{
+    auto *w = apriFinestra<frmFabbisogno>();
+    EXPECT_EQ(difettiLettereEtichette(w), QStringList{});
+    EXPECT_EQ(etichetteSenzaLettera(w), QStringList{});
+    EXPECT_EQ(difettiLettereCaselle(w), QStringList{});
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(frmFabbisognoTest);

@@ -4,6 +4,7 @@
 #include "production/DatiDistinte.h"
 #include "production/frmGeneraODP.h"
 #include "support/AttesaModale.h"
+#include "support/LettereEtichette.h"
 
 #include <QAction>
 #include <QApplication>
@@ -271,6 +272,23 @@ TEST_P(frmGeneraODPTest, DepositiObbligatori)
     strumento(w, "mnuDeselezionaTutto")->trigger();
     EXPECT_EQ(g->item(2, 13)->checkState(), Qt::Unchecked);
     EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM \"ODP Testate\"")).toInt(), 0);
+}
+
+// Every labelled field and every option of the window, and of its commitments selection, has
+// a letter of its own that reaches it.
+TEST_P(frmGeneraODPTest, OgniCampoEOpzioneHaLaSuaLettera)
+{
+    auto *w = apriFinestra<frmGeneraODP>();
+    EXPECT_EQ(difettiLettereEtichette(w), QStringList{});
+    EXPECT_EQ(etichetteSenzaLettera(w), QStringList{});
+    EXPECT_EQ(difettiLettereCaselle(w), QStringList{});
+    QStringList selezione = {QStringLiteral("not shown")};
+    quandoAppare(QStringLiteral("frmGeneraODPCaricaImpegni"), [&selezione](QWidget *d) {
+        selezione = difettiLettereEtichette(d) + etichetteSenzaLettera(d);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    strumento(w, "mnuCaricaDaImpegni")->trigger();
+    EXPECT_EQ(selezione, QStringList{});
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(frmGeneraODPTest);

@@ -8,11 +8,13 @@
 #include "receivables/frmStampaBrogliaccio.h"
 #include "receivables/ui/RegistrazioneFinestre.h"
 #include "support/Finestre.h"
+#include "support/LettereEtichette.h"
 #include "support/Righe.h"
 #include "support/SessioneDbTest.h"
 #include "support/StampaPdfProva.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -538,6 +540,20 @@ TEST_P(BrogliaccioTest, FinestraDaTastiera)
     QTest::keyClick(w, Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }));
     EXPECT_EQ(LeggiRiferimento(db, QStringLiteral("Stampa brogliaccio - Formato report")), QStringLiteral("0"));
+}
+
+// The window's letters: one to a field or option, each reaching its own. The last counterpart
+// has none left (its caption's letters all serve other fields): Tab reaches it from the first.
+TEST_P(BrogliaccioTest, UnaLetteraPerCampo)
+{
+    frmStampaBrogliaccio *w = apriFinestra<frmStampaBrogliaccio>();
+    EXPECT_EQ(etichetteSenzaLettera(w), QStringList{QStringLiteral("lblACodice")});
+    EXPECT_EQ(difettiLettereEtichette(w), QStringList{});
+    EXPECT_EQ(difettiLettereCaselle(w), QStringList{});
+    auto *da = campo(w, "txtDaCodice");
+    da->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(da, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), campo(w, "txtACodice"));
 }
 
 } // namespace

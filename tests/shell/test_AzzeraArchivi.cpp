@@ -8,6 +8,7 @@
 #include "rules/RicercheDocumenti.h"
 #include "shell/AzzeraArchivi.h"
 #include "shell/frmAzzeraArchivi.h"
+#include "support/LettereEtichette.h"
 #include "support/Finestre.h"
 #include "warehouse/ChiusuraMagazzino.h"
 
@@ -457,6 +458,22 @@ TEST_P(AzzeraArchiviTest, FinestraCompattaMovimentiDaTastiera)
     EXPECT_EQ(contaRighe(db, QStringLiteral("Movimenti Magazzino")), prima - 2);
     EXPECT_TRUE(avvisi.testi().join(u'|').contains(QStringLiteral("Creata la copia di sicurezza ")))
         << avvisi.testi().join(u'|').toStdString();
+}
+
+// Each operation's window gives every option and date it shows an Alt letter of its own.
+TEST_P(AzzeraArchiviTest, OgniOpzioneHaLaSuaLettera)
+{
+    apriSessione();
+    for (const char *operazione :
+         {"RICOSTRUISCI MAGAZZINO", "AZZERA MAGAZZINO", "AZZERA VENDITE", "AZZERA ORDINI", "COMPATTA MOVMAG"}) {
+        SCOPED_TRACE(operazione);
+        Sessione::corrente().consegna.OperazioneArchivi = QString::fromLatin1(operazione);
+        auto w = apri<frmAzzeraArchivi>();
+        Sessione::corrente().consegna.OperazioneArchivi.clear();
+        EXPECT_EQ(etichetteSenzaLettera(w.get()), QStringList{});
+        EXPECT_EQ(difettiLettereEtichette(w.get()), QStringList{});
+        EXPECT_EQ(difettiLettereCaselle(w.get()), QStringList{});
+    }
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(AzzeraArchiviTest);

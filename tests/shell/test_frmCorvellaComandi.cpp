@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QHash>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -116,6 +118,44 @@ TEST_F(frmCorvellaComandiTest, SubMenuWithOnlyDisabledEntriesIsDisabled)
         if (a->menu())
             visita(a->menu());
     EXPECT_GT(sottomenu, 0);
+}
+
+// Every menu keeps one letter to an entry, and an entry opening a sub-menu always has one, even in
+// a menu with more entries than letters ("Stampe magazzino" and "Utilità magazzino" at the foot
+// of "Magazzino").
+TEST_F(frmCorvellaComandiTest, EverySubMenuEntryHasALetterOfItsOwn)
+{
+    QStringList difetti;
+    std::function<void(QMenu *)> visita = [&](QMenu *m) {
+        QHash<QChar, QString> prese;
+        for (QAction *a : m->actions()) {
+            if (a->isSeparator() || a->text().isEmpty())
+                continue;
+            const QKeySequence lettera = QKeySequence::mnemonic(a->text());
+            if (lettera.isEmpty()) {
+                if (a->menu())
+                    difetti << m->title() + u'/' + a->text() + QStringLiteral(": no letter");
+            } else {
+                const QChar c = QKeySequence(lettera[0].key()).toString().at(0);
+                if (prese.contains(c))
+                    difetti << m->title() + u'/' + a->text() + QStringLiteral(": letter of ") + prese.value(c);
+                prese.insert(c, a->text());
+            }
+            if (a->menu())
+                visita(a->menu());
+        }
+    };
+    for (QAction *a : finestra->menuBar()->actions())
+        if (a->menu())
+            visita(a->menu());
+    EXPECT_TRUE(difetti.isEmpty()) << difetti.join(u'|').toStdString();
+    QMenu *magazzino = finestra->findChild<QMenu *>(QStringLiteral("popMagazzino"));
+    ASSERT_TRUE(magazzino);
+    QStringList voci;
+    for (QAction *a : magazzino->actions())
+        if (a->menu())
+            voci << a->text();
+    EXPECT_EQ(voci.join(u'|').toStdString(), "L&istini|&Stampe magazzino|&Utilità magazzino");
 }
 
 // The main window opens over the screen's free area, not at the form's size.

@@ -1,6 +1,7 @@
 #include "shell/PulsantiPersonalizzati.h"
 #include "shell/frmImpostaPulsanti.h"
 #include "support/DbTest.h"
+#include "support/LettereEtichette.h"
 
 #include <QLineEdit>
 #include <QToolBar>
@@ -90,6 +91,16 @@ TEST_P(frmImpostaPulsantiTest, FailedSaveIsReportedAndWritesNothing)
     EXPECT_EQ(avvisi.testi().size(), 2) << avvisi.testi().join(u'|').toStdString();
     EXPECT_EQ(f.txtComando(4)->text(), QStringLiteral("/usr/bin/quinto"));
     EXPECT_EQ(PulsantiPersonalizzati::leggi(db, 1).comando, QStringLiteral("vecchio"));
+}
+
+// Each button's row is reached by its number: Alt+1 to Alt+9, Alt+0 for the tenth.
+TEST_P(frmImpostaPulsantiTest, OgniPulsanteHaLaSuaCifra)
+{
+    frmImpostaPulsanti f(db);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    EXPECT_EQ(etichetteSenzaLettera(&f), QStringList{});
+    EXPECT_EQ(difettiLettereEtichette(&f), QStringList{});
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "shell/frmAbout.h"
 #include "shell/frmLogo.h"
 #include "support/Finestre.h"
+#include "support/LettereEtichette.h"
 
 #include <QAction>
 #include <QApplication>
@@ -101,6 +102,13 @@ TEST_P(frmLogoTest, FileIlleggibileEAppuntiSenzaImmagine)
               QStringLiteral("Operazione impossibile.\nNon sono presenti immagini negli Appunti!"));
     EXPECT_EQ(avvisi.voci[1].titolo, QStringLiteral("LOGO - Comando incolla"));
     EXPECT_EQ(f->immagine().pixelColor(0, 0), QColor(Qt::red));
+}
+
+// The fit option has its own Alt letter, apart from the window's buttons.
+TEST_P(frmLogoTest, AdattaHaLaSuaLettera)
+{
+    auto f = apri<frmLogo>();
+    EXPECT_EQ(difettiLettereCaselle(f.get()), QStringList{});
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(frmLogoTest);

@@ -17,6 +17,7 @@
 #include "warehouse/frmStampaDepositi.h"
 #include "warehouse/frmStampaMovMag.h"
 #include "warehouse/frmStampeMagazzino.h"
+#include "support/LettereEtichette.h"
 
 #include <QAction>
 #include <QApplication>
@@ -370,6 +371,20 @@ TEST_P(FinestraMovimentiArticolo, StampeMagazzinoAltezzaDelleSueScelte)
         QTest::qWait(20);
         const auto *stato = campo<QLabel>(w, "lblStato");
         EXPECT_LE(stato->height(), 3 * stato->fontMetrics().height()) << tipo << ": " << w->height() << " px";
+        w->close();
+    }
+}
+
+// Each analysis print gives every field and option it shows a letter of its own that reaches it.
+TEST_P(FinestraMovimentiArticolo, StampeMagazzinoUnaLetteraPerScelta)
+{
+    for (const char *tipo : {"Giacenze", "Ordinato/Impegnato", "Sotto/Sopra Scorta", "Invenduto"}) {
+        SCOPED_TRACE(tipo);
+        auto *w = apriFinestra<frmStampeMagazzino>({{QStringLiteral("StampaRichiesta"), QString::fromUtf8(tipo)}});
+        QTest::qWait(20);
+        EXPECT_EQ(etichetteSenzaLettera(w), QStringList{});
+        EXPECT_EQ(difettiLettereEtichette(w), QStringList{});
+        EXPECT_EQ(difettiLettereCaselle(w), QStringList{});
         w->close();
     }
 }

@@ -60,8 +60,9 @@ void etichetteControparte(const QString &tipoDocumento, QLabel *da, QLabel *a)
     const QString chi = tipoDocumento == QStringLiteral("O")   ? QStringLiteral("fornitore")
                         : tipoDocumento == QStringLiteral("I") ? QStringLiteral("cliente")
                                                                : QStringLiteral("cli/for");
-    da->setText(QStringLiteral("da ") + chi);
-    a->setText(QStringLiteral("a ") + chi);
+    // Their letters, as the form gives them.
+    da->setText(QStringLiteral("&da ") + chi);
+    a->setText(QStringLiteral("&a ") + chi);
 }
 
 } // namespace CampiOrdiniImpegni

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QHash>
 #include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
@@ -53,52 +54,98 @@ QChar letteraSegnata(const QString &t)
     return {};
 }
 
+// A caption without its marking "&" (a literal "&&" stays).
+QString senzaSegno(QString t)
+{
+    for (qsizetype i = 0; i + 1 < t.size(); ++i)
+        if (t.at(i) == u'&') {
+            if (t.at(i + 1) == u'&')
+                ++i;
+            else {
+                t.remove(i, 1);
+                break;
+            }
+        }
+    return t;
+}
+
+// The places of an unmarked caption's letters in the order they are tried: the initials of its
+// words, then every letter.
+QList<qsizetype> postiLettera(const QString &t)
+{
+    const auto lettera = [&](qsizetype i) {
+        const QChar c = t.at(i);
+        return c.isLetterOrNumber() && c.unicode() < 128 && (i == 0 || t.at(i - 1) != u'&');
+    };
+    QList<qsizetype> posti;
+    for (qsizetype i = 0; i < t.size(); ++i)
+        if ((i == 0 || !t.at(i - 1).isLetterOrNumber()) && lettera(i))
+            posti << i;
+    for (qsizetype i = 0; i < t.size(); ++i)
+        if (lettera(i) && !posti.contains(i))
+            posti << i;
+    return posti;
+}
+
 // Every entry of a menu (or of the menu bar) gets a letter of its caption that no other entry
 // of the same menu has: its own when no earlier entry took it, else the first free initial of
-// its words, else its first free letter.
+// its words, else its first free letter. A long menu can run out of letters: an entry opening a
+// sub-menu, whose entries the keyboard reaches only through it, then takes its letter from a
+// plain entry that got its own by this rule, and that entry tries again.
 void assegnaLettere(const QList<QAction *> &voci)
 {
-    QSet<QChar> prese;
+    QHash<QChar, QAction *> prese;
+    QSet<QAction *> assegnate;
     QList<QAction *> senza;
     for (QAction *a : voci) {
         if (a->isSeparator() || a->text().isEmpty())
             continue;
         const QChar l = letteraSegnata(a->text());
         if (!l.isNull() && !prese.contains(l))
-            prese.insert(l);
+            prese.insert(l, a);
         else
             senza << a;
     }
-    for (QAction *a : std::as_const(senza)) {
-        QString t = a->text();
-        // Its clashing "&" goes; a literal "&&" stays.
-        for (qsizetype i = 0; i + 1 < t.size(); ++i)
-            if (t.at(i) == u'&') {
-                if (t.at(i + 1) == u'&')
-                    ++i;
-                else {
-                    t.remove(i, 1);
+    const auto assegna = [&](QAction *a, bool togliendo) {
+        const QString t = senzaSegno(a->text());
+        const QList<qsizetype> posti = postiLettera(t);
+        qsizetype posto = -1;
+        for (qsizetype i : posti)
+            if (!prese.contains(t.at(i).toUpper())) {
+                posto = i;
+                break;
+            }
+        QAction *derubata = nullptr;
+        if (posto < 0 && togliendo)
+            for (qsizetype i : posti) {
+                QAction *d = prese.value(t.at(i).toUpper());
+                if (assegnate.contains(d) && !d->menu()) {
+                    posto = i;
+                    derubata = d;
                     break;
                 }
             }
-        const auto libera = [&](qsizetype i) {
-            const QChar c = t.at(i);
-            return c.isLetterOrNumber() && c.unicode() < 128 && !prese.contains(c.toUpper())
-                   && (i == 0 || t.at(i - 1) != u'&');
-        };
-        qsizetype posto = -1;
-        for (qsizetype i = 0; i < t.size() && posto < 0; ++i)
-            if ((i == 0 || !t.at(i - 1).isLetterOrNumber()) && libera(i))
-                posto = i;
-        for (qsizetype i = 0; i < t.size() && posto < 0; ++i)
-            if (libera(i))
-                posto = i;
         if (posto < 0)
-            continue;
-        prese.insert(t.at(posto).toUpper());
-        t.insert(posto, u'&');
-        a->setText(t);
+            return derubata;
+        if (derubata) {
+            derubata->setText(senzaSegno(derubata->text()));
+            assegnate.remove(derubata);
+        }
+        prese.insert(t.at(posto).toUpper(), a);
+        assegnate.insert(a);
+        a->setText(QString(t).insert(posto, u'&'));
+        return derubata;
+    };
+    QList<QAction *> rimaste;
+    for (QAction *a : std::as_const(senza)) {
+        assegna(a, false);
+        if (!assegnate.contains(a))
+            rimaste << a;
     }
+    for (QAction *a : std::as_const(rimaste))
+        if (a->menu())
+            if (QAction *derubata = assegna(a, true))
+                assegna(derubata, false);
 }
 } // namespace
 

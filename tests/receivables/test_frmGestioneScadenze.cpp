@@ -240,13 +240,19 @@ TEST_P(FinestreScadenzeTest, RilettaDopoLaDistinta)
 
 // Enter on a row opens that instalment as a double click does, once either way; in the
 // instalment every lettered label reaches its own field, and those left without a letter are
-// the ones the window ran out of letters for.
+// the ones the window ran out of letters for. Tab moves from the rows to the buttons.
 TEST_P(FinestreScadenzeTest, InvioApreLaScadenzaUnaVolta)
 {
     scrivi(scadenza(1, QStringLiteral("RB"), euro(100)));
     scrivi(scadenza(2, QStringLiteral("RB"), euro(200)));
     frmGestioneScadenze *g = gestione();
     ASSERT_EQ(g->modello()->rowCount(), 2);
+    // Tab leaves the rows for the buttons below, Shift+Tab comes back.
+    g->griglia()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(g->griglia(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), campo<QPushButton>(g, "cmdIns"));
+    QTest::keyClick(campo<QPushButton>(g, "cmdIns"), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), g->griglia());
     const std::function<void(QTableView *, int)> modi[] = {
         [](QTableView *v, int) { QTest::keyClick(v, Qt::Key_Return); },
         [](QTableView *v, int r) {

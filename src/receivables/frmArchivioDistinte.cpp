@@ -118,6 +118,8 @@ frmArchivioDistinte::frmArchivioDistinte(QWidget *parent)
     conto.f3 = [this] { ApriArchivioConti(didascalia()); };
     codice(ui->txtSottoconto, std::move(conto));
     CollegaEtichettaF4(ui->lblSottoconto, ui->txtSottoconto);
+    // The ledger account sits under the bank: Tab reaches it before the limits.
+    QWidget::setTabOrder(ui->txtCodiceAgenzia, ui->txtSottoconto);
 
     // Ticking or unticking the posted box marks the list changed; unticking warns.
     connect(ui->chkContabilizzata, &QCheckBox::toggled, this, [this](bool on) {

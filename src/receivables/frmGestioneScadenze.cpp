@@ -60,7 +60,8 @@ frmGestioneScadenze::frmGestioneScadenze(QWidget *parent)
                  {ui->cmdUnifica, &frmGestioneScadenze::Unifica}};
     for (const auto &[b, f] : pulsanti)
         connect(b, &QPushButton::clicked, this, [this, f = f] { (this->*f)(); });
-    connect(ui->vsScadenze, &QTableView::doubleClicked, this, [this] { Varia(); });
+    // Enter on a row opens it as a double click does; the view sends both as one activation.
+    connect(ui->vsScadenze, &QTableView::activated, this, [this] { Varia(); });
 }
 
 frmGestioneScadenze::~frmGestioneScadenze() = default;

@@ -191,10 +191,10 @@ void frmStampaScadenzario::cambiaTipo()
     };
     const bool codici = k != 0;
     ui->lblDaCliFor->setText(!codici  ? QString()
-                             : k == 2 ? QStringLiteral("Da fornitore")
-                                      : QStringLiteral("Da cliente"));
+                             : k == 2 ? QStringLiteral("Da fornitor&e")
+                                      : QStringLiteral("Da client&e"));
     ui->lblACliFor->setText(!codici ? QString() : k == 2 ? QStringLiteral("A fornitore") : QStringLiteral("A cliente"));
-    ui->lblDaGruppo->setText(codici ? QStringLiteral("Da gruppo") : QString());
+    ui->lblDaGruppo->setText(codici ? QStringLiteral("Da gr&uppo") : QString());
     ui->lblAGruppo->setText(codici ? QStringLiteral("A gruppo") : QString());
     ui->lblDaAgente->setText(codici ? QStringLiteral("Da agente") : QString());
     ui->lblAAgente->setText(codici ? QStringLiteral("Ad agente") : QString());

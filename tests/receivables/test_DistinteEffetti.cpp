@@ -696,6 +696,43 @@ TEST_P(DistinteEffettiTest, StampeDellaDistinta)
     EXPECT_NEAR(y1, y2, 0.5);
 }
 
+// Tab runs through the header as laid out, the ledger account under the bank included, before
+// the limits; Shift+Tab runs back the same way.
+TEST_P(DistinteEffettiTest, TabSegueLaTestata)
+{
+    registro();
+    auto *w = apriFinestra<frmArchivioDistinte>();
+    QTest::keyClick(campo(w, "txtNumeroDistinta"), Qt::Key_Tab);
+    ASSERT_TRUE(w->inStatoDati());
+    const QStringList ordine{"txtDataDistinta",
+                             "cmbTipoPresentazione",
+                             "txtCodiceBanca",
+                             "txtCodiceAgenzia",
+                             "txtSottoconto",
+                             "txtMaxRicevute"};
+    // The field holding the focus, a date's or an amount's inner box named by its field.
+    const auto nome = [&] {
+        QWidget *f = QApplication::focusWidget();
+        for (const QString &n : ordine)
+            if (QWidget *c = campo<QWidget>(w, n.toLatin1().constData()); f && (c == f || c->isAncestorOf(f)))
+                return n;
+        return f ? f->objectName() : QString();
+    };
+    campo<QWidget>(w, "txtDataDistinta")->setFocus(Qt::TabFocusReason);
+    QStringList avanti{nome()};
+    for (int i = 1; i < ordine.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        avanti << nome();
+    }
+    EXPECT_EQ(avanti, ordine);
+    QStringList indietro{nome()};
+    for (int i = 1; i < ordine.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        indietro.prepend(nome());
+    }
+    EXPECT_EQ(indietro, ordine);
+}
+
 } // namespace
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(DistinteEffettiTest);

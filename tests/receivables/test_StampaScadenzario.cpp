@@ -5,6 +5,7 @@
 #include "printing/ReportStampa.h"
 #include "receivables/StampaScadenzario.h"
 #include "receivables/frmStampaScadenzario.h"
+#include "support/LettereEtichette.h"
 #include "support/Finestre.h"
 #include "support/StampaPdfProva.h"
 
@@ -342,7 +343,7 @@ TEST_P(StampaScadenzarioTest, FinestraDaTastiera)
     // The mnemonic clicks the option a moment later, as a click shows.
     QTest::keyClick(w.get(), Qt::Key_C, Qt::AltModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return campo<QRadioButton>(w.get(), "optTipoScadenze_1")->isChecked(); }));
-    EXPECT_EQ(campo<QLabel>(w.get(), "lblDaCliFor")->text(), QStringLiteral("Da cliente"));
+    EXPECT_EQ(campo<QLabel>(w.get(), "lblDaCliFor")->text(), QStringLiteral("Da client&e"));
     EXPECT_TRUE(campo(w.get(), "txtSottoconto")->isEnabled());
     ::scrivi(w.get(), "txtDaAgente", QStringLiteral("000000"));
     EXPECT_TRUE(campo(w.get(), "txtDaAgente")->text().isEmpty());
@@ -382,6 +383,27 @@ TEST_P(StampaScadenzarioTest, FinestraDaTastiera)
     w->findChild<QAction *>(QStringLiteral("mnuStampa"))->trigger();
     ASSERT_EQ(pdf.mostrate, 2);
     EXPECT_TRUE(pdf.testo().contains(QStringLiteral("Stampa scadenzario per data scadenza")));
+}
+
+// On every kind of list each lettered label reaches its own field and no letter has two
+// targets; the labels left to Tab are those the window ran out of letters for.
+TEST_P(StampaScadenzarioTest, LettereDelleSelezioni)
+{
+    registro();
+    std::unique_ptr<frmStampaScadenzario> w(apriFinestra<frmStampaScadenzario>());
+    const QStringList finiti{"lblACliFor",
+                             "lblAGruppo",
+                             "lblDaAgente",
+                             "lblAAgente",
+                             "lblADataDoc",
+                             "lblTipoPeriodo",
+                             "lblSottoconto"};
+    for (const char *tipo : {"optTipoScadenze_1", "optTipoScadenze_2", "optTipoScadenze_3", "optTipoScadenze_0"}) {
+        campo<QRadioButton>(w.get(), tipo)->click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(difettiLettereEtichette(w.get()), QStringList{}) << tipo;
+        EXPECT_EQ(etichetteSenzaLettera(w.get(), finiti), QStringList{}) << tipo;
+    }
 }
 
 } // namespace

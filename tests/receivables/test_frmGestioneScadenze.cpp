@@ -9,6 +9,7 @@
 #include "receivables/frmGestioneScadenze.h"
 #include "support/AttesaModale.h"
 #include "support/Finestre.h"
+#include "support/LettereEtichette.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -235,6 +236,75 @@ TEST_P(FinestreScadenzeTest, RilettaDopoLaDistinta)
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->modello()->righe().at(0).distinta; }));
     EXPECT_EQ(w->griglia()->currentIndex().row(), 0);
     EXPECT_FALSE(w->modello()->righe().at(1).distinta);
+}
+
+// Enter on a row opens that instalment as a double click does, once either way; in the
+// instalment every lettered label reaches its own field, and those left without a letter are
+// the ones the window ran out of letters for. Tab moves from the rows to the buttons.
+TEST_P(FinestreScadenzeTest, InvioApreLaScadenzaUnaVolta)
+{
+    scrivi(scadenza(1, QStringLiteral("RB"), euro(100)));
+    scrivi(scadenza(2, QStringLiteral("RB"), euro(200)));
+    frmGestioneScadenze *g = gestione();
+    ASSERT_EQ(g->modello()->rowCount(), 2);
+    // Tab leaves the rows for the buttons below, Shift+Tab comes back.
+    g->griglia()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(g->griglia(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), campo<QPushButton>(g, "cmdIns"));
+    QTest::keyClick(campo<QPushButton>(g, "cmdIns"), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), g->griglia());
+    const std::function<void(QTableView *, int)> modi[] = {
+        [](QTableView *v, int) { QTest::keyClick(v, Qt::Key_Return); },
+        [](QTableView *v, int r) {
+            const QPoint p = v->visualRect(v->model()->index(r, 3)).center();
+            QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, p);
+            QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, p);
+        },
+    };
+    for (const auto &[modo, apri] : {std::pair{"Enter", modi[0]}, std::pair{"double click", modi[1]}}) {
+        for (const int r : {1, 0}) {
+            g->griglia()->setFocus(Qt::OtherFocusReason);
+            g->griglia()->setCurrentIndex(g->modello()->index(r, 3));
+            const QString atteso = QString::number(g->modello()->righe().at(r).numero);
+            QStringList aperte;
+            QStringList difetti;
+            QStringList senza;
+            quandoAppare(QStringLiteral("frmEffetto"), [&](QWidget *w) {
+                aperte << campo(w, "txtNumeroProgressivo")->text();
+                if (aperte.size() == 1 && r == 1) {
+                    difetti = difettiLettereEtichette(w);
+                    senza = etichetteSenzaLettera(w,
+                                                  {"lblCap",
+                                                   "lblProvincia",
+                                                   "lblContoCorrente",
+                                                   "lblIBAN",
+                                                   "lblSerie",
+                                                   "lblImportoDocumento",
+                                                   "lblImportoScadenza",
+                                                   "lblDataPagamento",
+                                                   "lblImportoBollo",
+                                                   "lblContratto",
+                                                   "lblUnificazione",
+                                                   "lblTipoPresentazione",
+                                                   "lblDataPresentazione"});
+                }
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                seAppare(
+                    AttesaModale::contestoProva(),
+                    QStringLiteral("frmEffetto"),
+                    [&](QWidget *w2) {
+                        aperte << campo(w2, "txtNumeroProgressivo")->text();
+                        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                    },
+                    300);
+            });
+            apri(g->griglia(), r);
+            QTest::qWait(400);
+            EXPECT_EQ(aperte, QStringList{atteso}) << modo << ", row " << r;
+            EXPECT_TRUE(difetti.isEmpty()) << difetti.join(u';').toStdString();
+            EXPECT_TRUE(senza.isEmpty()) << senza.join(u';').toStdString();
+        }
+    }
 }
 
 } // namespace

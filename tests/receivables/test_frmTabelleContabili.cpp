@@ -6,6 +6,7 @@
 #include "receivables/ui/FinestraTabellaContabile.h"
 #include "receivables/ui/RegistrazioneFinestre.h"
 #include "support/Finestre.h"
+#include "support/LettereEtichette.h"
 #include "support/Righe.h"
 #include "support/SessioneDbTest.h"
 
@@ -165,6 +166,22 @@ TEST_P(FinestreContabiliTest, ExportDaTastiera)
     auto *di = apriFinestra<frmExportContabilita>();
     EXPECT_EQ(campo(di, "txtCassa")->text(), QStringLiteral("1601001"));
     EXPECT_EQ(campo(di, "txtFileGenerato")->text(), primaNota);
+}
+
+// The export's fields at the keyboard: each lettered label reaches its own field with no letter
+// shared; the labels left to Tab are those the window ran out of letters for.
+TEST_P(FinestreContabiliTest, LettereDellExport)
+{
+    auto *w = apriFinestra<frmExportContabilita>();
+    EXPECT_EQ(difettiLettereEtichette(w), QStringList{});
+    EXPECT_EQ(etichetteSenzaLettera(w,
+                                    {"lblCassa",
+                                     "lblImponibileOmaggi",
+                                     "lblIvaOmaggi",
+                                     "lblRicaviStandard",
+                                     "lblSottocontoTratte",
+                                     "lblSottocontoRicevuteBancarie"}),
+              QStringList{});
 }
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(FinestreContabiliTest);

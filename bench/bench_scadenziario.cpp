@@ -232,14 +232,30 @@ void BM_EstrattoGrezzo(benchmark::State &state)
         return;
     DatabaseAzienda &db = *a->db;
     constexpr int Blocco = 64;
-    const auto inserimento = [&db](int righe) {
-        QStringList gruppi;
-        for (int i = 0; i < righe; ++i)
-            gruppi << QStringLiteral("('GREZZO', ?, ?)");
-        return db.dialetto().sql(
-            QStringLiteral("INSERT INTO \"Elaborazione Estratto Conto\" (\"ClientName\", \"Descrizione\", "
-                           "\"TextImportoScadenza\") VALUES ")
-            + gruppi.join(QStringLiteral(", ")));
+    // The program's fourteen columns, Null where a line writes nothing.
+    const QStringList colonne{QStringLiteral("ClientName"),
+                              QStringLiteral("TipoCliFor"),
+                              QStringLiteral("CodiceCliente"),
+                              QStringLiteral("RagioneSociale"),
+                              QStringLiteral("Descrizione"),
+                              QStringLiteral("TextNumeroDoc"),
+                              QStringLiteral("SerieDoc"),
+                              QStringLiteral("Note"),
+                              QStringLiteral("TextDataDoc"),
+                              QStringLiteral("SimboloValuta"),
+                              QStringLiteral("TextImportoScadenza"),
+                              QStringLiteral("TextImportoPagato"),
+                              QStringLiteral("TextImportoProgressivo"),
+                              QStringLiteral("TextDataPagamento")};
+    const auto inserimento = [&](int righe) {
+        const QString gruppo = QLatin1Char('(') + QStringList(colonne.size(), QStringLiteral("?")).join(u',')
+                               + QLatin1Char(')');
+        QStringList nomi;
+        for (const QString &c : colonne)
+            nomi << QLatin1Char('"') + c + QLatin1Char('"');
+        return db.dialetto().sql(QStringLiteral("INSERT INTO \"Elaborazione Estratto Conto\" (%1) VALUES ")
+                                     .arg(nomi.join(QStringLiteral(", ")))
+                                 + QStringList(righe, gruppo).join(QStringLiteral(", ")));
     };
     const auto ms = medianaGiri(state, GiriEstratto, [&](QElapsedTimer &) {
         QSqlDatabase c = db.connessione();
@@ -248,47 +264,93 @@ void BM_EstrattoGrezzo(benchmark::State &state)
         QSqlQuery canc(c);
         canc.exec(db.dialetto().sql(
             QStringLiteral("DELETE FROM \"Elaborazione Estratto Conto\" WHERE \"ClientName\" = 'GREZZO'")));
-        auto rate
-            = preparaGrezza(db,
-                            QStringLiteral(
-                                "SELECT \"Numero Progressivo\", \"Numero Documento\", \"Serie\", \"Data Documento\", "
-                                "\"Importo Documento\", \"Importo Scadenza\", \"Importo Pagato\", \"Insoluto\" FROM "
-                                "\"Scadenziario\" WHERE \"tipo\" = 'CL' AND \"Codice Cliente\" = '000001' AND \"Data "
-                                "Documento\" >= ? AND \"Data Documento\" <= ? ORDER BY \"Data Documento\", \"Numero "
-                                "Documento\", \"Serie\", \"Numero Progressivo\""));
+        auto rate = preparaGrezza(
+            db,
+            QStringLiteral("SELECT \"Numero Progressivo\", \"Numero Documento\", \"Serie\", \"Data Documento\", "
+                           "\"Importo Documento\", \"Importo Scadenza\", \"Importo Pagato\", \"Insoluto\", "
+                           "\"Data Scadenza\" FROM \"Scadenziario\" WHERE \"tipo\" = 'CL' AND \"Codice Cliente\" = "
+                           "'000001' AND \"Data Documento\" >= ? AND \"Data Documento\" <= ? ORDER BY \"Data "
+                           "Documento\", \"Numero Documento\", \"Serie\", \"Numero Progressivo\""));
         if (!rate)
             return saltaGiro(state, "raw read failed");
         rate->addBindValue(QDateTime(QDate(1980, 1, 1), QTime(0, 0)));
         rate->addBindValue(QDateTime(QDate(2050, 12, 31), QTime(23, 59, 59)));
         if (!rate->exec())
             return saltaGiro(state, "raw read failed");
-        QList<std::pair<QString, QString>> righe;
+        // The lines as the program makes them: a heading, the document, its instalments, its
+        // balance; every one with the workstation, the party and ten texts.
+        QList<QStringList> righe;
+        const auto riga = [&righe](const QStringList &testi) {
+            QStringList r{QStringLiteral("GREZZO"),
+                          QStringLiteral("CL"),
+                          QStringLiteral("000001"),
+                          QStringLiteral("Cliente del banco")};
+            r += testi;
+            while (r.size() < 14)
+                r << QString();
+            righe << r;
+        };
         qint64 documento = -1;
         double saldo = 0;
+        double residuo = 0;
+        int partita = 1;
         while (rate->next()) {
             if (rate->value(1).toLongLong() != documento) {
                 if (documento >= 0)
-                    righe << std::pair{QStringLiteral("saldo"), QString::number(saldo)};
+                    riga({QString(),
+                          QString(),
+                          QString(),
+                          QString(),
+                          QString(),
+                          QString(),
+                          QStringLiteral(" Saldo partita"),
+                          QString::number(residuo)});
                 documento = rate->value(1).toLongLong();
-                righe << std::pair{QStringLiteral("intestazione"), QString()}
-                      << std::pair{QStringLiteral("documento"), rate->value(4).toString()};
+                residuo = rate->value(4).toDouble();
+                saldo += residuo;
+                riga({QStringLiteral(" Partita n. ") + QString::number(partita++)});
+                riga({QStringLiteral("    Fattura emessa"),
+                      rate->value(1).toString(),
+                      rate->value(2).toString(),
+                      QStringLiteral("del"),
+                      rate->value(3).toString(),
+                      QStringLiteral("EUR  "),
+                      rate->value(4).toString(),
+                      QString(),
+                      QString::number(saldo)});
             }
-            saldo += rate->value(5).toDouble() - rate->value(6).toDouble();
-            righe << std::pair{QStringLiteral("rata"), rate->value(5).toString()};
+            saldo -= rate->value(6).toDouble();
+            residuo -= rate->value(6).toDouble();
+            riga({QStringLiteral("       Ricevuta bancaria"),
+                  rate->value(0).toString(),
+                  QString(),
+                  QStringLiteral("scad. il"),
+                  rate->value(8).toString(),
+                  QString(),
+                  rate->value(5).toString(),
+                  rate->value(6).toString(),
+                  QString::number(saldo),
+                  QString()});
         }
         if (documento >= 0)
-            righe << std::pair{QStringLiteral("saldo"), QString::number(saldo)};
+            riga({QString(),
+                  QString(),
+                  QString(),
+                  QString(),
+                  QString(),
+                  QString(),
+                  QStringLiteral(" Saldo partita"),
+                  QString::number(residuo)});
         if (db.motore() == MotoreDb::Postgres) {
-            // The server's best for the same lines: one COPY.
-            CopiaPostgres copia(db,
-                                QStringLiteral("Elaborazione Estratto Conto"),
-                                {QStringLiteral("ClientName"),
-                                 QStringLiteral("Descrizione"),
-                                 QStringLiteral("TextImportoScadenza")});
-            for (const auto &[descrizione, importo] : std::as_const(righe)) {
-                copia.testo(QStringLiteral("GREZZO"));
-                copia.testo(descrizione);
-                copia.testo(importo);
+            // The server's best for the same lines: one COPY, sent while it is made.
+            CopiaPostgres copia(db, QStringLiteral("Elaborazione Estratto Conto"), colonne);
+            copia.inviaMentreScrive();
+            for (const QStringList &r : std::as_const(righe)) {
+                for (const QString &t : r)
+                    if (t.isNull())
+                        copia.nullo();
+                    else
+                        copia.testo(t);
                 copia.fineRiga();
             }
             if (!copia.chiudi())
@@ -303,22 +365,16 @@ void BM_EstrattoGrezzo(benchmark::State &state)
             QSqlQuery &ins = n == Blocco ? pieno : resto;
             if (n != Blocco)
                 resto.prepare(inserimento(int(n)));
-            for (qsizetype k = i; k < i + n; ++k) {
-                ins.addBindValue(righe.at(k).first);
-                ins.addBindValue(righe.at(k).second);
-            }
+            for (qsizetype k = i; k < i + n; ++k)
+                for (const QString &t : righe.at(k))
+                    ins.addBindValue(t.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t));
             if (!ins.exec())
                 return saltaGiro(state, "raw insert failed");
         }
         c.commit();
-        QSqlQuery rilettura(c);
-        rilettura.exec(db.dialetto().sql(QStringLiteral(
-            "SELECT * FROM \"Elaborazione Estratto Conto\" WHERE \"ClientName\" = 'GREZZO' ORDER BY \"ID\"")));
-        int n = 0;
-        while (rilettura.next())
-            ++n;
-        if (n != RateEstratto / 2 * 3 + RateEstratto)
-            return saltaGiro(state, "the raw statements did not write every line");
+        // The program hands its window the lines it has just written, without reading them back.
+        if (righe.size() != RateEstratto / 2 * 3 + RateEstratto)
+            return saltaGiro(state, "the raw statements did not make every line");
         return true;
     });
     if (ms)

@@ -32,6 +32,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QTableWidget>
@@ -183,8 +184,12 @@ frmCaricoScaricoOrdImp::frmCaricoScaricoOrdImp(QWidget *parent)
             avvisi().beep();
             return true;
         }
-        if (f == ui->txtSerieOrdine || f == ui->txtNumeroOrdine)
-            return false; // Enter moves on to the next key field
+        // Enter in the key moves on as Tab does: leaving the number reads the document.
+        if (f == ui->txtSerieOrdine || f == ui->txtNumeroOrdine) {
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QCoreApplication::sendEvent(f, &tab);
+            return true;
+        }
         if (m_campi->validaCampoAttivo())
             Ok();
         return true;

@@ -189,6 +189,26 @@ TEST_P(FinestraCaricoScarico, ScaricoParzialeEBarcode)
     EXPECT_TRUE(campo(w, "txtNumeroOrdine")->isEnabled());
 }
 
+// Enter in the series and in the number moves on as Tab does: the commitment is read, the
+// focus goes on to the movement, and the number is locked.
+TEST_P(FinestraCaricoScarico, InvioNellaChiaveLeggeIlDocumento)
+{
+    frmCaricoScaricoOrdImp *w = apri();
+    auto *serie = campo(w, "txtSerieOrdine");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return serie->hasFocus(); }, 3000));
+    QTest::keyClick(serie, Qt::Key_Return);
+    auto *n = campo(w, "txtNumeroOrdine");
+    ASSERT_TRUE(n->hasFocus());
+    QTest::keyClicks(n, QStringLiteral("5"));
+    QTest::keyClick(n, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return campo(w, "txtNumeroDocumento")->hasFocus(); }, 3000));
+    EXPECT_FALSE(n->isEnabled());
+    EXPECT_EQ(campo<QTableWidget>(w, "vsMovimenti")->rowCount(), 2);
+    EXPECT_EQ(campo(w, "txtRagioneSociale")->text(), QStringLiteral("Ditta l'Una"));
+    EXPECT_EQ(movimenti(), 0);
+    EXPECT_EQ(avvisi.testi(), QStringList{});
+}
+
 // A commitment that does not exist keeps the number; closing after a load asks, and No writes
 // nothing.
 TEST_P(FinestraCaricoScarico, ImpegnoMancanteEChiusuraSenzaSalvare)

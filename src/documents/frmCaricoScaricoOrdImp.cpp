@@ -31,6 +31,7 @@
 #include "warehouse/ui/CampoLotto.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -168,6 +169,15 @@ frmCaricoScaricoOrdImp::frmCaricoScaricoOrdImp(QWidget *parent)
         }
         if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
             return false;
+        // Enter on a row takes it into the fields for a change, as a double click does: it must
+        // not confirm the whole document the user is about to take in part.
+        if (QApplication::focusWidget() == ui->vsMovimenti) {
+            if (ui->vsMovimenti->selectionModel()->hasSelection())
+                CaricaRigaInCampi();
+            else
+                avvisi().beep();
+            return true;
+        }
         if (f == ui->txtCodiceArticolo && !ui->txtCodiceArticolo->text().trimmed().isEmpty()) {
             barcode();
             return true;

@@ -209,6 +209,32 @@ TEST_P(FinestraCaricoScarico, InvioNellaChiaveLeggeIlDocumento)
     EXPECT_EQ(avvisi.testi(), QStringList{});
 }
 
+// Enter on a row of the grid brings it into the fields for a change, as a double click does,
+// and confirms nothing: the partial quantity is typed and changed by its button.
+TEST_P(FinestraCaricoScarico, InvioSullaRigaLaPortaNeiCampi)
+{
+    frmCaricoScaricoOrdImp *w = apri();
+    scegliImpegno(w, QStringLiteral("5"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return campo(w, "txtNumeroDocumento")->hasFocus(); }, 3000));
+    auto *griglia = campo<QTableWidget>(w, "vsMovimenti");
+    ASSERT_EQ(griglia->rowCount(), 2);
+    griglia->setFocus(Qt::TabFocusReason);
+    griglia->setCurrentCell(1, 0);
+    QTest::keyClick(griglia, Qt::Key_Return);
+    EXPECT_EQ(movimenti(), 0);
+    EXPECT_EQ(avvisi.testi(), QStringList{});
+    auto *quantita = campo(w, "txtQuantità");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return quantita->hasFocus(); }, 3000));
+    EXPECT_EQ(campo(w, "txtCodiceArticolo")->text(), QStringLiteral("A2"));
+    quantita->selectAll();
+    QTest::keyClicks(quantita, QStringLiteral("1"));
+    QTest::mouseClick(campo<QPushButton>(w, "cmdVar"), Qt::LeftButton);
+    ASSERT_EQ(w->righe().size(), 2);
+    EXPECT_EQ(w->righe().at(1).quantita, 1);
+    EXPECT_EQ(w->righe().at(0).quantita, 10);
+    EXPECT_EQ(movimenti(), 0);
+}
+
 // A commitment that does not exist keeps the number; closing after a load asks, and No writes
 // nothing.
 TEST_P(FinestraCaricoScarico, ImpegnoMancanteEChiusuraSenzaSalvare)

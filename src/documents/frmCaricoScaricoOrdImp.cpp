@@ -187,7 +187,12 @@ frmCaricoScaricoOrdImp::frmCaricoScaricoOrdImp(QWidget *parent)
                 return true;
             if (f != ui->txtValore)
                 AggiornaValore();
-            cmdIns_Click();
+            // A row taken from the grid keeps its order or commitment row: Enter changes it in
+            // place, since a second row for the same source would fulfil it twice.
+            if (rigaPresaDallaGriglia())
+                cmdVar_Click();
+            else
+                cmdIns_Click();
             return true;
         }
         if (f == ui->txtDescrizioneArticolo || f == ui->txtDescrizioneArticolo2 || f == ui->txtLotto) {
@@ -752,6 +757,18 @@ bool frmCaricoScaricoOrdImp::rigaDaCampi(RigaCaricoScarico &r)
         return false;
     }
     return true;
+}
+
+bool frmCaricoScaricoOrdImp::rigaPresaDallaGriglia() const
+{
+    const qint64 numero = ui->txtNumeroOI->text().trimmed().toLongLong();
+    const int sel = rigaSelezionata();
+    if (numero == 0 || sel < 0 || sel >= m_righe.size())
+        return false;
+    const RigaCaricoScarico &r = m_righe.at(sel);
+    return r.numeroOI == numero && r.tipoOI.trimmed() == ui->txtTipoOI->text().trimmed()
+           && r.serieOI.trimmed() == ui->txtSerieOI->text().trimmed()
+           && r.rigaOI == ui->txtRigaOI->text().trimmed().toLongLong();
 }
 
 int frmCaricoScaricoOrdImp::rigaSelezionata() const

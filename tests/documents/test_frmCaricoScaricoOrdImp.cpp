@@ -210,7 +210,8 @@ TEST_P(FinestraCaricoScarico, InvioNellaChiaveLeggeIlDocumento)
 }
 
 // Enter on a row of the grid brings it into the fields for a change, as a double click does,
-// and confirms nothing: the partial quantity is typed and changed by its button.
+// and confirms nothing; Enter on the partial quantity changes that row in place (a second row
+// for the same commitment row would fulfil it twice), and a row typed anew is still inserted.
 TEST_P(FinestraCaricoScarico, InvioSullaRigaLaPortaNeiCampi)
 {
     frmCaricoScaricoOrdImp *w = apri();
@@ -228,10 +229,26 @@ TEST_P(FinestraCaricoScarico, InvioSullaRigaLaPortaNeiCampi)
     EXPECT_EQ(campo(w, "txtCodiceArticolo")->text(), QStringLiteral("A2"));
     quantita->selectAll();
     QTest::keyClicks(quantita, QStringLiteral("1"));
-    QTest::mouseClick(campo<QPushButton>(w, "cmdVar"), Qt::LeftButton);
+    QTest::keyClick(quantita, Qt::Key_Return);
     ASSERT_EQ(w->righe().size(), 2);
     EXPECT_EQ(w->righe().at(1).quantita, 1);
+    EXPECT_EQ(w->righe().at(1).numeroOI, 5);
     EXPECT_EQ(w->righe().at(0).quantita, 10);
+    EXPECT_EQ(movimenti(), 0);
+
+    auto *codice = campo(w, "txtCodiceArticolo");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return codice->hasFocus(); }, 3000));
+    griglia->clearSelection();
+    QTest::keyClicks(codice, QStringLiteral("A1"));
+    QTest::keyClick(codice, Qt::Key_Tab);
+    quantita->setFocus(Qt::OtherFocusReason);
+    quantita->selectAll();
+    QTest::keyClicks(quantita, QStringLiteral("2"));
+    QTest::keyClick(quantita, Qt::Key_Return);
+    ASSERT_EQ(w->righe().size(), 3);
+    EXPECT_EQ(w->righe().at(2).articolo, QStringLiteral("A1"));
+    EXPECT_EQ(w->righe().at(2).quantita, 2);
+    EXPECT_EQ(w->righe().at(2).numeroOI, 0);
     EXPECT_EQ(movimenti(), 0);
 }
 

@@ -31,7 +31,9 @@
 #include "warehouse/ui/CampoLotto.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QTableWidget>
@@ -167,6 +169,15 @@ frmCaricoScaricoOrdImp::frmCaricoScaricoOrdImp(QWidget *parent)
         }
         if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
             return false;
+        // Enter on a row takes it into the fields for a change, as a double click does: it must
+        // not confirm the whole document the user is about to take in part.
+        if (QApplication::focusWidget() == ui->vsMovimenti) {
+            if (ui->vsMovimenti->selectionModel()->hasSelection())
+                CaricaRigaInCampi();
+            else
+                avvisi().beep();
+            return true;
+        }
         if (f == ui->txtCodiceArticolo && !ui->txtCodiceArticolo->text().trimmed().isEmpty()) {
             barcode();
             return true;
@@ -176,15 +187,24 @@ frmCaricoScaricoOrdImp::frmCaricoScaricoOrdImp(QWidget *parent)
                 return true;
             if (f != ui->txtValore)
                 AggiornaValore();
-            cmdIns_Click();
+            // A row taken from the grid keeps its order or commitment row: Enter changes it in
+            // place, since a second row for the same source would fulfil it twice.
+            if (rigaPresaDallaGriglia())
+                cmdVar_Click();
+            else
+                cmdIns_Click();
             return true;
         }
         if (f == ui->txtDescrizioneArticolo || f == ui->txtDescrizioneArticolo2 || f == ui->txtLotto) {
             avvisi().beep();
             return true;
         }
-        if (f == ui->txtSerieOrdine || f == ui->txtNumeroOrdine)
-            return false; // Enter moves on to the next key field
+        // Enter in the key moves on as Tab does: leaving the number reads the document.
+        if (f == ui->txtSerieOrdine || f == ui->txtNumeroOrdine) {
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QCoreApplication::sendEvent(f, &tab);
+            return true;
+        }
         if (m_campi->validaCampoAttivo())
             Ok();
         return true;
@@ -737,6 +757,18 @@ bool frmCaricoScaricoOrdImp::rigaDaCampi(RigaCaricoScarico &r)
         return false;
     }
     return true;
+}
+
+bool frmCaricoScaricoOrdImp::rigaPresaDallaGriglia() const
+{
+    const qint64 numero = ui->txtNumeroOI->text().trimmed().toLongLong();
+    const int sel = rigaSelezionata();
+    if (numero == 0 || sel < 0 || sel >= m_righe.size())
+        return false;
+    const RigaCaricoScarico &r = m_righe.at(sel);
+    return r.numeroOI == numero && r.tipoOI.trimmed() == ui->txtTipoOI->text().trimmed()
+           && r.serieOI.trimmed() == ui->txtSerieOI->text().trimmed()
+           && r.rigaOI == ui->txtRigaOI->text().trimmed().toLongLong();
 }
 
 int frmCaricoScaricoOrdImp::rigaSelezionata() const

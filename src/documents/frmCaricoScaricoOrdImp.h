@@ -83,6 +83,7 @@ private:
     void mostraGriglia(int selezionata = -1);
     void AggiornaTotali();
     int rigaSelezionata() const;
+    bool rigaPresaDallaGriglia() const; // the selected row, loaded into the fields
     double numero(const QLineEdit *campo) const;
     void stato(const QString &testo);
     // Discount 2, the last prices of a row, the captions of the free fields.

@@ -5,6 +5,7 @@
 #include "documents/frmDocumentiVendita.h"
 #include "support/AttesaModale.h"
 #include "support/Finestre.h"
+#include "support/LettereEtichette.h"
 
 #include <QAction>
 #include <QApplication>
@@ -62,6 +63,38 @@ protected:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
 };
+
+// Every Alt letter of the two selections reaches one command or field alone, and each labelled
+// field has one; Esc leaves the selection with nothing made.
+TEST_P(GenerazioneImpegniOrdiniFinestreTest, SelezioniConUnaLetteraACampo)
+{
+    documentoSorgente(QStringLiteral("PREVENTIVO"), 1, {}, QStringLiteral("000012"), {{"ART1", 2, 100}});
+    const struct
+    {
+        const char *finestra, *docVe, *docGe, *tabella;
+    } casi[] = {{"frmImpegniDaPreventivi", "IMPEGNO", "IMPEGNO DA PREVENTIVO", "Impegni da Clienti"},
+                {"frmOrdiniDaImpegni", "ORDINE", "ORDINE DA IMPEGNO", "Ordini a Fornitori"}};
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.finestra);
+        bool vista = false;
+        quandoAppare(AttesaModale::contestoProva(), QString::fromLatin1(c.finestra), [&vista](QWidget *f) {
+            vista = true;
+            EXPECT_EQ(etichetteSenzaLettera(f), QStringList{});
+            EXPECT_EQ(difettiLettereEtichette(f), QStringList{});
+            QStringList doppie;
+            for (int k = Qt::Key_A; k <= Qt::Key_Z; ++k)
+                if (BersagliLettera(f, QKeyCombination(Qt::Key(k))).size() > 1)
+                    doppie << QString(QChar(k));
+            EXPECT_EQ(doppie, QStringList{});
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f, Qt::Key_Escape);
+        });
+        frmDocumentiVendita *w = finestra(QString::fromLatin1(c.docVe), QString::fromLatin1(c.docGe));
+        EXPECT_TRUE(vista);
+        EXPECT_EQ(contaRighe(db, QString::fromLatin1(c.tabella)), 0);
+        w->close();
+        delete w;
+    }
+}
 
 TEST_P(GenerazioneImpegniOrdiniFinestreTest, ImpegniDaPreventiviAPrezziNettiRestaSulPrimo)
 {

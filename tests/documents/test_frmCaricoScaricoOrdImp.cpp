@@ -189,6 +189,69 @@ TEST_P(FinestraCaricoScarico, ScaricoParzialeEBarcode)
     EXPECT_TRUE(campo(w, "txtNumeroOrdine")->isEnabled());
 }
 
+// Enter in the series and in the number moves on as Tab does: the commitment is read, the
+// focus goes on to the movement, and the number is locked.
+TEST_P(FinestraCaricoScarico, InvioNellaChiaveLeggeIlDocumento)
+{
+    frmCaricoScaricoOrdImp *w = apri();
+    auto *serie = campo(w, "txtSerieOrdine");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return serie->hasFocus(); }, 3000));
+    QTest::keyClick(serie, Qt::Key_Return);
+    auto *n = campo(w, "txtNumeroOrdine");
+    ASSERT_TRUE(n->hasFocus());
+    QTest::keyClicks(n, QStringLiteral("5"));
+    QTest::keyClick(n, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return campo(w, "txtNumeroDocumento")->hasFocus(); }, 3000));
+    EXPECT_FALSE(n->isEnabled());
+    EXPECT_EQ(campo<QTableWidget>(w, "vsMovimenti")->rowCount(), 2);
+    EXPECT_EQ(campo(w, "txtRagioneSociale")->text(), QStringLiteral("Ditta l'Una"));
+    EXPECT_EQ(movimenti(), 0);
+    EXPECT_EQ(avvisi.testi(), QStringList{});
+}
+
+// Enter on a row of the grid brings it into the fields for a change, as a double click does,
+// and confirms nothing; Enter on the partial quantity changes that row in place (a second row
+// for the same commitment row would fulfil it twice), and a row typed anew is still inserted.
+TEST_P(FinestraCaricoScarico, InvioSullaRigaLaPortaNeiCampi)
+{
+    frmCaricoScaricoOrdImp *w = apri();
+    scegliImpegno(w, QStringLiteral("5"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return campo(w, "txtNumeroDocumento")->hasFocus(); }, 3000));
+    auto *griglia = campo<QTableWidget>(w, "vsMovimenti");
+    ASSERT_EQ(griglia->rowCount(), 2);
+    griglia->setFocus(Qt::TabFocusReason);
+    griglia->setCurrentCell(1, 0);
+    QTest::keyClick(griglia, Qt::Key_Return);
+    EXPECT_EQ(movimenti(), 0);
+    EXPECT_EQ(avvisi.testi(), QStringList{});
+    auto *quantita = campo(w, "txtQuantità");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return quantita->hasFocus(); }, 3000));
+    EXPECT_EQ(campo(w, "txtCodiceArticolo")->text(), QStringLiteral("A2"));
+    quantita->selectAll();
+    QTest::keyClicks(quantita, QStringLiteral("1"));
+    QTest::keyClick(quantita, Qt::Key_Return);
+    ASSERT_EQ(w->righe().size(), 2);
+    EXPECT_EQ(w->righe().at(1).quantita, 1);
+    EXPECT_EQ(w->righe().at(1).numeroOI, 5);
+    EXPECT_EQ(w->righe().at(0).quantita, 10);
+    EXPECT_EQ(movimenti(), 0);
+
+    auto *codice = campo(w, "txtCodiceArticolo");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return codice->hasFocus(); }, 3000));
+    griglia->clearSelection();
+    QTest::keyClicks(codice, QStringLiteral("A1"));
+    QTest::keyClick(codice, Qt::Key_Tab);
+    quantita->setFocus(Qt::OtherFocusReason);
+    quantita->selectAll();
+    QTest::keyClicks(quantita, QStringLiteral("2"));
+    QTest::keyClick(quantita, Qt::Key_Return);
+    ASSERT_EQ(w->righe().size(), 3);
+    EXPECT_EQ(w->righe().at(2).articolo, QStringLiteral("A1"));
+    EXPECT_EQ(w->righe().at(2).quantita, 2);
+    EXPECT_EQ(w->righe().at(2).numeroOI, 0);
+    EXPECT_EQ(movimenti(), 0);
+}
+
 // A commitment that does not exist keeps the number; closing after a load asks, and No writes
 // nothing.
 TEST_P(FinestraCaricoScarico, ImpegnoMancanteEChiusuraSenzaSalvare)

@@ -6,6 +6,7 @@
 #include "documents/frmDocumentiVenditaRighe.h"
 #include "support/AttesaModale.h"
 #include "support/Finestre.h"
+#include "support/LettereEtichette.h"
 
 #include <QAction>
 #include <QApplication>
@@ -234,6 +235,28 @@ TEST_P(FinestraEvasioneImpegni, SenzaCausaliEvasioneNessunDocumento)
     EXPECT_TRUE(m.contains(QStringLiteral("e la causale bolla."))) << m.toStdString();
     EXPECT_TRUE(m.contains(QStringLiteral("Nessun documento è stato preparato."))) << m.toStdString();
     EXPECT_FALSE(avvisi.contiene(QStringLiteral("Elaborazione completata.")));
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Documenti di trasporto")), 0);
+}
+
+// Every Alt letter of the selection reaches one command or field alone, the labelled fields
+// each have one; Esc leaves with no document.
+TEST_P(FinestraEvasioneImpegni, SelezioneConUnaLetteraACampo)
+{
+    bool vista = false;
+    quandoAppare(QStringLiteral("frmEvasioneImpegni"), [&vista](QWidget *f) {
+        vista = true;
+        EXPECT_EQ(etichetteSenzaLettera(f), QStringList{});
+        EXPECT_EQ(difettiLettereEtichette(f), QStringList{});
+        QStringList doppie;
+        for (int k = Qt::Key_A; k <= Qt::Key_Z; ++k)
+            if (BersagliLettera(f, QKeyCombination(Qt::Key(k))).size() > 1)
+                doppie << QString(QChar(k));
+        EXPECT_EQ(doppie, QStringList{});
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f, Qt::Key_Escape);
+    });
+    frmDocumentiVendita *w = apriDdtDaImpegni();
+    EXPECT_TRUE(vista);
+    EXPECT_FALSE(w->inStatoDati());
     EXPECT_EQ(contaRighe(db, QStringLiteral("Documenti di trasporto")), 0);
 }
 

@@ -91,14 +91,11 @@ QString RigheDaJson(const QString &tabella, const QStringList &colonne, const QS
         switch (c.tipo) {
         case TipoColonna::Testo:
         case TipoColonna::Memo:
-            return QStringLiteral("citext");
         case TipoColonna::Byte:
         case TipoColonna::Intero:
-            return QStringLiteral("smallint");
         case TipoColonna::Lungo:
-            return QStringLiteral("integer");
         case TipoColonna::Doppio:
-            return QStringLiteral("double precision");
+            return DialettoPostgres::tipoPostgres(c);
         default:
             return {};
         }

@@ -234,8 +234,9 @@ public:
     QStringList allineaRiempimento(const QSqlDatabase &db, const Tabella &t) const override;
     QStringList ddlMarca(const Tabella &t) const override;
     bool haMarca(const QSqlDatabase &db, const Tabella &t) const override;
+    // The server's type of a company column, as the schema makes it.
+    static QString tipoPostgres(const Colonna &c);
 
 private:
-    static QString tipoPostgres(const Colonna &c);
     static QString notaTipo(const Colonna &c);
 };

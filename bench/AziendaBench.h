@@ -21,6 +21,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <vector>
@@ -224,30 +225,11 @@ bool primoGiro(benchmark::State &state, MisureBench &misure, const std::string &
     return true;
 }
 
-// The mean in milliseconds of the run's timed rounds, `giri` in each of its iterations. The clock
-// starts with each round; a round with an untimed set-up restarts it (`cronometro.restart()`)
+// The times in milliseconds of the run's timed rounds, `giri` in each of its iterations. The
+// clock starts with each round; a round with an untimed set-up restarts it (`cronometro.restart()`)
 // where the timed part begins. A round that fails returns saltaGiro(...): the run stops, nullopt.
 template<class Giro>
-std::optional<double> mediaGiri(benchmark::State &state, int giri, Giro &&giro)
-{
-    double ms = 0;
-    for (auto _ : state) {
-        for (int g = 0; g < giri; ++g) {
-            QElapsedTimer cronometro;
-            cronometro.start();
-            if (!giro(cronometro))
-                return std::nullopt;
-            ms += cronometro.nsecsElapsed() / 1e6;
-        }
-    }
-    return ms / giri;
-}
-
-// The median in milliseconds of the run's timed rounds, clocked as mediaGiri's: for a save of a
-// few milliseconds, where one round meeting a checkpoint or another process's burst would move a
-// mean of a handful of rounds by half.
-template<class Giro>
-std::optional<double> medianaGiri(benchmark::State &state, int giri, Giro &&giro)
+std::optional<std::vector<double>> tempiGiri(benchmark::State &state, int giri, Giro &&giro)
 {
     std::vector<double> tempi;
     for (auto _ : state) {
@@ -259,11 +241,31 @@ std::optional<double> medianaGiri(benchmark::State &state, int giri, Giro &&giro
             tempi.push_back(cronometro.nsecsElapsed() / 1e6);
         }
     }
-    if (tempi.empty())
+    return tempi;
+}
+
+// The mean in milliseconds of the run's timed rounds, clocked as tempiGiri's.
+template<class Giro>
+std::optional<double> mediaGiri(benchmark::State &state, int giri, Giro &&giro)
+{
+    const auto tempi = tempiGiri(state, giri, std::forward<Giro>(giro));
+    if (!tempi)
         return std::nullopt;
-    std::sort(tempi.begin(), tempi.end());
-    const size_t m = tempi.size() / 2;
-    return tempi.size() % 2 ? tempi[m] : (tempi[m - 1] + tempi[m]) / 2;
+    return std::accumulate(tempi->cbegin(), tempi->cend(), 0.0) / giri;
+}
+
+// The median in milliseconds of the run's timed rounds, clocked as tempiGiri's: for a save of a
+// few milliseconds, where one round meeting a checkpoint or another process's burst would move a
+// mean of a handful of rounds by half.
+template<class Giro>
+std::optional<double> medianaGiri(benchmark::State &state, int giri, Giro &&giro)
+{
+    auto tempi = tempiGiri(state, giri, std::forward<Giro>(giro));
+    if (!tempi || tempi->empty())
+        return std::nullopt;
+    std::sort(tempi->begin(), tempi->end());
+    const size_t m = tempi->size() / 2;
+    return tempi->size() % 2 ? (*tempi)[m] : ((*tempi)[m - 1] + (*tempi)[m]) / 2;
 }
 
 // The first round, then the timed ones: their mean wall time kept as "ms_<nome>" (the first one's

@@ -293,18 +293,21 @@ void BM_EstrattoGrezzo(benchmark::State &state)
         qint64 documento = -1;
         double saldo = 0;
         double residuo = 0;
+        const auto saldoPartita = [&] {
+            riga({QString(),
+                  QString(),
+                  QString(),
+                  QString(),
+                  QString(),
+                  QString(),
+                  QStringLiteral(" Saldo partita"),
+                  QString::number(residuo)});
+        };
         int partita = 1;
         while (rate->next()) {
             if (rate->value(1).toLongLong() != documento) {
                 if (documento >= 0)
-                    riga({QString(),
-                          QString(),
-                          QString(),
-                          QString(),
-                          QString(),
-                          QString(),
-                          QStringLiteral(" Saldo partita"),
-                          QString::number(residuo)});
+                    saldoPartita();
                 documento = rate->value(1).toLongLong();
                 residuo = rate->value(4).toDouble();
                 saldo += residuo;
@@ -333,14 +336,7 @@ void BM_EstrattoGrezzo(benchmark::State &state)
                   QString()});
         }
         if (documento >= 0)
-            riga({QString(),
-                  QString(),
-                  QString(),
-                  QString(),
-                  QString(),
-                  QString(),
-                  QStringLiteral(" Saldo partita"),
-                  QString::number(residuo)});
+            saldoPartita();
         if (db.motore() == MotoreDb::Postgres) {
             // The server's best for the same lines: one COPY, sent while it is made.
             CopiaPostgres copia(db, QStringLiteral("Elaborazione Estratto Conto"), colonne);

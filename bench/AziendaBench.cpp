@@ -20,7 +20,7 @@ AziendaBench::~AziendaBench()
     if (!db)
         return;
     db->chiudi();
-    if (parametri.motore == MotoreDb::Postgres) {
+    if (parametri.motore == MotoreDb::Postgres && qEnvironmentVariableIsEmpty("CORVELLA_BENCH_TIENI")) {
         QString errore;
         if (CreazioneDatabase::esisteDatabasePostgres(parametri))
             (void) CreazioneDatabase::eliminaDatabasePostgres(parametri, &errore);

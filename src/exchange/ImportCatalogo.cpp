@@ -922,14 +922,20 @@ public:
         Tenuti tenutiBlocco;
         Prossimi prossimoBlocco;
         if (!m_solo) {
-            QStringList cercati, articoli;
-            for (const Codice &c : codici) {
+            QStringList cercati;
+            for (const Codice &c : codici)
                 cercati << c.codice;
-                articoli << c.articolo;
-            }
             cercati.removeDuplicates();
+            if (!leggiTenuti(cercati, tenutiBlocco))
+                return false;
+            // Row numbers only for the items of codes not held yet: a catalogue loaded again
+            // over itself adds none and reads none.
+            QStringList articoli;
+            for (const Codice &c : codici)
+                if (!tenuto(tenutiBlocco.value(piegato(c.codice)), c))
+                    articoli << c.articolo;
             articoli.removeDuplicates();
-            if (!leggiTenuti(cercati, tenutiBlocco) || !leggiProssimi(articoli, prossimoBlocco))
+            if (!articoli.isEmpty() && !leggiProssimi(articoli, prossimoBlocco))
                 return false;
         }
         Tenuti &tenuti = m_solo ? m_solo->first : tenutiBlocco;

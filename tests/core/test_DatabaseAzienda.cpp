@@ -409,6 +409,7 @@ TEST_P(DatabaseAziendaTest, UpdatedTablesLeaveRoomOnTheirPages)
     EXPECT_TRUE(entrambe->tabelle().first().lavoro);
     EXPECT_EQ(entrambe->tabelle().first().riempimento, 60);
     const QStringList aggiornate = {QStringLiteral("Anagrafica Articoli"),
+                                    QStringLiteral("Prezzi Di Listino"),
                                     QStringLiteral("Anagrafica Articoli Bak"),
                                     QStringLiteral("Storico LIFO Bak"),
                                     QStringLiteral("Contabile Articoli"),

@@ -343,10 +343,20 @@ void BM_EtichetteArticoliGrezza(benchmark::State &state)
         };
         QList<QVariantList> righe;
         if (db.parametri().motore == MotoreDb::Postgres) {
-            // The server's best: the rows read through libpq, written by one COPY.
-            IstruzionePostgres leggi(db, sql);
-            leggi.bindIntero(0, 5);
-            leggi.bindTesto(1, QStringLiteral("01"));
+            // The server's best: the first EAN-13 of each item taken from the codes in key order
+            // beside the items (no seek an item), the rows read through libpq, written by one COPY.
+            IstruzionePostgres
+                leggi(db,
+                      QStringLiteral("SELECT a.\"Codice Articolo\", b.\"Codice Aggiuntivo\", a.\"Descrizione "
+                                     "Articolo\", a.\"Unità di Misura\", a.\"Codice IVA\", a.\"Aliquota\", "
+                                     "p.\"prezzo\" FROM \"Anagrafica Articoli\" a LEFT JOIN \"Prezzi Di Listino\" p "
+                                     "ON p.\"Codice Articolo\" = a.\"Codice Articolo\" AND p.\"Numero Listino\" = ? "
+                                     "LEFT JOIN (SELECT DISTINCT ON (c.\"Codice Articolo\") c.\"Codice Articolo\", "
+                                     "c.\"Codice Aggiuntivo\" FROM \"Codici Aggiuntivi\" c WHERE c.\"Tipo Codice\" = ? "
+                                     "ORDER BY c.\"Codice Articolo\", c.\"Numero rigo\") b ON b.\"Codice Articolo\" "
+                                     "= a.\"Codice Articolo\" ORDER BY a.\"Codice Articolo\""));
+            leggi.bindTesto(0, QStringLiteral("01"));
+            leggi.bindIntero(1, 5);
             while (leggi.passo())
                 righe.append(riga(leggi.testo(0),
                                   leggi.testo(1),

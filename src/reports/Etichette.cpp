@@ -258,16 +258,34 @@ EsitoEtichette Etichette::AggiungiDaArticoli(const SelezioneEtichetteArticoli &s
     }
     QStringList condizioni{QStringLiteral("1 = 1")};
     QVariantList valori;
-    // The barcode: the item's first additional code of the type, found through the key.
-    const QString barcode = s.tipoBarcode > 0
-                                ? QStringLiteral("(SELECT c.\"Codice Aggiuntivo\" FROM \"Codici Aggiuntivi\" c "
-                                                 "WHERE c.\"Codice Articolo\" = a.\"Codice Articolo\" AND "
-                                                 "c.\"Tipo Codice\" = ? ORDER BY c.\"Numero rigo\" LIMIT 1)")
-                                : QStringLiteral("''");
-    if (s.tipoBarcode > 0)
-        valori << s.tipoBarcode;
     // No list: no row of the prices matches a Null number.
-    valori << (s.listino.trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s.listino.trimmed()));
+    const QVariant listino = s.listino.trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::QString))
+                                                           : QVariant(s.listino.trimmed());
+    // The barcode: the item's first additional code of the type. SQLite finds it through the key
+    // item by item; a server takes the first of each item from the codes in their key's order,
+    // joined beside the items in the same order (a seek per item on case-blind codes costs the
+    // server most of the read).
+    const bool server = m_db.motore() != MotoreDb::Sqlite;
+    QString barcode = QStringLiteral("''"), codici;
+    if (s.tipoBarcode > 0 && !server) {
+        barcode = QStringLiteral("(SELECT c.\"Codice Aggiuntivo\" FROM \"Codici Aggiuntivi\" c WHERE c.\"Codice "
+                                 "Articolo\" = a.\"Codice Articolo\" AND c.\"Tipo Codice\" = ? ORDER BY c.\"Numero "
+                                 "rigo\" LIMIT 1)");
+        valori << s.tipoBarcode << listino;
+    } else if (s.tipoBarcode > 0) {
+        QStringList perCodici{QStringLiteral("c.\"Tipo Codice\" = ?")};
+        QVariantList valoriCodici{s.tipoBarcode};
+        CondizioneIntervallo(QStringLiteral("c.\"Codice Articolo\""), s.daArticolo, s.aArticolo, perCodici, valoriCodici);
+        barcode = QStringLiteral("b.\"Codice Aggiuntivo\"");
+        codici = QStringLiteral(" LEFT JOIN (SELECT DISTINCT ON (c.\"Codice Articolo\") c.\"Codice Articolo\", "
+                                "c.\"Codice Aggiuntivo\" FROM \"Codici Aggiuntivi\" c WHERE %1 ORDER BY "
+                                "c.\"Codice Articolo\", c.\"Numero rigo\") b ON b.\"Codice Articolo\" = "
+                                "a.\"Codice Articolo\"")
+                     .arg(perCodici.join(QStringLiteral(" AND ")));
+        valori << listino << valoriCodici;
+    } else {
+        valori << listino;
+    }
     CondizioneIntervallo(QStringLiteral("a.\"Codice Articolo\""), s.daArticolo, s.aArticolo, condizioni, valori);
     if (!s.gruppo.isEmpty()) {
         condizioni << QStringLiteral("a.\"Codice Gruppo\" = ?");
@@ -289,8 +307,8 @@ EsitoEtichette Etichette::AggiungiDaArticoli(const SelezioneEtichetteArticoli &s
                          "a.\"Codice statistico\", a.\"Codice Gruppo\", a.\"Codice Sottogruppo\", a.\"Codice IVA\", "
                          "a.\"Descrizione Iva\", a.\"Aliquota\", a.\"reparto\", a.\"NOTE\", p.\"prezzo\" "
                          "FROM \"Anagrafica Articoli\" a LEFT JOIN \"Prezzi Di Listino\" p ON p.\"Codice Articolo\" = "
-                         "a.\"Codice Articolo\" AND p.\"Numero Listino\" = ? WHERE %2 ORDER BY a.\"Codice Articolo\"")
-              .arg(barcode, condizioni.join(QStringLiteral(" AND ")));
+                         "a.\"Codice Articolo\" AND p.\"Numero Listino\" = ?%3 WHERE %2 ORDER BY a.\"Codice Articolo\"")
+              .arg(barcode, condizioni.join(QStringLiteral(" AND ")), codici);
     // Each row is written as it is read, in one transaction: a failure anywhere adds nothing.
     TransazioneAzienda t(m_db);
     if (!t.valida()) {

@@ -183,6 +183,16 @@ TEST_P(EtichetteTest, DallAnagraficaArticoli)
     ASSERT_EQ(e.AggiungiDaArticoli(prezzi).righe, 2);
     EXPECT_EQ(etichette(valori), attese + attese);
     EXPECT_EQ(contaRighe(db, QStringLiteral("Etichette articoli"), QStringLiteral("\"Data Scadenza\" IS NULL")), 4);
+    // The same first EAN-13 without a range of codes (a group, the whole master).
+    for (const SelezioneEtichetteArticoli &s :
+         {SelezioneEtichetteArticoli{.gruppo = "G1", .tipoBarcode = 5}, SelezioneEtichetteArticoli{.tipoBarcode = 5}}) {
+        ASSERT_TRUE(e.Azzera(Etichette::Articoli));
+        ASSERT_EQ(e.AggiungiDaArticoli(s).stato, EsitoEtichette::Fatto);
+        EXPECT_EQ(etichette({"Codice Articolo", "Codice Barcode"}).mid(0, 2), (QStringList{"A1/8000000000002", "A2/"}));
+    }
+    ASSERT_TRUE(e.Azzera(Etichette::Articoli));
+    ASSERT_EQ(e.AggiungiDaArticoli(prezzi).righe, 2);
+    ASSERT_EQ(e.AggiungiDaArticoli(prezzi).righe, 2);
 
     // Nothing selected, or no item at all: nothing written.
     EXPECT_EQ(e.AggiungiDaArticoli({.gruppo = "ZZ"}).stato, EsitoEtichette::Nessuna);

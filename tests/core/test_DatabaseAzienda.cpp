@@ -506,30 +506,33 @@ TEST_P(DatabaseAziendaTest, RetiredIndexGoesOnUpgrade)
 // made without it, and loses it on its upgrade where an older version built it.
 TEST_P(DatabaseAziendaTest, FileEngineIndexOnlyOnSqlite)
 {
-    const QString tabella = QStringLiteral("Contabile Articoli Bak");
-    const QString indice = QStringLiteral("Key Articolo");
-    const Tabella *t = Schema::programma().tabella(tabella);
-    ASSERT_TRUE(t);
-    ASSERT_TRUE(t->indice(indice));
-    ASSERT_TRUE(t->indice(indice)->soloFile);
-    const auto presente = [&] {
-        for (const InfoIndice &i : db.indici(tabella))
-            if (i.nome.compare(indice, Qt::CaseInsensitive) == 0)
-                return true;
-        return false;
-    };
-    const bool file = GetParam() == MotoreDb::Sqlite;
-    EXPECT_EQ(presente(), file);
-    EXPECT_TRUE(presente() || !db.indici(tabella).isEmpty()) << "the key stays";
-    QStringList aggiunte;
-    if (!file) {
-        ASSERT_TRUE(db.esegui(db.dialetto().ddlIndice(*t, *t->indice(indice))));
-        ASSERT_TRUE(presente());
+    for (const auto &[tabella, indice] :
+         {std::pair{QStringLiteral("Contabile Articoli Bak"), QStringLiteral("Key Articolo")},
+          std::pair{QStringLiteral("Elaborazione Estratto Conto"), QStringLiteral("Key ClientName")}}) {
+        SCOPED_TRACE(tabella.toStdString());
+        const Tabella *t = Schema::programma().tabella(tabella);
+        ASSERT_TRUE(t);
+        ASSERT_TRUE(t->indice(indice));
+        ASSERT_TRUE(t->indice(indice)->soloFile);
+        const auto presente = [&] {
+            for (const InfoIndice &i : db.indici(tabella))
+                if (i.nome.compare(indice, Qt::CaseInsensitive) == 0)
+                    return true;
+            return false;
+        };
+        const bool file = GetParam() == MotoreDb::Sqlite;
+        EXPECT_EQ(presente(), file);
+        EXPECT_TRUE(presente() || !db.indici(tabella).isEmpty()) << "the key stays";
+        QStringList aggiunte;
+        if (!file) {
+            ASSERT_TRUE(db.esegui(db.dialetto().ddlIndice(*t, *t->indice(indice))));
+            ASSERT_TRUE(presente());
+        }
+        ASSERT_TRUE(CreazioneDatabase::allineaSchema(db, Schema::programma(), &aggiunte))
+            << db.ultimoErrore().descrizione.toStdString();
+        EXPECT_EQ(presente(), file);
+        EXPECT_EQ(db.indici(tabella).size(), file ? 2 : 1);
     }
-    ASSERT_TRUE(CreazioneDatabase::allineaSchema(db, Schema::programma(), &aggiunte))
-        << db.ultimoErrore().descrizione.toStdString();
-    EXPECT_EQ(presente(), file);
-    EXPECT_EQ(db.indici(tabella).size(), file ? 2 : 1);
 }
 
 TEST_P(DatabaseAziendaTest, FailedCreationOnAServerLeavesTheNameFree)

@@ -6,6 +6,7 @@
 #include "core/RecordCondivisi.h"
 #include "core/db/ControlloIstruzioni.h"
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/DialettoSql.h"
 #include "core/db/IstruzionePostgres.h"
 #include "core/db/LetturaPerElenco.h"
 #include "core/db/Query.h"
@@ -168,6 +169,7 @@ CaricoScaricoOrdImp::EsitoOrdine CaricoScaricoOrdImp::caricaOrdine(qint64 numero
         r.scorporoIva = m.scorporoIva;
         r.libero2 = q.testo(QStringLiteral("Libero2"));
         r.libero3 = q.testo(QStringLiteral("Libero3"));
+        r.evasaLetta = m.quantitaEvasa;
         if (r.articolo == QLatin1String("-D")) {
             r.quantita = 0;
             r.valore = Valuta();
@@ -303,9 +305,17 @@ bool CaricoScaricoOrdImp::AggiornaQtaEvasa(const TestataCaricoScarico &t, const 
     if (carico.trimmed().isEmpty())
         return false;
     avvisi().cursoreAttesa(true);
-    const bool scritto = scrivi(t, righe, evasione, carico);
+    const EsitoScrittura esito = scrivi(t, righe, evasione, carico);
     avvisi().cursoreAttesa(false);
-    if (!scritto) {
+    if (esito == EsitoScrittura::EvasoNelFrattempo) {
+        avvisi().beep();
+        mostraAvviso(QStringLiteral("L'ordine/impegno è stato evaso nel frattempo da un'altra finestra o postazione: "
+                                    "nessun movimento è stato registrato.\nPulire la videata e richiamare il "
+                                    "documento da evadere."),
+                     didascalia());
+        return false;
+    }
+    if (esito != EsitoScrittura::Scritto) {
         avvisi().beep();
         mostraAvviso(QStringLiteral("Problemi l'aggiornamento delle quantità evase!"), didascalia());
         return false;
@@ -314,27 +324,79 @@ bool CaricoScaricoOrdImp::AggiornaQtaEvasa(const TestataCaricoScarico &t, const 
     return true;
 }
 
-bool CaricoScaricoOrdImp::scrivi(const TestataCaricoScarico &t,
-                                 const QList<RigaCaricoScarico> &righe,
-                                 const QString &causaleEvasione,
-                                 const QString &causaleCarico)
+std::optional<QList<int>> CaricoScaricoOrdImp::righeEvaseNelFrattempo(qint32 movimentoOrdine,
+                                                                      const QList<RigaCaricoScarico> &righe)
+{
+    // What this confirmation adds to each order row, in the order row's unit (as aggiornaEvase).
+    struct Aumento
+    {
+        double letta = 0;
+        double quantita = 0;
+        double moltiplicatoreGriglia = 1;
+    };
+    QHash<int, QList<Aumento>> perRiga;
+    for (const RigaCaricoScarico &g : righe)
+        if (g.numeroOI != 0 && g.evasaLetta)
+            perRiga[g.rigaOI] << Aumento{*g.evasaLetta, g.quantita, g.moltiplicatore == 0 ? 1 : g.moltiplicatore};
+    if (movimentoOrdine == 0 || perRiga.isEmpty())
+        return QList<int>();
+    Query q(m_db);
+    if (!q.esegui(QStringLiteral("SELECT \"Numero Riga\", \"Quantità\", \"Quantità Evasa\", \"moltiplicatore\" FROM "
+                                 "\"Movimenti Magazzino\" WHERE \"Numero Movimento\" = ?")
+                      + m_db.dialetto().perAggiornamento(),
+                  {movimentoOrdine}))
+        return std::nullopt;
+    QList<int> evase;
+    while (q.next()) {
+        const int riga = int(q.intero(QStringLiteral("Numero Riga")));
+        const auto a = perRiga.constFind(riga);
+        if (a == perRiga.cend())
+            continue;
+        const double ro = q.nullo(QStringLiteral("moltiplicatore")) || q.numero(QStringLiteral("moltiplicatore")) == 0
+                              ? 1
+                              : q.numero(QStringLiteral("moltiplicatore"));
+        const double ora = q.numero(QStringLiteral("Quantità Evasa"));
+        double aumento = 0;
+        bool nelFrattempo = false;
+        for (const Aumento &x : *a) {
+            aumento += x.quantita * ro / x.moltiplicatoreGriglia;
+            nelFrattempo = nelFrattempo || ora > x.letta + 1e-9;
+        }
+        // Another fulfilment since the read still lets this one through while the row has room
+        // for it (two workstations each unloading part of one row); what was offered on a
+        // residual that is no longer there is not fulfilled a second time.
+        if (nelFrattempo && aumento > 0 && ora + aumento > q.numero(QStringLiteral("Quantità")) + 1e-9)
+            evase << riga;
+    }
+    return evase;
+}
+
+CaricoScaricoOrdImp::EsitoScrittura CaricoScaricoOrdImp::scrivi(const TestataCaricoScarico &t,
+                                                                const QList<RigaCaricoScarico> &righe,
+                                                                const QString &causaleEvasione,
+                                                                const QString &causaleCarico)
 {
     const quint64 fallite = IstruzioniFallite();
     TransazioneAzienda tr(m_db);
     if (!tr.valida())
-        return false;
+        return EsitoScrittura::Errore;
     // The number is taken under the numbering lock: the shown one unless another workstation
     // has used it since.
     const auto prossimo = GetNuovoNumeroMovimento(m_db);
     if (!prossimo)
-        return false;
+        return EsitoScrittura::Errore;
     const qint32 n = std::max(t.numeroMovimento, *prossimo);
     // The order's movement, read once here for the lots and the fulfilled quantities.
     const qint32 movimentoOrdine = GetMovimentoOrdine(t.numeroOrdine, t.serieOrdine);
+    const auto evaseNelFrattempo = righeEvaseNelFrattempo(movimentoOrdine, righe);
+    if (!evaseNelFrattempo)
+        return EsitoScrittura::Errore;
+    if (!evaseNelFrattempo->isEmpty())
+        return EsitoScrittura::EvasoNelFrattempo;
     const auto evase = righeMovimento(t, righe, n + 1, causaleEvasione, true, movimentoOrdine);
     const auto caricate = evase ? righeMovimento(t, righe, n, causaleCarico, false) : std::nullopt;
     if (!caricate)
-        return false;
+        return EsitoScrittura::Errore;
     QList<RigaMagazzino> tutte;
     for (int i = 0; i < righe.size(); ++i)
         tutte << evase->at(i) << caricate->at(i);
@@ -350,15 +412,15 @@ bool CaricoScaricoOrdImp::scrivi(const TestataCaricoScarico &t,
     DestinazioneProgressivi dove;
     dove.inFila = progressivi ? &*progressivi : nullptr;
     if (!ApplicaMovimentiAProgressivi(m_db, tutte, false, dove))
-        return false;
+        return EsitoScrittura::Errore;
     // A reason that stores nothing still moves the stock and the fulfilled quantities.
     if (GetFunzionamentoCausale(m_db, t.causale) != QLatin1String("M") && !InserisciRigheMagazzino(m_db, tutte))
-        return false;
+        return EsitoScrittura::Errore;
 
     // The increment is added to the stored value in the statement itself: two workstations
     // fulfilling one row both count.
     if (movimentoOrdine != 0 && !aggiornaEvase(movimentoOrdine, righe, fila ? &*fila : nullptr))
-        return false;
+        return EsitoScrittura::Errore;
     // The order header is stamped so that a window holding the order open sees it changed.
     if (m_token != 0) {
         const QVariantList marca = ValoriMarca(m_token);
@@ -372,16 +434,16 @@ bool CaricoScaricoOrdImp::scrivi(const TestataCaricoScarico &t,
         } else {
             Query u(m_db);
             if (!u.esegui(sql, valori))
-                return false;
+                return EsitoScrittura::Errore;
         }
     }
     if (fila) {
         const bool eseguita = fila->esegui();
         // A stock row or item moved since its read fails the whole confirmation.
         if (!progressivi->verifica(m_db) || !eseguita)
-            return false;
+            return EsitoScrittura::Errore;
     }
-    return IstruzioniFallite() == fallite && tr.commit();
+    return IstruzioniFallite() == fallite && tr.commit() ? EsitoScrittura::Scritto : EsitoScrittura::Errore;
 }
 
 bool CaricoScaricoOrdImp::aggiornaEvase(qint32 movimentoOrdine,

@@ -61,6 +61,9 @@ struct RigaCaricoScarico
     bool scorporoIva = false;
     QString libero2;
     QString libero3;
+    // The order row's fulfilled quantity when the order was read (none for a row typed by hand):
+    // a confirmation finds out whether another one has fulfilled it since.
+    std::optional<double> evasaLetta;
 };
 
 // What the window needs of its movement reason (a missing reason: found false, the defaults).
@@ -174,11 +177,17 @@ public:
                                                        bool evasione,
                                                        qint32 movimentoOrdine = -1);
 
+    // The order rows that another confirmation has fulfilled since this one read them, and that
+    // this one would now fulfil beyond their quantity: their row numbers (empty: none). Read
+    // under a lock in the confirmation's transaction; nullopt when the read failed.
+    std::optional<QList<int>> righeEvaseNelFrattempo(qint32 movimentoOrdine, const QList<RigaCaricoScarico> &righe);
+
 private:
-    bool scrivi(const TestataCaricoScarico &t,
-                const QList<RigaCaricoScarico> &righe,
-                const QString &causaleEvasione,
-                const QString &causaleCarico);
+    enum class EsitoScrittura { Scritto, EvasoNelFrattempo, Errore };
+    EsitoScrittura scrivi(const TestataCaricoScarico &t,
+                          const QList<RigaCaricoScarico> &righe,
+                          const QString &causaleEvasione,
+                          const QString &causaleCarico);
     // The fulfilled quantities of the order rows the rows fulfil, raised in the save's transaction
     // (on a server, where it can, left in `fila` for the caller to run).
     [[nodiscard]] bool aggiornaEvase(qint32 movimentoOrdine, const QList<RigaCaricoScarico> &righe, FilaPostgres *fila);

@@ -17,7 +17,10 @@
 #include "warehouse/ui/MetodoValorizzazione.h"
 #include "warehouse/Depositi.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QMainWindow>
+#include <QScreen>
 #include <QToolBar>
 
 frmInventario::frmInventario(QWidget *parent)
@@ -87,6 +90,37 @@ frmInventario::frmInventario(QWidget *parent)
     applicaTipo();
     Carica_Parametri_Predefiniti();
     setWindowTitle(QStringLiteral("Inventario di magazzino"));
+    // The date is what the user types first; the kind above it keeps its place in the Tab order.
+    ui->txtDataInventario->setFocus(Qt::OtherFocusReason);
+}
+
+void frmInventario::showEvent(QShowEvent *e)
+{
+    FinestraStampa::showEvent(e);
+    if (m_posizionata)
+        return;
+    m_posizionata = true;
+    // Taller than half the screen, centred it would cover the main window's menu and tool bars:
+    // it goes over the main window's working area instead, as high as its top.
+    QMainWindow *principale = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *m = qobject_cast<QMainWindow *>(w); m && m->isVisible() && m->centralWidget()) {
+            principale = m;
+            break;
+        }
+    if (!principale || !isWindow())
+        return;
+    const QWidget *centro = principale->centralWidget();
+    const QRect lavoro(centro->mapToGlobal(QPoint()), centro->size());
+    const QRect schermo = principale->screen() ? principale->screen()->availableGeometry() : QRect();
+    QRect r = frameGeometry();
+    if (r.top() >= lavoro.top())
+        return;
+    r.moveCenter(lavoro.center());
+    r.moveTop(lavoro.top());
+    if (!schermo.isEmpty() && r.bottom() > schermo.bottom())
+        r.moveBottom(schermo.bottom());
+    move(r.topLeft());
 }
 
 frmInventario::~frmInventario() = default;

@@ -32,6 +32,7 @@ public:
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
 
 private:
     void applicaTipo();
@@ -41,4 +42,5 @@ private:
     Inventario m_inventario;
     CampiGruppo m_gruppo;
     bool m_elaborato = false;
+    bool m_posizionata = false;
 };

@@ -288,6 +288,59 @@ TEST_P(CaricoScaricoTest, ScaricoDaImpegnoRigaPerRiga)
     progressiviComeIlRicalcolo();
 }
 
+// Two windows hold one commitment, loaded with the same residuals. Part unloaded in each, both
+// count while the rows have room; what the second window still offers of a residual that the
+// first has used up is refused whole, nothing written, and the stock is not unloaded twice.
+TEST_P(CaricoScaricoTest, DueFinestreNonScaricanoDueVolteLoStessoResiduo)
+{
+    const qint32 m = ordine(Scarico,
+                            8,
+                            QStringLiteral("A"),
+                            {{QStringLiteral("A1"), 10, 100}, {QStringLiteral("A2"), 5, 50}});
+    const auto carica = [&](CaricoScaricoOrdImp &e, TestataCaricoScarico &t, QList<RigaCaricoScarico> &righe) {
+        ASSERT_EQ(e.caricaOrdine(8, QStringLiteral("A"), t, righe), CaricoScaricoOrdImp::EsitoOrdine::Trovato);
+        t.causale = QStringLiteral("052");
+    };
+    CaricoScaricoOrdImp prima(db, Scarico, 71), seconda(db, Scarico, 72), terza(db, Scarico, 73);
+    TestataCaricoScarico t1, t2, t3;
+    QList<RigaCaricoScarico> r1, r2, r3;
+    carica(prima, t1, r1);
+    carica(seconda, t2, r2);
+    carica(terza, t3, r3);
+    ASSERT_EQ(r1.size(), 2);
+
+    // 4 of the first row in each of two windows: room for both.
+    QList<RigaCaricoScarico> parte1{r1.at(0)}, parte2{r2.at(0)};
+    parte1[0].quantita = 4;
+    parte2[0].quantita = 4;
+    ASSERT_TRUE(prima.AggiornaQtaEvasa(t1, parte1));
+    ASSERT_TRUE(seconda.AggiornaQtaEvasa(t2, parte2));
+    EXPECT_EQ(evasa(m, 0).toDouble(), 8);
+    EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
+
+    // The third window still offers 10 and 5: the first row has 2 left, so nothing goes.
+    const QStringList prime = istantanea();
+    EXPECT_FALSE(terza.AggiornaQtaEvasa(t3, r3));
+    EXPECT_TRUE(avvisi.contiene(QStringLiteral("L'ordine/impegno è stato evaso nel frattempo da un'altra finestra o "
+                                               "postazione: nessun movimento è stato registrato.\nPulire la videata e "
+                                               "richiamare il documento da evadere.")))
+        << avvisi.testi().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(istantanea(), prime);
+
+    // Loaded again it offers what is left, and over-fulfilling on purpose stays the user's choice.
+    avvisi.azzera();
+    carica(terza, t3, r3);
+    EXPECT_EQ(r3.at(0).quantita, 2);
+    EXPECT_EQ(r3.at(1).quantita, 5);
+    r3[1].quantita = 6;
+    ASSERT_TRUE(terza.AggiornaQtaEvasa(t3, r3));
+    EXPECT_EQ(evasa(m, 0).toDouble(), 10);
+    EXPECT_EQ(evasa(m, 1).toDouble(), 6);
+    EXPECT_EQ(numero(QStringLiteral("Quantità Scarichi"), QStringLiteral("A1")), 10);
+    evaseComeIMovimenti();
+    progressiviComeIlRicalcolo();
+}
+
 // An unload asks a server the same statements for 40 commitment rows as for 4: the order rows'
 // fulfilled quantities raised in a set statement that takes their multipliers where they stand,
 // beside the rows and stock written in sets. SQLite keeps a prepared statement per row for each.

@@ -1,6 +1,7 @@
 #include "core/Impostazioni.h"
 #include "support/LettereEtichette.h"
 #include "core/db/Query.h"
+#include "core/ui/ControlliForm.h"
 #include "documents/frmCaricoScaricoOrdImp.h"
 #include "documents/ui/RegistrazioneFinestre.h"
 #include "rules/NumerazioneMovimenti.h"
@@ -203,6 +204,12 @@ TEST_P(FinestraCaricoScarico, InvioNellaChiaveLeggeIlDocumento)
     QTest::keyClick(n, Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([&] { return campo(w, "txtNumeroDocumento")->hasFocus(); }, 3000));
     EXPECT_FALSE(n->isEnabled());
+    // The reason, filled and locked as the focus passed through it, keeps no focus colour.
+    QStringList colorati;
+    for (QWidget *c : controlliForm(w))
+        if (ColoriCampo::sfondo(c) == ColoriCampo::evidenziato() && !c->hasFocus())
+            colorati << c->objectName();
+    EXPECT_EQ(colorati, QStringList());
     EXPECT_EQ(campo<QTableWidget>(w, "vsMovimenti")->rowCount(), 2);
     EXPECT_EQ(campo(w, "txtRagioneSociale")->text(), QStringLiteral("Ditta l'Una"));
     EXPECT_EQ(movimenti(), 0);

@@ -179,6 +179,8 @@ TEST_P(FinestreOrdini, SituazioneDiArticoloEDiCliente)
     auto *w = apriFinestra<frmSituazioneOrdImp>();
     EXPECT_EQ(etichetteSenzaLettera(w), QStringList{});
     EXPECT_EQ(difettiLettereEtichette(w), QStringList{});
+    EXPECT_EQ(difettiLettereCaselle(w), QStringList{});
+    campo<QRadioButton>(w, "optStato_2")->click();
     auto *griglia = campo<QTableWidget>(w, "vsMovimenti");
     const auto colonna = [griglia](int c) {
         QStringList r;

@@ -1,6 +1,7 @@
 #include "support/AvvisiScriptati.h"
 #include "support/DbTest.h"
 #include "support/Finestre.h"
+#include "support/LettereEtichette.h"
 #include "support/OrdineFuoco.h"
 
 #include "printing/frmVelografDestinazioneStampa.h"
@@ -177,6 +178,22 @@ INSTANTIATE_TEST_SUITE_P(Opzioni,
                                          CasoApri{"PdfInUnLotto", 3, true, false},
                                          CasoApri{"HtmlInUnLotto", 5, true, false}),
                          [](const auto &i) { return std::string(i.param.nome); });
+
+// At the keyboard: each destination, box and field label has an Alt letter of its own that
+// reaches it, on either mail tab.
+TEST_F(DestinazioneTest, OgniOpzioneECampoConLaSuaLettera)
+{
+    mostra(&f);
+    QTest::mouseClick(f.optTipoStampa[4], Qt::LeftButton);
+    for (int scheda : {0, 1}) {
+        SCOPED_TRACE(scheda);
+        f.tabParametriEmail->setCurrentIndex(scheda);
+        EXPECT_EQ(etichetteSenzaLettera(&f), QStringList());
+        EXPECT_EQ(difettiLettereEtichette(&f), QStringList());
+        EXPECT_EQ(difettiLettereCaselle(&f), QStringList());
+        QTest::mouseClick(f.optTipoStampa[4], Qt::LeftButton);
+    }
+}
 
 TEST_F(DestinazioneTest, ProprietaDellaFinestra)
 {

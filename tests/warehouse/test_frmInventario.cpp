@@ -14,6 +14,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -65,6 +69,12 @@ TEST_P(FinestrePeriodo, InventarioDaTastiera)
     auto *w = apriFinestra<frmInventario>();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Inventario di magazzino"));
     EXPECT_EQ(campo(w, "txtInizioAnnoFiscale")->text(), QStringLiteral("01/01/2024"));
+    // The date first, proposed as today; the tools with their captions.
+    auto *dataIniziale = campo<TextBoxDate>(w, "txtDataInventario");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dataIniziale->isAncestorOf(QApplication::focusWidget()); }, 3000));
+    EXPECT_EQ(dataIniziale->data(), QDate::currentDate());
+    for (QToolBar *b : w->findChildren<QToolBar *>())
+        EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
     EXPECT_FALSE(campo(w, "txtDaDeposito")->isEnabled());
     auto *perDeposito = campo<QRadioButton>(w, "optTipoInv1");
     perDeposito->setFocus(Qt::OtherFocusReason);
@@ -108,6 +118,25 @@ TEST_P(FinestrePeriodo, InventarioDaTastiera)
               QStringList{QStringLiteral("000002/A/5")});
     // The tool has its key too.
     EXPECT_FALSE(w->findChild<QAction *>(QStringLiteral("mnuElabora"))->shortcut().isEmpty());
+}
+
+// Taller than the space under the main window's bars, the window opens over its working area,
+// not over its menu and tool bars.
+TEST_P(FinestrePeriodo, InventarioSottoLeBarreDellaFinestraPrincipale)
+{
+    QMainWindow principale;
+    principale.menuBar()->addMenu(QStringLiteral("Archivi"));
+    principale.addToolBar(QStringLiteral("Strumenti"))->addAction(QStringLiteral("Aziende"));
+    principale.setCentralWidget(new QWidget);
+    // Lower on the screen than the window's centred top would be.
+    principale.setGeometry(0, 40, 1366, 740);
+    principale.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&principale));
+    auto *w = apriFinestra<frmInventario>();
+    const int lavoro = principale.centralWidget()->mapToGlobal(QPoint()).y();
+    EXPECT_GT(lavoro, 0);
+    EXPECT_GE(w->frameGeometry().top(), lavoro);
+    delete w;
 }
 
 // The closing window: the proposed date (31 December of the fiscal year), the reason of the

@@ -80,6 +80,8 @@ void FinestraStampa::preparaStampa(bool invioStampa)
     QAction *esci = m_barra ? findChild<QAction *>(QStringLiteral("mnuEsci")) : nullptr;
     if (!stampa || !esci) {
         m_barra = new QToolBar(this);
+        // Captions beside the icons, as the forms' own tool bars show them.
+        m_barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         if (auto *l = qobject_cast<QBoxLayout *>(layout()))
             l->insertWidget(0, m_barra);
         stampa = aggiungiStrumento(m_barra,

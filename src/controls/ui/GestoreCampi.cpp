@@ -256,7 +256,11 @@ void GestoreCampi::entrata(QWidget *campo)
     const Campo c = m_campi.value(campo);
     if (c.alFocus)
         c.alFocus();
-    switch (c.aspetto) {
+    // A handler that disabled the field (which sends the focus on) leaves it at once: no focus
+    // look stays behind on it. The window's own focus, which an inactive window keeps too.
+    QWidget *fuoco = campo->window()->focusWidget();
+    const bool lasciato = !campo->isEnabled() || !fuoco || (fuoco != campo && !campo->isAncestorOf(fuoco));
+    switch (lasciato ? Aspetto::Proprio : c.aspetto) {
     case Aspetto::Campo:
         GotFocus_Campo(campo);
         break;

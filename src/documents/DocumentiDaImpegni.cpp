@@ -12,6 +12,8 @@
 #include "rules/RicercheDocumenti.h"
 #include "rules/SerieDocumenti.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString TabellaTestateImpegni = QStringLiteral("Impegni da Clienti");
@@ -213,6 +215,14 @@ EsitoCaricamentoImpegno CaricaDaImpegni(DatabaseAzienda &db,
     const auto numeri = numeriRiga(db, n, serie);
     if (!numeri || numeri->size() != impegno.righe().size())
         return EsitoCaricamentoImpegno::Errore;
+    // A commitment with nothing left gives no document of reference rows alone.
+    const bool daEvadere = std::any_of(impegno.righe().cbegin(), impegno.righe().cend(), [](const RigaDocumento &r) {
+        const QString stato = r.statoRigo.trimmed().toUpper();
+        return !r.descrittiva() && stato != QLatin1String("D") && stato != QLatin1String("S")
+               && r.quantita - r.quantitaEvasa > 0;
+    });
+    if (!daEvadere)
+        return EsitoCaricamentoImpegno::Evaso;
     const TestataDocumento &i = impegno.documento().testata;
     if (caricaDatiTestata)
         CopiaTestataSorgente(doc,
@@ -276,7 +286,7 @@ EsitoGenerazione EseguiGenerazioneImpegni(DatabaseAzienda &db, const OpzioniGene
             o.registro(riga);
     };
     bool primaRiga = true;
-    int fatti = 0;
+    int fatti = 0, caricati = 0;
     for (const QStringList &r : *piano) {
         const QString numero = r.value(3).trimmed();
         const QString serie = r.value(4).trimmed();
@@ -310,18 +320,27 @@ EsitoGenerazione EseguiGenerazioneImpegni(DatabaseAzienda &db, const OpzioniGene
         avvisi().barraStato(testo);
         if (o.progresso)
             (void) o.progresso({fatti, int(piano->size()), testo});
-        const auto esito = CaricaDaImpegni(db, doc, primaRiga, numero, serie, riferimenti, controparte, o.righeParziali);
+        // The header from the first commitment that adds rows.
+        const auto esito
+            = CaricaDaImpegni(db, doc, caricati == 0, numero, serie, riferimenti, controparte, o.righeParziali);
         primaRiga = false;
         ++fatti;
         ++e.saltati;
         if (esito == EsitoCaricamentoImpegno::Caricato)
-            --e.saltati;
+            --e.saltati, ++caricati;
         else if (esito == EsitoCaricamentoImpegno::NonTrovato)
             registra(nome + QStringLiteral(" non trovato."));
+        else if (esito == EsitoCaricamentoImpegno::Evaso)
+            registra(nome + QStringLiteral(": nessuna riga da evadere."));
         else if (esito == EsitoCaricamentoImpegno::RigaRifiutata)
             registra(nome + QStringLiteral(": una riga è stata rifiutata."));
         else
             registra(nome + QStringLiteral(": errore nella lettura dell'archivio."));
+    }
+    if (caricati == 0) {
+        doc.azzera();
+        e.primoNumero = 0;
+        return e;
     }
     (void) doc.calcolaTotali();
     return e;

@@ -21,6 +21,7 @@ inline const QString ModoFatturaImpegno = QStringLiteral("FATTURA IMPEGNO");
 enum class EsitoCaricamentoImpegno {
     Caricato,
     NonTrovato,    // no such commitment: nothing was added
+    Evaso,         // no row left to fulfil: nothing was added
     RigaRifiutata, // a row failed the document's row checks
     Errore,        // a database error
 };
@@ -61,5 +62,6 @@ bool IsModoEvasioneImpegni(const QString &docGe);
 // The generation run of the commitment modes on `opzioni.documento` (cleared first): every line
 // of the plan adds one commitment to the one document, whose key, date and reason come from the
 // first line. The document is neither saved nor numbered anew; `salvati` stays 0. Commitments
-// not found or refused are told in `fallimenti`.
+// not found, refused or with nothing left to fulfil are told in `fallimenti`; when none adds a
+// row the document is left empty and `primoNumero` 0.
 EsitoGenerazione EseguiGenerazioneImpegni(DatabaseAzienda &db, const OpzioniGenerazione &opzioni);

@@ -340,6 +340,32 @@ TEST_P(StradaAziendaEsempio, DalPreventivoAiDueDdt)
 
     // Nothing committed is left, the 12 delivered are out of stock.
     EXPECT_EQ(GetEsistenzaTotaleArticolo(sdb(), QStringLiteral("CH1318")), -12);
+
+    // The commitment planned again by its number, for an invoice: nothing is left to fulfil, so
+    // no document of its reference row alone is built, and the run says why.
+    ASSERT_TRUE(ScriviPiano(piani,
+                            TipoPiano::FatturaImpegno,
+                            {{QStringLiteral("106"),
+                              QString(),
+                              QStringLiteral("12/12/2026"),
+                              QStringLiteral("1"),
+                              QString(),
+                              QStringLiteral("07/12/2026"),
+                              QString(),
+                              QString(),
+                              QStringLiteral("RIFERIMENTI INTERNI")}}));
+    DocumentoVendita fattura(sdb(), QStringLiteral("FATTURA"), 7);
+    fattura.azzera();
+    OpzioniGenerazione o;
+    o.docGe = QStringLiteral("FATTURA IMPEGNO");
+    o.docVe = QStringLiteral("FATTURA");
+    o.cartellaPiani = piani;
+    o.documento = &fattura;
+    const EsitoGenerazione e = EseguiGenerazione(sdb(), o);
+    ASSERT_TRUE(e.pianoLetto);
+    EXPECT_EQ(e.primoNumero, 0);
+    EXPECT_EQ(e.fallimenti, QStringList{QStringLiteral("Impegno n. 1: nessuna riga da evadere.")});
+    EXPECT_TRUE(fattura.righe().isEmpty());
 }
 
 // The whole road: the DDTs invoiced together (no stock moves again), the invoice printed and

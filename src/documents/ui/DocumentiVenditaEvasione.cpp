@@ -59,6 +59,13 @@ void frmDocumentiVendita::EseguiEvasioneImpegni()
     avvisi().cursoreAttesa(false);
     blocco.reset();
     if (!esito.pianoLetto || esito.primoNumero == 0) {
+        // No commitment gave a row: say why, the window closes with no document.
+        if (esito.pianoLetto && !esito.fallimenti.isEmpty()) {
+            avvisi().beep();
+            avvisi().messaggio(esito.fallimenti.join(QLatin1Char('\n')),
+                               esito.titoloCompletamento,
+                               Avvisi::Icona::Avviso);
+        }
         s.consegna.ModoGenerazione = 0;
         return;
     }

@@ -274,6 +274,78 @@ QString sqlValoriServer()
              piegato.arg(QLatin1Char('b')));
 }
 
+// The valuation on a server, where sorting and grouping by the case-blind codes folds both
+// sides of every comparison: the stock copies summed here by the code the server folds once a
+// row (how the case-blind type matches them), the item copies read in their key's order, which
+// is the order of the folded codes. The rows, values and order of sqlValoriServer().
+bool valoriPerChiave(DatabaseAzienda &db,
+                     const QString &postazione,
+                     const QHash<QString, StoricoLifoFifo> &storici,
+                     QList<ValorizzazioneArticolo> &risultato)
+{
+    const auto piegato = [](const QString &c) { return DialettoSql::chiavePiegata(MotoreDb::Postgres, c); };
+    using Somme = std::array<double, 7>;
+    QHash<QByteArray, Somme> somme;
+    {
+        IstruzionePostgres t(db,
+                             QStringLiteral("SELECT %1, t.\"Quantità Giacenza Iniziale\", t.\"Valore Giacenza "
+                                            "Iniziale\", t.\"Quantità Carichi\", t.\"Quantità altri Carichi\", "
+                                            "t.\"Valore Carichi\", t.\"Quantità Scarichi\", t.\"Quantità altri "
+                                            "Scarichi\" FROM \"Contabile Articoli Bak\" t WHERE t.\"ClientName\" = ?")
+                                 .arg(piegato(QStringLiteral("t.\"Codice Articolo\""))));
+        t.perBlocchi(20000);
+        t.bindTesto(0, postazione);
+        while (t.passo()) {
+            const QByteArrayView k = t.utf8(0);
+            Somme r;
+            for (std::size_t i = 0; i < r.size(); ++i)
+                r[i] = decimaleDiretto(t, 1 + int(i));
+            const auto it = somme.find(QByteArray::fromRawData(k.data(), k.size()));
+            // The sums begin at the first row, as the server's do (a lone -0 stays -0).
+            if (it == somme.end()) {
+                somme.insert(k.toByteArray(), r);
+            } else {
+                for (std::size_t i = 0; i < r.size(); ++i)
+                    (*it)[i] += r[i];
+            }
+        }
+        if (!t.preparata() || t.fallita())
+            return false;
+    }
+    IstruzionePostgres b(db,
+                         QStringLiteral("SELECT %1, b.\"Codice Articolo\", b.\"Descrizione Articolo\", b.\"Costo "
+                                        "Standard\", b.\"Ultimo Costo Acquisto\", b.\"Penultimo costo acquisto\", "
+                                        "b.\"Qta car ultimo mese\", b.\"Val car ultimo mese\" FROM \"Anagrafica "
+                                        "Articoli Bak\" b WHERE b.\"ClientName\" = ? ORDER BY b.\"ClientName\", "
+                                        "b.\"Codice Articolo\"")
+                             .arg(piegato(QStringLiteral("b.\"Codice Articolo\""))));
+    b.perBlocchi(20000);
+    b.bindTesto(0, postazione);
+    while (b.passo()) {
+        DatiValorizzazione d;
+        d.articolo = testoDiretto(b, 1);
+        d.costoStandard = decimaleDiretto(b, 3);
+        d.ultimoCosto = decimaleDiretto(b, 4);
+        d.penultimoCosto = decimaleDiretto(b, 5);
+        d.qtaCaricoUltimoMese = decimaleDiretto(b, 6);
+        d.valCaricoUltimoMese = decimaleDiretto(b, 7);
+        const QByteArrayView k = b.utf8(0);
+        const auto it = somme.constFind(QByteArray::fromRawData(k.data(), k.size()));
+        if (it != somme.cend()) {
+            const Somme &t = *it;
+            d.giacenzaIniziale = t[0];
+            d.valoreGiacenzaIniziale = t[1];
+            d.carichi = t[2];
+            d.altriCarichi = t[3];
+            d.valoreCarichi = t[4];
+            d.scarichi = t[5];
+            d.altriScarichi = t[6];
+        }
+        risultato.append({d.articolo, testoDiretto(b, 2), ValorizzaArticolo(d, storici.value(d.articolo))});
+    }
+    return b.preparata() && !b.fallita();
+}
+
 } // namespace
 
 QHash<QString, StoricoLifoFifo> CaricaStoriciRicalcolati(DatabaseAzienda &db, const QString &postazione, bool *ok)
@@ -306,7 +378,10 @@ QHash<QString, StoricoLifoFifo> CaricaStoriciRicalcolati(DatabaseAzienda &db, co
     return riuscito ? storici : QHash<QString, StoricoLifoFifo>{};
 }
 
-QList<ValorizzazioneArticolo> ValorizzaArticoliRicalcolati(DatabaseAzienda &db, const QString &postazione, bool *ok)
+QList<ValorizzazioneArticolo> ValorizzaArticoliRicalcolati(DatabaseAzienda &db,
+                                                           const QString &postazione,
+                                                           bool *ok,
+                                                           bool raggruppata)
 {
     QList<ValorizzazioneArticolo> risultato;
     if (ok)
@@ -315,6 +390,13 @@ QList<ValorizzazioneArticolo> ValorizzaArticoliRicalcolati(DatabaseAzienda &db, 
     const QHash<QString, StoricoLifoFifo> storici = CaricaStoriciRicalcolati(db, postazione, &letti);
     if (!letti)
         return risultato;
+    if (!raggruppata && IstruzionePostgres::disponibile(db)) {
+        if (!valoriPerChiave(db, postazione, storici, risultato))
+            return {};
+        if (ok)
+            *ok = true;
+        return risultato;
+    }
     // A server compares and hashes a case-blind text folding it each time: the stock copies are
     // summed per item by the code folded once a row, and joined to the item copies (one per
     // code and workstation) by it, which is how the case-blind type compares them.

@@ -83,9 +83,12 @@ QHash<QString, StoricoLifoFifo> CaricaStoriciRicalcolati(DatabaseAzienda &db,
                                                          const QString &postazione,
                                                          bool *ok = nullptr);
 
+// `raggruppata`: a server too sums in its own grouped read, rather than reading the copies in
+// their key's order and summing them here (the same rows and values).
 QList<ValorizzazioneArticolo> ValorizzaArticoliRicalcolati(DatabaseAzienda &db,
                                                            const QString &postazione,
-                                                           bool *ok = nullptr);
+                                                           bool *ok = nullptr,
+                                                           bool raggruppata = false);
 
 // The item fields and summed progressives of a valued row, as a SELECT list over the work
 // copies "Anagrafica Articoli Bak" b and "Contabile Articoli Bak" c (the caller groups).

@@ -10,6 +10,7 @@
 #include "core/db/InserimentoNativo.h"
 #include "core/db/IstruzioneNativa.h"
 #include "core/db/IstruzionePostgres.h"
+#include "core/db/LetturaDiretta.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "rules/RicalcoloProgressivi.h"
@@ -110,11 +111,186 @@ void scriviLetto(InserimentoNativo &w, const LetturaValorizzazione &q, int c)
         w.utf8(b);
 }
 
-template<class Scrittore>
-void scriviLetto(Scrittore &w, const LetturaValorizzazione &q, int c)
+template<class Scrittore, class Lettura>
+void scriviLetto(Scrittore &w, const Lettura &q, int c)
 {
     w.testo(q.testo(c));
 }
+
+// The grouped read by deposit and item (with the lot when asked) in code order, on a server,
+// where its sort and groups by texts without case cost most of the run: each comparison folds
+// both sides. The stock copies come in their key's order, which is the order of the folded
+// codes the grouped read sorts by (the case-blind type compares them folded), and are summed
+// here one group at a time; the item copies are read once beforehand. The server folds each
+// code once, so rows and items match exactly as its join matches them. The same rows, values
+// and order as LetturaValorizzazione over the grouped read, through the same readers.
+class LetturaPerChiave
+{
+public:
+    LetturaPerChiave(DatabaseAzienda &db, const QString &postazione, bool perLotti)
+        : m_perLotti(perLotti)
+    {
+        const auto piegato = [](const QString &c) { return DialettoSql::chiavePiegata(MotoreDb::Postgres, c); };
+        {
+            IstruzionePostgres a(db,
+                                 QStringLiteral("SELECT %1, b.\"Codice Articolo\", b.\"Descrizione Articolo\", "
+                                                "b.\"Descrizione Articolo 2\", b.\"Unità di Misura\", b.\"Costo "
+                                                "Standard\", b.\"Ultimo Costo Acquisto\", b.\"Penultimo costo "
+                                                "acquisto\", b.\"Qta car ultimo mese\", b.\"Val car ultimo mese\", "
+                                                "b.\"Obsoleto\" FROM \"Anagrafica Articoli Bak\" b WHERE "
+                                                "b.\"ClientName\" = ? AND b.\"Flag su inventario\" = '1'")
+                                     .arg(piegato(QStringLiteral("b.\"Codice Articolo\""))));
+            a.perBlocchi(20000);
+            a.bindTesto(0, postazione);
+            while (a.passo()) {
+                Articolo &x = m_articoli[a.utf8(0).toByteArray()];
+                x.codice = testoDiretto(a, 1);
+                x.descrizione = testoDiretto(a, 2);
+                x.descrizione2 = testoDiretto(a, 3);
+                x.unita = testoDiretto(a, 4);
+                x.costoStandard = decimaleDiretto(a, 5);
+                x.ultimoCosto = decimaleDiretto(a, 6);
+                x.penultimoCosto = decimaleDiretto(a, 7);
+                x.qtaCaricoUltimoMese = decimaleDiretto(a, 8);
+                x.valCaricoUltimoMese = decimaleDiretto(a, 9);
+                x.obsoleto = interoDiretto(a, 10) != 0;
+            }
+            if (!a.preparata() || a.fallita())
+                return;
+        }
+        m_q = std::make_unique<IstruzionePostgres>(
+            db,
+            QStringLiteral("SELECT %1, %2, c.\"Deposito\", c.\"Lotto\", c.\"Quantità Giacenza Iniziale\", "
+                           "c.\"Valore Giacenza Iniziale\", c.\"Quantità Carichi\", c.\"Quantità altri Carichi\", "
+                           "c.\"Valore Carichi\", c.\"Quantità Scarichi\", c.\"Quantità altri Scarichi\" FROM "
+                           "\"Contabile Articoli Bak\" c WHERE c.\"ClientName\" = ? ORDER BY c.\"ClientName\", "
+                           "c.\"Deposito\", c.\"Codice Articolo\", c.\"Lotto\"")
+                .arg(piegato(QStringLiteral("c.\"Deposito\"")), piegato(QStringLiteral("c.\"Codice Articolo\""))));
+        m_q->perBlocchi(20000);
+        m_q->bindTesto(0, postazione);
+        m_riuscita = m_q->preparata();
+        m_finita = !m_riuscita;
+    }
+
+    [[nodiscard]] bool riga()
+    {
+        if (!m_riuscita)
+            return false;
+        if (!m_avviata) {
+            m_avviata = true;
+            if (!prossima(m_prossimo))
+                return false;
+        }
+        if (m_finita)
+            return false;
+        std::swap(m_gruppo, m_prossimo);
+        // The sums begin at the first row, as the server's do (a lone -0 stays -0).
+        while (prossima(m_prossimo)) {
+            if (m_perLotti || m_prossimo.deposito != m_gruppo.deposito || m_prossimo.codice != m_gruppo.codice)
+                return true;
+            for (std::size_t k = 0; k < m_gruppo.totali.size(); ++k)
+                m_gruppo.totali[k] += m_prossimo.totali[k];
+        }
+        return m_riuscita;
+    }
+    bool riuscita() const { return m_riuscita && m_finita; }
+
+    DatiValorizzazione dati() const
+    {
+        const Articolo &a = *m_gruppo.articolo;
+        DatiValorizzazione v;
+        v.articolo = a.codice;
+        v.costoStandard = a.costoStandard;
+        v.ultimoCosto = a.ultimoCosto;
+        v.penultimoCosto = a.penultimoCosto;
+        v.qtaCaricoUltimoMese = a.qtaCaricoUltimoMese;
+        v.valCaricoUltimoMese = a.valCaricoUltimoMese;
+        const auto &t = m_gruppo.totali;
+        v.giacenzaIniziale = t[0];
+        v.valoreGiacenzaIniziale = t[1];
+        v.carichi = t[2];
+        v.altriCarichi = t[3];
+        v.valoreCarichi = t[4];
+        v.scarichi = t[5];
+        v.altriScarichi = t[6];
+        return v;
+    }
+    // The texts by the grouped read's columns: the item's, then the deposit and the lot.
+    QString testo(int c) const
+    {
+        switch (c) {
+        case LetturaValorizzazione::Descrizione:
+            return m_gruppo.articolo->descrizione;
+        case LetturaValorizzazione::Descrizione2:
+            return m_gruppo.articolo->descrizione2;
+        case LetturaValorizzazione::UnitaMisura:
+            return m_gruppo.articolo->unita;
+        case LetturaValorizzazione::Altre:
+            return m_gruppo.testoDeposito;
+        default:
+            return m_gruppo.lotto;
+        }
+    }
+    QByteArrayView utf8(int) const { return {}; }
+    bool flag(int) const { return m_gruppo.articolo->obsoleto; }
+
+private:
+    struct Articolo
+    {
+        QString codice, descrizione, descrizione2, unita;
+        double costoStandard = 0, ultimoCosto = 0, penultimoCosto = 0, qtaCaricoUltimoMese = 0, valCaricoUltimoMese = 0;
+        bool obsoleto = false;
+    };
+    struct Gruppo
+    {
+        QByteArray deposito, codice; // folded
+        QString testoDeposito, lotto;
+        std::array<double, 7> totali{};
+        const Articolo *articolo = nullptr;
+    };
+
+    // The next stock row whose item is on the inventory (an inner join drops the others).
+    bool prossima(Gruppo &g)
+    {
+        IstruzionePostgres &q = *m_q;
+        while (q.passo()) {
+            const QByteArrayView codice = q.utf8(1);
+            const auto it = m_articoli.constFind(QByteArray::fromRawData(codice.data(), codice.size()));
+            if (it == m_articoli.cend())
+                continue;
+            const QByteArrayView deposito = q.utf8(0);
+            if (g.deposito != deposito)
+                g.deposito = deposito.toByteArray();
+            g.codice = codice.toByteArray();
+            const QByteArrayView letto = q.utf8(2);
+            if (!m_depositoNoto || letto != m_depositoLetto) {
+                m_depositoNoto = true;
+                m_depositoLetto = letto.toByteArray();
+                m_testoDeposito = testoDiretto(q, 2);
+            }
+            g.testoDeposito = m_testoDeposito;
+            if (m_perLotti)
+                g.lotto = testoDiretto(q, 3);
+            for (std::size_t k = 0; k < g.totali.size(); ++k)
+                g.totali[k] = decimaleDiretto(q, 4 + int(k));
+            g.articolo = &*it;
+            return true;
+        }
+        m_finita = true;
+        if (q.fallita())
+            m_riuscita = false;
+        return false;
+    }
+
+    const bool m_perLotti;
+    QHash<QByteArray, Articolo> m_articoli;
+    std::unique_ptr<IstruzionePostgres> m_q;
+    Gruppo m_gruppo, m_prossimo;
+    QByteArray m_depositoLetto; // the last deposit read as sent, and its text
+    QString m_testoDeposito;
+    bool m_depositoNoto = false;
+    bool m_avviata = false, m_finita = false, m_riuscita = false;
+};
 
 } // namespace
 
@@ -279,19 +455,27 @@ bool Inventario::MakeDatiInventario(const QString &postazione, const SelezioneIn
     const QString perProprie = perDeposito ? QString()
                                            : QStringLiteral(" LEFT JOIN \"Depositi\" d ON d.\"Deposito\" = "
                                                             "c.\"Deposito\"");
-    LetturaValorizzazione
-        q(m_db,
-          QStringLiteral("SELECT %4, %1 "
-                         "FROM \"Anagrafica Articoli Bak\" b INNER JOIN \"Contabile Articoli Bak\" c ON "
-                         "c.\"ClientName\" = b.\"ClientName\" AND c.\"Codice Articolo\" = b.\"Codice Articolo\"%5 "
-                         "WHERE b.\"ClientName\" = ? AND b.\"Flag su inventario\" = '1'%2 GROUP BY %6 ORDER BY %3")
-              .arg(gruppo.join(QStringLiteral(", ")),
-                   proprie,
-                   ordine.join(QStringLiteral(", ")),
-                   SelezioneDatiValorizzazione(true),
-                   perProprie,
-                   gruppi.join(QStringLiteral(", "))),
-          {postazione});
+    // A server reads by deposit and item in code order in its key's order instead.
+    const bool perChiave = server && perDeposito && s.ordine == 0 && !m_raggruppata
+                           && IstruzionePostgres::disponibile(m_db);
+    std::unique_ptr<LetturaPerChiave> letturaPerChiave;
+    std::unique_ptr<LetturaValorizzazione> letturaRaggruppata;
+    if (perChiave)
+        letturaPerChiave = std::make_unique<LetturaPerChiave>(m_db, postazione, s.perLotti);
+    else
+        letturaRaggruppata = std::make_unique<LetturaValorizzazione>(
+            m_db,
+            QStringLiteral("SELECT %4, %1 "
+                           "FROM \"Anagrafica Articoli Bak\" b INNER JOIN \"Contabile Articoli Bak\" c ON "
+                           "c.\"ClientName\" = b.\"ClientName\" AND c.\"Codice Articolo\" = b.\"Codice Articolo\"%5 "
+                           "WHERE b.\"ClientName\" = ? AND b.\"Flag su inventario\" = '1'%2 GROUP BY %6 ORDER BY %3")
+                .arg(gruppo.join(QStringLiteral(", ")),
+                     proprie,
+                     ordine.join(QStringLiteral(", ")),
+                     SelezioneDatiValorizzazione(true),
+                     perProprie,
+                     gruppi.join(QStringLiteral(", "))),
+            QVariantList{postazione});
     // The grouping columns follow the selection: the deposit first, the lot last.
     const int colonnaDeposito = LetturaValorizzazione::Altre;
     const int colonnaLotto = LetturaValorizzazione::Altre + int(gruppo.size()) - 1;
@@ -339,85 +523,88 @@ bool Inventario::MakeDatiInventario(const QString &postazione, const SelezioneIn
     // The date as the engine stores it, converted once rather than at every row.
     const QVariant data = blocchi ? m_db.dialetto().valorePerDb(QVariant(s.data)) : QVariant(s.data);
     qint32 progressivo = 0;
-    while (q.riga()) {
-        bool cambiato = primaRiga;
-        QString codice;
-        if (perDeposito) {
-            // SQLite's own read compares the bytes it holds; any other the text.
-            const QByteArrayView letto = q.utf8(colonnaDeposito);
-            if (letto.isNull()) {
-                codice = q.testo(colonnaDeposito);
-                cambiato = cambiato || codice.isNull() != deposito.testo.isNull() || codice != deposito.testo;
-            } else {
-                cambiato = cambiato || depositoLetto.isNull() || letto != depositoLetto;
+    const auto leggi = [&](auto &q) {
+        while (q.riga()) {
+            bool cambiato = primaRiga;
+            QString codice;
+            if (perDeposito) {
+                // SQLite's own read compares the bytes it holds; any other the text.
+                const QByteArrayView letto = q.utf8(colonnaDeposito);
+                if (letto.isNull()) {
+                    codice = q.testo(colonnaDeposito);
+                    cambiato = cambiato || codice.isNull() != deposito.testo.isNull() || codice != deposito.testo;
+                } else {
+                    cambiato = cambiato || depositoLetto.isNull() || letto != depositoLetto;
+                }
+                if (cambiato) {
+                    depositoLetto = letto.toByteArray();
+                    if (!letto.isNull())
+                        codice = q.testo(colonnaDeposito);
+                }
             }
             if (cambiato) {
-                depositoLetto = letto.toByteArray();
-                if (!letto.isNull())
-                    codice = q.testo(colonnaDeposito);
+                primaRiga = false;
+                if (perDeposito)
+                    depositoStampato = descrizioni.contains(codice);
+                deposito = TestoRipetuto(codice);
+                descrizioneDeposito = TestoRipetuto(descrizioni.value(codice));
+                totaliDeposito = depositoStampato ? &perDep[codice] : nullptr;
+            }
+            if (!depositoStampato)
+                continue;
+            const DatiValorizzazione v = q.dati();
+            const ValoriArticolo r = ValorizzaArticolo(v, storici.value(v.articolo));
+            const double e = r.quantita;
+            if ((e > 0 && !s.esistenzaPositiva) || (e == 0 && !s.esistenzaZero) || (e < 0 && !s.esistenzaNegativa))
+                continue;
+            const double u = r.valori.at(std::size_t(qBound(0, s.metodo, 7)));
+            QString note = q.flag(LetturaValorizzazione::Obsoleto) ? QStringLiteral(" O") : QString();
+            if (!s.senzaSegnalazioni) {
+                const bool segnala = e <= 0
+                                     || ((s.metodo == 0 || s.metodo == 1) && v.carichi + v.altriCarichi == 0
+                                         && v.valoreGiacenzaIniziale == 0)
+                                     || (s.metodo == 2 && (v.ultimoCosto == 0 || v.penultimoCosto == 0));
+                if (segnala)
+                    note += QStringLiteral("* ");
+            }
+            ++progressivo;
+            const auto scrivi = [&](auto &w) {
+                scriviRipetuto(w, testoPostazione);
+                w.intero(progressivo);
+                w.valore(data);
+                scriviRipetuto(w, deposito);
+                scriviRipetuto(w, descrizioneDeposito);
+                scriviRipetuto(w, testoValore);
+                w.testo(v.articolo.trimmed());
+                if (s.perLotti)
+                    scriviLetto(w, q, colonnaLotto);
+                else
+                    w.testo(QString());
+                scriviLetto(w, q, LetturaValorizzazione::Descrizione);
+                scriviLetto(w, q, LetturaValorizzazione::Descrizione2);
+                scriviLetto(w, q, LetturaValorizzazione::UnitaMisura);
+                w.numero(ArrotondaMezzoSu(e, az.DecimaliQuantita));
+                w.numero(e * u);
+                w.numero(ArrotondaMezzoSu(u, az.DecimaliPrezziValutaConto));
+                w.testo(note);
+                w.fineRiga();
+            };
+            if (riscrittura)
+                scrivi(riscrittura->righe());
+            else if (blocchi)
+                scrivi(*blocchi);
+            else
+                scrivi(*ins);
+            Totali &t = *totaliDeposito;
+            for (std::size_t k = 0; k < 8; ++k) {
+                const long double x = static_cast<long double>(r.valori[k]) * e;
+                t[k] += x;
+                globali[k] += x;
             }
         }
-        if (cambiato) {
-            primaRiga = false;
-            if (perDeposito)
-                depositoStampato = descrizioni.contains(codice);
-            deposito = TestoRipetuto(codice);
-            descrizioneDeposito = TestoRipetuto(descrizioni.value(codice));
-            totaliDeposito = depositoStampato ? &perDep[codice] : nullptr;
-        }
-        if (!depositoStampato)
-            continue;
-        const DatiValorizzazione v = q.dati();
-        const ValoriArticolo r = ValorizzaArticolo(v, storici.value(v.articolo));
-        const double e = r.quantita;
-        if ((e > 0 && !s.esistenzaPositiva) || (e == 0 && !s.esistenzaZero) || (e < 0 && !s.esistenzaNegativa))
-            continue;
-        const double u = r.valori.at(std::size_t(qBound(0, s.metodo, 7)));
-        QString note = q.flag(LetturaValorizzazione::Obsoleto) ? QStringLiteral(" O") : QString();
-        if (!s.senzaSegnalazioni) {
-            const bool segnala = e <= 0
-                                 || ((s.metodo == 0 || s.metodo == 1) && v.carichi + v.altriCarichi == 0
-                                     && v.valoreGiacenzaIniziale == 0)
-                                 || (s.metodo == 2 && (v.ultimoCosto == 0 || v.penultimoCosto == 0));
-            if (segnala)
-                note += QStringLiteral("* ");
-        }
-        ++progressivo;
-        const auto scrivi = [&](auto &w) {
-            scriviRipetuto(w, testoPostazione);
-            w.intero(progressivo);
-            w.valore(data);
-            scriviRipetuto(w, deposito);
-            scriviRipetuto(w, descrizioneDeposito);
-            scriviRipetuto(w, testoValore);
-            w.testo(v.articolo.trimmed());
-            if (s.perLotti)
-                scriviLetto(w, q, colonnaLotto);
-            else
-                w.testo(QString());
-            scriviLetto(w, q, LetturaValorizzazione::Descrizione);
-            scriviLetto(w, q, LetturaValorizzazione::Descrizione2);
-            scriviLetto(w, q, LetturaValorizzazione::UnitaMisura);
-            w.numero(ArrotondaMezzoSu(e, az.DecimaliQuantita));
-            w.numero(e * u);
-            w.numero(ArrotondaMezzoSu(u, az.DecimaliPrezziValutaConto));
-            w.testo(note);
-            w.fineRiga();
-        };
-        if (riscrittura)
-            scrivi(riscrittura->righe());
-        else if (blocchi)
-            scrivi(*blocchi);
-        else
-            scrivi(*ins);
-        Totali &t = *totaliDeposito;
-        for (std::size_t k = 0; k < 8; ++k) {
-            const long double x = static_cast<long double>(r.valori[k]) * e;
-            t[k] += x;
-            globali[k] += x;
-        }
-    }
-    if (!q.riuscita())
+        return q.riuscita();
+    };
+    if (!(letturaPerChiave ? leggi(*letturaPerChiave) : leggi(*letturaRaggruppata)))
         return false;
 
     if ((riscrittura && !riscrittura->chiudi()) || (blocchi && !blocchi->chiudi()) || (ins && !ins->chiudi()))

@@ -63,6 +63,11 @@ public:
 
     DatabaseAzienda &db() const { return m_db; }
 
+    // The one grouped read that serves every selection, also where a server reads in key order
+    // (by deposit, in code order): the two give the same rows.
+    void usaLetturaRaggruppata(bool si) { m_raggruppata = si; }
+
 private:
     DatabaseAzienda &m_db;
+    bool m_raggruppata = false;
 };

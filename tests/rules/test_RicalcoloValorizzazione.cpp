@@ -599,6 +599,55 @@ TEST(Valorizzazione, LifoPerStratiEAnnuale)
     EXPECT_DOUBLE_EQ(CalcolaCostoUnitarioLIFOAnnuale(0, 7, s, w), 0);
 }
 
+// The valuation reads the copies in their key's order and sums them itself on a server: the
+// items, their order and every value are those of its grouped read, on a ledger that spells the
+// codes in other cases than the item master, over several deposits, with an item only
+// unloaded. Binary fractions: sums come out the same in any order.
+TEST_P(Ricalcolo, ValorizzazionePerChiaveComeRaggruppata)
+{
+    for (const char *a : {"Alfa", "beta", "\xc3\x88psilon", "GAMMA", "Zeta"})
+        articolo(QString::fromUtf8(a));
+    const struct
+    {
+        const char *causale, *articolo, *deposito;
+        double quantita, valore;
+    } movimenti[] = {{"001", "ALFA", "000001", 4, 10},
+                     {"001", "alfa", "000002", 2.5, 7.75},
+                     {"002", "aLFA", "000002", 1.25, 0},
+                     {"001", "BETA", "000003", 8, 20},
+                     {"001", "Beta", "000001", 0.5, 1.5},
+                     {"001", "\xc3\xa8psilon", "000002", 6, 15.5},
+                     {"002", "\xc3\x88PSILON", "000001", 2, 0},
+                     {"002", "gamma", "000001", 0.75, 0}};
+    for (const auto &m : movimenti)
+        movimento(QString::fromLatin1(m.causale),
+                  QString::fromUtf8(m.articolo),
+                  m.quantita,
+                  m.valore,
+                  QDate(2024, 4, 2),
+                  QString::fromLatin1(m.deposito));
+    ASSERT_TRUE(SelezionaERicalcolaAData(db, QStringLiteral("P1"), {}, QDate(2024, 12, 31)));
+    // Each item as code, description (Null apart), stock and the eight values to the last bit.
+    const auto letti = [&](bool raggruppata) {
+        bool ok = false;
+        QStringList r;
+        for (const ValorizzazioneArticolo &v :
+             ValorizzaArticoliRicalcolati(db, QStringLiteral("P1"), &ok, raggruppata)) {
+            QStringList campi{v.articolo,
+                              v.descrizione.isNull() ? QStringLiteral("<Null>") : v.descrizione,
+                              QString::number(v.valori.quantita, 'g', 17)};
+            for (const double x : v.valori.valori)
+                campi << QString::number(x, 'g', 17);
+            r << campi.join(u'|');
+        }
+        EXPECT_TRUE(ok) << raggruppata;
+        return r.join(u'\n').toStdString();
+    };
+    const std::string attesi = letti(true);
+    EXPECT_NE(attesi.find("\xc3\x88psilon|"), std::string::npos) << attesi;
+    EXPECT_EQ(letti(false), attesi);
+}
+
 } // namespace
 
 CORVELLA_SU_ENTRAMBI_I_MOTORI(Ricalcolo);

@@ -227,24 +227,27 @@ TEST_P(InventarioTest, UnGuastoNonCambiaNulla)
     s.data = QDate(2024, 6, 30);
     s.tipo = 1;
     ASSERT_TRUE(inv.MakeDatiInventario(QStringLiteral("P1"), s)); // rows of an earlier run
-    s.tipo = 0;
     const QStringList tabelle = {QStringLiteral("Elaborazioni Inventario"),
                                  QStringLiteral("Elaborazioni Inventario Totali"),
                                  QStringLiteral("Anagrafica Articoli Bak"),
                                  QStringLiteral("Contabile Articoli Bak")};
-    bool riuscito = false;
-    for (int n = 1; n < 400 && !riuscito; ++n) {
-        const QStringList prima = fotografiaTabelle(db, tabelle);
-        int contate = 0;
-        ImpostaGuastoDiProva([&](const QString &) { return ++contate == n; });
-        riuscito = inv.MakeDatiInventario(QStringLiteral("P1"), s);
-        ImpostaGuastoDiProva({});
-        if (contate >= n) {
-            ASSERT_FALSE(riuscito) << "statement " << n;
-            ASSERT_EQ(fotografiaTabelle(db, tabelle), prima) << "statement " << n;
+    // The summary, and by deposit (a server's read in key order).
+    for (const int tipo : {0, 1}) {
+        s.tipo = tipo;
+        bool riuscito = false;
+        for (int n = 1; n < 400 && !riuscito; ++n) {
+            const QStringList prima = fotografiaTabelle(db, tabelle);
+            int contate = 0;
+            ImpostaGuastoDiProva([&](const QString &) { return ++contate == n; });
+            riuscito = inv.MakeDatiInventario(QStringLiteral("P1"), s);
+            ImpostaGuastoDiProva({});
+            if (contate >= n) {
+                ASSERT_FALSE(riuscito) << "statement " << n << " tipo " << tipo;
+                ASSERT_EQ(fotografiaTabelle(db, tabelle), prima) << "statement " << n << " tipo " << tipo;
+            }
         }
+        EXPECT_TRUE(riuscito) << tipo;
     }
-    EXPECT_TRUE(riuscito);
 }
 
 // Random ledgers of loads and unloads: every method's global total is the sum of its deposits'
@@ -296,6 +299,110 @@ TEST_P(InventarioTest, TotaliComeSommaDelleRighe)
             // Each total is rounded once from the exact sum: at most a cent per deposit apart.
             EXPECT_LE(std::abs(somma - globale), 0.011) << metodo;
         }
+    }
+}
+
+// Every selection by deposit in code order (on a server read in the stock copies' key order)
+// gives the rows, values, order and totals of the one grouped read, on a ledger whose codes,
+// lots and deposits come in other cases than the masters spell them: several lots and deposits
+// per item, stock above, at and below zero, an item of another group and one left off the
+// inventory. Quantities and values are binary fractions: sums come out the same in any order.
+TEST_P(InventarioTest, LetturaPerChiaveComeRaggruppata)
+{
+    Sessione::corrente().azienda.MovimentaPerLotti = true; // put back by the fixture
+    esegui(QStringLiteral("INSERT INTO \"Depositi\" (\"Deposito\", \"descrizione\", \"Proprietà merce\") VALUES "
+                          "('MAGB', 'MAGAZZINO B', 1)"));
+    for (const char *a : {"Alfa", "beta", "GAMMA", "\xc3\x88psilon", "Zeta"})
+        articolo(QString::fromUtf8(a));
+    esegui(QStringLiteral("UPDATE \"Anagrafica Articoli\" SET \"Codice Gruppo\" = 'G1', \"Costo Standard\" = 2.5, "
+                          "\"Ultimo costo acquisto\" = 3.25, \"Penultimo costo acquisto\" = 3"));
+    esegui(QStringLiteral("UPDATE \"Anagrafica Articoli\" SET \"Codice Gruppo\" = 'G2' WHERE \"Codice Articolo\" = "
+                          "'GAMMA'"));
+    esegui(QStringLiteral(
+        "UPDATE \"Anagrafica Articoli\" SET \"Flag su inventario\" = '0' WHERE \"Codice Articolo\" = 'Zeta'"));
+    const struct
+    {
+        const char *causale, *articolo, *deposito, *lotto;
+        double quantita, valore;
+    } movimenti[] = {{"001", "ALFA", "000001", "L1", 4, 10},
+                     {"001", "alfa", "000001", "l2", 2.5, 7.75},
+                     {"001", "Alfa", "000002", "L1", 1.5, 3},
+                     {"002", "aLFA", "000002", "L1", 1.5, 0},
+                     {"001", "BETA", "magb", "L10", 8, 20},
+                     {"002", "Beta", "magb", "L10", 9.25, 0},
+                     {"001", "ALFA", "MAGB", "L10", 0.75, 1.5},
+                     {"001", "beta", "000003", "", 3, 6},
+                     {"001", "gamma", "000001", "lx", 0.5, 1.25},
+                     {"001", "\xc3\xa8psilon", "000002", "", 6, 15.5},
+                     {"002", "\xc3\x88PSILON", "000001", "", 2, 0},
+                     {"001", "zeta", "000001", "L1", 5, 5},
+                     {"001", "A", "000001", "", 3, 30}};
+    for (const auto &m : movimenti)
+        movimento(QString::fromLatin1(m.causale),
+                  QString::fromUtf8(m.articolo),
+                  m.quantita,
+                  m.valore,
+                  QDate(2024, 4, 2),
+                  QString::fromLatin1(m.deposito),
+                  QString::fromLatin1(m.lotto));
+
+    // Every column of every row in their order, Null apart from the empty text.
+    const auto fotografia = [&](const char *tabella, const char *ordine) {
+        QStringList r;
+        Query q(db);
+        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT * FROM \"%1\" WHERE \"ClientName\" = 'P1' ORDER BY %2")
+                                 .arg(QString::fromUtf8(tabella), QString::fromUtf8(ordine)),
+                             {}));
+        while (q.next()) {
+            QStringList v;
+            for (int i = 0; i < q.qt().record().count(); ++i)
+                v << (q.valore(i).isNull() ? QStringLiteral("<Null>") : q.valore(i).toString());
+            r << v.join(u'|');
+        }
+        return r;
+    };
+    const struct Caso
+    {
+        const char *nome;
+        bool perLotti, merceTerzi, positiva, zero, negativa;
+        int metodo;
+        const char *gruppo, *depositoDa, *depositoA;
+    } casi[] = {
+        {"articoli", false, false, true, false, false, 0, "", "", ""},
+        {"articoli, ogni esistenza", false, false, true, true, true, 5, "", "", ""},
+        {"lotti, ogni esistenza", true, false, true, true, true, 0, "", "", ""},
+        {"lotti, merce di terzi", true, true, true, false, false, 2, "", "", ""},
+        {"articoli, merce di terzi, ogni esistenza", false, true, true, true, true, 4, "", "", ""},
+        {"lotti, solo esistenza zero", true, false, false, true, false, 3, "", "", ""},
+        {"articoli, solo esistenza negativa", false, false, false, false, true, 7, "", "", ""},
+        {"lotti, gruppo G1", true, false, true, true, true, 1, "G1", "", ""},
+        {"articoli, depositi 000002-MAGB", false, false, true, true, true, 6, "", "000002", "MAGB"},
+    };
+    Inventario inv(db);
+    for (const Caso &c : casi) {
+        SelezioneInventario s;
+        s.data = QDate(2024, 6, 30);
+        s.tipo = 1;
+        s.perLotti = c.perLotti;
+        s.merceTerzi = c.merceTerzi;
+        s.esistenzaPositiva = c.positiva;
+        s.esistenzaZero = c.zero;
+        s.esistenzaNegativa = c.negativa;
+        s.metodo = c.metodo;
+        s.gruppo = QString::fromLatin1(c.gruppo);
+        s.depositoDa = QString::fromLatin1(c.depositoDa);
+        s.depositoA = QString::fromLatin1(c.depositoA);
+        QStringList attese[2], lette[2];
+        for (const bool raggruppata : {true, false}) {
+            inv.usaLetturaRaggruppata(raggruppata);
+            ASSERT_TRUE(inv.MakeDatiInventario(QStringLiteral("P1"), s)) << c.nome;
+            QStringList(&r)[2] = raggruppata ? attese : lette;
+            r[0] = fotografia("Elaborazioni Inventario", "\"Progressivo\"");
+            r[1] = fotografia("Elaborazioni Inventario Totali", "\"Deposito\", \"IndiceValore\"");
+        }
+        EXPECT_FALSE(attese[0].isEmpty()) << c.nome;
+        for (int t = 0; t < 2; ++t)
+            EXPECT_EQ(lette[t].join(u'\n').toStdString(), attese[t].join(u'\n').toStdString()) << c.nome;
     }
 }
 

@@ -110,6 +110,9 @@ frmScadenzeDocumento::frmScadenzeDocumento(QWidget *parent)
     setObjectName(QStringLiteral("frmScadenzeDocumento"));
     ui->cmbTipo->addItems({QStringLiteral("Cliente"), QStringLiteral("Fornitore")});
     ui->cmbTipo->setCurrentIndex(0);
+    // The rate keeps the company's decimals: a box without them reads 1.0856 back as 1, and the
+    // instalments generated here would carry that.
+    ui->txtCambio->setDecimali(Sessione::corrente().azienda.DecimaliCambi);
     ui->txtCambio->setText(FormattaCambio(1));
 
     ui->vsScadenze->setModel(m_modello);

@@ -239,6 +239,7 @@ TEST_P(FinestraScadenzeTest, CambioDellaValutaNelleScadenzeGenerate)
     t.codicePagamento = QStringLiteral("RB3");
     t.valuta = QStringLiteral("02");
     t.cambio = 1.0856;
+    t.scontoCliente = 0;
     ASSERT_TRUE(d->inserisciRiga(riga(QStringLiteral("ART1"), 1, 110, QStringLiteral("015"))));
     ASSERT_EQ(d->carica(0, QString()), DocumentoVendita::EsitoCaricamento::Nuovo);
     ASSERT_TRUE(d->salva()) << avvisi.testi().join(QLatin1Char('/')).toStdString();
@@ -255,12 +256,21 @@ TEST_P(FinestraScadenzeTest, CambioDellaValutaNelleScadenzeGenerate)
 
     QWidget *w = apri(*d);
     EXPECT_EQ(w->findChild<CambioBox *>(QStringLiteral("txtCambio"))->Text(), FormattaCambio(1.0856));
+    // Instalments and total both in dollars: they balance.
+    EXPECT_EQ(testo(w, "txtTotaleScadenze"), QStringLiteral("110,00"));
+    EXPECT_EQ(testo(w, "txtDiffQuadratura"), QStringLiteral("0,00"));
     avvisi.rispondi(Avvisi::Risposta::Si);
     scegli(w, 0, 2);
     premi(w, "cmdCanc");
     ASSERT_EQ(scadenze(), 0);
     premi(w, "cmdGeneraScadenze");
     EXPECT_EQ(cambi(), (QList<double>{1.0856, 1.0856, 1.0856}));
+    EXPECT_EQ(testo(w, "txtDiffQuadratura"), QStringLiteral("0,00"));
+    avvisi.azzera();
+    QTest::keyClick(w, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(avvisi.testi().isEmpty()) << avvisi.testi().join(QLatin1Char('/')).toStdString();
 }
 
 // "Nuova" opens the instalment window on the document (counterpart, number, date, total

@@ -1115,6 +1115,10 @@ bool frmDocumentiVendita::tastoFinestra(QKeyEvent *e)
             cmdIns_Click();
         return true;
     }
+    if (campo == ui->txtCodiceArticolo) {
+        InvioCodiceArticolo();
+        return true;
+    }
     // The row strip and the notes keep Enter for themselves.
     if (campo && (ui->fraCorpo->isAncestorOf(campo) || campo == ui->txtNoteAggiuntive))
         return false;
@@ -1254,6 +1258,19 @@ void frmDocumentiVendita::Azzera_Campi_Inserimento()
 
 bool frmDocumentiVendita::txtCodiceArticolo_Validate()
 {
+    // A barcode or an additional code becomes its item, the counterpart's own codes first.
+    int indicatore = 0;
+    double valore = 0;
+    double quantita = 0;
+    const QString cliFor = FlagControparte().trimmed();
+    ConvertiBarcodeArticoloQta(ui->txtCodiceArticolo,
+                               indicatore,
+                               valore,
+                               quantita,
+                               cliFor == QLatin1String("F")   ? QStringLiteral("2")
+                               : cliFor == QLatin1String("C") ? QStringLiteral("3")
+                                                              : QString(),
+                               ui->txtCodiceCliente->text().trimmed());
     const QString codice = ui->txtCodiceArticolo->text().trimmed();
     if (codice.isEmpty() || codice.compare(m_codiceEntrata, Qt::CaseInsensitive) == 0)
         return true;
@@ -1262,6 +1279,21 @@ bool frmDocumentiVendita::txtCodiceArticolo_Validate()
     const EsitoArticolo e = m_doc->proponiArticolo(r, provvigioniPerCliente());
     if (e.stato == EsitoArticolo::NonTrovato)
         return false;
+    m_barcodeConQuantita = false;
+    if (!r.descrittiva() && (quantita != 0 || indicatore == 1 || indicatore == 2)) {
+        const QString valuta = m_doc->documento().testata.valuta;
+        if (quantita != 0)
+            r.quantita = quantita;
+        if (indicatore == 1) {
+            r.quantita = 1;
+            r.prezzo = PrezzoDocumento(valore, valuta);
+        } else if (indicatore == 2) {
+            r.quantita = valore;
+        }
+        m_barcodeConQuantita = quantita != 0 || indicatore == 2;
+        // Beyond the currency's range the insert refuses the row with its own message.
+        (void) AggiornaImporto(r, valuta);
+    }
     mostraRiga(r);
     proponiUnitaMisura(r, e.unitaMisura2, e.moltiplicatore2);
     m_codiceEntrata = r.articolo.trimmed();
@@ -1269,6 +1301,53 @@ bool frmDocumentiVendita::txtCodiceArticolo_Validate()
     ui->txtDisponibilità->setText(r.descrittiva() ? QString() : FormattaQuantita(e.disponibilita));
     abilitaValoriRiga(!r.descrittiva());
     return true;
+}
+
+void frmDocumentiVendita::InvioCodiceArticolo()
+{
+    // Enter after a code, typed or sent by a barcode reader: the row goes in at once, one piece
+    // unless the code carries its quantity, or waits for the quantity when the company or the
+    // item asks for it. A description or uncoded row, and a row loaded from the grid to be
+    // changed, go on to the next field instead.
+    const QString digitato = ui->txtCodiceArticolo->text();
+    const QString codice = digitato.trimmed();
+    if (codice.isEmpty()) {
+        avvisi().beep();
+        return;
+    }
+    if (m_rigoCaricatoPerVariazione || codice.compare(QLatin1String("-D"), Qt::CaseInsensitive) == 0
+        || codice.compare(QLatin1String("-M"), Qt::CaseInsensitive) == 0) {
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(ui->txtCodiceArticolo, &tab);
+        return;
+    }
+    int indicatore = 0;
+    double valore = 0;
+    double quantita = 0;
+    ConvertiBarcodeArticoloQta(ui->txtCodiceArticolo, indicatore, valore, quantita, QString(), QString());
+    DatabaseAzienda &db = Sessione::corrente().database();
+    if (!EsisteArticolo(db, ui->txtCodiceArticolo->text().trimmed())) {
+        ui->txtCodiceArticolo->setText(digitato);
+        stato(QStringLiteral("Articolo inesistente."));
+        SelezionaTestoControllo(ui->txtCodiceArticolo);
+        return;
+    }
+    ui->txtCodiceArticolo->setText(digitato);
+    if (!m_campi->valida(ui->txtCodiceArticolo))
+        return;
+    if (!m_barcodeConQuantita) {
+        ui->txtQuantita->setText(FormattaQuantita(1));
+        aggiornaImportoRiga(true);
+    } else {
+        aggiornaImportoRiga(false);
+    }
+    if (!m_doc->parametri().richiediQuantitaBarcode
+        && !IsRichiediQuantitaBarcode(db, ui->txtCodiceArticolo->text().trimmed())) {
+        cmdIns_Click();
+        return;
+    }
+    ui->txtQuantita->setFocus(Qt::OtherFocusReason);
+    SelezionaTestoControllo(ui->txtQuantita);
 }
 
 void frmDocumentiVendita::aggiornaImportoRiga(bool contratto)

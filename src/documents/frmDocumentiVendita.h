@@ -127,6 +127,7 @@ public:
 
     // Rows.
     bool txtCodiceArticolo_Validate();
+    void InvioCodiceArticolo();
     void cmdIns_Click();
     void cmdVar_Click();
     void cmdCanc_Click();
@@ -319,6 +320,7 @@ private:
     RigaDocumento m_rigaInCorso; // the row being composed, with the values no field shows
     QString m_codiceEntrata;     // the item code as the field was entered
     double m_quantitaEntrata = 0;
+    bool m_barcodeConQuantita = false; // the code read gave the row its quantity
     bool m_modificato = false;
     bool m_stampato = false;
     bool m_aperta = false;

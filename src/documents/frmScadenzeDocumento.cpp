@@ -110,6 +110,9 @@ frmScadenzeDocumento::frmScadenzeDocumento(QWidget *parent)
     setObjectName(QStringLiteral("frmScadenzeDocumento"));
     ui->cmbTipo->addItems({QStringLiteral("Cliente"), QStringLiteral("Fornitore")});
     ui->cmbTipo->setCurrentIndex(0);
+    // The rate keeps the company's decimals: a box without them reads 1.0856 back as 1, and the
+    // instalments generated here would carry that.
+    ui->txtCambio->setDecimali(Sessione::corrente().azienda.DecimaliCambi);
     ui->txtCambio->setText(FormattaCambio(1));
 
     ui->vsScadenze->setModel(m_modello);
@@ -226,8 +229,9 @@ void frmScadenzeDocumento::CaricaScadenze(const ChiaveScadenzeDocumento &chiave,
 
 void frmScadenzeDocumento::AggiornaTotali()
 {
-    const double cambio = TestoInNumero(ui->txtCambio->Text()).value_or(1);
-    const TotaliScadenze t = CalcolaTotaliScadenze(m_modello->righe, cambio);
+    // The instalments, the grid and the document total are all in the document's currency: the
+    // totals and the balance compare them as they are, not converted by the rate.
+    const TotaliScadenze t = CalcolaTotaliScadenze(m_modello->righe, 1);
     ui->txtTotaleScadenze->setText(FormattaImporto(t.scadenze));
     ui->txtTotalePagato->setText(FormattaImporto(t.pagato));
     ui->txtDiffQuadratura->setText(FormattaImporto(letto(ui->txtImportoDocumento) - t.scadenze));

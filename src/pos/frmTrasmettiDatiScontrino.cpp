@@ -8,6 +8,8 @@
 #include "core/Formattazione.h"
 #include "core/ui/ControlliForm.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 
 frmTrasmettiDatiScontrino::frmTrasmettiDatiScontrino(QWidget *parent)
@@ -36,6 +38,17 @@ frmTrasmettiDatiScontrino::frmTrasmettiDatiScontrino(QWidget *parent)
                 cmdOk_Click(i);
         });
     connect(ui->cmdAnnulla, &QPushButton::clicked, this, &QDialog::reject);
+    // Enter on a payment button, reached with Tab, presses it as Space does.
+    altriTasti([this](QKeyEvent *e) {
+        if ((e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
+            || (e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        auto *p = qobject_cast<QPushButton *>(QApplication::focusWidget());
+        if (!p || !isAncestorOf(p) || !p->isEnabled())
+            return false;
+        p->click();
+        return true;
+    });
     ImpostaAltezzaDecimali(this, 315);
     // Centred at its own size, known only once laid out.
     adjustSize();

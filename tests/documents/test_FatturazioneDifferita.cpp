@@ -8,6 +8,7 @@
 #include "documents/frmSelezionaDDT.h"
 #include "support/AttesaModale.h"
 #include "support/Finestre.h"
+#include "support/LettereEtichette.h"
 
 #include <QAction>
 #include <QApplication>
@@ -197,6 +198,17 @@ protected:
         QTest::keyClicks(d->casella(), testo);
     }
 };
+
+// Every field of the run's window is reached by its Alt letter, the two upper bounds aside: their
+// captions' letters all belong to the lower bounds.
+TEST_P(FinestreFatturazioneDifferita, CampiRaggiuntiConLaLoroLettera)
+{
+    auto w = apri<frmFatturaDifferita>();
+    EXPECT_EQ(etichetteSenzaLettera(w.get(), {QStringLiteral("lblADataDDT"), QStringLiteral("lblANumDDT")}),
+              QStringList());
+    EXPECT_EQ(difettiLettereEtichette(w.get()), QStringList());
+    EXPECT_EQ(difettiLettereCaselle(w.get()), QStringList());
+}
 
 TEST_P(FinestreFatturazioneDifferita, DefinitivaConfermataScriveIlPianoEConsegnaIlModo)
 {

@@ -1,5 +1,6 @@
 #include "ProvaDocumenti.h"
 
+#include "controls/ConversioniCampi.h"
 #include "controls/ui/BoxNumerico.h"
 #include "controls/ui/TextBoxDate.h"
 #include "core/ui/FinestreCollegate.h"
@@ -16,6 +17,7 @@
 #include "support/StampaPdfProva.h"
 
 #include "core/Formattazione.h"
+#include "core/ricerche/ArticoliCodiciUnita.h"
 #include "core/Impostazioni.h"
 
 #include <QAbstractItemModel>
@@ -639,6 +641,68 @@ TEST_P(FinestraDocumentiTest, ComandiDiRiga)
     QTest::mouseRelease(varia, Qt::LeftButton);
     QCoreApplication::processEvents();
     EXPECT_EQ(w->documento().righe().at(1).descrizione, QStringLiteral("Vite speciale"));
+}
+
+// Enter in the item code, as a barcode reader ends its code or a user ends a typed one: the row
+// goes in at once with one piece, a barcode as its item; an unknown code stays in the field and
+// adds nothing; an item that asks for its quantity waits on it; a description row goes on to its
+// text; a row loaded from the grid is never added again.
+TEST_P(FinestraDocumentiTest, InvioNelCodiceArticoloInserisceIlRigo)
+{
+    ASSERT_TRUE(AggiungiCodiceAggiuntivo(db, QStringLiteral("8001234567890"), QStringLiteral("ART2"), 1, {}));
+    esegui(QStringLiteral("UPDATE \"Anagrafica Articoli\" SET \"Richiedi quantità per barcode\" = 1 "
+                          "WHERE \"Codice Articolo\" = 'ART3'"));
+    QPointer<frmDocumentiVendita> w = apri("FATTURA");
+    apriConTab(w);
+    scrivi(w, "txtCodiceCliente", QStringLiteral("12"));
+    auto *codice = campo(w, "txtCodiceArticolo");
+    auto *quantita = campo<QuantitaBox>(w, "txtQuantita");
+    const auto digita = [&](const QString &testo) {
+        codice->setFocus(Qt::OtherFocusReason);
+        codice->selectAll();
+        QTest::keyClicks(codice, testo);
+        tasto(w, Qt::Key_Return);
+    };
+
+    digita(QStringLiteral("art1"));
+    digita(QStringLiteral("8001234567890"));
+    ASSERT_EQ(w->documento().righe().size(), 2);
+    EXPECT_EQ(w->documento().righe().at(0).articolo, QStringLiteral("ART1"));
+    EXPECT_EQ(w->documento().righe().at(1).articolo, QStringLiteral("ART2"));
+    for (const auto &r : w->documento().righe())
+        EXPECT_EQ(r.quantita, 1);
+    EXPECT_TRUE(codice->hasFocus());
+    EXPECT_TRUE(codice->text().isEmpty());
+
+    digita(QStringLiteral("NONCE"));
+    EXPECT_EQ(w->documento().righe().size(), 2);
+    EXPECT_TRUE(codice->hasFocus());
+    EXPECT_EQ(codice->text(), QStringLiteral("NONCE"));
+
+    digita(QStringLiteral("ART3"));
+    EXPECT_EQ(w->documento().righe().size(), 2);
+    ASSERT_TRUE(quantita->casella()->hasFocus());
+    EXPECT_EQ(MyCdbl(quantita->Text()), 1);
+    QTest::keyClicks(quantita->casella(), QStringLiteral("5"));
+    tasto(w, Qt::Key_Return);
+    ASSERT_EQ(w->documento().righe().size(), 3);
+    EXPECT_EQ(w->documento().righe().at(2).articolo, QStringLiteral("ART3"));
+    EXPECT_EQ(w->documento().righe().at(2).quantita, 5);
+
+    digita(QStringLiteral("-D"));
+    EXPECT_TRUE(campo(w, "txtDescrizioneArticolo")->hasFocus());
+    EXPECT_EQ(w->documento().righe().size(), 3);
+
+    // The first row loaded to be changed: Enter in its code moves on, the rows stay three.
+    auto *g = w->findChild<QTableView *>(QStringLiteral("vsMovimenti"));
+    const QRect r = g->visualRect(g->model()->index(0, 0));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    ASSERT_EQ(codice->text(), QStringLiteral("ART1"));
+    codice->setFocus(Qt::OtherFocusReason);
+    tasto(w, Qt::Key_Return);
+    EXPECT_EQ(w->documento().righe().size(), 3);
+    EXPECT_FALSE(codice->hasFocus());
 }
 
 // Enter in the series, the number and the causal moves on as Tab does, on every kind: the

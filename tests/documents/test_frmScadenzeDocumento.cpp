@@ -220,6 +220,59 @@ TEST_P(FinestraScadenzeTest, EliminaGeneraEChiudeInQuadratura)
     EXPECT_TRUE(avvisi.testi().isEmpty()) << avvisi.testi().join(QLatin1Char('/')).toStdString();
 }
 
+// An invoice in dollars: the window shows its rate whole, and the instalments it generates again
+// carry that rate, as the print's posting wrote it.
+TEST_P(FinestraScadenzeTest, CambioDellaValutaNelleScadenzeGenerate)
+{
+    ASSERT_TRUE(inserisciRiga(db,
+                              QStringLiteral("Valute"),
+                              {{QStringLiteral("Codice Valuta"), QStringLiteral("02")},
+                               {QStringLiteral("Descrizione valuta"), QStringLiteral("Dollaro USA")},
+                               {QStringLiteral("Numero decimali valuta"), 2},
+                               {QStringLiteral("Flag valuta EMU"), 0},
+                               {QStringLiteral("Cambio"), 1.0856}}));
+    auto d = documento(QStringLiteral("FATTURA"));
+    ASSERT_EQ(d->applicaCausale(QStringLiteral("001")).stato, EsitoCausale::Accettata);
+    ASSERT_EQ(d->applicaControparte(QStringLiteral("000012")).stato, EsitoControparte::Accettata);
+    auto &t = d->testata();
+    t.data = QDate(2024, 1, 15);
+    t.codicePagamento = QStringLiteral("RB3");
+    t.valuta = QStringLiteral("02");
+    t.cambio = 1.0856;
+    t.scontoCliente = 0;
+    ASSERT_TRUE(d->inserisciRiga(riga(QStringLiteral("ART1"), 1, 110, QStringLiteral("015"))));
+    ASSERT_EQ(d->carica(0, QString()), DocumentoVendita::EsitoCaricamento::Nuovo);
+    ASSERT_TRUE(d->salva()) << avvisi.testi().join(QLatin1Char('/')).toStdString();
+    ASSERT_TRUE(AggiornaScadenziario(db, *d).riuscita);
+    const auto cambi = [this] {
+        Query q(db);
+        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT \"Cambio\" FROM \"Scadenziario\""), {}));
+        QList<double> c;
+        while (q.next())
+            c << q.valore(0).toDouble();
+        return c;
+    };
+    ASSERT_EQ(cambi(), (QList<double>{1.0856, 1.0856, 1.0856}));
+
+    QWidget *w = apri(*d);
+    EXPECT_EQ(w->findChild<CambioBox *>(QStringLiteral("txtCambio"))->Text(), FormattaCambio(1.0856));
+    // Instalments and total both in dollars: they balance.
+    EXPECT_EQ(testo(w, "txtTotaleScadenze"), QStringLiteral("110,00"));
+    EXPECT_EQ(testo(w, "txtDiffQuadratura"), QStringLiteral("0,00"));
+    avvisi.rispondi(Avvisi::Risposta::Si);
+    scegli(w, 0, 2);
+    premi(w, "cmdCanc");
+    ASSERT_EQ(scadenze(), 0);
+    premi(w, "cmdGeneraScadenze");
+    EXPECT_EQ(cambi(), (QList<double>{1.0856, 1.0856, 1.0856}));
+    EXPECT_EQ(testo(w, "txtDiffQuadratura"), QStringLiteral("0,00"));
+    avvisi.azzera();
+    QTest::keyClick(w, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(avvisi.testi().isEmpty()) << avvisi.testi().join(QLatin1Char('/')).toStdString();
+}
+
 // "Nuova" opens the instalment window on the document (counterpart, number, date, total
 // filled in) under the next number; "Varia" changes the current instalment; the list and the
 // totals follow each save.

@@ -5,6 +5,7 @@
 #include "pos/frmMovimentiMagazzinoCreditoCard.h"
 #include "pos/frmTrasmettiDatiScontrino.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -63,6 +64,30 @@ TEST_P(PagamentoScontrino, ImportiEResto)
     EXPECT_FALSE(campo(rch, "txtCF")->isEnabled());
     campo<QPushButton>(rch, "cmdAnnulla")->click();
     EXPECT_FALSE(rch->premutoOk);
+}
+
+// Enter on the button Tab reached pays with that kind; on "Annulla" it confirms nothing; in the
+// amount paid it pays nothing.
+TEST_P(PagamentoScontrino, InvioSulPulsantePaga)
+{
+    auto *d = dialogo(QStringLiteral("4,33"));
+    importo(d, "txtImportoPagato", QStringLiteral("5"));
+    campo<BoxNumerico>(d, "txtImportoPagato")->casella()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(d->premutoOk);
+    d->pulsante(0)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(d->pulsante(0), Qt::Key_Return);
+    EXPECT_TRUE(d->premutoOk);
+    EXPECT_EQ(d->tipoPagamento, 0);
+    EXPECT_EQ(d->importoPagato, 5);
+    EXPECT_DOUBLE_EQ(d->resto, 0.67);
+
+    auto *annulla = dialogo(QStringLiteral("4,33"));
+    auto *c = campo<QPushButton>(annulla, "cmdAnnulla");
+    c->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(c, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_FALSE(annulla->premutoOk);
+    EXPECT_FALSE(annulla->isVisible());
 }
 
 // The ten payment kinds under their own captions; each Alt-key of the dialog reaches one control.

@@ -806,7 +806,10 @@ EsitoFileXml GeneraFatturaPA(DatabaseAzienda &db, DocumentoVendita &doc, const O
 
     if (proprio == 0) {
         Query q(db);
-        if (!ScriviRiferimento(db, ChiaviFatturaPA::Progressivo, QString::number(progressivo))
+        // The window holding the invoice writes its own record: its stamp stays, and its next
+        // save or print does not take the progressive for another user's change.
+        if (!db.dichiaraMarcaPropria(doc.token(), Sessione::corrente().IdPostazione)
+            || !ScriviRiferimento(db, ChiaviFatturaPA::Progressivo, QString::number(progressivo))
             || !q.esegui(QStringLiteral("UPDATE \"Fatture\" SET \"PA prog invio\" = ? WHERE \"Numero\" = ? AND %1")
                              .arg(CondizioneSerie(QStringLiteral("\"Serie\""), SerieDocumento(t.serie))),
                          {progressivo, t.numero, SerieDocumento(t.serie)})) {
@@ -817,21 +820,24 @@ EsitoFileXml GeneraFatturaPA(DatabaseAzienda &db, DocumentoVendita &doc, const O
     }
     QDir().mkpath(QFileInfo(esito.nomeFile).absolutePath());
     // The invoice goes out under its name only with its progressive stored: written aside,
-    // readable by its owner only (it holds the customer's tax data), then renamed.
+    // readable by its owner only (it holds the customer's tax data), put under its name just
+    // before the progressive is committed (a crash after the commit finds it there) and taken
+    // back when the commit fails.
     FileInUscita f(esito.nomeFile);
     if (!f.scrivi(testo)) {
         esito.segnalazioni << QStringLiteral("%1: scrittura non riuscita (%2)")
                                   .arg(testoFile(esito.nomeFile), f.errore());
         return chiudi();
     }
-    if (!tr.commit()) {
-        // The progressive was not stored: no file goes out under it.
-        esito.segnalazioni << QStringLiteral("Impossibile memorizzare il progressivo di invio: ")
-                                  + db.ultimoErrore().descrizione;
+    if (!f.consegnaRitirabile()) {
+        esito.segnalazioni << f.errore();
         return chiudi();
     }
-    if (!f.consegna()) {
-        esito.segnalazioni << f.errore();
+    if (!tr.commit()) {
+        // The progressive was not stored: no file goes out under it.
+        f.ritira();
+        esito.segnalazioni << QStringLiteral("Impossibile memorizzare il progressivo di invio: ")
+                                  + db.ultimoErrore().descrizione;
         return chiudi();
     }
     doc.testata().paProgInvio = qint32(progressivo);

@@ -108,8 +108,15 @@ TEST_P(ProgressivoFatturaPA, NuovoProgressivoSalvatoERigenerazioneConIlProprio)
     auto vecchia = salvato(QStringLiteral("FATTURA"), {riga(QStringLiteral("ART1"), 1, 10)});
     esegui(QStringLiteral("UPDATE \"Fatture\" SET \"PA prog invio\" = 9"));
     auto d = salvato(QStringLiteral("FATTURA"), {riga(QStringLiteral("ART2"), 2, 10)});
+    // Held by its window, as a load stamps it: storing the progressive is the window's own write.
+    ASSERT_EQ(d->carica(d->testata().numero, d->testata().serie), DocumentoVendita::EsitoCaricamento::Caricato);
+    const ChiaveRecord record{QStringLiteral("Fatture"),
+                              {QStringLiteral("Numero"), QStringLiteral("Serie")},
+                              {double(d->testata().numero), d->testata().serie}};
+    ASSERT_FALSE(RecordVariatoDaAltri(db, record, d->token()));
     EsitoFileXml e = GeneraFatturaPA(db, *d, {});
     ASSERT_TRUE(e.scritto) << e.segnalazioni.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(RecordVariatoDaAltri(db, record, d->token())) << "the window's own progressive";
     EXPECT_TRUE(e.nomeFile.endsWith(QStringLiteral("/IT01234567890_00010.xml")));
     EXPECT_EQ(progressivoImpostato(), QStringLiteral("10"));
     // The customer's tax data: its owner's only, and nothing left beside it under another name.

@@ -8,6 +8,7 @@
 #include "controls/ui/StatiForm.h"
 #include "controls/ui/TextBoxDate.h"
 #include "controls/ui/TrascinamentoRighe.h"
+#include "core/ricerche/CodiciAggiuntivi.h"
 #include "core/Avvisi.h"
 #include "core/BarraStato.h"
 #include "core/Formattazione.h"
@@ -620,7 +621,7 @@ bool frmCaricoScaricoOrdImp::txtCodiceArticolo_Validate()
                                indicatore,
                                prezzoPeso,
                                confezione,
-                               m_testata.tipoCliFor,
+                               TipoCodicePrivato(m_testata.tipoCliFor),
                                m_testata.controparte);
     codice = ui->txtCodiceArticolo->text().trimmed();
     if (m_salta && codice == m_codiceCaricato) {
@@ -700,7 +701,7 @@ void frmCaricoScaricoOrdImp::barcode()
                                indicatore,
                                prezzoPeso,
                                confezione,
-                               m_testata.tipoCliFor,
+                               TipoCodicePrivato(m_testata.tipoCliFor),
                                m_testata.controparte);
     if (!EsisteArticolo(db(), ui->txtCodiceArticolo->text().trimmed())) {
         stato(QStringLiteral("Articolo inesistente."));

@@ -11,6 +11,7 @@
 #include "controls/ui/PercorsoPagine.h"
 #include "controls/ui/StatiForm.h"
 #include "controls/ui/TextBoxDate.h"
+#include "core/ricerche/CodiciAggiuntivi.h"
 #include "core/Avvisi.h"
 #include "core/BarraStato.h"
 #include "core/Formattazione.h"
@@ -1262,14 +1263,11 @@ bool frmDocumentiVendita::txtCodiceArticolo_Validate()
     int indicatore = 0;
     double valore = 0;
     double quantita = 0;
-    const QString cliFor = FlagControparte().trimmed();
     ConvertiBarcodeArticoloQta(ui->txtCodiceArticolo,
                                indicatore,
                                valore,
                                quantita,
-                               cliFor == QLatin1String("F")   ? QStringLiteral("2")
-                               : cliFor == QLatin1String("C") ? QStringLiteral("3")
-                                                              : QString(),
+                               TipoCodicePrivato(FlagControparte()),
                                ui->txtCodiceCliente->text().trimmed());
     const QString codice = ui->txtCodiceArticolo->text().trimmed();
     if (codice.isEmpty() || codice.compare(m_codiceEntrata, Qt::CaseInsensitive) == 0)

@@ -10,6 +10,7 @@
 #include "controls/ui/ModFormattazioneCampi.h"
 #include "controls/ui/StatiForm.h"
 #include "controls/ui/TextBoxDate.h"
+#include "core/ricerche/CodiciAggiuntivi.h"
 #include "core/Avvisi.h"
 #include "core/ImportiControllati.h"
 #include "core/BarraStato.h"
@@ -1028,14 +1029,11 @@ bool frmMovimentiMagazzino::txtCodiceArticolo_Validate()
         return true;
     int indicatore = 0;
     double prezzoPeso = 0, confezione = 0;
-    const QString tipo = m_causale.controparte == QLatin1String("F")   ? QStringLiteral("2")
-                         : m_causale.controparte == QLatin1String("C") ? QStringLiteral("3")
-                                                                       : QString();
     ConvertiBarcodeArticoloQta(ui->txtCodiceArticolo,
                                indicatore,
                                prezzoPeso,
                                confezione,
-                               tipo,
+                               TipoCodicePrivato(m_causale.controparte),
                                ui->txtCodiceCliente->text().trimmed());
     codice = ui->txtCodiceArticolo->text().trimmed();
     // The item of rows outside the coded items is made with its defaults the first time.

@@ -190,6 +190,31 @@ TEST_P(FinestraCaricoScarico, ScaricoParzialeEBarcode)
     EXPECT_TRUE(campo(w, "txtNumeroOrdine")->isEnabled());
 }
 
+// A customer's own code that another customer also uses for another item: the commitment's
+// customer's code is the one taken.
+TEST_P(FinestraCaricoScarico, CodiceProprioDelClienteDellImpegno)
+{
+    for (const auto &[articolo, cliente, rigo] : {std::tuple{"A1", "000009", 2}, std::tuple{"A2", "000001", 3}})
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Codici Aggiuntivi"),
+                                  {{QStringLiteral("Codice Articolo"), QString::fromUtf8(articolo)},
+                                   {QStringLiteral("Numero rigo"), rigo},
+                                   {QStringLiteral("Tipo Codice"), 3},
+                                   {QStringLiteral("Codice Aggiuntivo"), QStringLiteral("CLI7")},
+                                   {QStringLiteral("Codice CliFor"), QString::fromUtf8(cliente)}}));
+    frmCaricoScaricoOrdImp *w = apri();
+    scegliImpegno(w, QStringLiteral("5"));
+    auto *codice = campo(w, "txtCodiceArticolo");
+    campo(w, "txtNumeroDocumento")->setFocus();
+    codice->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return codice->hasFocus(); }, 3000));
+    campo<QTableWidget>(w, "vsMovimenti")->clearSelection();
+    QTest::keyClicks(codice, QStringLiteral("CLI7"));
+    QTest::keyClick(codice, Qt::Key_Return);
+    ASSERT_EQ(w->righe().size(), 3);
+    EXPECT_EQ(w->righe().at(2).articolo, QStringLiteral("A2"));
+}
+
 // Enter in the series and in the number moves on as Tab does: the commitment is read, the
 // focus goes on to the movement, and the number is locked.
 TEST_P(FinestraCaricoScarico, InvioNellaChiaveLeggeIlDocumento)

@@ -149,6 +149,12 @@ QString GetArticoloDaCodiceAggiuntivoCliFor(DatabaseAzienda &db,
     return fallito ? QString() : r ? r->T(0) : comeArticolo(codice);
 }
 
+QString TipoCodicePrivato(const QString &controparte)
+{
+    const QString c = controparte.trimmed();
+    return c == QLatin1String("F") ? QStringLiteral("2") : c == QLatin1String("C") ? QStringLiteral("3") : QString();
+}
+
 QString ConvertiCodiceAggiuntivoInArticolo(DatabaseAzienda &db,
                                            const QString &codice,
                                            int &indicatore,

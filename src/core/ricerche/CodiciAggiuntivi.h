@@ -24,6 +24,9 @@ QString GetArticoloDaCodiceAggiuntivoCliFor(DatabaseAzienda &db,
                                             const QString &codice,
                                             const QString &tipo,
                                             const QString &cliFor);
+// The kind of the private codes of a counterpart type ("F" supplier: "2", "C" customer: "3"; none
+// for any other), as the conversions below take it.
+QString TipoCodicePrivato(const QString &controparte);
 // As above, also giving the price-or-weight indicator (0 none, 1 price, 2 weight), the price
 // or weight carried by an in-store barcode and the quantity the code stands for.
 QString ConvertiCodiceAggiuntivoInArticolo(DatabaseAzienda &db,

@@ -628,6 +628,23 @@ TEST_P(Invariante, LetturaAFetteSulServer)
         ASSERT_FALSE(q.fallita());
     }
     ASSERT_GT(intera.size(), 500);
+    // Changed from another database: the server does not let one refuse connections to its own.
+    ParametriConnessione p = parametri();
+    p.database = QStringLiteral("postgres");
+    DatabaseAzienda server;
+    ASSERT_TRUE(server.apri(p));
+    struct Riapri
+    {
+        DatabaseAzienda &server;
+        QString nome;
+        ~Riapri()
+        {
+            EXPECT_TRUE(server.esegui(QStringLiteral("ALTER DATABASE %1 WITH ALLOW_CONNECTIONS true").arg(nome)));
+            EXPECT_TRUE(server.esegui(QStringLiteral("ALTER DATABASE %1 RESET DateStyle").arg(nome)));
+        }
+    } riapri{server, DialettoSql::id(parametri().database)};
+    // A new connection's dates in another style: the helpers take the company session's.
+    ASSERT_TRUE(server.esegui(QStringLiteral("ALTER DATABASE %1 SET DateStyle = 'SQL, DMY'").arg(riapri.nome)));
     const QString sql = QStringLiteral("SELECT ") + colonne + QStringLiteral(" FROM \"Movimenti Magazzino\" m WHERE ")
                         + LetturaParallela::FettePostgres::condizione(QStringLiteral("m"));
     const auto altre = [this] {
@@ -677,20 +694,6 @@ TEST_P(Invariante, LetturaAFetteSulServer)
     ASSERT_TRUE(RicostruisciProgressivi(db));
     const QStringList atteso = stato();
     esegui(QStringLiteral("DELETE FROM \"Contabile Articoli\""));
-    // Refused from another database: the server does not let one refuse its own.
-    ParametriConnessione p = parametri();
-    p.database = QStringLiteral("postgres");
-    DatabaseAzienda server;
-    ASSERT_TRUE(server.apri(p));
-    struct Riapri
-    {
-        DatabaseAzienda &server;
-        QString nome;
-        ~Riapri()
-        {
-            EXPECT_TRUE(server.esegui(QStringLiteral("ALTER DATABASE %1 WITH ALLOW_CONNECTIONS true").arg(nome)));
-        }
-    } riapri{server, DialettoSql::id(parametri().database)};
     ASSERT_TRUE(server.esegui(QStringLiteral("ALTER DATABASE %1 WITH ALLOW_CONNECTIONS false").arg(riapri.nome)));
     const quint64 fallite = IstruzioniFallite();
     {

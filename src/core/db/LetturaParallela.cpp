@@ -178,6 +178,11 @@ bool nomeIstantanea(const QByteArray &n)
     });
 }
 
+// The settings of the company's session that shape the values a read gives (Qt's driver sets some
+// of them as it connects): a helper connection takes them from it.
+const char *const ImpostazioniSessione[]
+    = {"DateStyle", "IntervalStyle", "TimeZone", "extra_float_digits", "client_encoding", "bytea_output", "search_path"};
+
 QByteArray limiteBlocco(qint64 blocco)
 {
     return '(' + QByteArray::number(blocco) + ",0)";
@@ -208,15 +213,20 @@ bool FettePostgres::prepara(const QString &tabella)
     // blocks and rows, and the snapshot, exported only for a large table that can be split. The
     // rows are the most of the live count, the last analysis scaled to the blocks now, and the
     // blocks (a table never analysed, whose live count is not yet in: about one row a block).
+    QString impostazioni;
+    for (const char *n : ImpostazioniSessione)
+        impostazioni += QStringLiteral(", current_setting('%1')").arg(QLatin1String(n));
     IstruzionePostgres q(m_db);
-    if (!q.prepara(QStringLiteral(
-            "SELECT t.libera, t.blocchi, t.righe, CASE WHEN t.libera AND t.righe >= ? THEN pg_export_snapshot() "
-            "END FROM (SELECT s.libera, s.blocchi, greatest(s.blocchi, s.vive, CASE WHEN s.pagine > 0 AND "
-            "s.stimate > 0 THEN CAST(s.stimate / s.pagine * s.blocchi AS bigint) ELSE 0 END) AS righe FROM "
-            "(SELECT pg_current_xact_id_if_assigned() IS NULL AS libera, pg_relation_size(c.oid) / "
-            "CAST(current_setting('block_size') AS bigint) AS blocchi, pg_stat_get_live_tuples(c.oid) AS vive, "
-            "c.reltuples AS stimate, c.relpages AS pagine FROM pg_class c WHERE c.oid = to_regclass(?) OFFSET 0) s "
-            "OFFSET 0) t")))
+    if (!q.prepara(
+            QStringLiteral(
+                "SELECT t.libera, t.blocchi, t.righe, CASE WHEN t.libera AND t.righe >= ? THEN pg_export_snapshot() "
+                "END%1 FROM (SELECT s.libera, s.blocchi, greatest(s.blocchi, s.vive, CASE WHEN s.pagine > 0 AND "
+                "s.stimate > 0 THEN CAST(s.stimate / s.pagine * s.blocchi AS bigint) ELSE 0 END) AS righe FROM "
+                "(SELECT pg_current_xact_id_if_assigned() IS NULL AS libera, pg_relation_size(c.oid) / "
+                "CAST(current_setting('block_size') AS bigint) AS blocchi, pg_stat_get_live_tuples(c.oid) AS vive, "
+                "c.reltuples AS stimate, c.relpages AS pagine FROM pg_class c WHERE c.oid = to_regclass(?) OFFSET 0) s "
+                "OFFSET 0) t")
+                .arg(impostazioni)))
         return false;
     q.bindIntero(0, std::max<qint64>(RigheMinime, 1));
     q.bindTesto(1, DialettoSql::id(DialettoPostgres::nomeFisico(tabella)));
@@ -225,6 +235,9 @@ bool FettePostgres::prepara(const QString &tabella)
     const bool libera = q.intero(0) != 0;
     m_blocchi = q.intero(1);
     const QByteArray istantanea = q.nullo(3) ? QByteArray() : q.utf8(3).toByteArray();
+    m_impostazioni.clear();
+    for (int i = 0; i < int(std::size(ImpostazioniSessione)); ++i)
+        m_impostazioni << QString::fromLatin1(ImpostazioniSessione[i]) << q.testo(4 + i);
     while (q.passo()) {
     }
     if (q.fallita())
@@ -252,13 +265,17 @@ bool FettePostgres::leggi(const QString &sql,
     const qint64 passo = std::max<qint64>(1, (m_blocchi + fette - 1) / fette);
     // Its snapshot first of all; no plan but the block range scan, which gives the rows in the
     // table's order as a whole scan does (never an index's order); a lock another holds is
-    // waited for no longer than on the company's connection.
+    // waited for no longer than on the company's connection; the company session's settings.
     const QByteArray inizio = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; SET TRANSACTION SNAPSHOT '"
                               + m_istantanea
                               + "'; SET LOCAL enable_seqscan = off; SET LOCAL enable_indexscan = off; SET LOCAL "
                                 "enable_indexonlyscan = off; SET LOCAL enable_bitmapscan = off; SET LOCAL "
                                 "max_parallel_workers_per_gather = 0; SET LOCAL lock_timeout = '"
                               + QByteArray::number(DatabaseAzienda::AttesaBloccoMs) + "ms'";
+    QStringList assegna;
+    for (int i = 0; i < m_impostazioni.size(); i += 2)
+        assegna << QStringLiteral("set_config(?, ?, true)");
+    const QString impostazioni = QStringLiteral("SELECT ") + assegna.join(QStringLiteral(", "));
     std::vector<ConnessioneServer> aperte(static_cast<size_t>(connessioni));
     std::atomic<int> prossima{0};
     std::atomic<bool> fallita{false};
@@ -275,6 +292,19 @@ bool FettePostgres::leggi(const QString &sql,
         if (!pronta) {
             fallita = true;
             return;
+        }
+        {
+            IstruzionePostgres q(m_db, c.c);
+            if (!q.prepara(impostazioni)) {
+                fallita = true;
+                return;
+            }
+            for (int i = 0; i < m_impostazioni.size(); ++i)
+                q.bindTesto(i, m_impostazioni.at(i));
+            if (!q.esegui()) {
+                fallita = true;
+                return;
+            }
         }
         for (int i = prossima++; i < fette && !fallita; i = prossima++) {
             IstruzionePostgres q(m_db, c.c);

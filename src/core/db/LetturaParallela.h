@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <functional>
@@ -87,7 +88,8 @@ private:
     DatabaseAzienda &m_db;
     int m_fette = 1;
     qint64 m_blocchi = 0;
-    QByteArray m_istantanea; // the exported snapshot's name
+    QByteArray m_istantanea;    // the exported snapshot's name
+    QStringList m_impostazioni; // the company session's settings, name and value in turn
 };
 
 } // namespace LetturaParallela

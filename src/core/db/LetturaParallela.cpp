@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <limits>
 #include <memory>
 #include <thread>
@@ -324,11 +325,24 @@ bool FettePostgres::leggi(const QString &sql,
                 fallita = true;
         }
     };
+    // Out of memory or threads the read is left to the company's connection, not the program.
+    const auto protetta = [&](int n) {
+        try {
+            lavora(n);
+        } catch (const std::exception &) {
+            fallita = true;
+        }
+    };
     {
         std::vector<std::thread> fili;
-        for (int n = 1; n < connessioni; ++n)
-            fili.emplace_back(lavora, n);
-        lavora(0); // this thread reads too
+        for (int n = 1; n < connessioni && !fallita; ++n) {
+            try {
+                fili.emplace_back(protetta, n);
+            } catch (const std::exception &) {
+                fallita = true;
+            }
+        }
+        protetta(0); // this thread reads too
         for (auto &f : fili)
             f.join();
     }

@@ -536,23 +536,51 @@ public:
     int testoLetto(Ruolo ruolo, const QString &t) { return testo(ruolo == RuoloDeposito ? nonNullo(t.trimmed()) : t); }
 
     // One slice's rows, as leggiDa() reads them but for the selection, which unisci() applies.
-    // Reads nothing of the replay but the VAT rates. False on a date not stored as text (the
-    // whole read then goes on the company's connection) or a failed read.
-    bool leggiFetta(IstruzioneNativa &q, Fetta &f) const
+    // Reads nothing of the replay but the VAT rates. False on a SQLite date not stored as text
+    // (the whole read then goes on the company's connection) or a failed read. A server's
+    // slice keeps its rows apart (their count is not bounded by row ids) and each date's value.
+    template<class Istruzione>
+    bool leggiFetta(Istruzione &q, Fetta &f) const
     {
+        constexpr bool server = std::is_same_v<Istruzione, IstruzionePostgres>;
         while (q.passo()) {
-            if (q.intero(16) == 0)
-                return false;
-            if (f.movimentati && !q.nullo(3))
-                f.movimentati->riga(q.tipo(3) == IstruzioneNativa::TipoTesto, q.utf8(3), q.utf8(13));
+            if constexpr (!server) {
+                if (q.intero(16) == 0)
+                    return false;
+            }
+            if (f.movimentati && !q.nullo(3)) {
+                if constexpr (server)
+                    f.movimentati->riga(!q.nullo(13) && ArticoliMovimentati::dataComeTesto(q.utf8(13)),
+                                        q.utf8(3),
+                                        q.utf8(13));
+                else
+                    f.movimentati->riga(q.tipo(3) == IstruzioneNativa::TipoTesto, q.utf8(3), q.utf8(13));
+            }
             MovimentoLetto r;
             r.articolo = f.testi[RuoloArticolo].id(q, 3);
             double importo = importoDiretto(q, 8);
             if (interoDiretto(q, 10) != 0)
                 importo = importo / (1 + aliquota(q.testo(9)) / 100);
-            r.data = f.date.id(q, 13);
-            if (size_t(r.data) == f.giorni.size())
-                f.giorni.push_back(GiornoDaDb(QVariant(testoDaByte(f.date.testi.back()))));
+            if constexpr (server) {
+                // A Null date is one more date of the slice, under an id no bytes give.
+                if (q.nullo(13)) {
+                    if (f.dataNulla < 0) {
+                        f.dataNulla = int(f.date.testi.size());
+                        f.date.testi.emplace_back();
+                    }
+                    r.data = f.dataNulla;
+                } else {
+                    r.data = f.date.id(q, 13);
+                }
+                if (size_t(r.data) == f.giorni.size()) {
+                    f.valoriDate.push_back(q.valore(13));
+                    f.giorni.push_back(GiornoDaDb(f.valoriDate.back()));
+                }
+            } else {
+                r.data = f.date.id(q, 13);
+                if (size_t(r.data) == f.giorni.size())
+                    f.giorni.push_back(GiornoDaDb(QVariant(testoDaByte(f.date.testi.back()))));
+            }
             const auto m = PreparaOperandiRiga(decimaleDiretto(q, 6),
                                                q.nullo(7) ? 1 : decimaleDiretto(q, 7),
                                                importo,
@@ -571,14 +599,18 @@ public:
             r.numero = interoDiretto(q, 14);
             r.riga = interoDiretto(q, 15);
             r.nulli = (q.nullo(14) ? 1 : 0) | (q.nullo(15) ? 2 : 0);
-            new (f.righe + f.n++) MovimentoLetto(r);
+            if constexpr (server)
+                f.proprie.push_back(r);
+            else
+                new (f.righe + f.n++) MovimentoLetto(r);
         }
         return !q.fallita();
     }
 
-    // The slices' rows in reading order with the replay's own ids, the selection applied, moved
-    // down to follow one another (a row never moves up: the slices lie in reading order).
-    void unisci(std::vector<Fetta> &fette)
+    // The slices' rows in reading order with the replay's own ids, the selection applied (unless
+    // `selezione` is false: it is made later from the rows), moved down to follow one another (a
+    // row never moves up: the slices lie in reading order).
+    void unisci(std::vector<Fetta> &fette, bool selezione = true)
     {
         size_t scritte = 0;
         // Slices share most texts: each is made the replay's once, by its bytes.
@@ -601,7 +633,8 @@ public:
             for (const QByteArray &b : f.causali.testi)
                 causali.push_back(causale(testoDaByte(b)));
             for (size_t i = 0; i < f.date.testi.size(); ++i) {
-                date.push_back(data_(QVariant(testoDaByte(f.date.testi[i]))));
+                date.push_back(
+                    data_(i < f.valoriDate.size() ? f.valoriDate[i] : QVariant(testoDaByte(f.date.testi[i]))));
                 m_date[size_t(date.back())].operandi = f.giorni[i].isValid() ? f.giorni[i] : QDate::currentDate();
             }
             const auto mappa = [&](int ruolo, int id) {
@@ -616,7 +649,7 @@ public:
                 const MovimentoLetto x = f.righe[i];
                 MovimentoLetto r = x;
                 r.articolo = mappa(RuoloArticolo, x.articolo);
-                if ((m_lavoro && !selezionato(r.articolo)) || !movimentabile(r.articolo))
+                if ((m_lavoro && selezione && !selezionato(r.articolo)) || !movimentabile(r.articolo))
                     continue;
                 r.deposito = mappa(RuoloDeposito, x.deposito);
                 r.lotto = mappa(RuoloLotto, x.lotto);
@@ -645,6 +678,11 @@ public:
         const QString da = QStringLiteral(" FROM \"Movimenti Magazzino\" m")
                            + (condizioni.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condizioni);
         if (m_postgres) {
+            bool diviso = false;
+            if (!leggiDalServerInFette(condizioni, valori, diviso))
+                return false;
+            if (diviso)
+                return true;
             IstruzionePostgres q(m_db);
             // A row a result costs the client more than the server's scan.
             q.perBlocchi(20000);
@@ -678,6 +716,50 @@ public:
     }
 
     static QString tipoData() { return QStringLiteral(", typeof(m.\"Data Registrazione\") = 'text'"); }
+
+    // A server's ledger rows matching `condizioni` read in slices on connections of their own,
+    // when those read what this connection reads (see LetturaParallela::FettePostgres):
+    // `diviso` says whether they were (if not, nothing is kept and the caller reads on its own).
+    // Gathering the moved items (m_mossi), the rows are kept as leggiDa() keeps them then: all
+    // the items', unsorted, for tieniSelezionati().
+    bool leggiDalServerInFette(const QString &condizioni, const QVariantList &valori, bool &diviso)
+    {
+        diviso = false;
+        LetturaParallela::FettePostgres server(m_db);
+        if (!server.prepara(QStringLiteral("Movimenti Magazzino")))
+            return false;
+        const int k = server.fette();
+        if (k <= 1)
+            return true;
+        std::vector<Fetta> fette(static_cast<size_t>(k));
+        std::vector<ArticoliMovimentati> mossi(m_mossi ? size_t(k) : 0);
+        for (int i = 0; i < k && m_mossi; ++i)
+            fette[size_t(i)].movimentati = &mossi[size_t(i)];
+        const QString sql = QStringLiteral("SELECT ") + colonneLedger(QStringLiteral("m"))
+                            + QStringLiteral(" FROM \"Movimenti Magazzino\" m WHERE ")
+                            + (condizioni.isEmpty() ? QString() : condizioni + QStringLiteral(" AND "))
+                            + LetturaParallela::FettePostgres::condizione(QStringLiteral("m"));
+        if (!server.leggi(sql, valori, [&](IstruzionePostgres &q, int i) { return leggiFetta(q, fette[size_t(i)]); }))
+            return true;
+        size_t righe = 0;
+        for (Fetta &f : fette) {
+            f.righe = f.proprie.data();
+            f.n = f.proprie.size();
+            righe += f.n;
+        }
+        if (!m_movimenti.riserva(righe))
+            return true;
+        diviso = true;
+        if (m_mossi) {
+            *m_mossi = std::move(mossi[0]);
+            for (size_t i = 1; i < mossi.size(); ++i)
+                m_mossi->unisci(mossi[i]);
+        }
+        unisci(fette, !m_mossi);
+        if (!m_mossi)
+            ordina();
+        return true;
+    }
 
     // The ledger rows matching `condizioni` read in slices on several threads, when that reads
     // what this connection reads: `diviso` says whether they were (if not, nothing is kept and
@@ -1226,7 +1308,8 @@ public:
             IndiceByte indici;
             std::vector<QByteArray> testi; // by id
 
-            int id(const IstruzioneNativa &q, int c)
+            template<class Istruzione>
+            int id(const Istruzione &q, int c)
             {
                 if (q.nullo(c))
                     return -1;
@@ -1240,6 +1323,10 @@ public:
         std::vector<QDate> giorni;       // by date id
         MovimentoLetto *righe = nullptr; // its room in the replay's rows, one per row id
         size_t n = 0;
+        // A server's slice: its rows, each date's value as read (by date id), its Null date's id.
+        std::vector<MovimentoLetto> proprie;
+        std::vector<QVariant> valoriDate;
+        int dataNulla = -1;
         ArticoliMovimentati *movimentati = nullptr; // every row's item and date, when asked
     };
 

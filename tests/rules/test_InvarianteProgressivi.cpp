@@ -1,5 +1,8 @@
 #include "ProvaMagazzino.h"
 
+#include "core/db/ControlloIstruzioni.h"
+#include "core/db/DialettoSql.h"
+#include "core/db/IstruzionePostgres.h"
 #include "core/db/LetturaParallela.h"
 #include "core/db/TransazioneAzienda.h"
 #include "rules/NumerazioneMovimenti.h"
@@ -11,6 +14,7 @@
 #include <QMap>
 #include <QRandomGenerator>
 #include <QSqlRecord>
+#include <QThread>
 
 #include <array>
 #include <cmath>
@@ -490,8 +494,7 @@ TEST_P(Invariante, RicalcoloSopraIlPrecedenteComeDaVuoto)
 // connections read what this one reads.
 TEST_P(Invariante, LetturaAFetteUgualeAQuellaIntera)
 {
-    if (GetParam() != MotoreDb::Sqlite)
-        GTEST_SKIP() << "only SQLite reads in slices";
+    const bool server = GetParam() == MotoreDb::Postgres;
     struct Soglie
     {
         ~Soglie()
@@ -506,7 +509,7 @@ TEST_P(Invariante, LetturaAFetteUgualeAQuellaIntera)
         LetturaParallela::FetteImposte = 3;
     };
     aFette();
-    {
+    if (!server) {
         EXPECT_EQ(LetturaParallela::fette(db, 10), 1); // outside a transaction
         TransazioneAzienda tr(db);
         EXPECT_EQ(LetturaParallela::fette(db, 10), 3);
@@ -516,6 +519,27 @@ TEST_P(Invariante, LetturaAFetteUgualeAQuellaIntera)
     }
 
     ledgerCasuale(1500);
+    if (server) {
+        const auto fetteServer = [this] {
+            LetturaParallela::FettePostgres f(db);
+            EXPECT_TRUE(f.prepara(QStringLiteral("Movimenti Magazzino")));
+            return f.fette();
+        };
+        EXPECT_EQ(fetteServer(), 1); // outside a transaction
+        {
+            TransazioneAzienda tr(db);
+            EXPECT_EQ(fetteServer(), 3);
+            esegui(QStringLiteral("INSERT INTO \"Codici Iva\" (\"Codice IVA\", \"Aliquota\") VALUES ('099', 0)"));
+            EXPECT_EQ(fetteServer(), 1); // a row written and not committed
+        }
+        {
+            TransazioneAzienda tr(db);
+            ASSERT_TRUE(db.iniziaTransazione());
+            EXPECT_EQ(fetteServer(), 1); // a savepoint exports no snapshot
+            db.annullaTransazione();
+        }
+        EXPECT_FALSE(db.ultimoErrore().presente());
+    }
     const QStringList tabelle = {QStringLiteral("Contabile Articoli"), QStringLiteral("Anagrafica Articoli")};
     const auto stato = [&](const QStringList &nomi) {
         QStringList s;
@@ -566,6 +590,126 @@ TEST_P(Invariante, LetturaAFetteUgualeAQuellaIntera)
             EXPECT_EQ(stato(lavoro), sequenziale) << caso;
         }
     }
+}
+
+// A server's slices read, in the table's order, the rows this connection read before another
+// workstation committed a new one: the snapshot of the company's transaction, not their own.
+// A helper connection the server refuses leaves the read to the company's connection, with no
+// error recorded and nothing changed in the results; no helper connection outlives the read.
+TEST_P(Invariante, LetturaAFetteSulServer)
+{
+    if (GetParam() != MotoreDb::Postgres)
+        GTEST_SKIP() << "the server's own split";
+    struct Soglie
+    {
+        ~Soglie()
+        {
+            LetturaParallela::RigheMinime = 200000;
+            LetturaParallela::FetteImposte = 0;
+        }
+    } ripristino;
+    ledgerCasuale(600);
+    LetturaParallela::RigheMinime = 1;
+    LetturaParallela::FetteImposte = 3;
+    const QString colonne = QStringLiteral(
+        "m.\"Numero Movimento\", m.\"Numero Riga\", m.\"Codice Articolo\", m.\"Quantità\", m.\"Data Registrazione\"");
+    const auto riga = [](const IstruzionePostgres &q) {
+        QStringList r;
+        for (int c = 0; c < 5; ++c)
+            r << (q.nullo(c) ? QStringLiteral("<null>") : q.testo(c));
+        return r.join(QLatin1Char('|'));
+    };
+    QStringList intera;
+    {
+        IstruzionePostgres q(db,
+                             QStringLiteral("SELECT ") + colonne + QStringLiteral(" FROM \"Movimenti Magazzino\" m"));
+        while (q.passo())
+            intera << riga(q);
+        ASSERT_FALSE(q.fallita());
+    }
+    ASSERT_GT(intera.size(), 500);
+    // Changed from another database: the server does not let one refuse connections to its own.
+    ParametriConnessione p = parametri();
+    p.database = QStringLiteral("postgres");
+    DatabaseAzienda server;
+    ASSERT_TRUE(server.apri(p));
+    struct Riapri
+    {
+        DatabaseAzienda &server;
+        QString nome;
+        ~Riapri()
+        {
+            EXPECT_TRUE(server.esegui(QStringLiteral("ALTER DATABASE %1 WITH ALLOW_CONNECTIONS true").arg(nome)));
+            EXPECT_TRUE(server.esegui(QStringLiteral("ALTER DATABASE %1 RESET DateStyle").arg(nome)));
+        }
+    } riapri{server, DialettoSql::id(parametri().database)};
+    // A new connection's dates in another style: the helpers take the company session's.
+    ASSERT_TRUE(server.esegui(QStringLiteral("ALTER DATABASE %1 SET DateStyle = 'SQL, DMY'").arg(riapri.nome)));
+    const QString sql = QStringLiteral("SELECT ") + colonne + QStringLiteral(" FROM \"Movimenti Magazzino\" m WHERE ")
+                        + LetturaParallela::FettePostgres::condizione(QStringLiteral("m"));
+    const auto altre = [this] {
+        Query q(db);
+        EXPECT_TRUE(q.esegui(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = "
+                                            "current_database() AND pid <> pg_backend_pid()"),
+                             {})
+                    && q.next());
+        return q.valore(0).toInt();
+    };
+    const auto chiuse = [&] {
+        for (int i = 0; i < 100 && altre() > 0; ++i)
+            QThread::msleep(50);
+        return altre() == 0;
+    };
+    {
+        TransazioneAzienda tr(db);
+        LetturaParallela::FettePostgres f(db);
+        ASSERT_TRUE(f.prepara(QStringLiteral("Movimenti Magazzino")));
+        ASSERT_EQ(f.fette(), 3);
+        {
+            DatabaseAzienda altra;
+            ASSERT_TRUE(altra.apri(parametri()));
+            ASSERT_TRUE(altra.esegui(QStringLiteral(
+                "INSERT INTO \"Movimenti Magazzino\" (\"Numero Movimento\", \"Numero Riga\", \"Codice Articolo\", "
+                "\"Quantità\", \"Data Registrazione\") SELECT \"Numero Movimento\" + 100000, \"Numero Riga\", "
+                "\"Codice Articolo\", \"Quantità\", \"Data Registrazione\" FROM \"Movimenti Magazzino\" WHERE "
+                "\"Numero Movimento\" = (SELECT MIN(\"Numero Movimento\") FROM \"Movimenti Magazzino\")")));
+        }
+        std::vector<QStringList> fette(3);
+        ASSERT_TRUE(f.leggi(sql, {}, [&](IstruzionePostgres &q, int i) {
+            while (q.passo())
+                fette[size_t(i)] << riga(q);
+            return !q.fallita();
+        }));
+        EXPECT_FALSE(fette[0].isEmpty());
+        EXPECT_FALSE(fette[2].isEmpty());
+        EXPECT_EQ(fette[0] + fette[1] + fette[2], intera);
+    }
+    EXPECT_TRUE(chiuse());
+    esegui(QStringLiteral("DELETE FROM \"Movimenti Magazzino\" WHERE \"Numero Movimento\" > 100000"));
+
+    const auto stato = [&] {
+        return tabellaIntera(db, QStringLiteral("Contabile Articoli"))
+               + tabellaIntera(db, QStringLiteral("Anagrafica Articoli"));
+    };
+    ASSERT_TRUE(RicostruisciProgressivi(db));
+    const QStringList atteso = stato();
+    esegui(QStringLiteral("DELETE FROM \"Contabile Articoli\""));
+    ASSERT_TRUE(server.esegui(QStringLiteral("ALTER DATABASE %1 WITH ALLOW_CONNECTIONS false").arg(riapri.nome)));
+    const quint64 fallite = IstruzioniFallite();
+    {
+        TransazioneAzienda tr(db);
+        LetturaParallela::FettePostgres f(db);
+        ASSERT_TRUE(f.prepara(QStringLiteral("Movimenti Magazzino")));
+        ASSERT_EQ(f.fette(), 3);
+        bool letta = false;
+        EXPECT_FALSE(f.leggi(sql, {}, [&](IstruzionePostgres &, int) { return letta = true; }));
+        EXPECT_FALSE(letta);
+    }
+    ASSERT_TRUE(RicostruisciProgressivi(db));
+    EXPECT_EQ(IstruzioniFallite(), fallite);
+    EXPECT_FALSE(db.ultimoErrore().presente());
+    EXPECT_EQ(stato(), atteso);
+    EXPECT_TRUE(chiuse());
 }
 
 } // namespace

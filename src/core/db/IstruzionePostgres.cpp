@@ -133,6 +133,12 @@ IstruzionePostgres::IstruzionePostgres(DatabaseAzienda &db, const QString &sql)
     (void) prepara(sql);
 }
 
+IstruzionePostgres::IstruzionePostgres(DatabaseAzienda &db, pg_conn *altra)
+    : m_db(db)
+    , m_conn(altra)
+    , m_registraErrori(false)
+{}
+
 IstruzionePostgres::~IstruzionePostgres()
 {
     chiudiRisultato();
@@ -157,6 +163,8 @@ bool IstruzionePostgres::disponibile(const DatabaseAzienda &db)
 void IstruzionePostgres::errore(const QString &testo, const QString &stato)
 {
     m_fallita = true;
+    if (!m_registraErrori)
+        return;
     m_db.registraErrore(QSqlError(QStringLiteral("Istruzione non eseguita"), testo, QSqlError::StatementError, stato),
                         m_sql);
 }
@@ -293,7 +301,8 @@ bool IstruzionePostgres::invia()
     }
     if (m_nul) {
         m_fallita = true;
-        m_db.impostaErrore(ErroreTestoConNul(m_sql, m_segnapostoNul));
+        if (m_registraErrori)
+            m_db.impostaErrore(ErroreTestoConNul(m_sql, m_segnapostoNul));
         return false;
     }
     // What is left of a read through Qt's driver is dropped first, as the driver itself drops

@@ -36,6 +36,9 @@ class IstruzionePostgres
 public:
     explicit IstruzionePostgres(DatabaseAzienda &db);
     IstruzionePostgres(DatabaseAzienda &db, const QString &sql); // prepares at once
+    // On another connection to the company's database (a read on a thread of its own): nothing
+    // is recorded on `db` when it fails, and fallita() alone tells.
+    IstruzionePostgres(DatabaseAzienda &db, pg_conn *altra);
     ~IstruzionePostgres();
     IstruzionePostgres(const IstruzionePostgres &) = delete;
     IstruzionePostgres &operator=(const IstruzionePostgres &) = delete;
@@ -127,6 +130,7 @@ private:
     bool m_nul = false;
     int m_segnapostoNul = -1; // the first "?" bound to a text holding a NUL
     bool m_fallita = false;
+    bool m_registraErrori = true;
     int m_interessate = 0;
     int m_blocco = 0;             // rows a block (perBlocchi)
     QByteArray m_cursore;         // the open cursor's name, while the rows come by blocks

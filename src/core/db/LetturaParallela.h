@@ -1,12 +1,15 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <functional>
 
 class DatabaseAzienda;
 class IstruzioneNativa;
+class IstruzionePostgres;
 
 // A large read of one SQLite table split by row id over several threads, each slice on a
 // connection of its own to the company's file. Every slice reads what the company's connection
@@ -44,5 +47,49 @@ bool leggi(DatabaseAzienda &db,
            qint64 ultimo,
            int fette,
            const std::function<bool(IstruzioneNativa &q, int fetta)> &leggi);
+
+// The same split on PostgreSQL, by ranges of the table's blocks (its rows' ctid), each slice on a
+// connection of this program's own, opened with the company connection's parameters, in a
+// read-only transaction on the snapshot the company's transaction exports. Each slice then reads
+// what the company's connection reads, as long as nothing has been written in its transaction:
+// prepara() asks the server that too. A few connections, not one per core: the server serves
+// every workstation.
+class FettePostgres
+{
+public:
+    // Connections a split read opens at most.
+    static constexpr int Connessioni = 6;
+
+    explicit FettePostgres(DatabaseAzienda &db);
+
+    // Whether a read of `tabella` can be split now, asked of the server (one round trip) only
+    // where the client already sees it may: PostgreSQL 14 or later (block range scans), the
+    // outermost transaction open and nothing written in it, a large table. False when that
+    // statement failed on the company's connection (the failure is recorded and the
+    // transaction is failed, as after any statement); true otherwise, fette() telling how many.
+    [[nodiscard]] bool prepara(const QString &tabella);
+    int fette() const { return m_fette; }
+
+    // The condition a slice's statement ends with, on the table's alias: its two "?" are the
+    // slice's bounds, bound by leggi().
+    static QString condizione(const QString &alias);
+
+    // Runs `sql` on each slice, `valori` bound first, then the slice's bounds. `leggi(q, fetta)`
+    // steps one slice's statement on its own thread, touching nothing shared without a lock,
+    // and returns false to stop. True when every slice was read to its end; false when a
+    // connection could not be opened or take the snapshot, or a read failed or stopped: nothing
+    // is recorded on the company's database, and the caller reads again on its own connection.
+    // Every connection opened is closed before it returns.
+    bool leggi(const QString &sql,
+               const QVariantList &valori,
+               const std::function<bool(IstruzionePostgres &q, int fetta)> &leggi);
+
+private:
+    DatabaseAzienda &m_db;
+    int m_fette = 1;
+    qint64 m_blocchi = 0;
+    QByteArray m_istantanea;    // the exported snapshot's name
+    QStringList m_impostazioni; // the company session's settings, name and value in turn
+};
 
 } // namespace LetturaParallela

@@ -52,6 +52,14 @@ bool carica(Funzioni &f)
     prendi(f.PQpipelineSync, "PQpipelineSync");
     if (!f.PQenterPipelineMode || !f.PQexitPipelineMode || !f.PQpipelineSync)
         f.PQenterPipelineMode = nullptr;
+    prendi(f.PQconninfo, "PQconninfo");
+    prendi(f.PQconninfoFree, "PQconninfoFree");
+    prendi(f.PQconnectdbParams, "PQconnectdbParams");
+    prendi(f.PQfinish, "PQfinish");
+    prendi(f.PQstatus, "PQstatus");
+    prendi(f.PQserverVersion, "PQserverVersion");
+    if (!f.PQconninfo || !f.PQconninfoFree || !f.PQconnectdbParams || !f.PQfinish || !f.PQstatus || !f.PQserverVersion)
+        f.PQconnectdbParams = nullptr;
     return essenziali;
 }
 

@@ -38,6 +38,14 @@ struct Funzioni
     decltype(&::PQenterPipelineMode) PQenterPipelineMode;
     decltype(&::PQexitPipelineMode) PQexitPipelineMode;
     decltype(&::PQpipelineSync) PQpipelineSync;
+    // Connections of this program's own (parallel reads): nullptr when the library lacks one of
+    // them, and such reads then stay on the company's connection.
+    decltype(&::PQconninfo) PQconninfo;
+    decltype(&::PQconninfoFree) PQconninfoFree;
+    decltype(&::PQconnectdbParams) PQconnectdbParams;
+    decltype(&::PQfinish) PQfinish;
+    decltype(&::PQstatus) PQstatus;
+    decltype(&::PQserverVersion) PQserverVersion;
 };
 
 // The functions, or nullptr when libpq cannot be loaded (no PostgreSQL connection is then made

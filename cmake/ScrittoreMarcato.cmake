@@ -17,10 +17,12 @@ set(_ammessi core/RecordCondivisi.cpp core/ricerche/ScritturaChiave.cpp core/ric
 # database's stamp triggers): the writers of the window that holds the record. Anywhere else a
 # batch would write under a window's name and the window would not see it. The stock progressives
 # declare the token of the window whose movement they write, only where nothing is declared yet.
-# The order window's pay-in and the bill tree's component dialog write the record their window holds.
+# The order window's pay-in and the bill tree's component dialog write the record their window holds,
+# and so does the e-invoice storing its progressive on the invoice its window holds.
 set(_dichiaranti core/db/DatabaseAzienda.cpp core/RecordCondivisi.cpp core/ricerche/ScritturaMarcata.cpp
                  core/ricerche/ScritturaChiave.cpp documents/DocumentoVendita.cpp documents/RegistrazioneStampa.cpp
-                 rules/ProgressiviMagazzino.cpp production/clsODPProduzione.cpp production/ComponenteDiba.cpp)
+                 rules/ProgressiviMagazzino.cpp production/clsODPProduzione.cpp production/ComponenteDiba.cpp
+                 einvoice/GenerazioneFatturaPA.cpp)
 set(_errori "")
 foreach(f ${_file})
   file(RELATIVE_PATH rel ${SORGENTI} ${f})

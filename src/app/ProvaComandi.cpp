@@ -31,6 +31,7 @@
 #include <QToolButton>
 #include <QWidgetAction>
 #include <QMdiArea>
+#include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QScrollArea>
@@ -180,9 +181,16 @@ QStringList difettiAspetto(QWidget *finestra, const QWidget *principale)
     if (finestra->isWindow() && principale && !(sotto)) {
         const QPoint scarto = finestra->frameGeometry().center() - principale->frameGeometry().center();
         const QSize dimensione = finestra->frameGeometry().size();
-        // Centred unless the screen's edge holds it back.
+        // Centred unless the screen's edge holds it back, or a window that centred would cover
+        // the main window's bars stands at the top of its working area.
+        bool sottoLeBarre = false;
+        if (auto *m = qobject_cast<const QMainWindow *>(principale); m && m->centralWidget()) {
+            const int lavoro = m->centralWidget()->mapToGlobal(QPoint()).y();
+            const int centrata = principale->frameGeometry().center().y() - dimensione.height() / 2;
+            sottoLeBarre = centrata < lavoro && std::abs(finestra->frameGeometry().top() - lavoro) <= 2;
+        }
         if ((std::abs(scarto.x()) > 2 && dimensione.width() < disponibile.width())
-            || (std::abs(scarto.y()) > 2 && dimensione.height() < disponibile.height()))
+            || (std::abs(scarto.y()) > 2 && dimensione.height() < disponibile.height() && !sottoLeBarre))
             difetti << QStringLiteral("non centrata: %1,%2 %3x%4")
                            .arg(finestra->x())
                            .arg(finestra->y())

@@ -233,20 +233,7 @@ void BM_EstrattoGrezzo(benchmark::State &state)
     DatabaseAzienda &db = *a->db;
     constexpr int Blocco = 64;
     // The program's fourteen columns, Null where a line writes nothing.
-    const QStringList colonne{QStringLiteral("ClientName"),
-                              QStringLiteral("TipoCliFor"),
-                              QStringLiteral("CodiceCliente"),
-                              QStringLiteral("RagioneSociale"),
-                              QStringLiteral("Descrizione"),
-                              QStringLiteral("TextNumeroDoc"),
-                              QStringLiteral("SerieDoc"),
-                              QStringLiteral("Note"),
-                              QStringLiteral("TextDataDoc"),
-                              QStringLiteral("SimboloValuta"),
-                              QStringLiteral("TextImportoScadenza"),
-                              QStringLiteral("TextImportoPagato"),
-                              QStringLiteral("TextImportoProgressivo"),
-                              QStringLiteral("TextDataPagamento")};
+    const QStringList &colonne = EstrattoConto::colonneRighe();
     const auto inserimento = [&](int righe) {
         const QString gruppo = QLatin1Char('(') + QStringList(colonne.size(), QStringLiteral("?")).join(u',')
                                + QLatin1Char(')');

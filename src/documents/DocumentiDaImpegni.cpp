@@ -326,16 +326,18 @@ EsitoGenerazione EseguiGenerazioneImpegni(DatabaseAzienda &db, const OpzioniGene
         primaRiga = false;
         ++fatti;
         ++e.saltati;
-        if (esito == EsitoCaricamentoImpegno::Caricato)
-            --e.saltati, ++caricati;
-        else if (esito == EsitoCaricamentoImpegno::NonTrovato)
+        if (esito == EsitoCaricamentoImpegno::Caricato) {
+            --e.saltati;
+            ++caricati;
+        } else if (esito == EsitoCaricamentoImpegno::NonTrovato) {
             registra(nome + QStringLiteral(" non trovato."));
-        else if (esito == EsitoCaricamentoImpegno::Evaso)
+        } else if (esito == EsitoCaricamentoImpegno::Evaso) {
             registra(nome + QStringLiteral(": nessuna riga da evadere."));
-        else if (esito == EsitoCaricamentoImpegno::RigaRifiutata)
+        } else if (esito == EsitoCaricamentoImpegno::RigaRifiutata) {
             registra(nome + QStringLiteral(": una riga è stata rifiutata."));
-        else
+        } else {
             registra(nome + QStringLiteral(": errore nella lettura dell'archivio."));
+        }
     }
     if (caricati == 0) {
         doc.azzera();

@@ -225,6 +225,25 @@ EstrattoConto::EstrattoConto(DatabaseAzienda &db)
     : m_db(db)
 {}
 
+const QStringList &EstrattoConto::colonneRighe()
+{
+    static const QStringList colonne{QStringLiteral("ClientName"),
+                                     QStringLiteral("TipoCliFor"),
+                                     QStringLiteral("CodiceCliente"),
+                                     QStringLiteral("RagioneSociale"),
+                                     QStringLiteral("Descrizione"),
+                                     QStringLiteral("TextNumeroDoc"),
+                                     QStringLiteral("SerieDoc"),
+                                     QStringLiteral("Note"),
+                                     QStringLiteral("TextDataDoc"),
+                                     QStringLiteral("SimboloValuta"),
+                                     QStringLiteral("TextImportoScadenza"),
+                                     QStringLiteral("TextImportoPagato"),
+                                     QStringLiteral("TextImportoProgressivo"),
+                                     QStringLiteral("TextDataPagamento")};
+    return colonne;
+}
+
 QString EstrattoConto::descrizioneTipoEffetto(const QString &codice)
 {
     static const QHash<QString, QString> t{{QStringLiteral("TR"), QStringLiteral("Tratta")},
@@ -304,20 +323,7 @@ bool EstrattoConto::elabora(
     // go to the table in one stream: COPY on a server, multi-row statements run straight on
     // SQLite; in their order, which the counter keeps.
     enum Colonna { Descrizione, Numero, Serie, Note, Data, Simbolo, Importo, Pagato, Progressivo, DataPagamento, N };
-    const QStringList colonne{QStringLiteral("ClientName"),
-                              QStringLiteral("TipoCliFor"),
-                              QStringLiteral("CodiceCliente"),
-                              QStringLiteral("RagioneSociale"),
-                              QStringLiteral("Descrizione"),
-                              QStringLiteral("TextNumeroDoc"),
-                              QStringLiteral("SerieDoc"),
-                              QStringLiteral("Note"),
-                              QStringLiteral("TextDataDoc"),
-                              QStringLiteral("SimboloValuta"),
-                              QStringLiteral("TextImportoScadenza"),
-                              QStringLiteral("TextImportoPagato"),
-                              QStringLiteral("TextImportoProgressivo"),
-                              QStringLiteral("TextDataPagamento")};
+    const QStringList &colonne = colonneRighe();
     const QString tabella = QStringLiteral("Elaborazione Estratto Conto");
     std::unique_ptr<CopiaPostgres> copia;
     std::unique_ptr<InserimentoNativo> nativo;

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class DatabaseAzienda;
 class QObject;
@@ -51,6 +52,8 @@ public:
         const QString &tipo, const QString &codice, qint64 numero, const QString &serie, const QDate &data);
     // The kind of payment as an instalment line names it; empty for an unknown code.
     static QString descrizioneTipoEffetto(const QString &codice);
+    // The columns a statement writes to its work table, in the order of its lines.
+    static const QStringList &colonneRighe();
     // An issued invoice of that number, series and date.
     bool esisteFattura(qint64 numero, const QString &serie, const QDate &data);
 

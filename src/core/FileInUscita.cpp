@@ -19,8 +19,6 @@ FileInUscita::~FileInUscita()
 {
     if (!m_consegnato)
         scarta();
-    if (!m_precedente.isEmpty())
-        QFile::remove(m_precedente);
 }
 
 bool FileInUscita::scrivi(const QByteArray &dati)
@@ -69,51 +67,6 @@ bool FileInUscita::consegna()
     m_consegnato = true;
     m_temporaneo.clear();
     return true;
-}
-
-bool FileInUscita::consegnaRitirabile()
-{
-    if (m_temporaneo.isEmpty())
-        return false;
-    const QString finale = m_percorso;
-    if (QFileInfo::exists(finale)) {
-        // A hard link keeps the old file whole while the rename replaces its name.
-        QString aParte = m_temporaneo;
-        aParte.replace(aParte.size() - 4, 4, QStringLiteral(".old"));
-        QFile::remove(aParte);
-        if (::link(QFile::encodeName(finale).constData(), QFile::encodeName(aParte).constData()) != 0) {
-            m_errore = QStringLiteral("Impossibile creare il file %1: %2")
-                           .arg(QDir::toNativeSeparators(finale), QString::fromLocal8Bit(std::strerror(errno)));
-            return false;
-        }
-        m_precedente = aParte;
-    }
-    if (std::rename(QFile::encodeName(m_temporaneo).constData(), QFile::encodeName(finale).constData()) != 0) {
-        m_errore = QStringLiteral("Impossibile creare il file %1: %2")
-                       .arg(QDir::toNativeSeparators(finale), QString::fromLocal8Bit(std::strerror(errno)));
-        if (!m_precedente.isEmpty())
-            QFile::remove(m_precedente);
-        m_precedente.clear();
-        return false;
-    }
-    m_consegnato = true;
-    m_ritirabile = true;
-    m_temporaneo.clear();
-    return true;
-}
-
-void FileInUscita::ritira()
-{
-    if (!m_ritirabile)
-        return;
-    m_ritirabile = false;
-    if (!m_precedente.isEmpty()) {
-        // Put back; failing that, left aside where it is rather than lost.
-        (void) std::rename(QFile::encodeName(m_precedente).constData(), QFile::encodeName(m_percorso).constData());
-        m_precedente.clear();
-    } else {
-        QFile::remove(m_percorso);
-    }
 }
 
 void FileInUscita::scarta()

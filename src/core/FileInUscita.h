@@ -6,10 +6,9 @@
 // A file a definitive run hands to an outside party (bank, accountant, partner, cash register):
 // written whole under a temporary name beside its final one, readable by its owner only (and by
 // the group where the installation's group shares the folder, as the company files), and put in
-// place by consegna() only once the run's marks are committed, or by consegnaRitirabile() just
-// before they are (a crash after their commit then finds the file under its name), ritira()
-// taking it back if they do not commit. Dropped undelivered (a failure, a return on the way) it
-// removes what it wrote: marks never stay without their file.
+// place by consegna() only once the run's marks are committed. Dropped undelivered (a failure, a
+// return on the way) it removes what it wrote: the outside party never sees a file whose marks
+// did not commit, and marks never stay without their file.
 class FileInUscita
 {
 public:
@@ -23,12 +22,6 @@ public:
     // Renamed into place, replacing a file of that name; false leaves the temporary file where
     // it is (temporaneo()), for the user to find.
     [[nodiscard]] bool consegna();
-    // Put in place as consegna() does, the file it replaces kept aside until the object goes,
-    // for ritira().
-    [[nodiscard]] bool consegnaRitirabile();
-    // After consegnaRitirabile(): the final name holds again what it held before (nothing, or
-    // the file replaced).
-    void ritira();
     // The temporary file removed (what a failed run does on its way out).
     void scarta();
 
@@ -46,7 +39,5 @@ private:
     QString m_percorso;
     QString m_temporaneo;
     QString m_errore;
-    QString m_precedente; // the file the delivery replaced, kept aside for ritira()
     bool m_consegnato = false;
-    bool m_ritirabile = false;
 };

@@ -636,22 +636,15 @@ bool EmissioneEffetti::generaRiba(const SelezioneEmissione &s,
             return fine(nessunaEmissione(m_db));
         if (!file.verifica())
             return fine(file.errore() + nullaEmesso);
-        // Marks never stay without their file: written aside and put under its name before the
-        // bills' marks are committed (a crash after the commit finds it there), taken back when
-        // the marks do not commit.
+        // The file goes out under its name only with its marks: written aside, the bills marked,
+        // then renamed; a failure on the way leaves neither.
         FileInUscita uscita(percorso);
         if (!uscita.scrivi(file.contenuto(o.senzaSeparatori)))
             return fine(uscita.errore() + nullaEmesso);
-        if (o.definitiva) {
-            if (!uscita.consegnaRitirabile())
-                return fine(uscita.errore() + nullaEmesso);
-            if (!segnaEmessi(lista, true, QDate::currentDate())) {
-                uscita.ritira();
-                return false;
-            }
-        } else if (!uscita.consegna()) {
+        if (o.definitiva && !segnaEmessi(lista, true, QDate::currentDate()))
+            return false;
+        if (!uscita.consegna())
             return fine(uscita.errore());
-        }
         if (scritti)
             scritti->append(percorso);
         m_effettiRiba += int(lista.size());

@@ -60,41 +60,6 @@ TEST(FileInUscita, ScrittoAParteConsegnatoORimosso)
     EXPECT_FALSE(QFileInfo(finale).permissions().testFlag(QFileDevice::ReadOther));
 }
 
-// Put in place before the marks commit: taken back it leaves the name as it was (the older
-// file whole, or nothing); kept, nothing of the older file stays aside.
-TEST(FileInUscita, ConsegnaRitirabile)
-{
-    QTemporaryDir d;
-    const QString finale = d.filePath(QStringLiteral("RIB05428_001.TXT"));
-    {
-        FileInUscita f(finale);
-        ASSERT_TRUE(f.scrivi("nuovo"));
-        ASSERT_TRUE(f.consegnaRitirabile());
-        EXPECT_EQ(leggi(finale), QByteArray("nuovo"));
-        f.ritira();
-    }
-    EXPECT_TRUE(fileDi(d.path()).isEmpty());
-
-    ASSERT_TRUE(FileInUscita::scriviSubito(finale, "vecchio"));
-    {
-        FileInUscita f(finale);
-        ASSERT_TRUE(f.scrivi("nuovo"));
-        ASSERT_TRUE(f.consegnaRitirabile());
-        EXPECT_EQ(leggi(finale), QByteArray("nuovo"));
-        f.ritira();
-    }
-    EXPECT_EQ(fileDi(d.path()), QStringList{QStringLiteral("RIB05428_001.TXT")});
-    EXPECT_EQ(leggi(finale), QByteArray("vecchio"));
-
-    {
-        FileInUscita f(finale);
-        ASSERT_TRUE(f.scrivi("nuovo"));
-        ASSERT_TRUE(f.consegnaRitirabile());
-    }
-    EXPECT_EQ(fileDi(d.path()), QStringList{QStringLiteral("RIB05428_001.TXT")});
-    EXPECT_EQ(leggi(finale), QByteArray("nuovo"));
-}
-
 TEST(FileInUscita, CartellaCheNonLoAccettaDiceDove)
 {
     QTemporaryDir d;

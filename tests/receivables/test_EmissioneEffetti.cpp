@@ -545,61 +545,6 @@ TEST_P(EmissioneEffettiTest, GuastoInOgniIstruzioneFileEMarcheInsiemeONiente)
     EXPECT_EQ(emessi(), (QList<int>{1, 2, 3}));
 }
 
-// A definitive list's file is under its name, whole, while its bills' marks go to the commit: a
-// crash after the commit never leaves marked bills with the file under its temporary name. Marks
-// that fail take the file back, and the trial file of that name it replaced is there again.
-TEST_P(EmissioneEffettiTest, FileSottoIlSuoNomePrimaCheLeMarcheSianoConfermate)
-{
-    QTemporaryDir cartellaRiba;
-    const auto destinazione = [&](const QString &, qint32) -> std::optional<QString> { return cartellaRiba.path(); };
-    EmissioneEffetti e(Sessione::corrente().database());
-    EmissioneEffetti::OpzioniRiba o;
-    QStringList scritti;
-    ASSERT_TRUE(e.generaRiba(selezione(), o, destinazione, &scritti));
-    ASSERT_EQ(scritti.size(), 2);
-    const QByteArray prova2 = leggi(scritti[1]);
-    ASSERT_FALSE(prova2.startsWith(" IB"));
-
-    // Internet-banking header: the definitive files differ from the trial ones.
-    o.definitiva = true;
-    o.ib = true;
-    // Each bill's mark: bills 1 and 2 are list 1's, bill 3 list 2's, whose mark fails.
-    QStringList vistiAlleMarche;
-    int effetto = 0;
-    // As the engine is sent it (a server's names mapped).
-    const QRegularExpression marca(QStringLiteral("^UPDATE \"?scadenziario\"? SET \"?emesso\"?"),
-                                   QRegularExpression::CaseInsensitiveOption);
-    ImpostaGuastoDiProva([&](const QString &sql) {
-        if (!sql.contains(marca))
-            return false;
-        ++effetto;
-        const QStringList temporanei = QDir(cartellaRiba.path())
-                                           .entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden);
-        vistiAlleMarche << (leggi(scritti[effetto < 3 ? 0 : 1]).startsWith(" IB") && temporanei.isEmpty()
-                                ? QStringLiteral("sotto il suo nome")
-                                : QStringLiteral("non consegnato"));
-        return effetto == 3;
-    });
-    const bool riuscito = e.generaRiba(selezione(), o, destinazione);
-    ImpostaGuastoDiProva({});
-    EXPECT_FALSE(riuscito);
-    EXPECT_EQ(vistiAlleMarche, QStringList(3, QStringLiteral("sotto il suo nome")));
-    EXPECT_EQ(emessi(), (QList<int>{1, 2}));
-    EXPECT_TRUE(leggi(scritti[0]).startsWith(" IB"));
-    EXPECT_EQ(leggi(scritti[1]), prova2);
-    EXPECT_EQ(QDir(cartellaRiba.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-              (QStringList{QStringLiteral("RIB05428_001.TXT"), QStringLiteral("RIB05428_002.TXT")}));
-
-    // Marks that fail with no older file of that name leave none.
-    QFile::remove(scritti[1]);
-    ImpostaGuastoDiProva([&](const QString &sql) { return sql.contains(marca); });
-    EXPECT_FALSE(e.generaRiba(selezione(), o, destinazione));
-    ImpostaGuastoDiProva({});
-    EXPECT_EQ(QDir(cartellaRiba.path()).entryList(QDir::Files | QDir::Hidden),
-              QStringList{QStringLiteral("RIB05428_001.TXT")});
-    EXPECT_EQ(emessi(), (QList<int>{1, 2}));
-}
-
 // A definitive issue killed while it held the issue: its session's presence row is gone, so the
 // next workstation frees the hold (a line in the log) and issues; a live session's hold refuses.
 TEST_P(EmissioneEffettiTest, TenutaDiUnaSessioneFinitaLiberata)

@@ -820,24 +820,21 @@ EsitoFileXml GeneraFatturaPA(DatabaseAzienda &db, DocumentoVendita &doc, const O
     }
     QDir().mkpath(QFileInfo(esito.nomeFile).absolutePath());
     // The invoice goes out under its name only with its progressive stored: written aside,
-    // readable by its owner only (it holds the customer's tax data), put under its name just
-    // before the progressive is committed (a crash after the commit finds it there) and taken
-    // back when the commit fails.
+    // readable by its owner only (it holds the customer's tax data), then renamed.
     FileInUscita f(esito.nomeFile);
     if (!f.scrivi(testo)) {
         esito.segnalazioni << QStringLiteral("%1: scrittura non riuscita (%2)")
                                   .arg(testoFile(esito.nomeFile), f.errore());
         return chiudi();
     }
-    if (!f.consegnaRitirabile()) {
-        esito.segnalazioni << f.errore();
-        return chiudi();
-    }
     if (!tr.commit()) {
         // The progressive was not stored: no file goes out under it.
-        f.ritira();
         esito.segnalazioni << QStringLiteral("Impossibile memorizzare il progressivo di invio: ")
                                   + db.ultimoErrore().descrizione;
+        return chiudi();
+    }
+    if (!f.consegna()) {
+        esito.segnalazioni << f.errore();
         return chiudi();
     }
     doc.testata().paProgInvio = qint32(progressivo);

@@ -196,7 +196,8 @@ std::optional<QList<RigaMagazzino>> CaricoScaricoOrdImp::righeMovimento(const Te
                                                                         qint32 numeroMovimento,
                                                                         const QString &causale,
                                                                         bool evasione,
-                                                                        qint32 movimentoOrdine)
+                                                                        qint32 movimentoOrdine,
+                                                                        const QHash<int, QString> *lottiOrdine)
 {
     Valuta totale;
     for (const auto &r : righe) {
@@ -260,6 +261,8 @@ std::optional<QList<RigaMagazzino>> CaricoScaricoOrdImp::righeMovimento(const Te
             if (g.numeroOI != 0) {
                 const QString chiave = QString::number(g.numeroOI) + QLatin1Char('|') + ValoreSerie(g.serieOI);
                 auto it = lotti.find(chiave);
+                if (it == lotti.end() && lottiOrdine && movimentoOrdine >= 0 && chiave == chiaveOrdine)
+                    it = lotti.insert(chiave, *lottiOrdine);
                 if (it == lotti.end()) {
                     it = lotti.insert(chiave, {});
                     const qint32 movimento = movimentoOrdine >= 0 && chiave == chiaveOrdine
@@ -325,7 +328,8 @@ bool CaricoScaricoOrdImp::AggiornaQtaEvasa(const TestataCaricoScarico &t, const 
 }
 
 std::optional<QList<int>> CaricoScaricoOrdImp::righeEvaseNelFrattempo(qint32 movimentoOrdine,
-                                                                      const QList<RigaCaricoScarico> &righe)
+                                                                      const QList<RigaCaricoScarico> &righe,
+                                                                      std::optional<QHash<int, QString>> *lotti)
 {
     // What this confirmation adds to each order row, in the order row's unit (as aggiornaEvase).
     struct Aumento
@@ -341,14 +345,17 @@ std::optional<QList<int>> CaricoScaricoOrdImp::righeEvaseNelFrattempo(qint32 mov
     if (movimentoOrdine == 0 || perRiga.isEmpty())
         return QList<int>();
     Query q(m_db);
-    if (!q.esegui(QStringLiteral("SELECT \"Numero Riga\", \"Quantità\", \"Quantità Evasa\", \"moltiplicatore\" FROM "
-                                 "\"Movimenti Magazzino\" WHERE \"Numero Movimento\" = ?")
+    // The rows' lots come with them: the ledger rows written next take them, a read less.
+    if (!q.esegui(QStringLiteral("SELECT \"Numero Riga\", \"Quantità\", \"Quantità Evasa\", \"moltiplicatore\", "
+                                 "\"lotto\" FROM \"Movimenti Magazzino\" WHERE \"Numero Movimento\" = ?")
                       + m_db.dialetto().perAggiornamento(),
                   {movimentoOrdine}))
         return std::nullopt;
     QList<int> evase;
+    QHash<int, QString> letti;
     while (q.next()) {
         const int riga = int(q.intero(QStringLiteral("Numero Riga")));
+        letti.insert(riga, q.testo(QStringLiteral("lotto")));
         const auto a = perRiga.constFind(riga);
         if (a == perRiga.cend())
             continue;
@@ -368,6 +375,8 @@ std::optional<QList<int>> CaricoScaricoOrdImp::righeEvaseNelFrattempo(qint32 mov
         if (nelFrattempo && aumento > 0 && ora + aumento > q.numero(QStringLiteral("Quantità")) + 1e-9)
             evase << riga;
     }
+    if (lotti)
+        *lotti = std::move(letti);
     return evase;
 }
 
@@ -388,12 +397,14 @@ CaricoScaricoOrdImp::EsitoScrittura CaricoScaricoOrdImp::scrivi(const TestataCar
     const qint32 n = std::max(t.numeroMovimento, *prossimo);
     // The order's movement, read once here for the lots and the fulfilled quantities.
     const qint32 movimentoOrdine = GetMovimentoOrdine(t.numeroOrdine, t.serieOrdine);
-    const auto evaseNelFrattempo = righeEvaseNelFrattempo(movimentoOrdine, righe);
+    std::optional<QHash<int, QString>> lottiOrdine;
+    const auto evaseNelFrattempo = righeEvaseNelFrattempo(movimentoOrdine, righe, &lottiOrdine);
     if (!evaseNelFrattempo)
         return EsitoScrittura::Errore;
     if (!evaseNelFrattempo->isEmpty())
         return EsitoScrittura::EvasoNelFrattempo;
-    const auto evase = righeMovimento(t, righe, n + 1, causaleEvasione, true, movimentoOrdine);
+    const auto evase
+        = righeMovimento(t, righe, n + 1, causaleEvasione, true, movimentoOrdine, lottiOrdine ? &*lottiOrdine : nullptr);
     const auto caricate = evase ? righeMovimento(t, righe, n, causaleCarico, false) : std::nullopt;
     if (!caricate)
         return EsitoScrittura::Errore;

@@ -4,6 +4,7 @@
 #include "rules/RigaMagazzino.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -169,18 +170,23 @@ public:
     // The ledger rows of one of the two movements: numbered by grid position, the expenses shared
     // by value, the unit price per first unit. nullopt after "Errore di OVERFLOW!": a value
     // with its share of the expenses beyond the currency's range. `movimentoOrdine`: the
-    // movement of the header's order when already read in this transaction (-1: not read).
+    // movement of the header's order when already read in this transaction (-1: not read);
+    // `lottiOrdine`: the lots of its rows by row number, when read with it.
     std::optional<QList<RigaMagazzino>> righeMovimento(const TestataCaricoScarico &t,
                                                        const QList<RigaCaricoScarico> &righe,
                                                        qint32 numeroMovimento,
                                                        const QString &causale,
                                                        bool evasione,
-                                                       qint32 movimentoOrdine = -1);
+                                                       qint32 movimentoOrdine = -1,
+                                                       const QHash<int, QString> *lottiOrdine = nullptr);
 
     // The order rows that another confirmation has fulfilled since this one read them, and that
     // this one would now fulfil beyond their quantity: their row numbers (empty: none). Read
-    // under a lock in the confirmation's transaction; nullopt when the read failed.
-    std::optional<QList<int>> righeEvaseNelFrattempo(qint32 movimentoOrdine, const QList<RigaCaricoScarico> &righe);
+    // under a lock in the confirmation's transaction; nullopt when the read failed. With `lotti`,
+    // the lots of the order's rows read in the same statement, when it was run.
+    std::optional<QList<int>> righeEvaseNelFrattempo(qint32 movimentoOrdine,
+                                                     const QList<RigaCaricoScarico> &righe,
+                                                     std::optional<QHash<int, QString>> *lotti = nullptr);
 
 private:
     enum class EsitoScrittura { Scritto, EvasoNelFrattempo, Errore };

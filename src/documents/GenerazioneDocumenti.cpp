@@ -18,6 +18,7 @@
 #include "documents/NumerazioneDocumenti.h"
 #include "documents/OrdiniDaImpegni.h"
 #include "documents/PianiGenerazione.h"
+#include "rules/IstruzioniPreparate.h"
 #include "rules/SerieDocumenti.h"
 
 #include <QHash>
@@ -120,6 +121,30 @@ QList<std::pair<QString, QVariantList>> marcheDdt(const QList<SorgenteDocumento>
              valori});
     }
     return istruzioni;
+}
+
+// A server's queue marks them in one statement whatever their number, the keys as JSON: its plan
+// is kept for the connection (the keys' row estimate is the same for any number of them), where
+// conditions of numbered values were parsed and planned again at every invoice. Each key meets
+// the rows the conditions above meet: its number, and a blank series any blank or missing one.
+std::pair<QString, QVariantList> marcheDdtInFila(DatabaseAzienda &db, const QList<SorgenteDocumento> &sorgenti)
+{
+    QList<QVariantList> chiavi;
+    for (const SorgenteDocumento &s : sorgenti)
+        chiavi << QVariantList{double(s.numero), s.serie};
+    const QStringList colonne{QStringLiteral("Numero"), QStringLiteral("Serie")};
+    const QString json = RigheJson(db, colonne, chiavi);
+    // The numbers found first as one array: the kept plan then finds the rows by their index,
+    // where a join to the keys could be planned over the whole table.
+    return {QStringLiteral(
+                "UPDATE \"Documenti di trasporto\" SET \"Emessa fattura\" = 1 WHERE COALESCE(\"Emessa "
+                "fattura\", 0) = 0 AND \"Numero\" = ANY (ARRAY(SELECT k.\"Numero\" FROM %1)) AND EXISTS "
+                "(SELECT 1 FROM %1 WHERE \"Documenti di "
+                "trasporto\".\"Numero\" = k.\"Numero\" AND CASE WHEN TRIM(COALESCE(k.\"Serie\", '')) = '' "
+                "THEN COALESCE(TRIM(\"Documenti di trasporto\".\"Serie\"), '') = COALESCE(k.\"Serie\", '') "
+                "ELSE \"Documenti di trasporto\".\"Serie\" = k.\"Serie\" END) RETURNING \"Numero\", \"Serie\"")
+                .arg(RigheDaJson(QStringLiteral("Documenti di trasporto"), colonne)),
+            {json, json}};
 }
 
 // Each DDT takes the rows it marked (number and stored series); one named twice finds none left
@@ -535,8 +560,10 @@ private:
         QList<int> marche;
         if (fila) {
             liberoInFila.emplace(*fila, doc.tipo(), numero, serie);
-            for (const auto &[sql, valori] : marcheDdt(sorgenti))
-                marche << fila->aggiungi(sql, valori);
+            if (!sorgenti.isEmpty()) {
+                const auto [sql, valori] = marcheDdtInFila(m_db, sorgenti);
+                marche << fila->aggiungi(sql, valori, true);
+            }
             // A new document's save declares its stamp as the transaction's own after the marks,
             // then reads what gives it its movement number: both here, in the same round trip.
             if (doc.nuovo()) {

@@ -1170,28 +1170,36 @@ bool leggiArticoliInBlocco(DatabaseAzienda &db, std::vector<ChiaveArticolo> &art
 // items read under a lock in key order; the locks come in the order of leggiTotaliInBlocco()
 // then leggiArticoliInBlocco(). The keys travel as JSON, whose row estimate does not change with
 // their number, so the kept plan stays generic (typed arrays would be planned at every run).
-// `articoliLetti` says whether the items' part ran.
+// The rows are sorted, and so locked, by their keys folded once a row, the order the case-blind
+// keys themselves give: folded at every comparison they took longer than the rest of the read
+// for a few hundred rows. `articoliLetti` says whether the items' part ran.
 const QString &testoLeggiRigheEArticoli()
 {
     static const QString sql = [] {
         const QStringList totali = TotaliMagazzino::colonne();
         const QStringList acquisti = AcquistiArticolo::colonne();
         const auto nulli = [](qsizetype n) { return QStringList(n, QStringLiteral("NULL")).join(QStringLiteral(", ")); };
+        const auto piegata = [](const char *c) {
+            return DialettoSql::chiavePiegata(MotoreDb::Postgres, QString::fromLatin1(c));
+        };
         return QStringLiteral(
                    "WITH \"t\" AS (SELECT CAST(\"ctid\" AS text) AS \"posto\", %1, \"Deposito\", \"Codice "
                    "Articolo\", \"Lotto\" FROM \"Contabile Articoli\" WHERE (\"Deposito\", \"Codice Articolo\", "
                    "\"Lotto\") IN (SELECT \"Deposito\", \"Codice Articolo\", \"Lotto\" FROM %5) ORDER BY "
-                   "\"Deposito\", \"Codice Articolo\", \"Lotto\" FOR UPDATE) SELECT 0, \"posto\", \"Deposito\", "
-                   "\"Codice Articolo\", \"Lotto\", %1, %2 FROM \"t\" UNION ALL SELECT 1, \"posto\", NULL, \"Codice "
-                   "Articolo\", NULL, %3, %4 FROM (SELECT CAST(\"ctid\" AS text) AS \"posto\", \"Codice Articolo\", "
-                   "%4 FROM \"Anagrafica Articoli\" WHERE \"Codice Articolo\" IN (SELECT \"Codice Articolo\" FROM "
-                   "%6) AND (SELECT COUNT(*) FROM \"t\") = ? ORDER BY \"Codice Articolo\" FOR UPDATE) AS \"a\"")
+                   "%7, %8, %9 FOR UPDATE) SELECT 0, \"posto\", \"Deposito\", \"Codice Articolo\", \"Lotto\", %1, %2 "
+                   "FROM \"t\" UNION ALL SELECT 1, \"posto\", NULL, \"Codice Articolo\", NULL, %3, %4 FROM (SELECT "
+                   "CAST(\"ctid\" AS text) AS \"posto\", \"Codice Articolo\", %4 FROM \"Anagrafica Articoli\" WHERE "
+                   "\"Codice Articolo\" IN (SELECT \"Codice Articolo\" FROM %6) AND (SELECT COUNT(*) FROM \"t\") = ? "
+                   "ORDER BY %8 FOR UPDATE) AS \"a\"")
             .arg(elenco(totali),
                  nulli(acquisti.size()),
                  nulli(totali.size()),
                  elenco(acquisti),
                  RigheDaJson(QStringLiteral("Contabile Articoli"), chiaviTotali()),
-                 RigheDaJson(QStringLiteral("Anagrafica Articoli"), {QStringLiteral("Codice Articolo")}));
+                 RigheDaJson(QStringLiteral("Anagrafica Articoli"), {QStringLiteral("Codice Articolo")}),
+                 piegata("\"Deposito\""),
+                 piegata("\"Codice Articolo\""),
+                 piegata("\"Lotto\""));
     }();
     return sql;
 }

@@ -365,7 +365,7 @@ void BM_SalvaDistintaModificata(benchmark::State &state)
 }
 
 // The same statements by hand in one transaction: the bill's rows read whole and held, the
-// components' bills read for the cycle check, then for a new bill its 500 rows inserted, for an
+// components' bills read for the cycle check (one seek a code on the server), then for a new bill its 500 rows inserted, for an
 // edit the five changed rows deleted and inserted again (one COPY on PostgreSQL, quicker there
 // than a multi-row INSERT or rows bound as one JSON value).
 void salvaDistintaGrezza(benchmark::State &state, bool nuova)
@@ -381,10 +381,18 @@ void salvaDistintaGrezza(benchmark::State &state, bool nuova)
                                 QStringLiteral("SELECT * FROM \"Distinte basi\" WHERE \"Codice distinta\" = ? ORDER BY "
                                                "\"Numero riga\"")
                                     + (server ? QStringLiteral(" FOR UPDATE") : QString()));
-    QStringList segni(Parti, QStringLiteral("?"));
-    auto componenti = preparaGrezza(db,
-                                    QStringLiteral("SELECT * FROM \"Distinte basi\" WHERE \"Codice distinta\" IN (")
-                                        + segni.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY 1, 2"));
+    // The components' bills as the cycle check reads them: on the server a seek of the key a code.
+    QStringList segni(Parti, QStringLiteral("?")), codici;
+    for (int i = 0; i < Parti; ++i)
+        codici << QStringLiteral("(%1, CAST(? AS citext))").arg(i);
+    auto componenti = preparaGrezza(
+        db,
+        server ? QStringLiteral(
+                     "SELECT x.* FROM (VALUES %1) AS v(n, c) CROSS JOIN LATERAL (SELECT * FROM \"Distinte "
+                     "basi\" d WHERE d.\"Codice distinta\" = v.c OFFSET 0) AS x ORDER BY v.n, x.\"Numero riga\"")
+                     .arg(codici.join(QLatin1Char(',')))
+               : QStringLiteral("SELECT * FROM \"Distinte basi\" WHERE \"Codice distinta\" IN (")
+                     + segni.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY 1, 2"));
     auto cancella = preparaGrezza(db,
                                   QStringLiteral("DELETE FROM \"Distinte basi\" WHERE \"Codice distinta\" = ? AND "
                                                  "\"Numero riga\" IN (")

@@ -370,6 +370,7 @@ void BM_EtichetteArticoliGrezza(benchmark::State &state)
             if (!db.connessione().transaction())
                 return saltaGiro(state, "no transaction");
             CopiaPostgres copia(db, QStringLiteral("Etichette articoli"), colonne);
+            copia.inviaMentreScrive();
             for (const QVariantList &r : std::as_const(righe)) {
                 for (const QVariant &v : r)
                     copia.valore(v);

@@ -9,6 +9,7 @@
 #include "rules/DistinteBase.h"
 
 #include <QHash>
+#include <QSet>
 
 DistinteBasi::DistinteBasi(DatabaseAzienda &db)
     : ArchivioRighe(db,
@@ -91,15 +92,23 @@ AnagraficaBase::Esito DistinteBasi::salvaDistinta(
         const Colonna *col = tabellaDistinte ? tabellaDistinte->colonna(c.colonna) : nullptr;
         c.valore = col ? col->predefinito : QVariant();
     }
+    // The cycle check walks each component once: a part on many rows is looked up once.
+    QSet<QString> visti;
+    nuove.reserve(righe.size());
     for (const Riga &r : righe) {
-        QList<Campo> c = nuove.isEmpty() ? campiTestata(t) : senzaTestata;
-        c << Campo{QStringLiteral("Codice componente"), r.componente.trimmed().toUpper()}
-          << Campo{QStringLiteral("Unità di Misura"), r.unita} << Campo{QStringLiteral("Quantità"), r.quantita}
-          << Campo{QStringLiteral("Percentuale ricarico"), r.ricarico}
+        const QString componente = r.componente.trimmed().toUpper();
+        QList<Campo> c;
+        c.reserve(senzaTestata.size() + 7);
+        c << (nuove.isEmpty() ? campiTestata(t) : senzaTestata);
+        c << Campo{QStringLiteral("Codice componente"), componente} << Campo{QStringLiteral("Unità di Misura"), r.unita}
+          << Campo{QStringLiteral("Quantità"), r.quantita} << Campo{QStringLiteral("Percentuale ricarico"), r.ricarico}
           << Campo{QStringLiteral("Tipo valorizzazione"), r.tipoValorizzazione}
           << Campo{QStringLiteral("Tipo scarico"), r.tipoScarico} << Campo{QStringLiteral("Sfrido"), r.sfrido};
-        nuove << c;
-        componenti << r.componente.trimmed().toUpper();
+        nuove << std::move(c);
+        if (!visti.contains(componente)) {
+            visti.insert(componente);
+            componenti << componente;
+        }
     }
     QString percorso;
     bool errore = false;

@@ -114,6 +114,8 @@ class ScritturaEtichette
 public:
     ScritturaEtichette(DatabaseAzienda &db, const QString &tabella, const QStringList &colonne)
         : m_db(db)
+        , m_tabella(tabella)
+        , m_nomi(colonne)
         , m_colonne(int(colonne.size()))
     {
         if (IstruzionePostgres::disponibile(db)) {
@@ -145,6 +147,13 @@ public:
             return false;
         }
         if (m_copia) {
+            if (m_fallita)
+                return false;
+            if (m_chiusa) {
+                m_copia.emplace(m_db, m_tabella, m_nomi);
+                m_copia->inviaMentreScrive();
+                m_chiusa = false;
+            }
             for (const QVariant &v : riga)
                 m_copia->valore(v);
             m_copia->fineRiga();
@@ -159,21 +168,43 @@ public:
         return ok;
     }
 
+    // On a server, the rows go while the next are made: from then until concludi() nothing else
+    // runs on the connection but after libera().
+    void inviaMentreScrive()
+    {
+        m_mentreScrive = true;
+        if (m_copia)
+            m_copia->inviaMentreScrive();
+    }
+    // The rows so far stored, the connection free for a read; the next rows go in a new COPY.
+    void libera()
+    {
+        if (!m_copia || !m_mentreScrive || m_chiusa || m_fallita || m_copia->righe() == 0)
+            return;
+        m_chiusa = true;
+        m_fallita = !m_copia->chiudi();
+    }
+
     [[nodiscard]] bool concludi()
     {
         if (m_copia)
-            return m_copia->chiudi();
+            return !m_fallita && (m_chiusa || m_copia->chiudi());
         return m_blocchi ? m_blocchi->concludi() : m_pronta;
     }
 
 private:
     DatabaseAzienda &m_db;
+    const QString m_tabella;
+    const QStringList m_nomi;
     std::optional<CopiaPostgres> m_copia;
     std::optional<InserimentoRighe> m_blocchi;
     std::optional<IstruzioneNativa> m_nativa;
     QString m_sql;
     int m_colonne = 0;
     bool m_pronta = false;
+    bool m_mentreScrive = false;
+    bool m_chiusa = false; // the COPY was ended by libera(): the next row opens another
+    bool m_fallita = false;
 };
 
 // Item labels written in a fill's transaction, with the VAT rates and price texts they need.
@@ -202,15 +233,30 @@ public:
         riga << (propria ? QVariant(iva.descrizione) : descrizioneArticolo);
         riga << (propria ? QVariant(TestoInNumero(iva.aliquota).value_or(0)) : aliquotaArticolo);
         riga << reparto << note << listino;
-        const double conIva = prezzo + prezzo * m_aliquote(codice.toString()) / 100;
+        const double conIva = prezzo + prezzo * aliquota(codice.toString()) / 100;
         riga << prezzo << conIva << m_importi.testo(prezzo) << m_importi.testo(conIva);
     }
 
+    void inviaMentreScrive() { m_scrittura.inviaMentreScrive(); }
     [[nodiscard]] bool aggiungi(const QVariantList &riga) { return m_scrittura.aggiungi(riga); }
     [[nodiscard]] bool concludi() { return m_scrittura.concludi(); }
 
 private:
+    // A code met for the first time is read with the rows before it stored: a fill of thousands
+    // of items and a few codes pauses its rows a few times.
+    double aliquota(const QString &codice)
+    {
+        const auto i = m_lette.constFind(codice);
+        if (i != m_lette.cend())
+            return *i;
+        m_scrittura.libera();
+        const double a = m_aliquote(codice);
+        m_lette.insert(codice, a);
+        return a;
+    }
+
     AliquoteIva m_aliquote;
+    QHash<QString, double> m_lette;
     TestiImporti m_importi;
     ScritturaEtichette m_scrittura;
 };
@@ -343,10 +389,12 @@ EsitoEtichette Etichette::AggiungiDaArticoli(const SelezioneEtichetteArticoli &s
             riga(testo, numero);
         ok = ok && !q.fallita();
     } else if (FilaPostgres::disponibile(m_db)) {
-        // On PostgreSQL through libpq, the result kept whole: the VAT rates are read meanwhile.
+        // On PostgreSQL through libpq, the result kept whole: the rows go to the server while the
+        // next are made, paused where a VAT rate is read.
         FilaPostgres fila(m_db);
         const int voce = fila.aggiungi(sql, valori);
         ok = fila.esegui();
+        scrittura.inviaMentreScrive();
         IstruzionePostgres &q = fila.risultato(voce);
         const auto testo = [&q](int i) { return testoDiretto(q, i); };
         const auto numero = [&q](int i) { return decimaleDiretto(q, i); };

@@ -63,21 +63,36 @@ bool MemoriaDistinte::carica(const QStringList &codici)
         QVariantList valori;
         for (const auto &c : parte)
             valori << c;
+        const QString colonne = QStringLiteral(
+            "x.\"Codice distinta\", x.\"Numero riga\", x.\"Codice componente\", x.\"Quantità\", "
+            "x.\"Tipo valorizzazione\", x.\"Tipo scarico\", x.\"Sfrido\", x.\"Unità di Misura\", "
+            "x.\"Percentuale ricarico\", x.\"Percentuale ricarico globale\", x.\"Codice scheda lavorazione\", "
+            "x.\"Inizio validità\", x.\"Fine validità\"");
+        QString sql;
+        if (m_db.motore() == MotoreDb::Postgres) {
+            // A seek of the key a code, in the codes' order: a server planning a list of codes
+            // weighs each against the statistics of the case-blind key, which costs it more than
+            // the read once the company has many bills.
+            QStringList codiciSql;
+            for (qsizetype i = 0; i < parte.size(); ++i)
+                codiciSql << QStringLiteral("(%1, CAST(? AS citext))").arg(i);
+            sql = QStringLiteral("SELECT %1 FROM (VALUES %2) AS v(n, c) CROSS JOIN LATERAL (SELECT * FROM "
+                                 "\"Distinte basi\" d WHERE d.\"Codice distinta\" = v.c OFFSET 0) AS x ORDER BY v.n, "
+                                 "x.\"Numero riga\"")
+                      .arg(colonne, codiciSql.join(QLatin1Char(',')));
+        } else {
+            sql = QStringLiteral("SELECT %1 FROM \"Distinte basi\" x WHERE x.\"Codice distinta\" IN (%2) ORDER BY "
+                                 "x.\"Codice distinta\", x.\"Numero riga\"")
+                      .arg(colonne, QStringList(parte.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+        }
         Query q(m_db);
-        if (!q.esegui(
-                QStringLiteral(
-                    "SELECT \"Codice distinta\", \"Numero riga\", \"Codice componente\", \"Quantità\", "
-                    "\"Tipo valorizzazione\", \"Tipo scarico\", \"Sfrido\", \"Unità di Misura\", "
-                    "\"Percentuale ricarico\", \"Percentuale ricarico globale\", \"Codice scheda lavorazione\", "
-                    "\"Inizio validità\", \"Fine validità\" FROM \"Distinte basi\" WHERE \"Codice distinta\" IN (")
-                    + QStringList(parte.size(), QStringLiteral("?")).join(QLatin1Char(','))
-                    + QStringLiteral(") ORDER BY \"Codice distinta\", \"Numero riga\""),
-                valori)) {
+        if (!q.esegui(sql, valori)) {
             for (const auto &c : parte)
                 m_lette.remove(chiave(c));
             return false;
         }
-        // Rows come by bill and number; a bill is its rows from 1 up to the first gap.
+        // Rows come by bill and number (the codes are one a bill, folded above); a bill is its rows
+        // from 1 up to the first gap.
         DistintaLetta *corrente = nullptr;
         QString kCorrente;
         int atteso = 0;

@@ -339,6 +339,39 @@ TEST_P(EtichetteTest, CelleDellaGriglia)
     EXPECT_EQ(contaRighe(db, QStringLiteral("Etichette articoli")), 1);
 }
 
+// A fill long enough that its rows are on their way to the server when a VAT code shows up for
+// the first time: the rate is read all the same and every label keeps its place and its price.
+TEST_P(EtichetteTest, UnCodiceIvaNuovoAMetaDiUnaRiempituraLunga)
+{
+    constexpr int Articoli = 1500;
+    const auto codice = [](int i) { return QStringLiteral("X%1").arg(i, 4, 10, QLatin1Char('0')); };
+    // 022 up to X1199, then 010, then from X1400 a code the VAT table does not hold (rate 0).
+    const auto iva = [](int i) { return i < 1200 ? "022" : i < 1400 ? "010" : "099"; };
+    ASSERT_TRUE(db.iniziaTransazione());
+    for (int i = 0; i < Articoli; ++i) {
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Anagrafica Articoli"),
+                                  {{"Codice Articolo", codice(i)},
+                                   {"Descrizione Articolo", QStringLiteral("Articolo lungo %1").arg(i)},
+                                   {"Codice IVA", iva(i)}}));
+        ASSERT_TRUE(inserisciRiga(db,
+                                  QStringLiteral("Prezzi Di Listino"),
+                                  {{"Codice Articolo", codice(i)}, {"Numero Listino", "01"}, {"prezzo", 10}}));
+    }
+    ASSERT_TRUE(db.confermaTransazione());
+    Etichette e(db);
+    const SelezioneEtichetteArticoli s{.daArticolo = "X0000", .aArticolo = "X9999", .listino = "01"};
+    ASSERT_EQ(e.AggiungiDaArticoli(s).righe, Articoli);
+    const QStringList lette = etichette({"Codice Articolo", "Codice IVA", "Prezzo listino + IVA testo"});
+    QStringList attese;
+    for (int i = 0; i < Articoli; ++i)
+        attese << codice(i) + QLatin1Char('/') + QString::fromLatin1(iva(i)) + QLatin1Char('/')
+                      + (i < 1200   ? QStringLiteral("12,20")
+                         : i < 1400 ? QStringLiteral("11,00")
+                                    : QStringLiteral("10,00"));
+    EXPECT_EQ(lette, attese);
+}
+
 TEST_P(EtichetteTest, OgniGuastoLasciaLeTabelleComeErano)
 {
     Etichette e(db);

@@ -982,9 +982,13 @@ private:
         Query q(m_db);
         const QString sql = QStringLiteral("SELECT \"Codice Aggiuntivo\", \"Tipo Codice\", \"Codice CliFor\" FROM "
                                            "\"Codici Aggiuntivi\" WHERE \"Codice Aggiuntivo\" ");
+        // PostgreSQL: the codes as one array, not a statement of thousands of values to read.
+        const bool postgres = m_db.dialetto().motore() == MotoreDb::Postgres;
         if (!(cercati.isEmpty() ? q.esegui(sql + QStringLiteral("IS NOT NULL"), {})
+              : postgres        ? q.esegui(sql + QStringLiteral("= ANY (CAST(? AS citext[]))"),
+                                    {TrigrammiOrdinati::testoTesti(cercati)})
                                 : q.esegui(sql + QStringLiteral("IN (%1)").arg(segnaposti(cercati.size())),
-                                           QVariantList(cercati.cbegin(), cercati.cend()))))
+                                    QVariantList(cercati.cbegin(), cercati.cend()))))
             return false;
         // A Null type or customer matches no search, as in SQL.
         while (q.next())
@@ -1129,6 +1133,34 @@ private:
     QStringList m_definizioni;
     bool m_soli = false;
 };
+
+// PostgreSQL, a block of lines not alone on the tables: for each code, whether its item and
+// its price in the list are held, in one read by the keys' indexes (two seeks a line). Only the
+// rows not held then go to the inserts, and the prices held straight to their update: the
+// inserts would otherwise seek each key again to find it held. The inserts still decide what
+// they create, so a key another workstation adds meanwhile is found there as before.
+std::optional<QList<std::pair<bool, bool>>> tenutiDelBlocco(DatabaseAzienda &db,
+                                                            const QStringList &codici,
+                                                            const QString &listino)
+{
+    const DialettoSql &d = db.dialetto();
+    const QString codice = d.id(QStringLiteral("Codice Articolo"));
+    Query q(db);
+    if (!q.esegui(QStringLiteral("SELECT \"k\".\"n\", \"a\".%1 IS NOT NULL, \"p\".%1 IS NOT NULL FROM "
+                                 "unnest(CAST(? AS citext[])) WITH ORDINALITY AS \"k\"(\"c\", \"n\") LEFT JOIN %2 AS "
+                                 "\"a\" ON \"a\".%1 = \"k\".\"c\" LEFT JOIN %3 AS \"p\" ON \"p\".%1 = \"k\".\"c\" AND "
+                                 "\"p\".%4 = ?")
+                      .arg(codice, d.id(Articoli), d.id(Prezzi), d.id(QStringLiteral("Numero Listino"))),
+                  {TrigrammiOrdinati::testoTesti(codici), listino}))
+        return std::nullopt;
+    QList<std::pair<bool, bool>> tenuti(codici.size(), {false, false});
+    while (q.next()) {
+        const qsizetype n = q.valore(0).toLongLong() - 1;
+        if (n >= 0 && n < tenuti.size())
+            tenuti[n] = {q.valore(1).toBool(), q.valore(2).toBool()};
+    }
+    return tenuti;
+}
 
 // A line read and checked, waiting for its block to be written.
 struct RigaCatalogo
@@ -1334,6 +1366,7 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
     // refuses.
     QList<RigaCatalogo> blocco;
     blocco.reserve(RigheBlocco);
+    const bool postgres = db.dialetto().motore() == MotoreDb::Postgres;
     const auto scrivi = [&](const QList<RigaCatalogo> &righe, int &fallita) {
         fallita = righe.first().numero;
         const quint64 fallitePrima = IstruzioniFallite();
@@ -1343,7 +1376,41 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
             chiavi << QVariantList{l.r.codice};
             campi << l.articolo;
         }
-        const auto creati = articoli.inserisci(chiavi, campi);
+        std::optional<QList<std::pair<bool, bool>>> tenuti;
+        if (postgres && !soli && righe.size() > 1) {
+            QStringList codici;
+            for (const RigaCatalogo &l : righe)
+                codici << l.r.codice;
+            tenuti = tenutiDelBlocco(db, codici, listino);
+            if (!tenuti)
+                return false;
+        }
+        // The rows whose item (or price) was not read as held go to the insert; the others are
+        // held, as the insert would have found them.
+        const auto inserisciNonTenuti = [&](ScrittoreCatalogo &scrittore, bool prezzo) -> std::optional<QList<bool>> {
+            if (!tenuti)
+                return scrittore.inserisci(chiavi, campi);
+            QList<bool> esito(chiavi.size(), false);
+            QList<QVariantList> altreChiavi;
+            QList<QList<ScritturaChiave::Campo>> altriCampi;
+            QList<qsizetype> altre;
+            for (qsizetype k = 0; k < chiavi.size(); ++k) {
+                if (prezzo ? tenuti->at(k).second : tenuti->at(k).first)
+                    continue;
+                altreChiavi << chiavi.at(k);
+                altriCampi << campi.at(k);
+                altre << k;
+            }
+            if (altre.isEmpty())
+                return esito;
+            const auto creati = scrittore.inserisci(altreChiavi, altriCampi);
+            if (!creati)
+                return std::nullopt;
+            for (qsizetype j = 0; j < altre.size(); ++j)
+                esito[altre.at(j)] = creati->at(j);
+            return esito;
+        };
+        const auto creati = inserisciNonTenuti(articoli, false);
         if (!creati)
             return false;
         // The items held already (by the run too) overwritten together: a failure is sought line
@@ -1372,7 +1439,7 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
             chiavi << QVariantList{l.r.codice, listino};
             campi << l.prezzo;
         }
-        const auto nuovi = prezzi.inserisci(chiavi, campi);
+        const auto nuovi = inserisciNonTenuti(prezzi, true);
         if (!nuovi)
             return false;
         QList<CodiciCatalogo::Codice> nuoviCodici;
@@ -1416,7 +1483,6 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
     // a third of the run). PostgreSQL's transaction is spoilt by a failed statement: each block
     // is a savepoint.
     const bool bloccoSalvato = !IstruzioneNativa::disponibile(db);
-    const bool postgres = db.dialetto().motore() == MotoreDb::Postgres;
     const auto scriviBlocco = [&]() {
         if (blocco.isEmpty())
             return true;
@@ -1439,7 +1505,9 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
         if (scritto) {
             if (bloccoSalvato && !db.confermaTransazione())
                 return fallisci(fallita, blocco.last().testo, db.ultimoErrore().descrizione), false;
-            scritte += blocco.size();
+            // Only rows added make the tables grow: a catalogue loaded again over itself renews
+            // no figures.
+            scritte += std::max(e.nuoviArticoli - prima.nuoviArticoli, e.nuoviPrezzi - prima.nuoviPrezzi);
             if (!statistiche.isEmpty() && scritte >= prossimaStatistica) {
                 prossimaStatistica = scritte * 2;
                 if (!db.eseguiTutti(statistiche))

@@ -396,7 +396,7 @@ constexpr int RigheBlocco = 250;
 // statement's own cost (its triggers, a round trip, a savepoint a block) weighs more than its
 // rows up to some thousands. Alone on the tables, by COPY, larger still.
 constexpr int RigheBloccoPostgres = 2000;
-constexpr int RigheBloccoSoli = 5000;
+constexpr int RigheBloccoSoli = 10000;
 
 // One table's seek, insert and overwrite, each text made once for the run. Every row of a run
 // writes the same columns.
@@ -479,8 +479,16 @@ public:
     // ends): the keys held are read once, and from then on the rows of keys neither held nor
     // written before by the run go by COPY, with no seek of their own; the others still go
     // by inserisci's statement. False on a database error.
-    bool soloSullaTabella()
+    // `nuoveComeDate`: every row the caller gives has a key no row holds and no other row of
+    // the run gives (the codes' row numbers, counted on from the last held): none is read or
+    // kept, the server's unique index alone checks them.
+    bool soloSullaTabella(bool nuoveComeDate = false)
     {
+        if (nuoveComeDate) {
+            m_tenute.emplace();
+            m_nuoveComeDate = true;
+            return true;
+        }
         const DialettoSql &d = m_db.dialetto();
         QStringList colonne;
         for (const QString &k : m_chiavi)
@@ -500,7 +508,11 @@ public:
     }
 
     // Back to inserisci's statement for every row, as when the run is not alone.
-    void nonSolo() { m_tenute.reset(); }
+    void nonSolo()
+    {
+        m_tenute.reset();
+        m_nuoveComeDate = false;
+    }
 
     // Inserts the rows whose key is not stored (by another workstation meanwhile too): for each
     // row whether it was created. A key twice among the rows is created by its first. Every row
@@ -524,17 +536,19 @@ public:
         copia.inviaMentreScrive();
         const QList<const ::Colonna *> &colonne = colonneDi(campi.first());
         for (qsizetype i = 0; i < chiavi.size(); ++i) {
-            QStringList k;
-            for (const QVariant &v : chiavi.at(i))
-                k << v.toString();
-            const QString chiave = confrontabile(k);
-            if (m_tenute->contains(chiave)) {
-                altreChiavi << chiavi.at(i);
-                altriCampi << campi.at(i);
-                altre << i;
-                continue;
+            if (!m_nuoveComeDate) {
+                QStringList k;
+                for (const QVariant &v : chiavi.at(i))
+                    k << v.toString();
+                const QString chiave = confrontabile(k);
+                if (m_tenute->contains(chiave)) {
+                    altreChiavi << chiavi.at(i);
+                    altriCampi << campi.at(i);
+                    altre << i;
+                    continue;
+                }
+                m_tenute->insert(chiave);
             }
-            m_tenute->insert(chiave);
             esito[i] = true;
             for (const QVariant &v : chiavi.at(i))
                 copiaValore(copia, v);
@@ -856,6 +870,7 @@ private:
     bool m_postgres;
     std::map<qsizetype, std::unique_ptr<IstruzioneNativa>> m_nativi; // by the number of rows
     std::optional<QSet<QString>> m_tenute; // the run alone: the keys held, as confrontabile gives them
+    bool m_nuoveComeDate = false;          // the run alone, every key new (soloSullaTabella)
 };
 
 // The additional codes (EAN, supplier's codes) of a block of lines, added as the item's
@@ -902,7 +917,8 @@ public:
     {
         Tenuti tenuti;
         Prossimi prossimo;
-        if (!leggiTenuti({}, tenuti) || !leggiProssimi({}, prossimo) || !m_scrittore.soloSullaTabella())
+        // The row numbers go on from each item's last: the rows' keys are new by themselves.
+        if (!leggiTenuti({}, tenuti) || !leggiProssimi({}, prossimo) || !m_scrittore.soloSullaTabella(true))
             return false;
         m_solo.emplace(std::move(tenuti), std::move(prossimo));
         return true;
@@ -1508,7 +1524,9 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
             // Only rows added make the tables grow: a catalogue loaded again over itself renews
             // no figures.
             scritte += std::max(e.nuoviArticoli - prima.nuoviArticoli, e.nuoviPrezzi - prima.nuoviPrezzi);
-            if (!statistiche.isEmpty() && scritte >= prossimaStatistica) {
+            // Alone on the tables the run seeks nothing by the planner: the figures wait for a
+            // run that does.
+            if (!soli && !statistiche.isEmpty() && scritte >= prossimaStatistica) {
                 prossimaStatistica = scritte * 2;
                 if (!db.eseguiTutti(statistiche))
                     return fallisci(blocco.last().numero, blocco.last().testo, db.ultimoErrore().descrizione), false;

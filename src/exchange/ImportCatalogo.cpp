@@ -396,7 +396,7 @@ constexpr int RigheBlocco = 250;
 // statement's own cost (its triggers, a round trip, a savepoint a block) weighs more than its
 // rows up to some thousands. Alone on the tables, by COPY, larger still.
 constexpr int RigheBloccoPostgres = 2000;
-constexpr int RigheBloccoSoli = 5000;
+constexpr int RigheBloccoSoli = 10000;
 
 // One table's seek, insert and overwrite, each text made once for the run. Every row of a run
 // writes the same columns.
@@ -479,8 +479,16 @@ public:
     // ends): the keys held are read once, and from then on the rows of keys neither held nor
     // written before by the run go by COPY, with no seek of their own; the others still go
     // by inserisci's statement. False on a database error.
-    bool soloSullaTabella()
+    // `nuoveComeDate`: every row the caller gives has a key no row holds and no other row of
+    // the run gives (the codes' row numbers, counted on from the last held): none is read or
+    // kept, the server's unique index alone checks them.
+    bool soloSullaTabella(bool nuoveComeDate = false)
     {
+        if (nuoveComeDate) {
+            m_tenute.emplace();
+            m_nuoveComeDate = true;
+            return true;
+        }
         const DialettoSql &d = m_db.dialetto();
         QStringList colonne;
         for (const QString &k : m_chiavi)
@@ -500,7 +508,11 @@ public:
     }
 
     // Back to inserisci's statement for every row, as when the run is not alone.
-    void nonSolo() { m_tenute.reset(); }
+    void nonSolo()
+    {
+        m_tenute.reset();
+        m_nuoveComeDate = false;
+    }
 
     // Inserts the rows whose key is not stored (by another workstation meanwhile too): for each
     // row whether it was created. A key twice among the rows is created by its first. Every row
@@ -524,17 +536,19 @@ public:
         copia.inviaMentreScrive();
         const QList<const ::Colonna *> &colonne = colonneDi(campi.first());
         for (qsizetype i = 0; i < chiavi.size(); ++i) {
-            QStringList k;
-            for (const QVariant &v : chiavi.at(i))
-                k << v.toString();
-            const QString chiave = confrontabile(k);
-            if (m_tenute->contains(chiave)) {
-                altreChiavi << chiavi.at(i);
-                altriCampi << campi.at(i);
-                altre << i;
-                continue;
+            if (!m_nuoveComeDate) {
+                QStringList k;
+                for (const QVariant &v : chiavi.at(i))
+                    k << v.toString();
+                const QString chiave = confrontabile(k);
+                if (m_tenute->contains(chiave)) {
+                    altreChiavi << chiavi.at(i);
+                    altriCampi << campi.at(i);
+                    altre << i;
+                    continue;
+                }
+                m_tenute->insert(chiave);
             }
-            m_tenute->insert(chiave);
             esito[i] = true;
             for (const QVariant &v : chiavi.at(i))
                 copiaValore(copia, v);
@@ -856,6 +870,7 @@ private:
     bool m_postgres;
     std::map<qsizetype, std::unique_ptr<IstruzioneNativa>> m_nativi; // by the number of rows
     std::optional<QSet<QString>> m_tenute; // the run alone: the keys held, as confrontabile gives them
+    bool m_nuoveComeDate = false;          // the run alone, every key new (soloSullaTabella)
 };
 
 // The additional codes (EAN, supplier's codes) of a block of lines, added as the item's
@@ -902,7 +917,8 @@ public:
     {
         Tenuti tenuti;
         Prossimi prossimo;
-        if (!leggiTenuti({}, tenuti) || !leggiProssimi({}, prossimo) || !m_scrittore.soloSullaTabella())
+        // The row numbers go on from each item's last: the rows' keys are new by themselves.
+        if (!leggiTenuti({}, tenuti) || !leggiProssimi({}, prossimo) || !m_scrittore.soloSullaTabella(true))
             return false;
         m_solo.emplace(std::move(tenuti), std::move(prossimo));
         return true;
@@ -982,9 +998,13 @@ private:
         Query q(m_db);
         const QString sql = QStringLiteral("SELECT \"Codice Aggiuntivo\", \"Tipo Codice\", \"Codice CliFor\" FROM "
                                            "\"Codici Aggiuntivi\" WHERE \"Codice Aggiuntivo\" ");
+        // PostgreSQL: the codes as one array, not a statement of thousands of values to read.
+        const bool postgres = m_db.dialetto().motore() == MotoreDb::Postgres;
         if (!(cercati.isEmpty() ? q.esegui(sql + QStringLiteral("IS NOT NULL"), {})
+              : postgres        ? q.esegui(sql + QStringLiteral("= ANY (CAST(? AS citext[]))"),
+                                    {TrigrammiOrdinati::testoTesti(cercati)})
                                 : q.esegui(sql + QStringLiteral("IN (%1)").arg(segnaposti(cercati.size())),
-                                           QVariantList(cercati.cbegin(), cercati.cend()))))
+                                    QVariantList(cercati.cbegin(), cercati.cend()))))
             return false;
         // A Null type or customer matches no search, as in SQL.
         while (q.next())
@@ -1129,6 +1149,34 @@ private:
     QStringList m_definizioni;
     bool m_soli = false;
 };
+
+// PostgreSQL, a block of lines not alone on the tables: for each code, whether its item and
+// its price in the list are held, in one read by the keys' indexes (two seeks a line). Only the
+// rows not held then go to the inserts, and the prices held straight to their update: the
+// inserts would otherwise seek each key again to find it held. The inserts still decide what
+// they create, so a key another workstation adds meanwhile is found there as before.
+std::optional<QList<std::pair<bool, bool>>> tenutiDelBlocco(DatabaseAzienda &db,
+                                                            const QStringList &codici,
+                                                            const QString &listino)
+{
+    const DialettoSql &d = db.dialetto();
+    const QString codice = d.id(QStringLiteral("Codice Articolo"));
+    Query q(db);
+    if (!q.esegui(QStringLiteral("SELECT \"k\".\"n\", \"a\".%1 IS NOT NULL, \"p\".%1 IS NOT NULL FROM "
+                                 "unnest(CAST(? AS citext[])) WITH ORDINALITY AS \"k\"(\"c\", \"n\") LEFT JOIN %2 AS "
+                                 "\"a\" ON \"a\".%1 = \"k\".\"c\" LEFT JOIN %3 AS \"p\" ON \"p\".%1 = \"k\".\"c\" AND "
+                                 "\"p\".%4 = ?")
+                      .arg(codice, d.id(Articoli), d.id(Prezzi), d.id(QStringLiteral("Numero Listino"))),
+                  {TrigrammiOrdinati::testoTesti(codici), listino}))
+        return std::nullopt;
+    QList<std::pair<bool, bool>> tenuti(codici.size(), {false, false});
+    while (q.next()) {
+        const qsizetype n = q.valore(0).toLongLong() - 1;
+        if (n >= 0 && n < tenuti.size())
+            tenuti[n] = {q.valore(1).toBool(), q.valore(2).toBool()};
+    }
+    return tenuti;
+}
 
 // A line read and checked, waiting for its block to be written.
 struct RigaCatalogo
@@ -1334,6 +1382,7 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
     // refuses.
     QList<RigaCatalogo> blocco;
     blocco.reserve(RigheBlocco);
+    const bool postgres = db.dialetto().motore() == MotoreDb::Postgres;
     const auto scrivi = [&](const QList<RigaCatalogo> &righe, int &fallita) {
         fallita = righe.first().numero;
         const quint64 fallitePrima = IstruzioniFallite();
@@ -1343,7 +1392,41 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
             chiavi << QVariantList{l.r.codice};
             campi << l.articolo;
         }
-        const auto creati = articoli.inserisci(chiavi, campi);
+        std::optional<QList<std::pair<bool, bool>>> tenuti;
+        if (postgres && !soli && righe.size() > 1) {
+            QStringList codici;
+            for (const RigaCatalogo &l : righe)
+                codici << l.r.codice;
+            tenuti = tenutiDelBlocco(db, codici, listino);
+            if (!tenuti)
+                return false;
+        }
+        // The rows whose item (or price) was not read as held go to the insert; the others are
+        // held, as the insert would have found them.
+        const auto inserisciNonTenuti = [&](ScrittoreCatalogo &scrittore, bool prezzo) -> std::optional<QList<bool>> {
+            if (!tenuti)
+                return scrittore.inserisci(chiavi, campi);
+            QList<bool> esito(chiavi.size(), false);
+            QList<QVariantList> altreChiavi;
+            QList<QList<ScritturaChiave::Campo>> altriCampi;
+            QList<qsizetype> altre;
+            for (qsizetype k = 0; k < chiavi.size(); ++k) {
+                if (prezzo ? tenuti->at(k).second : tenuti->at(k).first)
+                    continue;
+                altreChiavi << chiavi.at(k);
+                altriCampi << campi.at(k);
+                altre << k;
+            }
+            if (altre.isEmpty())
+                return esito;
+            const auto creati = scrittore.inserisci(altreChiavi, altriCampi);
+            if (!creati)
+                return std::nullopt;
+            for (qsizetype j = 0; j < altre.size(); ++j)
+                esito[altre.at(j)] = creati->at(j);
+            return esito;
+        };
+        const auto creati = inserisciNonTenuti(articoli, false);
         if (!creati)
             return false;
         // The items held already (by the run too) overwritten together: a failure is sought line
@@ -1372,7 +1455,7 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
             chiavi << QVariantList{l.r.codice, listino};
             campi << l.prezzo;
         }
-        const auto nuovi = prezzi.inserisci(chiavi, campi);
+        const auto nuovi = inserisciNonTenuti(prezzi, true);
         if (!nuovi)
             return false;
         QList<CodiciCatalogo::Codice> nuoviCodici;
@@ -1416,7 +1499,6 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
     // a third of the run). PostgreSQL's transaction is spoilt by a failed statement: each block
     // is a savepoint.
     const bool bloccoSalvato = !IstruzioneNativa::disponibile(db);
-    const bool postgres = db.dialetto().motore() == MotoreDb::Postgres;
     const auto scriviBlocco = [&]() {
         if (blocco.isEmpty())
             return true;
@@ -1439,8 +1521,12 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
         if (scritto) {
             if (bloccoSalvato && !db.confermaTransazione())
                 return fallisci(fallita, blocco.last().testo, db.ultimoErrore().descrizione), false;
-            scritte += blocco.size();
-            if (!statistiche.isEmpty() && scritte >= prossimaStatistica) {
+            // Only rows added make the tables grow: a catalogue loaded again over itself renews
+            // no figures.
+            scritte += std::max(e.nuoviArticoli - prima.nuoviArticoli, e.nuoviPrezzi - prima.nuoviPrezzi);
+            // Alone on the tables the run seeks nothing by the planner: the figures wait for a
+            // run that does.
+            if (!soli && !statistiche.isEmpty() && scritte >= prossimaStatistica) {
                 prossimaStatistica = scritte * 2;
                 if (!db.eseguiTutti(statistiche))
                     return fallisci(blocco.last().numero, blocco.last().testo, db.ultimoErrore().descrizione), false;

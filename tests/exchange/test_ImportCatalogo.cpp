@@ -659,6 +659,62 @@ TEST_P(ImportCatalogoTest, CodiciEanNumeratiPerArticolo)
     EXPECT_EQ(contaRighe(db, QStringLiteral("Codici Aggiuntivi")), 3 + 300 - 2);
 }
 
+// One block over a master holding some of its items and prices: an item held with its price,
+// one held with a price of another list only, a new one met twice and a held one again in
+// another case. Items and prices are sought as the database compares keys; the counts, the
+// last overwrite of each row and the codes are those of the lines written one after the other.
+TEST_P(ImportCatalogoTest, BloccoSuArticoliEPrezziInParteTenuti)
+{
+    esegui(QStringLiteral("INSERT INTO \"Anagrafica Listini\" (\"Numero Listino\", \"Descrizione Listino\") VALUES "
+                          "('02', 'Listino rivenditori')"));
+    const auto riga = [](const char *prodotto, int codice, const char *descrizione, const char *prezzo) {
+        return rigaMetel(QStringLiteral("ABC"),
+                         QString::fromUtf8(prodotto),
+                         ean(codice),
+                         QString::fromUtf8(descrizione),
+                         QStringLiteral("100"),
+                         QString::fromUtf8(prezzo),
+                         QStringLiteral("1"));
+    };
+    OpzioniCatalogo o = opzioni(FormatoCatalogo::Metel21,
+                                file({intestazioneMetel(QStringLiteral("021")),
+                                      riga("P1", 1, "Primo", "100"),
+                                      riga("P2", 2, "Secondo", "200")}));
+    o.listino = QStringLiteral("02");
+    ASSERT_TRUE(ImportaCatalogo(db, o).riuscito);
+    o = opzioni(FormatoCatalogo::Metel21,
+                file({intestazioneMetel(QStringLiteral("021")), riga("P1", 1, "Primo", "110")}));
+    ASSERT_TRUE(ImportaCatalogo(db, o).riuscito);
+
+    o = opzioni(FormatoCatalogo::Metel21,
+                file({intestazioneMetel(QStringLiteral("021")),
+                      riga("P1", 1, "Primo nuovo", "120"),
+                      riga("P2", 2, "Secondo nuovo", "220"),
+                      riga("P3", 3, "Terzo", "300"),
+                      riga("P3", 3, "Terzo ancora", "310"),
+                      riga("p1", 5, "Primo ultimo", "130")}));
+    o.sovrascriviArticoli = true;
+    const EsitoCatalogo e = ImportaCatalogo(db, o);
+    ASSERT_TRUE(e.riuscito) << e.errore.toStdString();
+    EXPECT_EQ(e.conteggio(false),
+              QStringLiteral("Creati n.1 nuovi articoli con valori minimi in anagrafica articoli.\nImportati n.2 "
+                             "nuovi record prezzi di listino.\nAggiornati n.3 record prezzi di listino esistenti."));
+    EXPECT_EQ(leggi(QStringLiteral("SELECT upper(A.\"Codice Articolo\"), A.\"Descrizione Articolo\", P.\"Numero "
+                                   "Listino\", P.\"prezzo\" FROM \"Anagrafica Articoli\" A JOIN \"Prezzi Di Listino\" "
+                                   "P ON P.\"Codice Articolo\" = A.\"Codice Articolo\" ORDER BY 1, 3")),
+              (QStringList{QStringLiteral("ABCP1|Primo ultimo|01|1.3"),
+                           QStringLiteral("ABCP1|Primo ultimo|02|1"),
+                           QStringLiteral("ABCP2|Secondo nuovo|01|2.2"),
+                           QStringLiteral("ABCP2|Secondo nuovo|02|2"),
+                           QStringLiteral("ABCP3|Terzo ancora|01|3.1")}));
+    EXPECT_EQ(leggi(QStringLiteral("SELECT upper(\"Codice Articolo\"), \"Numero rigo\", \"Codice Aggiuntivo\" FROM "
+                                   "\"Codici Aggiuntivi\" ORDER BY 1, 2")),
+              (QStringList{QStringLiteral("ABCP1|0|") + ean(1),
+                           QStringLiteral("ABCP1|1|") + ean(5),
+                           QStringLiteral("ABCP2|0|") + ean(2),
+                           QStringLiteral("ABCP3|0|") + ean(3)}));
+}
+
 // The same numbering when a whole catalogue goes into an empty master: on PostgreSQL the run,
 // alone on the tables, keeps the codes held and the items' row numbers in memory and writes
 // its codes by COPY; the code table's index is made again, the same as before.

@@ -272,8 +272,12 @@ void frmDocumentiVendita::preparaCampi()
     m_campi->alFocus(ui->txtDataDoc, [this] { txtDataDoc_GotFocus(); });
     m_campi->allUscita(ui->txtDataDoc, [this] { txtDataDoc_LostFocus(); });
     m_campi->alFocus(ui->txtCodiceCliente, [this] {
-        stato(QStringLiteral(" Digitare il codice del cliente.  (Premere F4 per la lista dei codici) (Premere F3 per "
-                             "inserire un nuovo cliente)"));
+        // A supplier's document asks for its supplier.
+        const QString chi = FlagControparte().trimmed() == QLatin1String("F") ? QStringLiteral("fornitore")
+                                                                              : QStringLiteral("cliente");
+        stato(QStringLiteral(" Digitare il codice del %1.  (Premere F4 per la lista dei codici) (Premere F3 per "
+                             "inserire un nuovo %1)")
+                  .arg(chi));
     });
     m_campi->aggiungi(ui->txtDeposito, A::Campo, F::SoloNumeri);
     m_campi->alFocus(ui->txtDeposito, [this] {

@@ -59,11 +59,14 @@ QStringList RigheFileRCH(const ImpostazioniRCH &s, const ParametriVenditaBanco &
                      + QLatin1Char(')');
             continue;
         }
-        // The register bills unit price x quantity: a row without a counter price, or whose price
-        // has more decimals than cents, goes as one piece of its whole value, the quantity in its
-        // text, so that the receipt's total is the sale's.
+        // The register bills unit price x quantity: a row without a counter price, whose price
+        // has more decimals than cents, or whose price times quantity falls between two cents
+        // (the register would round that half cent its own way), goes as one piece of its whole
+        // value, the quantity in its text, so that the receipt's total is the sale's.
         const qint64 unitario = CentesimiImporto(x.prezzoRoro);
-        if (x.prezzoRoro == 0 || std::abs(double(unitario) - x.prezzoRoro * 100) > 1e-6) {
+        const double lordo = double(unitario) * quantita;
+        if (x.prezzoRoro == 0 || std::abs(double(unitario) - x.prezzoRoro * 100) > 1e-6
+            || std::abs(lordo - std::round(lordo)) > 1e-6) {
             r << QStringLiteral("=R") + reparto + QStringLiteral("/$") + cent + QStringLiteral("/(")
                      + numeroBreve(quantita) + QStringLiteral(" x ") + descrizione + QLatin1Char(')');
             continue;

@@ -22,6 +22,14 @@ frmTrasmettiDatiScontrino::frmTrasmettiDatiScontrino(QWidget *parent)
         m_campi->aggiungi(w, A::Proprio);
     m_campi->aggiungi(ui->txtCF, A::Campo);
     m_campi->validazione(ui->txtScontoPagare, [this] {
+        // A discount beyond the total would hand the customer change for money never paid.
+        const qint64 sconto = MyCcur(ui->txtScontoPagare->Text()).grezzo();
+        if (sconto < 0 || sconto > MyCcur(ui->txtImportoTotale->Text()).grezzo()) {
+            avvisi().messaggio(QStringLiteral("Lo sconto a pagare deve essere compreso tra zero e l'importo totale."),
+                               windowTitle(),
+                               Avvisi::Icona::Avviso);
+            return false;
+        }
         AggiornaImportoPagare();
         AggiornaResto();
         return true;

@@ -239,7 +239,12 @@ TEST_P(FinestraPagamentiTest, IlRiferimentoDiventaUnaRigaDescrittiva)
         QTest::keyClicks(serie, QStringLiteral("b"));
         QTest::keyClick(serie, Qt::Key_Return);
     });
-    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("imgRiferimento")), Qt::LeftButton);
+    // The button is on the keyboard's way, after the row commands: Tab reaches it, Enter presses it.
+    auto *rif = w->findChild<QPushButton *>(QStringLiteral("imgRiferimento"));
+    campo<QPushButton>(w, "cmdCanc")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), rif);
+    QTest::keyClick(rif, Qt::Key_Return);
     QCoreApplication::processEvents();
     ASSERT_EQ(w->documento().righe().size(), 1) << avvisi.testi().join(QLatin1Char('/')).toStdString();
     const RigaDocumento &r = w->documento().righe().first();

@@ -30,6 +30,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -183,6 +185,15 @@ TEST_P(FinestraDocumentiTest, OgniTipoCreaRiapreVariaRipristinaElimina)
         const qint64 numero = campo(w, "txtNumeroDoc")->text().toLongLong();
         EXPECT_GT(numero, 0);
         EXPECT_EQ(campo<QLabel>(w, "lblNuovo")->text(), QStringLiteral("Nuovo"));
+        // The party's field asks for the party of the type: a supplier order for its supplier.
+        campo(w, "txtCodiceCliente")->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        const QString chi = QLatin1String(t.tipo) == QLatin1String("ORDINE") ? QStringLiteral("fornitore")
+                                                                             : QStringLiteral("cliente");
+        EXPECT_EQ(avvisi.ultimaBarraStato,
+                  QStringLiteral(" Digitare il codice del %1.  (Premere F4 per la lista dei codici) (Premere F3 per "
+                                 "inserire un nuovo %1)")
+                      .arg(chi));
         scrivi(w, "txtCodiceCliente", QString::fromLatin1(t.controparte));
         EXPECT_EQ(campo(w, "txtRagioneSociale")->text(), QStringLiteral("Ditta 0000") + QLatin1String(t.controparte));
         dataPrevistaEvasione(w);
@@ -899,6 +910,20 @@ TEST_P(FinestraDocumentiTest, DieciRigheConImportiETotaliA1366x768)
             EXPECT_TRUE(inVista(campo<QWidget>(w, totale))) << totale;
         EXPECT_TRUE(inVista(campo<QWidget>(w, "txtCodiceCliente")));
         EXPECT_TRUE(inVista(campo<QWidget>(w, "txtCodiceArticolo")));
+        // A whole fulfilment date fits its box: none of its figures scrolls out at the left.
+        auto *evasione = campo<TextBoxDate>(w, "txtDataEvasione");
+        if (evasione->isVisible()) {
+            QLineEdit *casella = evasione->casella();
+            casella->setText(QStringLiteral("15/01/2027"));
+            casella->end(false);
+            QStyleOptionFrame opt;
+            opt.initFrom(casella);
+            opt.lineWidth = casella->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, casella);
+            const QRect testo = casella->style()->subElementRect(QStyle::SE_LineEditContents, &opt, casella);
+            EXPECT_LE(casella->fontMetrics().horizontalAdvance(casella->text()) + 4, testo.width());
+            EXPECT_TRUE(inVista(evasione));
+            casella->clear();
+        }
         const QString file = qEnvironmentVariable("CORVELLA_SCREENSHOT");
         if (!file.isEmpty() && GetParam() == MotoreDb::Sqlite) {
             EXPECT_TRUE(area.grab().save(file.arg(QString::fromLatin1(tipo).toLower())));

@@ -252,6 +252,11 @@ TEST_P(FinestraRicerca, F4SuiCampiCodice)
     quandoAppare(QStringLiteral("frmFiltro"), [](QWidget *f) {
         auto *codice = f->findChild<QLineEdit *>(QStringLiteral("txtCodiceArticolo"));
         auto *descrizione = f->findChild<QLineEdit *>(QStringLiteral("txtDescrizioneArticolo"));
+        // Every filter and option is reached with its own Alt letter.
+        EXPECT_EQ(etichetteSenzaLettera(f), QStringList{});
+        EXPECT_EQ(difettiLettereEtichette(f), QStringList{});
+        EXPECT_EQ(difettiLettereCaselle(f), QStringList{});
+        codice->setFocus(Qt::OtherFocusReason);
         EXPECT_EQ(codice->text(), QString());
         EXPECT_EQ(ordineFuoco(f),
                   "txtCodiceArticolo, txtDescrizioneArticolo, txtCodiceGruppo, txtCodiceSottogruppo, "

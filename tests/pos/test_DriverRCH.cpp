@@ -125,8 +125,9 @@ TEST_F(DriverRCHTest, RecordDeiCasi)
 }
 
 // The register bills each "=R" record as unit price x quantity, rounded to the cent: rows whose
-// value is no whole number of cents per piece (no counter price, or a price with three decimals)
-// go as one piece of their value, so the receipt's total is the sale's.
+// value is no whole number of cents per piece (no counter price, or a price with three decimals),
+// or whose price times quantity is no whole number of cents, go as one piece of their value, so
+// the receipt's total is the sale's.
 TEST_F(DriverRCHTest, TotaleDelloScontrinoUgualeAllaVendita)
 {
     RigaScontrino senzaPrezzo = riga(QStringLiteral("Viti"), 0);
@@ -134,10 +135,21 @@ TEST_F(DriverRCHTest, TotaleDelloScontrinoUgualeAllaVendita)
     senzaPrezzo.valore = 7 * 1.255; // 8.785
     senzaPrezzo.centesimi = CentesimiRiga(senzaPrezzo);
     ScontrinoCassa sc;
-    sc.righe = {senzaPrezzo, kg(3, 1.255, 0), kg(2.5, 4, 0), riga(QStringLiteral("Pane"), 2254)};
+    // 2.5 x 1.35 is 3.375: between two cents, it goes whole as the sale's 3.38.
+    sc.righe = {senzaPrezzo,
+                kg(3, 1.255, 0),
+                kg(2.5, 4, 0),
+                riga(QStringLiteral("Pane"), 2254),
+                kg(2.5, 1.35, 0),
+                kg(0.333, 1.2, 0)};
     const QStringList righe = RigheFileRCH(s, p, sc);
-    EXPECT_EQ(righe.mid(3, 4),
-              (QStringList{"=R1/$879/(7 x Viti)", "=R1/$377/(3 x Mele)", "=R1/$400/*2.5/(Mele)", "=R1/$2254/(Pane)"}));
+    EXPECT_EQ(righe.mid(3, 6),
+              (QStringList{"=R1/$879/(7 x Viti)",
+                           "=R1/$377/(3 x Mele)",
+                           "=R1/$400/*2.5/(Mele)",
+                           "=R1/$2254/(Pane)",
+                           "=R1/$338/(2.5 x Mele)",
+                           "=R1/$40/(0.333 x Mele)"}));
     qint64 vendita = 0, scontrino = 0;
     for (const RigaScontrino &r : sc.righe)
         vendita += r.centesimi;
@@ -150,7 +162,7 @@ TEST_F(DriverRCHTest, TotaleDelloScontrinoUgualeAllaVendita)
         scontrino += qint64(std::llround(unitario * quantita));
     }
     EXPECT_EQ(scontrino, vendita);
-    EXPECT_EQ(vendita, 879 + 377 + 1000 + 2254);
+    EXPECT_EQ(vendita, 879 + 377 + 1000 + 2254 + 338 + 40);
 }
 
 // A folder that cannot be written: the warning and nothing written; a program that cannot be

@@ -44,14 +44,29 @@ TEST_P(PagamentoScontrino, ImportiEResto)
     EXPECT_EQ(valore(d, "txtResto"), 7);
     importo(d, "txtImportoPagato", QStringLiteral("20"));
     EXPECT_EQ(valore(d, "txtResto"), 0);
-    importo(d, "txtScontoPagare", QStringLiteral("30"));
+    // A discount beyond the total, or below zero, is refused in its field: no change for money
+    // never paid; the whole total as discount is taken.
+    for (const QString &sconto : {QStringLiteral("30"), QStringLiteral("25,01"), QStringLiteral("-1")}) {
+        SCOPED_TRACE(sconto.toStdString());
+        avvisi.azzera();
+        importo(d, "txtScontoPagare", sconto);
+        EXPECT_EQ(avvisi.testi(),
+                  QStringList{QStringLiteral("Lo sconto a pagare deve essere compreso tra zero e l'importo totale.")});
+        EXPECT_TRUE(campo<BoxNumerico>(d, "txtScontoPagare")->casella()->hasFocus());
+        EXPECT_EQ(valore(d, "txtImportoPagare"), 23);
+        d->pulsante(2)->click();
+        EXPECT_FALSE(d->premutoOk);
+    }
+    avvisi.azzera();
+    importo(d, "txtScontoPagare", QStringLiteral("25"));
+    EXPECT_TRUE(avvisi.testi().isEmpty());
     EXPECT_EQ(valore(d, "txtImportoPagare"), 0);
     d->pulsante(2)->click();
     EXPECT_TRUE(d->premutoOk);
     EXPECT_EQ(d->tipoPagamento, 2);
-    EXPECT_EQ(d->scontoAPagare, 30);
+    EXPECT_EQ(d->scontoAPagare, 25);
     EXPECT_EQ(d->importoPagato, 20);
-    EXPECT_EQ(d->resto, 25);
+    EXPECT_EQ(d->resto, 20);
 
     // The kinds a register does not take are disabled; Annulla confirms nothing.
     auto *rch = dialogo(QStringLiteral("5,00"));

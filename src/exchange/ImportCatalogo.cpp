@@ -1524,9 +1524,7 @@ EsitoCatalogo ImportaCatalogo(DatabaseAzienda &db, const OpzioniCatalogo &o)
             // Only rows added make the tables grow: a catalogue loaded again over itself renews
             // no figures.
             scritte += std::max(e.nuoviArticoli - prima.nuoviArticoli, e.nuoviPrezzi - prima.nuoviPrezzi);
-            // Alone on the tables the run seeks nothing by the planner: the figures wait for a
-            // run that does.
-            if (!soli && !statistiche.isEmpty() && scritte >= prossimaStatistica) {
+            if (!statistiche.isEmpty() && scritte >= prossimaStatistica) {
                 prossimaStatistica = scritte * 2;
                 if (!db.eseguiTutti(statistiche))
                     return fallisci(blocco.last().numero, blocco.last().testo, db.ultimoErrore().descrizione), false;

@@ -99,11 +99,11 @@ void frmDocumentiVenditaRiferimenti::disponi()
     ui->txtIdentificativo->setVisible(identificativo);
     static const int lunghezze[] = {6, 6, 6, 6, 8, 10, 12, 6};
     ui->txtNumeroDoc->setMaxLength(lunghezze[i]);
-    ui->lblNumero->setText(t == TipoRiferimento::ScontrinoFiscale ? QStringLiteral("Progressivo")
-                           : t == TipoRiferimento::IdSdi          ? QStringLiteral("Id SDI")
-                                                                  : QStringLiteral("Numero"));
-    ui->lblIdentificativo->setText(t == TipoRiferimento::FatturaFornitore ? QStringLiteral("Numero fattura")
-                                                                          : QStringLiteral("Identific. alfanum."));
+    ui->lblNumero->setText(t == TipoRiferimento::ScontrinoFiscale ? QStringLiteral("&Progressivo")
+                           : t == TipoRiferimento::IdSdi          ? QStringLiteral("Id &SDI")
+                                                                  : QStringLiteral("&Numero"));
+    ui->lblIdentificativo->setText(t == TipoRiferimento::FatturaFornitore ? QStringLiteral("Numero &fattura")
+                                                                          : QStringLiteral("Identific. &alfanum."));
     ui->txtIdentificativo->setMaxLength(20);
 }
 

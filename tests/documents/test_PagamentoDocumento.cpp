@@ -222,10 +222,23 @@ TEST_P(FinestraPagamentiTest, IlRiferimentoDiventaUnaRigaDescrittiva)
 {
     QPointer<frmDocumentiVendita> w = nuovo("FATTURA");
     quandoAppare(QStringLiteral("frmDocumentiVenditaRiferimenti"), [](QWidget *d) {
-        // The number's and the identifier's captions change with the kind of reference.
-        EXPECT_EQ(etichetteSenzaLettera(d, {QStringLiteral("lblNumero"), QStringLiteral("lblIdentificativo")}),
-                  QStringList{});
-        EXPECT_EQ(difettiLettereEtichette(d), QStringList{});
+        // Every kind of reference: each field shown is reached with its own Alt letter, the
+        // number's and the identifier's captions changing with the kind.
+        auto *tipo = d->findChild<QComboBox *>(QStringLiteral("cmbTipoRiferimento"));
+        const int proposto = tipo->currentIndex();
+        for (int i = 0; i < tipo->count(); ++i) {
+            SCOPED_TRACE(tipo->itemText(i).toStdString());
+            tipo->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            for (const QLabel *l : d->findChildren<QLabel *>()) {
+                if (l->isVisible() && l->text() != QLatin1String("/")) {
+                    EXPECT_NE(l->buddy(), nullptr) << l->objectName().toStdString();
+                }
+            }
+            EXPECT_EQ(etichetteSenzaLettera(d), QStringList{});
+            EXPECT_EQ(difettiLettereEtichette(d), QStringList{});
+        }
+        tipo->setCurrentIndex(proposto);
         EXPECT_EQ(d->findChild<QComboBox *>(QStringLiteral("cmbTipoRiferimento"))->currentText(),
                   QStringLiteral("Documento di trasporto"));
         auto *data = d->findChild<TextBoxDate *>(QStringLiteral("txtDataDoc"));

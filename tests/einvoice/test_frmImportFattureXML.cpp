@@ -156,6 +156,10 @@ protected:
         auto *w = apriFinestra<frmImportFattureXML>();
         EXPECT_EQ(etichetteSenzaLettera(w), QStringList{});
         EXPECT_EQ(difettiLettereEtichette(w), QStringList{});
+        EXPECT_EQ(difettiLettereCaselle(w), QStringList{});
+        // The boxes' letters take the focus from field to field of an empty company: their
+        // checks' words are not the test's.
+        avvisi.azzera();
         auto *nome = campo(w, "txtNomeFile");
         nome->setFocus(Qt::OtherFocusReason);
         QTest::keyClicks(nome, file);

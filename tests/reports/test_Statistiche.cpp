@@ -455,6 +455,10 @@ TEST_P(StatisticheTest, FinestraDaTastiera)
     StampaPdfProva pdf;
     auto *w = apriFinestra<frmStatistiche>();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Statistiche"));
+    auto *elabora = w->findChild<QAction *>(QStringLiteral("mnuElabora"));
+    ASSERT_NE(elabora, nullptr);
+    EXPECT_EQ(elabora->toolTip(),
+              QStringLiteral("Elabora (%1)").arg(elabora->shortcut().toString(QKeySequence::NativeText)));
     // Item codes hold letters: typed ones are the code, not a lookup.
     bool ricerca = false;
     seAppare(

@@ -109,6 +109,8 @@ void FinestraStampa::strumentoElabora(const QString &testo)
         elabora->setObjectName(QStringLiteral("mnuElabora"));
         elabora->setText(testo);
         ImpostaScorciatoieMenu(m_barra);
+        // Its tip names the new command, not the print it was made as.
+        ImpostaSuggerimentoStrumento(elabora, QString(testo).remove(u'&'));
     }
 }
 

@@ -491,11 +491,19 @@ void ImpostaScorciatoiaStrumento(QAction *strumento, const QString &scorciatoia)
     MostraTastoNelSuggerimento(strumento);
 }
 
+void ImpostaSuggerimentoStrumento(QAction *strumento, const QString &suggerimento)
+{
+    if (!strumento)
+        return;
+    strumento->setProperty("corvellaSuggerimento", suggerimento);
+    MostraTastoNelSuggerimento(strumento);
+}
+
 void MostraTastoNelSuggerimento(QAction *strumento)
 {
     if (!strumento)
         return;
-    static constexpr char suggerimento[] = "corvellaSuggerimento";
+    static constexpr char suggerimento[] = "corvellaSuggerimento"; // as ImpostaSuggerimentoStrumento
     QVariant proprio = strumento->property(suggerimento);
     if (!proprio.isValid()) {
         proprio = strumento->toolTip();

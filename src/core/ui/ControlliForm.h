@@ -92,6 +92,8 @@ void ImpostaScorciatoiaStrumento(QAction *strumento, const QString &scorciatoia)
 void ConfermaCellaInModifica();
 // The tool's tip names its key ("Elabora (Ctrl+E)"), after the tip the tool had before any key.
 void MostraTastoNelSuggerimento(QAction *strumento);
+// A tool given another tip (a command made from another): the tip, then its key as above.
+void ImpostaSuggerimentoStrumento(QAction *strumento, const QString &suggerimento);
 
 // Column widths of a grid, per computer, in the settings store (twips).
 void SalvaLarghezzeColonne(QTableView *griglia, const QString &nomeGriglia);

@@ -17,6 +17,7 @@
 #include "reports/Statistiche.h"
 
 #include <QDate>
+#include <QHash>
 
 #include <memory>
 
@@ -274,6 +275,15 @@ void BM_StatisticheGrezza(benchmark::State &state)
         g_misure.registra(state, "ms_statistiche_grezza", *ms);
 }
 
+// The labels emptied before a timed fill; on a server their dead rows cleared too, as the
+// server's own upkeep would between two fills, so that each fill, the program's and its floor's,
+// writes into a table in the same state whatever ran before it.
+bool svuotaEtichette(DatabaseAzienda &db)
+{
+    return Etichette(db).Azzera(Etichette::Articoli)
+           && (db.motore() != MotoreDb::Postgres || db.esegui(QStringLiteral("VACUUM \"Etichette articoli\"")));
+}
+
 void BM_EtichetteArticoli(benchmark::State &state)
 {
     AziendaBench *a = aziendaOSalta(state, prepara);
@@ -282,7 +292,7 @@ void BM_EtichetteArticoli(benchmark::State &state)
     DatabaseAzienda &db = Sessione::corrente().database();
     const SelezioneEtichetteArticoli s{.listino = QStringLiteral("01"), .tipoBarcode = 5};
     const auto ms = mediaGiri(state, Giri, [&](QElapsedTimer &cronometro) {
-        if (!Etichette(db).Azzera(Etichette::Articoli))
+        if (!svuotaEtichette(db))
             return saltaGiro(state, "the labels were not emptied");
         cronometro.restart();
         return Etichette(db).AggiungiDaArticoli(s).righe == Articoli || saltaGiro(state, "the fill missed items");
@@ -292,7 +302,8 @@ void BM_EtichetteArticoli(benchmark::State &state)
 }
 
 // The same read (items, their price and first EAN-13) and the same rows written, by hand: on
-// PostgreSQL read through libpq and written by one COPY, the least the server can take.
+// PostgreSQL read through libpq and written by one COPY sent while it is made, the least the
+// server can take.
 void BM_EtichetteArticoliGrezza(benchmark::State &state)
 {
     AziendaBench *a = aziendaOSalta(state, prepara);
@@ -312,7 +323,7 @@ void BM_EtichetteArticoliGrezza(benchmark::State &state)
                               QStringLiteral("Prezzo listino testo"),
                               QStringLiteral("Prezzo listino + IVA testo")};
     const auto ms = mediaGiri(state, Giri, [&](QElapsedTimer &cronometro) {
-        if (!Etichette(db).Azzera(Etichette::Articoli))
+        if (!svuotaEtichette(db))
             return saltaGiro(state, "the labels were not emptied");
         cronometro.restart();
         const QString sql = QStringLiteral(
@@ -321,13 +332,21 @@ void BM_EtichetteArticoliGrezza(benchmark::State &state)
             "LIMIT 1), a.\"Descrizione Articolo\", a.\"Unità di Misura\", a.\"Codice IVA\", a.\"Aliquota\", "
             "p.\"prezzo\" FROM \"Anagrafica Articoli\" a LEFT JOIN \"Prezzi Di Listino\" p ON p.\"Codice Articolo\" "
             "= a.\"Codice Articolo\" AND p.\"Numero Listino\" = ? ORDER BY a.\"Codice Articolo\"");
-        const auto riga = [](const QVariant &codice,
-                             const QVariant &barcode,
-                             const QVariant &descrizione,
-                             const QVariant &unita,
-                             const QVariant &iva,
-                             const QVariant &aliquota,
-                             double prezzo) -> QVariantList {
+        // Each price's text made once, as the program makes it: prices repeat from item to item.
+        QHash<double, QString> testi;
+        const auto testo = [&testi](double v) {
+            auto t = testi.constFind(v);
+            if (t == testi.cend())
+                t = testi.insert(v, QString::number(v, 'f', 2));
+            return *t;
+        };
+        const auto riga = [&testo](const QVariant &codice,
+                                   const QVariant &barcode,
+                                   const QVariant &descrizione,
+                                   const QVariant &unita,
+                                   const QVariant &iva,
+                                   const QVariant &aliquota,
+                                   double prezzo) -> QVariantList {
             return {codice,
                     barcode,
                     descrizione,
@@ -338,48 +357,55 @@ void BM_EtichetteArticoliGrezza(benchmark::State &state)
                     QStringLiteral("01"),
                     prezzo,
                     prezzo * 1.22,
-                    QString::number(prezzo, 'f', 2),
-                    QString::number(prezzo * 1.22, 'f', 2)};
+                    testo(prezzo),
+                    testo(prezzo * 1.22)};
         };
-        QList<QVariantList> righe;
         if (db.parametri().motore == MotoreDb::Postgres) {
             // The server's best: the first EAN-13 of each item taken from the codes in key order
-            // beside the items (no seek an item), the rows read through libpq, written by one COPY.
-            IstruzionePostgres
-                leggi(db,
-                      QStringLiteral("SELECT a.\"Codice Articolo\", b.\"Codice Aggiuntivo\", a.\"Descrizione "
-                                     "Articolo\", a.\"Unità di Misura\", a.\"Codice IVA\", a.\"Aliquota\", "
-                                     "p.\"prezzo\" FROM \"Anagrafica Articoli\" a LEFT JOIN \"Prezzi Di Listino\" p "
-                                     "ON p.\"Codice Articolo\" = a.\"Codice Articolo\" AND p.\"Numero Listino\" = ? "
-                                     "LEFT JOIN (SELECT DISTINCT ON (c.\"Codice Articolo\") c.\"Codice Articolo\", "
-                                     "c.\"Codice Aggiuntivo\" FROM \"Codici Aggiuntivi\" c WHERE c.\"Tipo Codice\" = ? "
-                                     "ORDER BY c.\"Codice Articolo\", c.\"Numero rigo\") b ON b.\"Codice Articolo\" "
-                                     "= a.\"Codice Articolo\" ORDER BY a.\"Codice Articolo\""));
-            leggi.bindTesto(0, QStringLiteral("01"));
-            leggi.bindIntero(1, 5);
-            while (leggi.passo())
-                righe.append(riga(leggi.testo(0),
-                                  leggi.testo(1),
-                                  leggi.testo(2),
-                                  leggi.testo(3),
-                                  leggi.testo(4),
-                                  leggi.numero(5),
-                                  leggi.numero(6)));
-            if (leggi.fallita())
-                return saltaGiro(state, "the raw read failed");
+            // beside the items (no seek an item), the result taken whole through libpq, each row
+            // then written into one COPY that goes while the next rows are made. The read asks
+            // for every column the program's does: on narrower rows the server would choose to
+            // sort the items instead of walking their key, a plan slower than the program's.
             if (!db.connessione().transaction())
                 return saltaGiro(state, "no transaction");
+            FilaPostgres fila(db);
+            const int voce = fila.aggiungi(
+                QStringLiteral(
+                    "SELECT a.\"Codice Articolo\", b.\"Codice Aggiuntivo\", a.\"Descrizione "
+                    "Articolo\", a.\"Unità di Misura\", a.\"Codice IVA\", a.\"Aliquota\", "
+                    "p.\"prezzo\", a.\"Descrizione Articolo 2\", a.\"moltiplicatore\", a.\"Unità di "
+                    "Misura 2\", a.\"Peso Lordo\", a.\"Peso Netto\", a.\"volume\", a.\"Codice "
+                    "statistico\", a.\"Codice Gruppo\", a.\"Codice Sottogruppo\", a.\"Descrizione Iva\", "
+                    "a.\"reparto\", a.\"NOTE\" FROM \"Anagrafica Articoli\" a LEFT JOIN \"Prezzi Di Listino\" p "
+                    "ON p.\"Codice Articolo\" = a.\"Codice Articolo\" AND p.\"Numero Listino\" = ? "
+                    "LEFT JOIN (SELECT DISTINCT ON (c.\"Codice Articolo\") c.\"Codice Articolo\", "
+                    "c.\"Codice Aggiuntivo\" FROM \"Codici Aggiuntivi\" c WHERE c.\"Tipo Codice\" = ? "
+                    "ORDER BY c.\"Codice Articolo\", c.\"Numero rigo\") b ON b.\"Codice Articolo\" "
+                    "= a.\"Codice Articolo\" ORDER BY a.\"Codice Articolo\""),
+                {QStringLiteral("01"), 5});
+            if (!fila.esegui())
+                return saltaGiro(state, "the raw read failed");
+            IstruzionePostgres &leggi = fila.risultato(voce);
             CopiaPostgres copia(db, QStringLiteral("Etichette articoli"), colonne);
             copia.inviaMentreScrive();
-            for (const QVariantList &r : std::as_const(righe)) {
-                for (const QVariant &v : r)
+            while (leggi.passo()) {
+                for (const QVariant &v : riga(leggi.testo(0),
+                                              leggi.testo(1),
+                                              leggi.testo(2),
+                                              leggi.testo(3),
+                                              leggi.testo(4),
+                                              leggi.numero(5),
+                                              leggi.numero(6)))
                     copia.valore(v);
                 copia.fineRiga();
             }
+            if (leggi.fallita())
+                return saltaGiro(state, "the raw read failed");
             if (!copia.chiudi())
                 return saltaGiro(state, "the raw write failed");
             return db.connessione().commit() || saltaGiro(state, "the raw commit failed");
         }
+        QList<QVariantList> righe;
         auto leggi = preparaGrezza(db, sql);
         leggi->addBindValue(5);
         leggi->addBindValue(QStringLiteral("01"));

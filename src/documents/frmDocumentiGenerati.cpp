@@ -219,6 +219,11 @@ void frmDocumentiGenerati::CaricaFattureGenerate()
     carica(piano ? DocumentiDelPiano(documenti_generati_finestra::dbLista(), *piano) : QList<RigaDocumentoGenerato>{});
 }
 
+void frmDocumentiGenerati::CaricaFattureGenerate(const QList<DocumentoGenerato> &documenti)
+{
+    carica(DocumentiSalvati(documenti_generati_finestra::dbLista(), QStringLiteral("FATTURA"), documenti));
+}
+
 void frmDocumentiGenerati::CaricaFattureGenerateDaContratti()
 {
     setWindowTitle(QStringLiteral("Riepilogo fatture da contratti in scadenza"));

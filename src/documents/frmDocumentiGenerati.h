@@ -39,6 +39,7 @@ public:
 
     void ImpostazioneAutomaticaTitoloForm();
     void CaricaFattureGenerate();
+    void CaricaFattureGenerate(const QList<DocumentoGenerato> &documenti);
     void CaricaFattureGenerateDaContratti();
     // The invoices a contracts' run saved (a refused one is not listed).
     void CaricaFattureGenerateDaContratti(const QList<DocumentoGenerato> &documenti);

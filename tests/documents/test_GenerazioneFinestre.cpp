@@ -2,6 +2,7 @@
 
 #include "controls/ui/TextBoxDate.h"
 #include "documents/frmDocumentiGenerati.h"
+#include "documents/GenerazioneDocumenti.h"
 #include "documents/frmDocumentiVendita.h"
 #include "support/AttesaModale.h"
 #include "support/Finestre.h"
@@ -13,6 +14,9 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QTest>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -98,6 +102,55 @@ TEST_P(GenerazioneFinestreTest, DefinitivaSalvaMarcaEdElencaLeFatture)
     lista->Apri(2);
     EXPECT_TRUE(w->inStatoDati());
     EXPECT_EQ(w->documento().testata().controparte, QStringLiteral("000013"));
+}
+
+// Another workstation runs the same plan while this one is asked to confirm it: its invoices
+// are saved once, and this run, which saves none, lists none of them as its own.
+class AltraPostazioneSullaConferma final : public Avvisi
+{
+public:
+    AltraPostazioneSullaConferma(AvvisiScriptati &registro, std::function<void()> altra)
+        : m_registro(registro)
+        , m_altra(std::move(altra))
+    {
+        installaAvvisi(this);
+    }
+    ~AltraPostazioneSullaConferma() override { installaAvvisi(&m_registro); }
+    void messaggio(const QString &testo, const QString &titolo, Icona icona) override
+    {
+        m_registro.messaggio(testo, titolo, icona);
+    }
+    Risposta domanda(
+        const QString &testo, const QString &titolo, Pulsanti pulsanti, Icona icona, Risposta predefinita) override
+    {
+        if (testo.startsWith(QLatin1String("Possono essere generate")) && m_altra)
+            std::exchange(m_altra, nullptr)();
+        return m_registro.domanda(testo, titolo, pulsanti, icona, predefinita);
+    }
+    void beep() override { m_registro.beep(); }
+    void cursoreAttesa(bool attivo) override { m_registro.cursoreAttesa(attivo); }
+    void barraStato(const QString &testo) override { m_registro.barraStato(testo); }
+
+private:
+    AvvisiScriptati &m_registro;
+    std::function<void()> m_altra;
+};
+
+TEST_P(GenerazioneFinestreTest, PianoGiaEseguitoDaAltraPostazioneNonElencaLeSueFatture)
+{
+    AltraPostazioneSullaConferma altra(avvisi, [this] {
+        OpzioniGenerazione o;
+        o.cartellaPiani = cartellaPiani;
+        o.idPostazione = QStringLiteral("ALTRA");
+        const EsitoGenerazione esito = EseguiGenerazione(db, o);
+        EXPECT_EQ(esito.salvati, 2) << esito.fallimenti.join(QLatin1Char('/')).toStdString();
+    });
+    pianifica(true);
+    frmDocumentiVendita *w = finestra();
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Fatture")), 2);
+    EXPECT_EQ(verificaInvarianti(db), 2);
+    frmDocumentiGenerati *lista = w->documentiGenerati();
+    EXPECT_TRUE(lista->righe().isEmpty()) << lista->righe().size();
 }
 
 TEST_P(GenerazioneFinestreTest, ProvaStampaELasciaTuttoComEra)

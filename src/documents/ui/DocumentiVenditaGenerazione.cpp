@@ -176,7 +176,9 @@ void frmDocumentiVendita::EseguiGenerazioneDocumenti()
     lista->impostaProva(prova);
     lista->impostaCartellaPiani(cartella);
     lista->ImpostazioneAutomaticaTitoloForm();
-    lista->CaricaFattureGenerate();
+    // Only the invoices this run saved: a plan's number that another workstation took first
+    // names that workstation's invoice, which is not to be printed or sent again from here.
+    lista->CaricaFattureGenerate(esito.documenti);
     if (prova) {
         // The trial's invoices exist only in the sandbox: printed, then gone with it.
         (void) lista->Stampa_Automatica(false);

@@ -186,9 +186,11 @@ public:
     static bool disponibile(const DatabaseAzienda &db) { return IstruzionePostgres::disponibile(db); }
 
     // Queues a statement, Query's text and values; gives its place in the queue. `conservata`:
-    // prepared on the server the first time and kept for the connection, for a statement whose
-    // plan cannot depend on how many rows its tables hold (an INSERT of values): a kept plan is
-    // not made again as the tables grow, so a read or a write that finds its rows must not be.
+    // prepared on the server the first time and kept for the connection. Safe only where the best
+    // plan is the same at any size of the tables: an INSERT of values, or rows found by equality
+    // on every column of a unique key (at most one a key, by that key's index). A range or a
+    // non-unique read is left planned at each run: a kept plan is made on the statistics of its
+    // moment, and a scan chosen while a table was small would outlive the table's growth.
     int aggiungi(const QString &sql, const QVariantList &valori, bool conservata = false);
     int quante() const { return int(m_voci.size()); }
     // Runs everything queued; false at the first statement that failed. The queue is emptied.

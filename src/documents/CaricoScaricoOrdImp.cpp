@@ -9,6 +9,7 @@
 #include "core/db/DialettoSql.h"
 #include "core/db/IstruzionePostgres.h"
 #include "core/db/LetturaPerElenco.h"
+#include "core/db/MemoriaLetture.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/RicercheArticoli.h"
@@ -170,6 +171,7 @@ CaricoScaricoOrdImp::EsitoOrdine CaricoScaricoOrdImp::caricaOrdine(qint64 numero
         r.libero2 = q.testo(QStringLiteral("Libero2"));
         r.libero3 = q.testo(QStringLiteral("Libero3"));
         r.evasaLetta = m.quantitaEvasa;
+        r.lottoLetto = q.testo(QStringLiteral("lotto"));
         if (r.articolo == QLatin1String("-D")) {
             r.quantita = 0;
             r.valore = Valuta();
@@ -212,7 +214,9 @@ std::optional<QList<RigaMagazzino>> CaricoScaricoOrdImp::righeMovimento(const Te
                                                                                                       : QString();
     // The lots of the order rows, read once per order (its movement's rows in one statement).
     QHash<QString, QHash<int, QString>> lotti;
-    const QString chiaveOrdine = QString::number(t.numeroOrdine) + QLatin1Char('|') + ValoreSerie(t.serieOrdine);
+    // An order's series is compared without case, as the database finds it.
+    const QString chiaveOrdine = QString::number(t.numeroOrdine) + QLatin1Char('|')
+                                 + ValoreSerie(t.serieOrdine).toCaseFolded();
     // The other columns are the same on most rows: rows alike share one set of them.
     QHash<QString, QVariantHash> altri;
     QList<RigaMagazzino> scritte;
@@ -263,7 +267,8 @@ std::optional<QList<RigaMagazzino>> CaricoScaricoOrdImp::righeMovimento(const Te
                                                               : r.importo.toDouble() / r.quantita * r.moltiplicatore;
         if (evasione) {
             if (g.numeroOI != 0) {
-                const QString chiave = QString::number(g.numeroOI) + QLatin1Char('|') + ValoreSerie(g.serieOI);
+                const QString chiave = QString::number(g.numeroOI) + QLatin1Char('|')
+                                       + ValoreSerie(g.serieOI).toCaseFolded();
                 auto it = lotti.find(chiave);
                 if (it == lotti.end() && lottiOrdine && movimentoOrdine >= 0 && chiave == chiaveOrdine)
                     it = lotti.insert(chiave, *lottiOrdine);
@@ -460,12 +465,10 @@ bool CaricoScaricoOrdImp::evasioneInBlocco(const QList<RigaCaricoScarico> &righe
     return !numeri.isEmpty();
 }
 
-std::optional<QList<int>> CaricoScaricoOrdImp::evadiInBlocco(const TestataCaricoScarico &t,
-                                                             const QList<RigaCaricoScarico> &righe,
-                                                             qint32 &movimentoOrdine,
-                                                             QHash<int, QString> &lotti)
+int CaricoScaricoOrdImp::accodaEvasione(const TestataCaricoScarico &t,
+                                        const QList<RigaCaricoScarico> &righe,
+                                        FilaPostgres &fila)
 {
-    movimentoOrdine = 0;
     // Each order row's increment is the row's quantity times the order row's multiplier where it
     // stands (1 when none) over the row's own; with it the fulfilled quantity the row was read
     // with (Null for a row read without one: nothing to compare).
@@ -490,23 +493,31 @@ std::optional<QList<int>> CaricoScaricoOrdImp::evadiInBlocco(const TestataCarico
         "v.\"moltiplicatore\"");
     const QString evasa = QStringLiteral("COALESCE(m.\"Quantità Evasa\", 0)");
     const QString s = ValoreSerie(t.serieOrdine);
-    FilaPostgres fila(m_db);
-    fila.aggiungi(QStringLiteral("UPDATE \"Movimenti Magazzino\" AS m SET \"Quantità Evasa\" = CASE WHEN "
-                                 "v.\"Quantità Evasa\" IS NOT NULL AND %2 > v.\"Quantità Evasa\" + 1e-9 AND %1 > 0 "
-                                 "AND %2 + %1 > COALESCE(m.\"Quantità\", 0) + 1e-9 THEN NULL ELSE %2 + %1 END FROM "
-                                 "%3 WHERE m.\"Numero Movimento\" = (SELECT \"Numero Movimento\" FROM \"Movimenti "
-                                 "Magazzino\" WHERE \"Numero\" = ? AND %4 AND \"Numero Riga\" = 0 AND \"Tipo "
-                                 "documento\" = ? LIMIT 1) AND m.\"Numero Riga\" = v.\"Numero Riga\" RETURNING "
-                                 "m.\"Numero Movimento\", m.\"Numero Riga\", CASE WHEN m.\"Quantità Evasa\" IS NULL "
-                                 "THEN 1 ELSE 0 END, m.\"lotto\"")
-                      .arg(aumento,
-                           evasa,
-                           RigheDaJson(QStringLiteral("Movimenti Magazzino"), colonne, QStringLiteral("v")),
-                           CondizioneSerie(QStringLiteral("\"Serie\""), s)),
-                  {RigheJson(m_db, colonne, aumenti), t.numeroOrdine, s, tipoRiga()});
-    if (!fila.esegui())
+    return fila.aggiungi(QStringLiteral(
+                             "UPDATE \"Movimenti Magazzino\" AS m SET \"Quantità Evasa\" = CASE WHEN "
+                             "v.\"Quantità Evasa\" IS NOT NULL AND %2 > v.\"Quantità Evasa\" + 1e-9 AND %1 > 0 "
+                             "AND %2 + %1 > COALESCE(m.\"Quantità\", 0) + 1e-9 THEN NULL ELSE %2 + %1 END FROM "
+                             "%3 WHERE m.\"Numero Movimento\" = (SELECT \"Numero Movimento\" FROM \"Movimenti "
+                             "Magazzino\" WHERE \"Numero\" = ? AND %4 AND \"Numero Riga\" = 0 AND \"Tipo "
+                             "documento\" = ? LIMIT 1) AND m.\"Numero Riga\" = v.\"Numero Riga\" RETURNING "
+                             "m.\"Numero Movimento\", m.\"Numero Riga\", CASE WHEN m.\"Quantità Evasa\" IS NULL "
+                             "THEN 1 ELSE 0 END, m.\"lotto\"")
+                             .arg(aumento,
+                                  evasa,
+                                  RigheDaJson(QStringLiteral("Movimenti Magazzino"), colonne, QStringLiteral("v")),
+                                  CondizioneSerie(QStringLiteral("\"Serie\""), s)),
+                         {RigheJson(m_db, colonne, aumenti), t.numeroOrdine, s, tipoRiga()});
+}
+
+std::optional<QList<int>> CaricoScaricoOrdImp::leggiEvasione(FilaPostgres &fila,
+                                                             int voce,
+                                                             qint32 &movimentoOrdine,
+                                                             QHash<int, QString> &lotti)
+{
+    movimentoOrdine = 0;
+    if (fila.fallita() >= 0 && fila.fallita() <= voce)
         return std::nullopt;
-    IstruzionePostgres &q = fila.risultato(0);
+    IstruzionePostgres &q = fila.risultato(voce);
     QList<int> rifiutate;
     while (q.passo()) {
         movimentoOrdine = qint32(q.intero(0));
@@ -521,11 +532,42 @@ std::optional<QList<int>> CaricoScaricoOrdImp::evadiInBlocco(const TestataCarico
     return rifiutate;
 }
 
+namespace {
+
+// The lots of the order rows as the grid read them, by row (nullopt: a row read without one).
+std::optional<QHash<int, QString>> lottiLetti(const QList<RigaCaricoScarico> &righe)
+{
+    QHash<int, QString> lotti;
+    for (const RigaCaricoScarico &g : righe)
+        if (g.numeroOI != 0) {
+            if (!g.lottoLetto)
+                return std::nullopt;
+            lotti.insert(g.rigaOI, *g.lottoLetto);
+        }
+    return lotti;
+}
+
+// Whether every row read with the grid still holds its lot, a Null one as a Null.
+bool stessiLotti(const QHash<int, QString> &letti, const QHash<int, QString> &ora)
+{
+    for (auto it = letti.cbegin(); it != letti.cend(); ++it) {
+        const auto o = ora.constFind(it.key());
+        if (o == ora.cend() || o->isNull() != it->isNull() || *o != *it)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 CaricoScaricoOrdImp::EsitoScrittura CaricoScaricoOrdImp::scrivi(const TestataCaricoScarico &t,
                                                                 const QList<RigaCaricoScarico> &righe,
                                                                 const CausaliConferma &c)
 {
     const quint64 fallite = IstruzioniFallite();
+    // The movement reasons' operators, asked by the stock rows' read queued below and again by
+    // their write, read once.
+    MemoriaLetture memoria(m_db);
     TransazioneAzienda tr(m_db);
     if (!tr.valida())
         return EsitoScrittura::Errore;
@@ -535,29 +577,6 @@ CaricoScaricoOrdImp::EsitoScrittura CaricoScaricoOrdImp::scrivi(const TestataCar
     if (!prossimo)
         return EsitoScrittura::Errore;
     const qint32 n = std::max(t.numeroMovimento, *prossimo);
-    // The order's movement, read once here for the lots and the fulfilled quantities. On a server
-    // the fulfilled quantities are raised here where the order's rows are held, in the statement
-    // that holds them, when each order row is met once.
-    qint32 movimentoOrdine = 0;
-    QHash<int, QString> lottiOrdine;
-    const bool inBlocco = evasioneInBlocco(righe);
-    const auto evaseNelFrattempo = inBlocco ? evadiInBlocco(t, righe, movimentoOrdine, lottiOrdine)
-                                            : righeEvaseNelFrattempo(t, righe, movimentoOrdine, &lottiOrdine);
-    if (!evaseNelFrattempo)
-        return EsitoScrittura::Errore;
-    if (!evaseNelFrattempo->isEmpty())
-        return EsitoScrittura::EvasoNelFrattempo;
-    auto evase = righeMovimento(t, righe, n + 1, c.evasione, true, movimentoOrdine, &lottiOrdine, c.descrizioneEvasione);
-    auto caricate = evase ? righeMovimento(t, righe, n, c.carico, false, -1, nullptr, c.descrizioneCarico)
-                          : std::nullopt;
-    if (!caricate)
-        return EsitoScrittura::Errore;
-    QList<RigaMagazzino> tutte;
-    tutte.reserve(2 * righe.size());
-    for (int i = 0; i < righe.size(); ++i)
-        tutte << std::move((*evase)[i]) << std::move((*caricate)[i]);
-    evase.reset();
-    caricate.reset();
     // On a server the stock write and the order's stamp travel together after the ledger rows, one
     // round trip: neither needs the other's answer, and nothing run between the stock rows'
     // locked read and that queue touches them.
@@ -569,10 +588,66 @@ CaricoScaricoOrdImp::EsitoScrittura CaricoScaricoOrdImp::scrivi(const TestataCar
         progressivi.emplace(*fila);
     DestinazioneProgressivi dove;
     dove.inFila = progressivi ? &*progressivi : nullptr;
-    if (!ApplicaMovimentiAProgressivi(m_db, tutte, false, dove))
+    // The ledger rows of both movements, the fulfilment's lots those of the order's rows.
+    const auto righeDeiMovimenti = [&](const QHash<int, QString> &lotti,
+                                       qint32 movimento) -> std::optional<QList<RigaMagazzino>> {
+        auto evase = righeMovimento(t, righe, n + 1, c.evasione, true, movimento, &lotti, c.descrizioneEvasione);
+        auto caricate = evase ? righeMovimento(t, righe, n, c.carico, false, -1, nullptr, c.descrizioneCarico)
+                              : std::nullopt;
+        if (!caricate)
+            return std::nullopt;
+        QList<RigaMagazzino> tutte;
+        tutte.reserve(2 * righe.size());
+        for (int i = 0; i < righe.size(); ++i)
+            tutte << std::move((*evase)[i]) << std::move((*caricate)[i]);
+        return tutte;
+    };
+    // The order's movement, read once here for the lots and the fulfilled quantities. On a server
+    // the fulfilled quantities are raised here where the order's rows are held, in the statement
+    // that holds them, when each order row is met once.
+    qint32 movimentoOrdine = 0;
+    QHash<int, QString> lottiOrdine;
+    std::optional<QList<RigaMagazzino>> tutte;
+    std::optional<FilaPostgres> filaLettura;
+    LetturaProgressiviInFila progressiviLetti;
+    std::optional<QList<int>> evaseNelFrattempo;
+    const bool inBlocco = evasioneInBlocco(righe);
+    if (inBlocco) {
+        // The ledger rows made with the order rows' lots as the grid read them let the stock rows'
+        // locked read travel with that statement, one round trip for both; a lot changed since
+        // makes the rows again, and the stock rows are read on their own.
+        const auto previsti = lottiLetti(righe);
+        if (previsti) {
+            tutte = righeDeiMovimenti(*previsti, 0);
+            if (!tutte)
+                return EsitoScrittura::Errore;
+        }
+        filaLettura.emplace(m_db);
+        const int voce = accodaEvasione(t, righe, *filaLettura);
+        if (tutte)
+            progressiviLetti.accoda(m_db, *filaLettura, *tutte, dove);
+        if (!filaLettura->esegui())
+            return EsitoScrittura::Errore;
+        evaseNelFrattempo = leggiEvasione(*filaLettura, voce, movimentoOrdine, lottiOrdine);
+        if (tutte && stessiLotti(*previsti, lottiOrdine))
+            dove.letturaInFila = &progressiviLetti;
+        else
+            tutte.reset();
+    } else {
+        evaseNelFrattempo = righeEvaseNelFrattempo(t, righe, movimentoOrdine, &lottiOrdine);
+    }
+    if (!evaseNelFrattempo)
+        return EsitoScrittura::Errore;
+    if (!evaseNelFrattempo->isEmpty())
+        return EsitoScrittura::EvasoNelFrattempo;
+    if (!tutte)
+        tutte = righeDeiMovimenti(lottiOrdine, movimentoOrdine);
+    if (!tutte)
+        return EsitoScrittura::Errore;
+    if (!ApplicaMovimentiAProgressivi(m_db, *tutte, false, dove))
         return EsitoScrittura::Errore;
     // A reason that stores nothing still moves the stock and the fulfilled quantities.
-    if (c.funzionamento != QLatin1String("M") && !InserisciRigheMagazzino(m_db, tutte))
+    if (c.funzionamento != QLatin1String("M") && !InserisciRigheMagazzino(m_db, *tutte))
         return EsitoScrittura::Errore;
 
     // The increment is added to the stored value in the statement itself: two workstations

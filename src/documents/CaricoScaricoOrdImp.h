@@ -65,6 +65,8 @@ struct RigaCaricoScarico
     // The order row's fulfilled quantity when the order was read (none for a row typed by hand):
     // a confirmation finds out whether another one has fulfilled it since.
     std::optional<double> evasaLetta;
+    // The order row's stored lot when the order was read, a Null one as a Null.
+    std::optional<QString> lottoLetto;
 };
 
 // What the window needs of its movement reason (a missing reason: found false, the defaults).
@@ -216,9 +218,11 @@ private:
     // On a server, with each order row met once: the fulfilled quantities raised in one statement
     // that holds the order's rows, as righeEvaseNelFrattempo and aggiornaEvase together (the
     // rows refused, the order's movement and its rows' lots), before anything else is written.
+    // The statement is queued in `fila` (its place given back); its answer read after it ran.
     bool evasioneInBlocco(const QList<RigaCaricoScarico> &righe) const;
-    std::optional<QList<int>> evadiInBlocco(const TestataCaricoScarico &t,
-                                            const QList<RigaCaricoScarico> &righe,
+    int accodaEvasione(const TestataCaricoScarico &t, const QList<RigaCaricoScarico> &righe, FilaPostgres &fila);
+    std::optional<QList<int>> leggiEvasione(FilaPostgres &fila,
+                                            int voce,
                                             qint32 &movimentoOrdine,
                                             QHash<int, QString> &lotti);
 

@@ -234,6 +234,10 @@ TEST_P(CaricoScaricoTest, ScaricoDaImpegnoRigaPerRiga)
     righe[1].valore = Valuta::daIntero(40);
     righe[2].valore = Valuta::daIntero(20);
     righe[2].lotto = QStringLiteral("G1");
+    // As if the order row's lot had changed since the grid read it: the fulfilment takes the
+    // stored one.
+    ASSERT_EQ(righe.at(2).lottoLetto, std::optional<QString>(QStringLiteral("L1")));
+    righe[2].lottoLetto = QStringLiteral("L9");
     RigaCaricoScarico mano;
     mano.articolo = QStringLiteral("A2");
     mano.quantita = 1;

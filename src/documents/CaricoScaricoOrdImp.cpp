@@ -479,6 +479,11 @@ int CaricoScaricoOrdImp::accodaEvasione(const TestataCaricoScarico &t,
                                     g.quantita,
                                     g.moltiplicatore == 0 ? 1.0 : g.moltiplicatore,
                                     g.evasaLetta ? QVariant(*g.evasaLetta) : QVariant()};
+    // By row number: two workstations holding rows of one order take them in one order, the
+    // order a read of all of them holds them in.
+    std::sort(aumenti.begin(), aumenti.end(), [](const QVariantList &a, const QVariantList &b) {
+        return a.at(0).toInt() < b.at(0).toInt();
+    });
     const QStringList colonne{QStringLiteral("Numero Riga"),
                               QStringLiteral("Quantità"),
                               QStringLiteral("moltiplicatore"),

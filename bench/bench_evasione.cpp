@@ -1,6 +1,6 @@
 // A 400-row unload against a customer commitment confirmed through the engine (both movements,
 // the progressives and the fulfilled quantities in one transaction; a quarter, half and all of
-// the rows, statements counted), printed beside the raw time of the same inserts and updates run
+// the rows, statements and the client's CPU counted), printed beside the raw time of the same inserts and updates run
 // by hand on the same engine (the ledger rows the program wrote, every column): a prepared
 // statement a row on SQLite, a statement a table on PostgreSQL; each the median of its rounds. SQLite always; PostgreSQL when CORVELLA_TEST_PG names a server.
 #include "AziendaBench.h"
@@ -23,9 +23,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -98,6 +100,7 @@ void BM_ScaricoImpegno400(benchmark::State &state)
     DatabaseAzienda &db = *a->db;
     const int n = int(state.range(1));
     quint64 istruzioni = 0;
+    std::vector<double> cpu; // the client's share of each round, steadier than its wall time
     const auto ms = medianaGiri(state, Giri, [&](QElapsedTimer &cronometro) {
         CaricoScaricoOrdImp e(db, CaricoScaricoOrdImp::ScaricoImpegno);
         TestataCaricoScarico t;
@@ -110,18 +113,23 @@ void BM_ScaricoImpegno400(benchmark::State &state)
         t.causale = QStringLiteral("052");
         cronometro.restart();
         const quint64 prima = IstruzioniEseguite();
+        const double cpuPrima = msCpu();
         if (!e.AggiornaQtaEvasa(t, righe))
             return saltaGiro(state, "the unload was not written");
+        cpu.push_back(msCpu() - cpuPrima);
         istruzioni = IstruzioniEseguite() - prima;
         return true;
     });
-    if (!ms)
+    if (!ms || cpu.empty())
         return;
+    std::sort(cpu.begin(), cpu.end());
     state.counters["istruzioni"] = double(istruzioni);
     state.counters["ms_giro"] = *ms;
+    state.counters["cpu_giro"] = cpu[cpu.size() / 2];
     if (n == Righe) {
         g_misure.registra(state, "ms_scarico", *ms);
         g_misure.metti(state, "istruzioni", double(istruzioni));
+        g_misure.metti(state, "cpu_scarico", cpu[cpu.size() / 2]);
     }
 }
 
@@ -312,10 +320,11 @@ void stampaRapporti()
     for (int m = 0; m < 2; ++m) {
         if (!g_misure.misurata(m, "ms_scarico") || g_misure.valore(m, "ms_grezzo") <= 0)
             continue;
-        std::printf("%s: 400-row unload %.1f ms (%.0f statements), raw %.1f ms, ratio %.2f\n",
+        std::printf("%s: 400-row unload %.1f ms (%.0f statements, client CPU %.1f ms), raw %.1f ms, ratio %.2f\n",
                     nomeMotore(m),
                     g_misure.valore(m, "ms_scarico"),
                     g_misure.valore(m, "istruzioni"),
+                    g_misure.valore(m, "cpu_scarico"),
                     g_misure.valore(m, "ms_grezzo"),
                     g_misure.valore(m, "ms_scarico") / g_misure.valore(m, "ms_grezzo"));
     }

@@ -9,6 +9,7 @@
 #include "core/db/DialettoSql.h"
 #include "core/db/IstruzionePostgres.h"
 #include "core/db/LetturaPerElenco.h"
+#include "core/db/MemoriaLetture.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
 #include "core/ricerche/RicercheArticoli.h"
@@ -170,6 +171,7 @@ CaricoScaricoOrdImp::EsitoOrdine CaricoScaricoOrdImp::caricaOrdine(qint64 numero
         r.libero2 = q.testo(QStringLiteral("Libero2"));
         r.libero3 = q.testo(QStringLiteral("Libero3"));
         r.evasaLetta = m.quantitaEvasa;
+        r.lottoLetto = q.testo(QStringLiteral("lotto"));
         if (r.articolo == QLatin1String("-D")) {
             r.quantita = 0;
             r.valore = Valuta();
@@ -197,7 +199,8 @@ std::optional<QList<RigaMagazzino>> CaricoScaricoOrdImp::righeMovimento(const Te
                                                                         const QString &causale,
                                                                         bool evasione,
                                                                         qint32 movimentoOrdine,
-                                                                        const QHash<int, QString> *lottiOrdine)
+                                                                        const QHash<int, QString> *lottiOrdine,
+                                                                        const std::optional<QString> &descrizioneCausale)
 {
     Valuta totale;
     for (const auto &r : righe) {
@@ -206,13 +209,18 @@ std::optional<QList<RigaMagazzino>> CaricoScaricoOrdImp::righeMovimento(const Te
             return std::nullopt;
         totale = *somma;
     }
-    const QString descrizioneCausale = GetDescrizioneCausale(m_db, causale);
+    const QString descrizione = descrizioneCausale ? *descrizioneCausale : GetDescrizioneCausale(m_db, causale);
     const QString cliFor = (t.tipoCliFor == QLatin1String("C") || t.tipoCliFor == QLatin1String("F")) ? t.tipoCliFor
                                                                                                       : QString();
     // The lots of the order rows, read once per order (its movement's rows in one statement).
     QHash<QString, QHash<int, QString>> lotti;
-    const QString chiaveOrdine = QString::number(t.numeroOrdine) + QLatin1Char('|') + ValoreSerie(t.serieOrdine);
+    // An order's series is compared without case, as the database finds it.
+    const QString chiaveOrdine = QString::number(t.numeroOrdine) + QLatin1Char('|')
+                                 + ValoreSerie(t.serieOrdine).toCaseFolded();
+    // The other columns are the same on most rows: rows alike share one set of them.
+    QHash<QString, QVariantHash> altri;
     QList<RigaMagazzino> scritte;
+    scritte.reserve(righe.size());
     for (int i = 0; i < righe.size(); ++i) {
         const RigaCaricoScarico &g = righe.at(i);
         RigaMagazzino r;
@@ -226,7 +234,7 @@ std::optional<QList<RigaMagazzino>> CaricoScaricoOrdImp::righeMovimento(const Te
         r.dataDocumento = t.dataDocumento;
         r.deposito = t.deposito;
         r.causale = causale;
-        r.descrizioneCausale = descrizioneCausale;
+        r.descrizioneCausale = descrizione;
         r.tipoCliFor = cliFor;
         r.controparte = t.controparte;
         r.ragioneSociale = t.ragioneSociale;
@@ -259,7 +267,8 @@ std::optional<QList<RigaMagazzino>> CaricoScaricoOrdImp::righeMovimento(const Te
                                                               : r.importo.toDouble() / r.quantita * r.moltiplicatore;
         if (evasione) {
             if (g.numeroOI != 0) {
-                const QString chiave = QString::number(g.numeroOI) + QLatin1Char('|') + ValoreSerie(g.serieOI);
+                const QString chiave = QString::number(g.numeroOI) + QLatin1Char('|')
+                                       + ValoreSerie(g.serieOI).toCaseFolded();
                 auto it = lotti.find(chiave);
                 if (it == lotti.end() && lottiOrdine && movimentoOrdine >= 0 && chiave == chiaveOrdine)
                     it = lotti.insert(chiave, *lottiOrdine);
@@ -284,15 +293,23 @@ std::optional<QList<RigaMagazzino>> CaricoScaricoOrdImp::righeMovimento(const Te
         } else {
             r.lotto = g.lotto.trimmed();
         }
-        r.altri.insert(QStringLiteral("Commesso"), t.commesso);
-        r.altri.insert(QStringLiteral("Flag Schede"), QString());
-        r.altri.insert(QStringLiteral("Flag Elaborato Scontrini"), 0);
-        r.altri.insert(QStringLiteral("Prezzo Unitario Roro"), 0);
-        r.altri.insert(QStringLiteral("1°sconto Roro"), 0);
-        r.altri.insert(QStringLiteral("2°sconto Roro"), 0);
-        r.altri.insert(QStringLiteral("Libero2"), g.libero2);
-        r.altri.insert(QStringLiteral("Libero3"), g.libero3);
-        scritte << r;
+        const QString liberi = (g.libero2.isNull() ? QStringLiteral("N") : QStringLiteral("T") + g.libero2) + QChar(1)
+                               + (g.libero3.isNull() ? QStringLiteral("N") : QStringLiteral("T") + g.libero3);
+        auto a = altri.find(liberi);
+        if (a == altri.end()) {
+            QVariantHash h;
+            h.insert(QStringLiteral("Commesso"), t.commesso);
+            h.insert(QStringLiteral("Flag Schede"), QString());
+            h.insert(QStringLiteral("Flag Elaborato Scontrini"), 0);
+            h.insert(QStringLiteral("Prezzo Unitario Roro"), 0);
+            h.insert(QStringLiteral("1°sconto Roro"), 0);
+            h.insert(QStringLiteral("2°sconto Roro"), 0);
+            h.insert(QStringLiteral("Libero2"), g.libero2);
+            h.insert(QStringLiteral("Libero3"), g.libero3);
+            a = altri.insert(liberi, h);
+        }
+        r.altri = *a;
+        scritte << std::move(r);
     }
     return scritte;
 }
@@ -300,15 +317,17 @@ std::optional<QList<RigaMagazzino>> CaricoScaricoOrdImp::righeMovimento(const Te
 bool CaricoScaricoOrdImp::AggiornaQtaEvasa(const TestataCaricoScarico &t, const QList<RigaCaricoScarico> &righe)
 {
     // Both reasons before anything is written: a missing one stops with its lookup's message.
-    const QString causaleOrdine = GetCausaleOrdine(t.numeroOrdine, t.serieOrdine);
-    const QString evasione = GetCausaleEvasione(m_db, causaleOrdine);
-    if (evasione.trimmed().isEmpty())
+    const CausaliConferma causali = leggiCausaliConferma(t);
+    if (!causali.evasioneTrovata) {
+        avvisi().beep();
+        mostraAvviso(QStringLiteral("Causale evasione %1 non trovata.").arg(causali.ordine),
+                     QStringLiteral("Ricerca causale evasione"));
         return false;
-    const QString carico = GetCausaleCaricoEvasione(m_db, m_modo, causaleOrdine);
-    if (carico.trimmed().isEmpty())
+    }
+    if (causali.evasione.trimmed().isEmpty() || causali.carico.trimmed().isEmpty())
         return false;
     avvisi().cursoreAttesa(true);
-    const EsitoScrittura esito = scrivi(t, righe, evasione, carico);
+    const EsitoScrittura esito = scrivi(t, righe, causali);
     avvisi().cursoreAttesa(false);
     if (esito == EsitoScrittura::EvasoNelFrattempo) {
         avvisi().beep();
@@ -327,10 +346,53 @@ bool CaricoScaricoOrdImp::AggiornaQtaEvasa(const TestataCaricoScarico &t, const 
     return true;
 }
 
-std::optional<QList<int>> CaricoScaricoOrdImp::righeEvaseNelFrattempo(qint32 movimentoOrdine,
-                                                                      const QList<RigaCaricoScarico> &righe,
-                                                                      std::optional<QHash<int, QString>> *lotti)
+CaricoScaricoOrdImp::CausaliConferma CaricoScaricoOrdImp::leggiCausaliConferma(const TestataCaricoScarico &t)
 {
+    CausaliConferma c;
+    // The order's reason, its fulfilment reasons with their descriptions and the header reason's
+    // working mode in one statement: one round trip where the lookups one by one took six.
+    const QString s = ValoreSerie(t.serieOrdine);
+    Query q(m_db);
+    if (!q.esegui(QStringLiteral(
+                      "SELECT o.\"Causale Magazzino\", e.\"Causale ord/imp\", e.\"Causale evasione\", "
+                      "e.\"Causale carico\", de.\"Descrizione Causale\", dc.\"Descrizione Causale\", (SELECT "
+                      "f.\"Funzionamento\" FROM \"Causali di Magazzino\" f WHERE f.\"Codice Causale\" = ? LIMIT 1) "
+                      "FROM \"Movimenti Magazzino\" o LEFT JOIN \"Causali evasione\" e ON e.\"Causale ord/imp\" = "
+                      "o.\"Causale Magazzino\" LEFT JOIN \"Causali di Magazzino\" de ON de.\"Codice Causale\" = "
+                      "e.\"Causale evasione\" LEFT JOIN \"Causali di Magazzino\" dc ON dc.\"Codice Causale\" = "
+                      "e.\"Causale carico\" WHERE o.\"Numero\" = ? AND %1 AND o.\"Numero Riga\" = 0 AND "
+                      "o.\"Tipo documento\" = ? LIMIT 1")
+                      .arg(CondizioneSerie(QStringLiteral("o.\"Serie\""), s)),
+                  {t.causale.trimmed(), t.numeroOrdine, s, tipoRiga()})
+        || !q.next())
+        return c;
+    const auto testo = [&q](int i) {
+        const QVariant v = q.valore(i);
+        return v.isNull() ? QString() : v.toString();
+    };
+    c.ordine = testo(0);
+    c.evasioneTrovata = !q.valore(1).isNull();
+    c.evasione = testo(2);
+    if (m_modo == CaricoOrdine || m_modo == ScaricoImpegno)
+        c.carico = testo(3);
+    c.descrizioneEvasione = testo(4);
+    c.descrizioneCarico = testo(5);
+    c.funzionamento = testo(6);
+    q.qt().finish();
+    // A reason is looked up by its code without surrounding blanks.
+    if (c.evasione != c.evasione.trimmed())
+        c.descrizioneEvasione = GetDescrizioneCausale(m_db, c.evasione);
+    if (c.carico != c.carico.trimmed())
+        c.descrizioneCarico = GetDescrizioneCausale(m_db, c.carico);
+    return c;
+}
+
+std::optional<QList<int>> CaricoScaricoOrdImp::righeEvaseNelFrattempo(const TestataCaricoScarico &t,
+                                                                      const QList<RigaCaricoScarico> &righe,
+                                                                      qint32 &movimentoOrdine,
+                                                                      QHash<int, QString> *lotti)
+{
+    movimentoOrdine = 0;
     // What this confirmation adds to each order row, in the order row's unit (as aggiornaEvase).
     struct Aumento
     {
@@ -339,30 +401,41 @@ std::optional<QList<int>> CaricoScaricoOrdImp::righeEvaseNelFrattempo(qint32 mov
         double moltiplicatoreGriglia = 1;
     };
     QHash<int, QList<Aumento>> perRiga;
-    for (const RigaCaricoScarico &g : righe)
+    bool dallOrdine = false;
+    for (const RigaCaricoScarico &g : righe) {
+        dallOrdine = dallOrdine || g.numeroOI != 0;
         if (g.numeroOI != 0 && g.evasaLetta)
             perRiga[g.rigaOI] << Aumento{*g.evasaLetta, g.quantita, g.moltiplicatore == 0 ? 1 : g.moltiplicatore};
-    if (movimentoOrdine == 0 || perRiga.isEmpty())
+    }
+    // Rows typed by hand alone fulfil nothing.
+    if (!dallOrdine)
         return QList<int>();
+    // The order's movement is found in the statement that holds its rows, and the rows' lots come
+    // with them: the ledger rows written next take them, two reads less.
+    const QString s = ValoreSerie(t.serieOrdine);
     Query q(m_db);
-    // The rows' lots come with them: the ledger rows written next take them, a read less.
-    if (!q.esegui(QStringLiteral("SELECT \"Numero Riga\", \"Quantità\", \"Quantità Evasa\", \"moltiplicatore\", "
-                                 "\"lotto\" FROM \"Movimenti Magazzino\" WHERE \"Numero Movimento\" = ?")
+    if (!q.esegui(QStringLiteral("SELECT \"Numero Movimento\", \"Numero Riga\", \"Quantità\", \"Quantità Evasa\", "
+                                 "\"moltiplicatore\", \"lotto\" FROM \"Movimenti Magazzino\" WHERE \"Numero "
+                                 "Movimento\" = (SELECT \"Numero Movimento\" FROM \"Movimenti Magazzino\" WHERE "
+                                 "\"Numero\" = ? AND %1 AND \"Numero Riga\" = 0 AND \"Tipo documento\" = ? LIMIT 1)")
+                          .arg(CondizioneSerie(QStringLiteral("\"Serie\""), s))
                       + m_db.dialetto().perAggiornamento(),
-                  {movimentoOrdine}))
+                  {t.numeroOrdine, s, tipoRiga()}))
         return std::nullopt;
+    const auto numero = [&q](int i) { return q.valore(i).toDouble(); };
     QList<int> evase;
-    QHash<int, QString> letti;
     while (q.next()) {
-        const int riga = int(q.intero(QStringLiteral("Numero Riga")));
-        letti.insert(riga, q.testo(QStringLiteral("lotto")));
+        movimentoOrdine = qint32(q.valore(0).toLongLong());
+        const int riga = int(q.valore(1).toLongLong());
+        if (lotti) {
+            const QVariant l = q.valore(5);
+            lotti->insert(riga, l.isNull() ? QString() : l.toString());
+        }
         const auto a = perRiga.constFind(riga);
         if (a == perRiga.cend())
             continue;
-        const double ro = q.nullo(QStringLiteral("moltiplicatore")) || q.numero(QStringLiteral("moltiplicatore")) == 0
-                              ? 1
-                              : q.numero(QStringLiteral("moltiplicatore"));
-        const double ora = q.numero(QStringLiteral("Quantità Evasa"));
+        const double ro = q.valore(4).isNull() || numero(4) == 0 ? 1 : numero(4);
+        const double ora = numero(3);
         double aumento = 0;
         bool nelFrattempo = false;
         for (const Aumento &x : *a) {
@@ -372,20 +445,134 @@ std::optional<QList<int>> CaricoScaricoOrdImp::righeEvaseNelFrattempo(qint32 mov
         // Another fulfilment since the read still lets this one through while the row has room
         // for it (two workstations each unloading part of one row); what was offered on a
         // residual that is no longer there is not fulfilled a second time.
-        if (nelFrattempo && aumento > 0 && ora + aumento > q.numero(QStringLiteral("Quantità")) + 1e-9)
+        if (nelFrattempo && aumento > 0 && ora + aumento > numero(2) + 1e-9)
             evase << riga;
     }
-    if (lotti)
-        *lotti = std::move(letti);
     return evase;
 }
 
+bool CaricoScaricoOrdImp::evasioneInBlocco(const QList<RigaCaricoScarico> &righe) const
+{
+    if (!FilaPostgres::disponibile(m_db))
+        return false;
+    QSet<int> numeri;
+    for (const RigaCaricoScarico &g : righe)
+        if (g.numeroOI != 0) {
+            if (numeri.contains(g.rigaOI))
+                return false;
+            numeri.insert(g.rigaOI);
+        }
+    return !numeri.isEmpty();
+}
+
+int CaricoScaricoOrdImp::accodaEvasione(const TestataCaricoScarico &t,
+                                        const QList<RigaCaricoScarico> &righe,
+                                        FilaPostgres &fila)
+{
+    // Each order row's increment is the row's quantity times the order row's multiplier where it
+    // stands (1 when none) over the row's own; with it the fulfilled quantity the row was read
+    // with (Null for a row read without one: nothing to compare).
+    QList<QVariantList> aumenti;
+    for (const RigaCaricoScarico &g : righe)
+        if (g.numeroOI != 0)
+            aumenti << QVariantList{g.rigaOI,
+                                    g.quantita,
+                                    g.moltiplicatore == 0 ? 1.0 : g.moltiplicatore,
+                                    g.evasaLetta ? QVariant(*g.evasaLetta) : QVariant()};
+    // By row number: two workstations holding rows of one order take them in one order, the
+    // order a read of all of them holds them in.
+    std::sort(aumenti.begin(), aumenti.end(), [](const QVariantList &a, const QVariantList &b) {
+        return a.at(0).toInt() < b.at(0).toInt();
+    });
+    const QStringList colonne{QStringLiteral("Numero Riga"),
+                              QStringLiteral("Quantità"),
+                              QStringLiteral("moltiplicatore"),
+                              QStringLiteral("Quantità Evasa")};
+    // The update holds the rows as it writes them, the latest version of each (a workstation
+    // writing one first is waited for): an order row fulfilled since its read beyond what is
+    // left of it is refused as righeEvaseNelFrattempo refuses it, and marked by a Null that the
+    // refusal's rollback takes away again. The order's movement is found in the statement, and
+    // each row's lot comes back for the ledger rows. An order row gone since matches nothing.
+    const QString aumento = QStringLiteral(
+        "v.\"Quantità\" * (CASE WHEN COALESCE(m.\"moltiplicatore\", 0) = 0 THEN 1 ELSE m.\"moltiplicatore\" END) / "
+        "v.\"moltiplicatore\"");
+    const QString evasa = QStringLiteral("COALESCE(m.\"Quantità Evasa\", 0)");
+    const QString s = ValoreSerie(t.serieOrdine);
+    return fila.aggiungi(QStringLiteral(
+                             "UPDATE \"Movimenti Magazzino\" AS m SET \"Quantità Evasa\" = CASE WHEN "
+                             "v.\"Quantità Evasa\" IS NOT NULL AND %2 > v.\"Quantità Evasa\" + 1e-9 AND %1 > 0 "
+                             "AND %2 + %1 > COALESCE(m.\"Quantità\", 0) + 1e-9 THEN NULL ELSE %2 + %1 END FROM "
+                             "%3 WHERE m.\"Numero Movimento\" = (SELECT \"Numero Movimento\" FROM \"Movimenti "
+                             "Magazzino\" WHERE \"Numero\" = ? AND %4 AND \"Numero Riga\" = 0 AND \"Tipo "
+                             "documento\" = ? LIMIT 1) AND m.\"Numero Riga\" = v.\"Numero Riga\" RETURNING "
+                             "m.\"Numero Movimento\", m.\"Numero Riga\", CASE WHEN m.\"Quantità Evasa\" IS NULL "
+                             "THEN 1 ELSE 0 END, m.\"lotto\"")
+                             .arg(aumento,
+                                  evasa,
+                                  RigheDaJson(QStringLiteral("Movimenti Magazzino"), colonne, QStringLiteral("v")),
+                                  CondizioneSerie(QStringLiteral("\"Serie\""), s)),
+                         {RigheJson(m_db, colonne, aumenti), t.numeroOrdine, s, tipoRiga()});
+}
+
+std::optional<QList<int>> CaricoScaricoOrdImp::leggiEvasione(FilaPostgres &fila,
+                                                             int voce,
+                                                             qint32 &movimentoOrdine,
+                                                             QHash<int, QString> &lotti)
+{
+    movimentoOrdine = 0;
+    if (fila.fallita() >= 0 && fila.fallita() <= voce)
+        return std::nullopt;
+    IstruzionePostgres &q = fila.risultato(voce);
+    QList<int> rifiutate;
+    while (q.passo()) {
+        movimentoOrdine = qint32(q.intero(0));
+        const int riga = int(q.intero(1));
+        if (q.intero(2) != 0)
+            rifiutate << riga;
+        lotti.insert(riga, q.testo(3));
+    }
+    if (q.fallita())
+        return std::nullopt;
+    std::sort(rifiutate.begin(), rifiutate.end());
+    return rifiutate;
+}
+
+namespace {
+
+// The lots of the order rows as the grid read them, by row (nullopt: a row read without one).
+std::optional<QHash<int, QString>> lottiLetti(const QList<RigaCaricoScarico> &righe)
+{
+    QHash<int, QString> lotti;
+    for (const RigaCaricoScarico &g : righe)
+        if (g.numeroOI != 0) {
+            if (!g.lottoLetto)
+                return std::nullopt;
+            lotti.insert(g.rigaOI, *g.lottoLetto);
+        }
+    return lotti;
+}
+
+// Whether every row read with the grid still holds its lot, a Null one as a Null.
+bool stessiLotti(const QHash<int, QString> &letti, const QHash<int, QString> &ora)
+{
+    for (auto it = letti.cbegin(); it != letti.cend(); ++it) {
+        const auto o = ora.constFind(it.key());
+        if (o == ora.cend() || o->isNull() != it->isNull() || *o != *it)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 CaricoScaricoOrdImp::EsitoScrittura CaricoScaricoOrdImp::scrivi(const TestataCaricoScarico &t,
                                                                 const QList<RigaCaricoScarico> &righe,
-                                                                const QString &causaleEvasione,
-                                                                const QString &causaleCarico)
+                                                                const CausaliConferma &c)
 {
     const quint64 fallite = IstruzioniFallite();
+    // The movement reasons' operators, asked by the stock rows' read queued below and again by
+    // their write, read once.
+    MemoriaLetture memoria(m_db);
     TransazioneAzienda tr(m_db);
     if (!tr.valida())
         return EsitoScrittura::Errore;
@@ -395,25 +582,9 @@ CaricoScaricoOrdImp::EsitoScrittura CaricoScaricoOrdImp::scrivi(const TestataCar
     if (!prossimo)
         return EsitoScrittura::Errore;
     const qint32 n = std::max(t.numeroMovimento, *prossimo);
-    // The order's movement, read once here for the lots and the fulfilled quantities.
-    const qint32 movimentoOrdine = GetMovimentoOrdine(t.numeroOrdine, t.serieOrdine);
-    std::optional<QHash<int, QString>> lottiOrdine;
-    const auto evaseNelFrattempo = righeEvaseNelFrattempo(movimentoOrdine, righe, &lottiOrdine);
-    if (!evaseNelFrattempo)
-        return EsitoScrittura::Errore;
-    if (!evaseNelFrattempo->isEmpty())
-        return EsitoScrittura::EvasoNelFrattempo;
-    const auto evase
-        = righeMovimento(t, righe, n + 1, causaleEvasione, true, movimentoOrdine, lottiOrdine ? &*lottiOrdine : nullptr);
-    const auto caricate = evase ? righeMovimento(t, righe, n, causaleCarico, false) : std::nullopt;
-    if (!caricate)
-        return EsitoScrittura::Errore;
-    QList<RigaMagazzino> tutte;
-    for (int i = 0; i < righe.size(); ++i)
-        tutte << evase->at(i) << caricate->at(i);
-    // On a server the stock write, the fulfilled quantities and the order's stamp travel together
-    // after the ledger rows, one round trip: none needs another's answer, and nothing run between
-    // the stock rows' locked read and that queue touches them.
+    // On a server the stock write and the order's stamp travel together after the ledger rows, one
+    // round trip: neither needs the other's answer, and nothing run between the stock rows'
+    // locked read and that queue touches them.
     std::optional<FilaPostgres> fila;
     if (FilaPostgres::disponibile(m_db))
         fila.emplace(m_db);
@@ -422,15 +593,71 @@ CaricoScaricoOrdImp::EsitoScrittura CaricoScaricoOrdImp::scrivi(const TestataCar
         progressivi.emplace(*fila);
     DestinazioneProgressivi dove;
     dove.inFila = progressivi ? &*progressivi : nullptr;
-    if (!ApplicaMovimentiAProgressivi(m_db, tutte, false, dove))
+    // The ledger rows of both movements, the fulfilment's lots those of the order's rows.
+    const auto righeDeiMovimenti = [&](const QHash<int, QString> &lotti,
+                                       qint32 movimento) -> std::optional<QList<RigaMagazzino>> {
+        auto evase = righeMovimento(t, righe, n + 1, c.evasione, true, movimento, &lotti, c.descrizioneEvasione);
+        auto caricate = evase ? righeMovimento(t, righe, n, c.carico, false, -1, nullptr, c.descrizioneCarico)
+                              : std::nullopt;
+        if (!caricate)
+            return std::nullopt;
+        QList<RigaMagazzino> tutte;
+        tutte.reserve(2 * righe.size());
+        for (int i = 0; i < righe.size(); ++i)
+            tutte << std::move((*evase)[i]) << std::move((*caricate)[i]);
+        return tutte;
+    };
+    // The order's movement, read once here for the lots and the fulfilled quantities. On a server
+    // the fulfilled quantities are raised here where the order's rows are held, in the statement
+    // that holds them, when each order row is met once.
+    qint32 movimentoOrdine = 0;
+    QHash<int, QString> lottiOrdine;
+    std::optional<QList<RigaMagazzino>> tutte;
+    std::optional<FilaPostgres> filaLettura;
+    LetturaProgressiviInFila progressiviLetti;
+    std::optional<QList<int>> evaseNelFrattempo;
+    const bool inBlocco = evasioneInBlocco(righe);
+    if (inBlocco) {
+        // The ledger rows made with the order rows' lots as the grid read them let the stock rows'
+        // locked read travel with that statement, one round trip for both; a lot changed since
+        // makes the rows again, and the stock rows are read on their own.
+        const auto previsti = lottiLetti(righe);
+        if (previsti) {
+            tutte = righeDeiMovimenti(*previsti, 0);
+            if (!tutte)
+                return EsitoScrittura::Errore;
+        }
+        filaLettura.emplace(m_db);
+        const int voce = accodaEvasione(t, righe, *filaLettura);
+        if (tutte)
+            progressiviLetti.accoda(m_db, *filaLettura, *tutte, dove);
+        if (!filaLettura->esegui())
+            return EsitoScrittura::Errore;
+        evaseNelFrattempo = leggiEvasione(*filaLettura, voce, movimentoOrdine, lottiOrdine);
+        if (tutte && stessiLotti(*previsti, lottiOrdine))
+            dove.letturaInFila = &progressiviLetti;
+        else
+            tutte.reset();
+    } else {
+        evaseNelFrattempo = righeEvaseNelFrattempo(t, righe, movimentoOrdine, &lottiOrdine);
+    }
+    if (!evaseNelFrattempo)
+        return EsitoScrittura::Errore;
+    if (!evaseNelFrattempo->isEmpty())
+        return EsitoScrittura::EvasoNelFrattempo;
+    if (!tutte)
+        tutte = righeDeiMovimenti(lottiOrdine, movimentoOrdine);
+    if (!tutte)
+        return EsitoScrittura::Errore;
+    if (!ApplicaMovimentiAProgressivi(m_db, *tutte, false, dove))
         return EsitoScrittura::Errore;
     // A reason that stores nothing still moves the stock and the fulfilled quantities.
-    if (GetFunzionamentoCausale(m_db, t.causale) != QLatin1String("M") && !InserisciRigheMagazzino(m_db, tutte))
+    if (c.funzionamento != QLatin1String("M") && !InserisciRigheMagazzino(m_db, *tutte))
         return EsitoScrittura::Errore;
 
     // The increment is added to the stored value in the statement itself: two workstations
     // fulfilling one row both count.
-    if (movimentoOrdine != 0 && !aggiornaEvase(movimentoOrdine, righe, fila ? &*fila : nullptr))
+    if (!inBlocco && movimentoOrdine != 0 && !aggiornaEvase(movimentoOrdine, righe))
         return EsitoScrittura::Errore;
     // The order header is stamped so that a window holding the order open sees it changed.
     if (m_token != 0) {
@@ -457,9 +684,7 @@ CaricoScaricoOrdImp::EsitoScrittura CaricoScaricoOrdImp::scrivi(const TestataCar
     return IstruzioniFallite() == fallite && tr.commit() ? EsitoScrittura::Scritto : EsitoScrittura::Errore;
 }
 
-bool CaricoScaricoOrdImp::aggiornaEvase(qint32 movimentoOrdine,
-                                        const QList<RigaCaricoScarico> &righe,
-                                        FilaPostgres *fila)
+bool CaricoScaricoOrdImp::aggiornaEvase(qint32 movimentoOrdine, const QList<RigaCaricoScarico> &righe)
 {
     QList<const RigaCaricoScarico *> evase;
     QSet<int> numeri;
@@ -470,29 +695,6 @@ bool CaricoScaricoOrdImp::aggiornaEvase(qint32 movimentoOrdine,
         }
     if (evase.isEmpty())
         return true;
-    // A server's queue takes them in one statement when each order row is met once, each order
-    // row's multiplier taken where it stands (no read of its own): the increment is the row's
-    // quantity times the order row's multiplier (1 when none) over the row's own, as below. An
-    // order row gone since matches nothing. The movement's number as a value of its own lets the
-    // server find the order's rows by its index.
-    if (fila && evase.size() > 1 && numeri.size() == evase.size()) {
-        QList<QVariantList> aumenti;
-        for (const RigaCaricoScarico *g : std::as_const(evase))
-            aumenti << QVariantList{g->rigaOI, g->quantita, g->moltiplicatore == 0 ? 1.0 : g->moltiplicatore};
-        const QStringList colonne{QStringLiteral("Numero Riga"),
-                                  QStringLiteral("Quantità"),
-                                  QStringLiteral("moltiplicatore")};
-        fila->aggiungi(QStringLiteral(
-                           "UPDATE \"Movimenti Magazzino\" SET \"Quantità Evasa\" = COALESCE(\"Movimenti "
-                           "Magazzino\".\"Quantità Evasa\", 0) + v.\"Quantità\" * (CASE WHEN "
-                           "COALESCE(\"Movimenti Magazzino\".\"moltiplicatore\", 0) = 0 THEN 1 ELSE "
-                           "\"Movimenti Magazzino\".\"moltiplicatore\" END) / v.\"moltiplicatore\" FROM %1 WHERE "
-                           "\"Movimenti Magazzino\".\"Numero Movimento\" = ? AND \"Movimenti Magazzino\".\"Numero "
-                           "Riga\" = v.\"Numero Riga\"")
-                           .arg(RigheDaJson(QStringLiteral("Movimenti Magazzino"), colonne, QStringLiteral("v"))),
-                       {RigheJson(m_db, colonne, aumenti), movimentoOrdine});
-        return true;
-    }
     // The order rows' multipliers in one statement, a few hundred rows at a time.
     QHash<int, double> moltiplicatori;
     QVariantList elenco;

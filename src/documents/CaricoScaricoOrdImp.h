@@ -65,6 +65,8 @@ struct RigaCaricoScarico
     // The order row's fulfilled quantity when the order was read (none for a row typed by hand):
     // a confirmation finds out whether another one has fulfilled it since.
     std::optional<double> evasaLetta;
+    // The order row's stored lot when the order was read, a Null one as a Null.
+    std::optional<QString> lottoLetto;
 };
 
 // What the window needs of its movement reason (a missing reason: found false, the defaults).
@@ -171,32 +173,58 @@ public:
     // by value, the unit price per first unit. nullopt after "Errore di OVERFLOW!": a value
     // with its share of the expenses beyond the currency's range. `movimentoOrdine`: the
     // movement of the header's order when already read in this transaction (-1: not read);
-    // `lottiOrdine`: the lots of its rows by row number, when read with it.
+    // `lottiOrdine`: the lots of its rows by row number, when read with it; `descrizioneCausale`:
+    // the reason's description when already read.
     std::optional<QList<RigaMagazzino>> righeMovimento(const TestataCaricoScarico &t,
                                                        const QList<RigaCaricoScarico> &righe,
                                                        qint32 numeroMovimento,
                                                        const QString &causale,
                                                        bool evasione,
                                                        qint32 movimentoOrdine = -1,
-                                                       const QHash<int, QString> *lottiOrdine = nullptr);
+                                                       const QHash<int, QString> *lottiOrdine = nullptr,
+                                                       const std::optional<QString> &descrizioneCausale = {});
 
     // The order rows that another confirmation has fulfilled since this one read them, and that
-    // this one would now fulfil beyond their quantity: their row numbers (empty: none). Read
-    // under a lock in the confirmation's transaction; nullopt when the read failed. With `lotti`,
-    // the lots of the order's rows read in the same statement, when it was run.
-    std::optional<QList<int>> righeEvaseNelFrattempo(qint32 movimentoOrdine,
+    // this one would now fulfil beyond their quantity: their row numbers (empty: none). The rows
+    // of the header's order are read under a lock in the confirmation's transaction, found by
+    // the order itself in the same statement: its movement comes back in `movimentoOrdine` (0:
+    // none), their lots in `lotti`. nullopt when the read failed.
+    std::optional<QList<int>> righeEvaseNelFrattempo(const TestataCaricoScarico &t,
                                                      const QList<RigaCaricoScarico> &righe,
-                                                     std::optional<QHash<int, QString>> *lotti = nullptr);
+                                                     qint32 &movimentoOrdine,
+                                                     QHash<int, QString> *lotti = nullptr);
 
 private:
+    // What a confirmation needs of the reasons, read before its transaction: the order's reason,
+    // its fulfilment reasons and their descriptions, the header reason's working mode.
+    struct CausaliConferma
+    {
+        QString ordine;
+        bool evasioneTrovata = false;
+        QString evasione;
+        QString carico;
+        QString descrizioneEvasione;
+        QString descrizioneCarico;
+        QString funzionamento;
+    };
+    CausaliConferma leggiCausaliConferma(const TestataCaricoScarico &t);
+
     enum class EsitoScrittura { Scritto, EvasoNelFrattempo, Errore };
     EsitoScrittura scrivi(const TestataCaricoScarico &t,
                           const QList<RigaCaricoScarico> &righe,
-                          const QString &causaleEvasione,
-                          const QString &causaleCarico);
-    // The fulfilled quantities of the order rows the rows fulfil, raised in the save's transaction
-    // (on a server, where it can, left in `fila` for the caller to run).
-    [[nodiscard]] bool aggiornaEvase(qint32 movimentoOrdine, const QList<RigaCaricoScarico> &righe, FilaPostgres *fila);
+                          const CausaliConferma &c);
+    // The fulfilled quantities of the order rows the rows fulfil, raised in the save's transaction.
+    [[nodiscard]] bool aggiornaEvase(qint32 movimentoOrdine, const QList<RigaCaricoScarico> &righe);
+    // On a server, with each order row met once: the fulfilled quantities raised in one statement
+    // that holds the order's rows, as righeEvaseNelFrattempo and aggiornaEvase together (the
+    // rows refused, the order's movement and its rows' lots), before anything else is written.
+    // The statement is queued in `fila` (its place given back); its answer read after it ran.
+    bool evasioneInBlocco(const QList<RigaCaricoScarico> &righe) const;
+    int accodaEvasione(const TestataCaricoScarico &t, const QList<RigaCaricoScarico> &righe, FilaPostgres &fila);
+    std::optional<QList<int>> leggiEvasione(FilaPostgres &fila,
+                                            int voce,
+                                            qint32 &movimentoOrdine,
+                                            QHash<int, QString> &lotti);
 
     DatabaseAzienda &m_db;
     QString m_modo;

@@ -234,6 +234,10 @@ TEST_P(CaricoScaricoTest, ScaricoDaImpegnoRigaPerRiga)
     righe[1].valore = Valuta::daIntero(40);
     righe[2].valore = Valuta::daIntero(20);
     righe[2].lotto = QStringLiteral("G1");
+    // As if the order row's lot had changed since the grid read it: the fulfilment takes the
+    // stored one.
+    ASSERT_EQ(righe.at(2).lottoLetto, std::optional<QString>(QStringLiteral("L1")));
+    righe[2].lottoLetto = QStringLiteral("L9");
     RigaCaricoScarico mano;
     mano.articolo = QStringLiteral("A2");
     mano.quantita = 1;
@@ -252,12 +256,13 @@ TEST_P(CaricoScaricoTest, ScaricoDaImpegnoRigaPerRiga)
     Query q(db);
     ASSERT_TRUE(
         q.esegui(QStringLiteral("SELECT \"Numero Movimento\", \"Numero Riga\", \"Causale Magazzino\", "
-                                "\"IMPORTO\", \"Prezzo Unitario\", \"lotto\", \"Numero Orim\", \"Tipo documento\" "
-                                "FROM \"Movimenti Magazzino\" WHERE \"Numero Movimento\" >= ? ORDER BY 1, 2"),
+                                "\"IMPORTO\", \"Prezzo Unitario\", \"lotto\", \"Numero Orim\", \"Tipo documento\", "
+                                "\"Descrizione Causale\" FROM \"Movimenti Magazzino\" WHERE \"Numero Movimento\" >= ? "
+                                "ORDER BY 1, 2"),
                  {n}));
     QStringList scritte;
     while (q.next())
-        scritte << QStringLiteral("%1/%2 %3 %4 %5 %6 %7 %8")
+        scritte << QStringLiteral("%1/%2 %3 %4 %5 %6 %7 %8 %9")
                        .arg(q.valore(0).toInt() - n)
                        .arg(q.valore(1).toInt())
                        .arg(q.valore(2).toString())
@@ -265,16 +270,17 @@ TEST_P(CaricoScaricoTest, ScaricoDaImpegnoRigaPerRiga)
                        .arg(q.valore(4).toDouble())
                        .arg(q.valore(5).toString())
                        .arg(q.valore(6).toLongLong())
-                       .arg(q.valore(7).toString());
+                       .arg(q.valore(7).toString())
+                       .arg(q.valore(8).toString());
     EXPECT_EQ(scritte,
-              (QStringList{QStringLiteral("0/0 052 33.00 11  7 M"),
-                           QStringLiteral("0/1 052 44.00 22  7 M"),
-                           QStringLiteral("0/2 052 22.00 4.4 G1 7 M"),
-                           QStringLiteral("0/3 052 11.00 11  0 M"),
-                           QStringLiteral("1/0 051 33.00 11  7 M"),
-                           QStringLiteral("1/1 051 44.00 22  7 M"),
-                           QStringLiteral("1/2 051 22.00 4.4 L1 7 M"),
-                           QStringLiteral("1/3 051 11.00 11  0 M")}));
+              (QStringList{QStringLiteral("0/0 052 33.00 11  7 M Causale 052"),
+                           QStringLiteral("0/1 052 44.00 22  7 M Causale 052"),
+                           QStringLiteral("0/2 052 22.00 4.4 G1 7 M Causale 052"),
+                           QStringLiteral("0/3 052 11.00 11  0 M Causale 052"),
+                           QStringLiteral("1/0 051 33.00 11  7 M Causale 051"),
+                           QStringLiteral("1/1 051 44.00 22  7 M Causale 051"),
+                           QStringLiteral("1/2 051 22.00 4.4 L1 7 M Causale 051"),
+                           QStringLiteral("1/3 051 11.00 11  0 M Causale 051")}));
     // Committed: 10 + 5 less 3 + 5 fulfilled; unloaded 3 + 5.
     EXPECT_EQ(numero(QStringLiteral("Quantità Impegnato"), QStringLiteral("A1")), 7);
     EXPECT_EQ(numero(QStringLiteral("Quantità Scarichi"), QStringLiteral("A1")), 8);
@@ -401,6 +407,29 @@ TEST_P(CaricoScaricoTest, CausaleEvasioneMancanteNonScriveNulla)
     avvisi.azzera();
     EXPECT_EQ(e.caricaOrdine(4, QString(), t, righe), CaricoScaricoOrdImp::EsitoOrdine::NonTrovato);
     EXPECT_EQ(avvisi.testi(), QStringList{QStringLiteral("Ordine/Impegno non trovato")});
+}
+
+// A header reason that stores no movement ("M"): the stock and the fulfilled quantities move all
+// the same, and no ledger row is written.
+TEST_P(CaricoScaricoTest, CausaleCheNonMemorizzaMuoveSoloMagazzinoEdEvase)
+{
+    causale(QStringLiteral("053"), {}, QStringLiteral("M"));
+    const qint32 m = ordine(Scarico, 5, QString(), {{QStringLiteral("A1"), 10, 100}, {QStringLiteral("A2"), 6, 60}});
+    CaricoScaricoOrdImp e(db, Scarico, 3);
+    TestataCaricoScarico t;
+    QList<RigaCaricoScarico> righe;
+    ASSERT_EQ(e.caricaOrdine(5, QString(), t, righe), CaricoScaricoOrdImp::EsitoOrdine::Trovato);
+    righe[0].quantita = 4;
+    righe[1].quantita = 6;
+    t.causale = QStringLiteral("053");
+    ASSERT_TRUE(e.AggiornaQtaEvasa(t, righe));
+    EXPECT_TRUE(avvisi.voci.isEmpty()) << avvisi.testi().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(evasa(m, 0).toDouble(), 4);
+    EXPECT_EQ(evasa(m, 1).toDouble(), 6);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM \"Movimenti Magazzino\" WHERE \"Tipo documento\" = 'M'")), 0);
+    EXPECT_EQ(numero(QStringLiteral("Quantità Impegnato"), QStringLiteral("A1")), 6);
+    EXPECT_EQ(numero(QStringLiteral("Quantità Scarichi"), QStringLiteral("A1")), 4);
+    EXPECT_EQ(numero(QStringLiteral("Quantità Scarichi"), QStringLiteral("A2")), 6);
 }
 
 // The confirmation failed at each of its statements in turn: nothing written, then it goes through.

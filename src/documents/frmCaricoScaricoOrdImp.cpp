@@ -815,6 +815,14 @@ void frmCaricoScaricoOrdImp::cmdVar_Click()
         avvisi().beep();
         return;
     }
+    // Still the same order row: what the order held when read goes with it, so the confirmation
+    // still finds a fulfilment made meanwhile by another workstation.
+    const RigaCaricoScarico &prima = m_righe.at(sel);
+    if (r.numeroOI != 0 && r.numeroOI == prima.numeroOI && r.rigaOI == prima.rigaOI
+        && r.tipoOI == prima.tipoOI.trimmed() && r.serieOI == prima.serieOI.trimmed()) {
+        r.evasaLetta = prima.evasaLetta;
+        r.lottoLetto = prima.lottoLetto;
+    }
     m_righe[sel] = r;
     m_variato = true;
     AggiornaUltimiPrezziRigo(r);

@@ -284,6 +284,47 @@ TEST_P(FinestraCaricoScarico, InvioSullaRigaLaPortaNeiCampi)
     EXPECT_EQ(movimenti(), 0);
 }
 
+// A row changed in the fields stays the order row it was read as: another workstation fulfilling
+// it meanwhile is still found, and the residual is not fulfilled twice.
+TEST_P(FinestraCaricoScarico, RigaVariataTrovaLEvasioneDiUnAltraPostazione)
+{
+    frmCaricoScaricoOrdImp *w = apri();
+    scegliImpegno(w, QStringLiteral("5"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return campo(w, "txtNumeroDocumento")->hasFocus(); }, 3000));
+    auto *griglia = campo<QTableWidget>(w, "vsMovimenti");
+    ASSERT_EQ(griglia->rowCount(), 2);
+    griglia->setFocus(Qt::TabFocusReason);
+    griglia->setCurrentCell(0, 0);
+    QTest::keyClick(griglia, Qt::Key_Return);
+    auto *quantita = campo(w, "txtQuantità");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quantita->hasFocus(); }, 3000));
+    quantita->selectAll();
+    QTest::keyClicks(quantita, QStringLiteral("9"));
+    QTest::keyClick(quantita, Qt::Key_Return);
+    ASSERT_EQ(w->righe().size(), 2);
+    EXPECT_EQ(w->righe().at(0).quantita, 9);
+
+    // Meanwhile another workstation unloads the whole first row.
+    CaricoScaricoOrdImp altra(db, CaricoScaricoOrdImp::ScaricoImpegno, 99);
+    TestataCaricoScarico t;
+    QList<RigaCaricoScarico> righe;
+    ASSERT_EQ(altra.caricaOrdine(5, QString(), t, righe), CaricoScaricoOrdImp::EsitoOrdine::Trovato);
+    t.causale = QStringLiteral("052");
+    righe = {righe.at(0)};
+    ASSERT_TRUE(altra.AggiornaQtaEvasa(t, righe));
+    ASSERT_EQ(evasa(0), 10);
+    const int scritti = movimenti();
+
+    w->strumento(QStringLiteral("mnuOk"))->trigger();
+    EXPECT_TRUE(avvisi.contiene(QStringLiteral("L'ordine/impegno è stato evaso nel frattempo da un'altra finestra o "
+                                               "postazione: nessun movimento è stato registrato.\nPulire la videata e "
+                                               "richiamare il documento da evadere.")))
+        << avvisi.testi().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(evasa(0), 10);
+    EXPECT_EQ(evasa(1), 0);
+    EXPECT_EQ(movimenti(), scritti);
+}
+
 // A commitment that does not exist keeps the number; closing after a load asks, and No writes
 // nothing.
 TEST_P(FinestraCaricoScarico, ImpegnoMancanteEChiusuraSenzaSalvare)

@@ -19,8 +19,6 @@
 #include <QToolBar>
 #include <QWidget>
 
-#include <algorithm>
-
 using TabellaComandi::Comando;
 using TabellaComandi::Modo;
 using TabellaComandi::Speciale;
@@ -146,9 +144,9 @@ void EsecutoreComandi::sottoLeBarre(QWidget *w) const
         return;
     const QScreen *schermo = w->screen();
     const int fondo = schermo ? schermo->availableGeometry().bottom() : r.bottom();
-    const int scarto = std::min(cima - r.top(), std::max(0, fondo - r.bottom()));
-    if (scarto > 0)
-        w->move(w->pos() + QPoint(0, scarto));
+    // Half under the bars is no better than centred: it moves only when it fits whole below them.
+    if (r.bottom() + (cima - r.top()) <= fondo)
+        w->move(w->pos() + QPoint(0, cima - r.top()));
 }
 
 void EsecutoreComandi::mostraModale(QWidget *w, const QString &comando)

@@ -375,6 +375,24 @@ TEST_P(VenditaBancoFinestra, CustomRifiutiESalvataggioRipetuto)
     EXPECT_EQ(scontrini(), loggato);
 }
 
+// The clerk typed by name: its letters open the clerk's lookup (they were dropped, and "CV2525"
+// became "002525"), and the code chosen there is the sale's, with its name.
+TEST_P(VenditaBancoFinestra, CommessoDigitatoConLettere)
+{
+    esegui(QStringLiteral("DELETE FROM \"Anagrafiche Comuni\""));
+    esegui(QStringLiteral("INSERT INTO \"Anagrafiche Comuni\" (\"Codice Anagrafico\", \"Ragione Sociale\") VALUES "
+                          "('000007', 'Bianchi Carla')"));
+    frmMovimentiMagazzino *w = finestra();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    avvisi.azzera();
+    primaRigaDelLookup();
+    digitaCodice(campo(w, "txtCodCommesso"), QStringLiteral("BIA"));
+    EXPECT_EQ(campo(w, "txtCodCommesso")->text(), QStringLiteral("000007"));
+    EXPECT_EQ(campo(w, "txtRagCommesso")->text(), QStringLiteral("Bianchi Carla"));
+    EXPECT_EQ(w->movimento().testata().commesso, QStringLiteral("000007"));
+    EXPECT_EQ(avvisi.testi(), QStringList{});
+}
+
 // A receipt the register refused between two sent ones takes no number of the log: the two rows
 // sent follow each other, as the receipts do.
 TEST_P(VenditaBancoFinestra, ScontrinoRifiutatoNonLasciaUnNumeroVuoto)

@@ -43,9 +43,3 @@ bool ScriviNumeroMovimentoScontrino(DatabaseAzienda &db, qint64 id, qint32 numer
     return q.esegui(QStringLiteral("UPDATE \"Scontrini\" SET \"Numero Movimento\" = ? WHERE \"ID\" = ?"),
                     {double(numero), id});
 }
-
-bool TogliRecordScontrino(DatabaseAzienda &db, qint64 id)
-{
-    Query q(db);
-    return q.esegui(QStringLiteral("DELETE FROM \"Scontrini\" WHERE \"ID\" = ?"), {id});
-}

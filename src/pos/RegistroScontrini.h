@@ -27,5 +27,3 @@ struct RecordScontrino
 std::optional<qint64> AccodaRecordScontrino(DatabaseAzienda &db, const RecordScontrino &r);
 // The number the sale's movement took, written into its row (inside the save's transaction).
 [[nodiscard]] bool ScriviNumeroMovimentoScontrino(DatabaseAzienda &db, qint64 id, qint32 numero);
-// Takes away the row of a receipt that was not sent after all.
-[[nodiscard]] bool TogliRecordScontrino(DatabaseAzienda &db, qint64 id);

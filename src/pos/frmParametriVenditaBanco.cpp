@@ -19,9 +19,9 @@ frmParametriVenditaBanco::frmParametriVenditaBanco(QWidget *parent)
 {
     ui->setupUi(this);
     using A = GestoreCampi::Aspetto;
-    using F = GestoreCampi::Filtro;
+    // Letters are typed too: they look the code up when the field is left.
     for (QLineEdit *c : {ui->txtCodCausale, ui->txtCodCliFor, ui->txtDeposito, ui->txtCodCommesso, ui->txtNumeroListino})
-        m_campi->aggiungi(c, A::Campo, F::SoloNumeri);
+        m_campi->aggiungi(c, A::Campo);
     for (int i = 0; i < 5; ++i) {
         m_campi->aggiungi(aliquota(i), A::Decimali2);
         m_campi->validazione(aliquota(i), [this, i] { return validaAliquota(aliquota(i)); });
@@ -34,15 +34,16 @@ frmParametriVenditaBanco::frmParametriVenditaBanco(QWidget *parent)
     m_campi->validazione(ui->txtNumeroListino, [this] { return validaListino(); });
 
     const auto db = [] { return Sessione::corrente().database().parametri(); };
-    CollegaF4(*m_campi, ui->txtCodCausale, [db](clsRicerca &r, const QString &t) { return r.F4CauMag(t, db()); });
-    CollegaF4(*m_campi, ui->txtCodCliFor, [db](clsRicerca &r, const QString &t) {
-        return r.F4CliFor(t, db(), QStringLiteral("C"));
-    });
-    CollegaF4(*m_campi, ui->txtDeposito, [db](clsRicerca &r, const QString &t) { return r.F4Depositi(t, db()); });
-    CollegaF4(*m_campi, ui->txtCodCommesso, [db](clsRicerca &r, const QString &t) { return r.F4CliFor(t, db(), {}); });
-    CollegaF4(*m_campi, ui->txtNumeroListino, [db](clsRicerca &r, const QString &t) {
-        return r.F4Listini(t, db(), QStringLiteral("L"));
-    });
+    m_ricerche = {
+        {ui->txtCodCausale, [db](clsRicerca &r, const QString &t) { return r.F4CauMag(t, db()); }},
+        {ui->txtCodCliFor, [db](clsRicerca &r, const QString &t) { return r.F4CliFor(t, db(), QStringLiteral("C")); }},
+        {ui->txtDeposito, [db](clsRicerca &r, const QString &t) { return r.F4Depositi(t, db()); }},
+        {ui->txtCodCommesso, [db](clsRicerca &r, const QString &t) { return r.F4CliFor(t, db(), {}); }},
+        {ui->txtNumeroListino,
+         [db](clsRicerca &r, const QString &t) { return r.F4Listini(t, db(), QStringLiteral("L")); }},
+    };
+    for (auto it = m_ricerche.cbegin(); it != m_ricerche.cend(); ++it)
+        CollegaF4(*m_campi, it.key(), it.value());
     CollegaEtichettaF4(ui->lblCausale, ui->txtCodCausale);
     CollegaEtichettaF4(ui->lblCliente, ui->txtCodCliFor);
     CollegaEtichettaF4(ui->lblDeposito, ui->txtDeposito);
@@ -78,11 +79,13 @@ void frmParametriVenditaBanco::CaricaParametriVenditaBanco()
         idPagamento(i)->setText(p.idPagamento[i]);
     }
     // The descriptions of the stored codes; a code no longer in its archive is told here.
+    m_caricamento = true;
     (void) validaCausale();
     (void) validaCliente();
     (void) validaDeposito();
     (void) validaCommesso();
     (void) validaListino();
+    m_caricamento = false;
     m_campi->accettaValori();
 }
 
@@ -113,8 +116,23 @@ bool nonTrovato(QLineEdit *campo, const QString &testo, const QString &titolo)
 
 } // namespace
 
+// A code typed with other than digits is looked up, as F4 does, instead of being checked; the
+// code chosen is then checked. Settings read from the store are only checked.
+bool frmParametriVenditaBanco::cercaSeNonCifre(QLineEdit *campo, bool (frmParametriVenditaBanco::*valida)())
+{
+    if (m_caricamento || !ContieneNonCifre(campo->text().trimmed()))
+        return false;
+    ApriRicercaDaCampo(campo, m_ricerche.value(campo), [this, valida] {
+        activateWindow();
+        (void) (this->*valida)();
+    });
+    return true;
+}
+
 bool frmParametriVenditaBanco::validaCausale()
 {
+    if (cercaSeNonCifre(ui->txtCodCausale, &frmParametriVenditaBanco::validaCausale))
+        return true;
     QString codice = ui->txtCodCausale->text().trimmed();
     if (codice.isEmpty()) {
         ui->txtDesCausale->clear();
@@ -139,6 +157,8 @@ bool frmParametriVenditaBanco::validaCausale()
 
 bool frmParametriVenditaBanco::validaCliente()
 {
+    if (cercaSeNonCifre(ui->txtCodCliFor, &frmParametriVenditaBanco::validaCliente))
+        return true;
     QString codice = ui->txtCodCliFor->text().trimmed();
     if (!codice.isEmpty())
         codice = FormattaCodice6CifreTesto(codice);
@@ -168,6 +188,8 @@ bool frmParametriVenditaBanco::validaCliente()
 
 bool frmParametriVenditaBanco::validaDeposito()
 {
+    if (cercaSeNonCifre(ui->txtDeposito, &frmParametriVenditaBanco::validaDeposito))
+        return true;
     QString codice = ui->txtDeposito->text().trimmed();
     if (codice.isEmpty()) {
         ui->txtDesDeposito->clear();
@@ -191,6 +213,8 @@ bool frmParametriVenditaBanco::validaDeposito()
 
 bool frmParametriVenditaBanco::validaCommesso()
 {
+    if (cercaSeNonCifre(ui->txtCodCommesso, &frmParametriVenditaBanco::validaCommesso))
+        return true;
     QString codice = ui->txtCodCommesso->text().trimmed();
     if (codice.isEmpty()) {
         ui->txtRagCommesso->clear();
@@ -217,6 +241,8 @@ bool frmParametriVenditaBanco::validaCommesso()
 
 bool frmParametriVenditaBanco::validaListino()
 {
+    if (cercaSeNonCifre(ui->txtNumeroListino, &frmParametriVenditaBanco::validaListino))
+        return true;
     QString numero = ui->txtNumeroListino->text().trimmed();
     if (!numero.isEmpty())
         numero = numero.rightJustified(2, QLatin1Char('0'));

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "lookup/ui/RicercaDaCampo.h"
 #include "pos/ui/FinestraImpostazioniCassa.h"
+
+#include <QHash>
 
 #include <memory>
 
@@ -30,8 +33,11 @@ private:
     bool validaCommesso();
     bool validaListino();
     bool validaAliquota(QLineEdit *campo);
+    bool cercaSeNonCifre(QLineEdit *campo, bool (frmParametriVenditaBanco::*valida)());
     QLineEdit *aliquota(int i) const;
     QLineEdit *idPagamento(int i) const;
 
     std::unique_ptr<Ui::frmParametriVenditaBanco> ui;
+    QHash<QLineEdit *, FunzioneRicerca> m_ricerche;
+    bool m_caricamento = false;
 };

@@ -269,9 +269,10 @@ void frmMovimentiMagazzino::preparaCampi()
     }
     for (QLineEdit *n : {ui->txtNumReg, ui->txtNumeroDocumento, ui->txtNumRegColl})
         m_campi->aggiungi(n, A::Campo, F::SoloNumeri);
-    for (QLineEdit *c :
-         {ui->txtCodiceCausale, ui->txtCodiceCliente, ui->txtCodCommesso, ui->txtCodValuta, ui->txtNumeroListino})
+    for (QLineEdit *c : {ui->txtCodiceCausale, ui->txtCodiceCliente, ui->txtCodValuta, ui->txtNumeroListino})
         m_campi->aggiungi(c, A::SalvaValore, F::SoloNumeri);
+    // Letters in the clerk's code start its lookup from them.
+    m_campi->aggiungi(ui->txtCodCommesso, A::SalvaValore);
     m_campi->aggiungi(ui->txtDeposito, A::SalvaValore, F::SoloNumeri);
     m_campi->aggiungi(ui->txtCodiceIva, A::Campo, F::SoloNumeri);
     m_campi->aggiungi(ui->txtCodiceArticolo, A::SalvaValore);
@@ -389,7 +390,9 @@ void frmMovimentiMagazzino::preparaCampi()
                           db(),
                           m_causale.controparte == QLatin1String("F") ? QStringLiteral("F") : QStringLiteral("C"));
     });
-    CollegaF4(*m_campi, ui->txtCodCommesso, [db](clsRicerca &r, const QString &t) { return r.F4CliFor(t, db(), {}); });
+    const auto cercaCommesso = [db](clsRicerca &r, const QString &t) { return r.F4CliFor(t, db(), {}); };
+    CollegaF4(*m_campi, ui->txtCodCommesso, cercaCommesso);
+    m_ricercheNonCifre.insert(ui->txtCodCommesso, cercaCommesso);
     CollegaF4(*m_campi, ui->txtCodValuta, [db](clsRicerca &r, const QString &t) { return r.F4Valute(t, db()); });
     CollegaF4(*m_campi, ui->txtNumeroListino, [db](clsRicerca &r, const QString &t) {
         return r.F4Listini(t, db(), QStringLiteral("L"));
@@ -790,6 +793,9 @@ bool frmMovimentiMagazzino::validaControparte()
 
 bool frmMovimentiMagazzino::validaCommesso()
 {
+    if (Sessione::corrente().consegna.RicercaInCorso)
+        return true;
+    cercaNonCifre(ui->txtCodCommesso);
     QString codice = ui->txtCodCommesso->text().trimmed();
     if (codice.isEmpty())
         return true;
@@ -809,6 +815,18 @@ bool frmMovimentiMagazzino::validaCommesso()
     case EsitoLettura::Trovato:
         break;
     }
+    return true;
+}
+
+// A code typed with letters is looked up from them, the answer taking its place in the field.
+bool frmMovimentiMagazzino::cercaNonCifre(QLineEdit *campo)
+{
+    const auto r = m_ricercheNonCifre.constFind(campo);
+    if (r == m_ricercheNonCifre.cend() || !ContieneNonCifre(campo->text().trimmed()))
+        return false;
+    ApriRicercaDaCampo(campo, *r, {});
+    // The lookup window had the focus: the window takes it back.
+    window()->activateWindow();
     return true;
 }
 

@@ -25,6 +25,7 @@ class frmMovimentiArticolo;
 class MovimentoMagazzino;
 class QAction;
 class QLineEdit;
+class clsRicerca;
 class QMenu;
 class QTableView;
 class QTimer;
@@ -168,6 +169,7 @@ private:
     bool validaDeposito();
     bool validaControparte();
     bool validaCommesso();
+    bool cercaNonCifre(QLineEdit *campo);
     bool validaValuta();
     bool validaListino();
     bool validaDataDocumento();
@@ -220,6 +222,8 @@ private:
     RigaMovimento m_rigaInCorso; // the row being composed, with the values no field shows
     QString m_codiceEntrata;     // the item code as the field was entered
     QHash<QWidget *, QString> m_testoEntrata;
+    // The lookups that a code typed with letters opens, by field.
+    QHash<QWidget *, std::function<QString(clsRicerca &, const QString &)>> m_ricercheNonCifre;
     QHash<QWidget *, std::function<void()>>
         m_f3; // the master window each code field opens // the value operands as their fields were entered
     bool m_rigaInVariazione = false;

@@ -410,6 +410,31 @@ TEST_P(AziendaEsempioTest, StoricoEDistinteComeIRegistri)
     }
 }
 
+// A document's customer bank carries the names of its bank and branch, as the document window
+// writes them: what an invoice made from it, its bills and the RIBA file copy.
+TEST_P(AziendaEsempioTest, BancaDelDocumentoConISuoiNomi)
+{
+    for (const char *tabella :
+         {"Fatture", "Documenti di trasporto", "Impegni da Clienti", "Preventivi", "Scadenziario"}) {
+        Query q(db);
+        ASSERT_TRUE(
+            q.esegui(QStringLiteral("SELECT t.\"Codice banca\", t.\"Codice Agenzia\", t.\"Descrizione Banca\", "
+                                    "t.\"Descrizione Agenzia\", b.\"descrizione\", a.\"descrizione\" FROM "
+                                    "\"%1\" t LEFT JOIN \"Banche Clienti\" b ON b.\"Codice banca\" = "
+                                    "t.\"Codice banca\" AND TRIM(b.\"Codice Agenzia\") = '' LEFT JOIN \"Banche "
+                                    "Clienti\" a ON a.\"Codice banca\" = t.\"Codice banca\" AND "
+                                    "a.\"Codice Agenzia\" = t.\"Codice Agenzia\" WHERE t.\"Codice banca\" <> ''")
+                         .arg(QString::fromUtf8(tabella)),
+                     {}))
+            << tabella;
+        while (q.next()) {
+            SCOPED_TRACE(tabella);
+            EXPECT_EQ(q.valore(2).toString(), q.valore(4).toString()) << q.valore(0).toString().toStdString();
+            EXPECT_EQ(q.valore(3).toString(), q.valore(5).toString()) << q.valore(1).toString().toStdString();
+        }
+    }
+}
+
 // Every numbering counter is at the last document the sample ships under its key and series, so
 // a new document takes the next number and date.
 TEST_P(AziendaEsempioTest, NumerazioniAllUltimoDocumento)

@@ -95,6 +95,28 @@ TEST_P(ImpostazioniCassaFinestre, ParametriVenditaBancoPerPostazione)
     EXPECT_EQ(campo(di_nuovo, "txtDesDeposito")->text(), QStringLiteral("Negozio"));
 }
 
+// Letters typed in a code field are not dropped: the field's lookup opens on them, and the code
+// chosen there is checked and shown with its description.
+TEST_P(ImpostazioniCassaFinestre, LettereNelCodiceApronoLaRicerca)
+{
+    esegui(QStringLiteral("DELETE FROM \"Anagrafiche Comuni\""));
+    esegui(QStringLiteral("INSERT INTO \"Anagrafiche Comuni\" (\"Codice Anagrafico\", \"Ragione Sociale\") VALUES "
+                          "('000007', 'Bianchi Carla')"));
+    auto *w = apriFinestra<frmParametriVenditaBanco>();
+    primaRigaDelLookup();
+    digitaCodice(campo(w, "txtCodCommesso"), QStringLiteral("BIA"));
+    EXPECT_EQ(campo(w, "txtCodCommesso")->text(), QStringLiteral("000007"));
+    EXPECT_EQ(campo(w, "txtRagCommesso")->text(), QStringLiteral("Bianchi Carla"));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    primaRigaDelLookup();
+    digitaCodice(campo(w, "txtCodCausale"), QStringLiteral("VEN"));
+    EXPECT_EQ(campo(w, "txtCodCausale")->text(), QStringLiteral("005"));
+    EXPECT_EQ(campo(w, "txtDesCausale")->text(), QStringLiteral("Vendita al banco"));
+    EXPECT_EQ(avvisi.testi(), QStringList{});
+    salva(w);
+    EXPECT_EQ(riferimento(QStringLiteral("CASSA1/RORO/Commesso")), QStringLiteral("000007"));
+}
+
 // The register choice: none selected on a new workstation shows "no register"; the fourth saves
 // "3"; a stored value outside the four selects none and saving then writes nothing.
 TEST_P(ImpostazioniCassaFinestre, SceltaRegistratore)

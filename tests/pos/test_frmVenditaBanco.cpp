@@ -375,6 +375,51 @@ TEST_P(VenditaBancoFinestra, CustomRifiutiESalvataggioRipetuto)
     EXPECT_EQ(scontrini(), loggato);
 }
 
+// The clerk typed by name: its letters open the clerk's lookup (they were dropped, and "CV2525"
+// became "002525"), and the code chosen there is the sale's, with its name.
+TEST_P(VenditaBancoFinestra, CommessoDigitatoConLettere)
+{
+    esegui(QStringLiteral("DELETE FROM \"Anagrafiche Comuni\""));
+    esegui(QStringLiteral("INSERT INTO \"Anagrafiche Comuni\" (\"Codice Anagrafico\", \"Ragione Sociale\") VALUES "
+                          "('000007', 'Bianchi Carla')"));
+    frmMovimentiMagazzino *w = finestra();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    avvisi.azzera();
+    primaRigaDelLookup();
+    digitaCodice(campo(w, "txtCodCommesso"), QStringLiteral("BIA"));
+    EXPECT_EQ(campo(w, "txtCodCommesso")->text(), QStringLiteral("000007"));
+    EXPECT_EQ(campo(w, "txtRagCommesso")->text(), QStringLiteral("Bianchi Carla"));
+    EXPECT_EQ(w->movimento().testata().commesso, QStringLiteral("000007"));
+    EXPECT_EQ(avvisi.testi(), QStringList{});
+}
+
+// A receipt the register refused between two sent ones takes no number of the log: the two rows
+// sent follow each other, as the receipts do.
+TEST_P(VenditaBancoFinestra, ScontrinoRifiutatoNonLasciaUnNumeroVuoto)
+{
+    postazione(QStringLiteral("CASSA1"), QStringLiteral("005"), QStringLiteral("000001"), QStringLiteral("2"));
+    SimulatoreCustom sim;
+    ImpostaCanaleCustomDiProva(&sim);
+    frmMovimentiMagazzino *w = finestra();
+    articolo(w, QStringLiteral("CAFFE"));
+    scontrino(w, contanti());
+    attendiPreparazione(w);
+    articolo(w, QStringLiteral("PANE"));
+    sim.rifiutaApertura = true;
+    scontrino(w, contanti());
+    EXPECT_EQ(scontrini().size(), 1);
+    sim = SimulatoreCustom();
+    scontrino(w, contanti());
+    EXPECT_EQ(scontrini(),
+              (QStringList{QStringLiteral("1 oggi 0 1.20 0.00 0.00 2 POSTAZIONE1"),
+                           QStringLiteral("2 oggi 0 2.50 0.00 0.00 2 POSTAZIONE1")}));
+    Query q(db);
+    ASSERT_TRUE(q.esegui(QStringLiteral("SELECT MAX(\"ID\") - MIN(\"ID\") FROM \"Scontrini\""), {}) && q.next());
+    EXPECT_EQ(q.valore(0).toInt(), 1);
+    EXPECT_EQ(movimenti(),
+              (QStringList{QStringLiteral("1 CAFFE 005 000001 1.20"), QStringLiteral("2 PANE 005 000001 2.50")}));
+}
+
 // The RCH exchange folder missing: the warning, no receipt, so no log row and no movement; the
 // retry once the folder is there logs its one row and saves.
 TEST_P(VenditaBancoFinestra, CartellaRCHMancanteNonRegistraLoScontrino)

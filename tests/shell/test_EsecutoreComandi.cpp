@@ -336,6 +336,50 @@ TEST_F(EsecutoreComandiTest, ModalWindowsOpenCentredOverTheMainWindowWithTheirWh
     EXPECT_FALSE(viste.value(QStringLiteral("mnuGruppiMerceologici")).barre);
 }
 
+// A window taller than half the room below the bars, centred on the screen, would start over the
+// main window's menu and tool bars; opened modal or not, it starts below them.
+TEST_F(EsecutoreComandiTest, TallWindowsOpenBelowTheMainWindowsBars)
+{
+    principale.setGeometry(principale.screen()->availableGeometry());
+    for (int i = 0; i < 3; ++i) {
+        auto *barra = principale.addToolBar(QStringLiteral("Barra %1").arg(i));
+        barra->setMinimumHeight(40);
+        barra->addAction(QStringLiteral("Strumento"));
+        principale.addToolBarBreak();
+    }
+    QTest::qWait(20);
+    const QRect schermo = principale.screen()->availableGeometry();
+    const int cima = area->mapToGlobal(QPoint(0, 0)).y();
+    ASSERT_GT(cima, schermo.top() + 60);
+    const int altezza = schermo.bottom() - cima - 10;
+    for (const char *nome : {"frmGenerazioneListini", "frmStatistiche"})
+        RegistroFinestre::registra(QString::fromLatin1(nome), [altezza] {
+            auto *d = new QDialog;
+            d->setFixedSize(300, altezza);
+            return d;
+        });
+    QHash<QString, QRect> cornici;
+    QObject::connect(esecutore,
+                     &EsecutoreComandi::finestraAperta,
+                     esecutore,
+                     [this, &cornici](QWidget *w, const QString &c) {
+                         QPointer<QWidget> p(w);
+                         QTimer::singleShot(0, esecutore, [&cornici, p, c] {
+                             if (p)
+                                 cornici.insert(c, p->frameGeometry());
+                         });
+                     });
+    for (const char *comando : {"mnuGenerazioneListini", "mnuStampaStatistiche"}) {
+        SCOPED_TRACE(comando);
+        esecutore->Esegui_Comando_Form(QString::fromLatin1(comando));
+        QTest::qWait(20);
+        ASSERT_TRUE(cornici.contains(QString::fromLatin1(comando)));
+        const QRect r = cornici.value(QString::fromLatin1(comando));
+        EXPECT_GE(r.top(), cima);
+        EXPECT_LE(r.bottom(), schermo.bottom());
+    }
+}
+
 TEST_F(EsecutoreComandiTest, EveryCommandOfTheTableIsAToolOfTheBar)
 {
     QSet<QString> voci;

@@ -100,11 +100,6 @@ void TrasmettiScontrino(frmMovimentiMagazzino &w)
     r.driver = TipoRegistratoreCassa(db);
     r.clientName = Sessione::corrente().IdPostazione;
     r.hWnd = TokenFinestra(&w, db);
-    const auto id = AccodaRecordScontrino(db, r);
-    if (!id) {
-        MostraErroreArchivi(db.ultimoErrore(), titolo);
-        return;
-    }
 
     ScontrinoCassa sc;
     sc.righe = righe;
@@ -121,13 +116,19 @@ void TrasmettiScontrino(frmMovimentiMagazzino &w)
         esito = InviaScontrinoCustom(ImpostazioniCustom::leggi(db), sc);
     else if (r.driver == QLatin1String("1"))
         esito = InviaScontrinoRCH(ImpostazioniRCH::leggi(db), ParametriVenditaBanco::leggi(db), sc);
-    if (esito != EsitoRegistratore::Registrato) {
-        // The log holds the receipts sent: a retry writes its own row.
-        if (!TogliRecordScontrino(db, *id))
-            MostraErroreArchivi(db.ultimoErrore(), titolo);
+    // The log holds the receipts sent, each under the number after the last one: a receipt the
+    // register refused is not written, so it neither stays in the log nor leaves a number unused.
+    if (esito != EsitoRegistratore::Registrato)
+        return;
+    const bool registratore = r.driver == QLatin1String("1") || r.driver == QLatin1String("2");
+    const auto id = AccodaRecordScontrino(db, r);
+    if (!id) {
+        MostraErroreArchivi(db.ultimoErrore(), titolo);
+        // Printed all the same: a retry saves the sale without printing it again.
+        if (registratore)
+            w.IdScontrinoInviato = -1;
         return;
     }
-    const bool registratore = r.driver == QLatin1String("1") || r.driver == QLatin1String("2");
     if (registratore)
         w.IdScontrinoInviato = *id;
     if (salva(w, *id) && !registratore)

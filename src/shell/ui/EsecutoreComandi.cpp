@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QScreen>
 #include <QToolBar>
 #include <QWidget>
 
@@ -109,6 +110,7 @@ void EsecutoreComandi::mostraNonModale(QWidget *w, bool inPrimoPiano)
     w->setAttribute(Qt::WA_DeleteOnClose);
     if (qobject_cast<QDialog *>(w) || !m_area) {
         w->show();
+        sistemaFinestra(w);
         FuocoAlPrimoCampo(w);
         return;
     }
@@ -121,12 +123,30 @@ void EsecutoreComandi::mostraNonModale(QWidget *w, bool inPrimoPiano)
     FuocoAlPrimoCampo(w);
 }
 
-void EsecutoreComandi::sistemaModale(QWidget *w)
+void EsecutoreComandi::sistemaFinestra(QWidget *w)
 {
     // Shown, so laid out: it grows to its content within the screen, then sits over the main
     // window as a dialog does, never at the screen's corner.
     MostraContenutoIntero(w);
     CentraForm(w);
+    sottoLeBarre(w);
+}
+
+// Centred on a short screen, a tall window would hide the main window's menu and tool bars: it
+// starts below them when the room under them holds it.
+void EsecutoreComandi::sottoLeBarre(QWidget *w) const
+{
+    if (!m_area || !m_area->isVisible() || !w->isWindow())
+        return;
+    const int cima = m_area->mapToGlobal(QPoint(0, 0)).y();
+    const QRect r = w->frameGeometry();
+    if (r.top() >= cima)
+        return;
+    const QScreen *schermo = w->screen();
+    const int fondo = schermo ? schermo->availableGeometry().bottom() : r.bottom();
+    // Half under the bars is no better than centred: it moves only when it fits whole below them.
+    if (r.bottom() + (cima - r.top()) <= fondo)
+        w->move(w->pos() + QPoint(0, cima - r.top()));
 }
 
 void EsecutoreComandi::mostraModale(QWidget *w, const QString &comando)
@@ -139,7 +159,7 @@ void EsecutoreComandi::mostraModale(QWidget *w, const QString &comando)
         // Shown before it runs, so that it is placed at its laid-out size.
         d->setWindowModality(Qt::ApplicationModal);
         d->show();
-        sistemaModale(d);
+        sistemaFinestra(d);
         FuocoAlPrimoCampo(d);
         d->exec();
         return;
@@ -152,7 +172,7 @@ void EsecutoreComandi::mostraModale(QWidget *w, const QString &comando)
     QEventLoop attesa;
     connect(w, &QObject::destroyed, &attesa, &QEventLoop::quit);
     w->show();
-    sistemaModale(w);
+    sistemaFinestra(w);
     FuocoAlPrimoCampo(w);
     attesa.exec(QEventLoop::DialogExec);
 }

@@ -56,7 +56,8 @@ private:
     QWidget *creaFinestra(const TabellaComandi::Comando &c);
     void mostraNonModale(QWidget *w, bool inPrimoPiano);
     void mostraModale(QWidget *w, const QString &comando);
-    void sistemaModale(QWidget *w);
+    void sistemaFinestra(QWidget *w);
+    void sottoLeBarre(QWidget *w) const;
     void controlloGenerazione(QWidget *w, bool controlloA);
 
     QWidget *m_principale;

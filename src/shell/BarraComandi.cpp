@@ -19,9 +19,9 @@ mnuGestioneCopie|Copie|Gestione copie|drive-harddisk-symbolic
 -
 mnuGestioneStampe|Stampe|Gestione stampe su disco|printer-symbolic
 mnuGestionePDF|PDF|Gestione file PDF generati|x-office-document-symbolic
-mnuGestioneXML|Fatture XML|Gestione fatture elettroniche XML|text-x-generic-symbolic
+mnuGestioneXML|Fatture XML|Gestione fatture elettroniche XML|text-x-generic-symbolic||Ctrl+Alt+X
 -
-mnuNorvatel|Norvatel|Avvio software di comunicazione con il Sistema di Interscambio (SdI)|network-server-symbolic
+mnuNorvatel|Norvatel|Avvio software di comunicazione con il Sistema di Interscambio (SdI)|network-server-symbolic||Ctrl+Alt+N
 -
 mnuInviaMessaggio|Gestione email||mail-message-new-symbolic
 -

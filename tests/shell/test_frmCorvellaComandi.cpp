@@ -96,6 +96,33 @@ TEST_F(frmCorvellaComandiTest, AfterLoginTheWholeCommandBarShows)
     }
 }
 
+// The two tools of the standard bar that no menu holds are reached by a key of their own, one no
+// window's tools take (they use Control and Control+Shift), and the key runs the command.
+TEST_F(frmCorvellaComandiTest, ToolsNoMenuHoldsHaveAKey)
+{
+    QHash<QKeySequence, QStringList> chi;
+    for (QAction *a : finestra->findChildren<QAction *>())
+        if (!a->shortcut().isEmpty())
+            chi[a->shortcut()] << a->objectName();
+    for (const auto &[nome, tasto] :
+         {std::pair{"mnuGestioneXML", "Ctrl+Alt+X"}, std::pair{"mnuNorvatel", "Ctrl+Alt+N"}}) {
+        auto *a = finestra->findChild<QAction *>(QString::fromLatin1(nome));
+        ASSERT_NE(a, nullptr) << nome;
+        EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromLatin1(tasto))) << nome;
+        EXPECT_EQ(chi.value(a->shortcut()), QStringList{QString::fromLatin1(nome)}) << nome;
+        EXPECT_TRUE(a->toolTip().contains(QKeySequence(QString::fromLatin1(tasto)).toString(QKeySequence::NativeText)))
+            << a->toolTip().toStdString();
+    }
+    // With no exchange client installed the key says so, as the tool does.
+    finestra->show();
+    finestra->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(finestra.get()));
+    QTest::keyClick(finestra.get(), Qt::Key_N, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !avvisi.voci.isEmpty(); }, 3000));
+    EXPECT_TRUE(avvisi.testi().join(QLatin1Char('|')).contains(QStringLiteral("non trovato")))
+        << avvisi.testi().join(QLatin1Char('|')).toStdString();
+}
+
 // A sub-menu offers something or is disabled: one whose entries are all disabled (windows not
 // built yet) is disabled itself, one with an enabled entry stays enabled.
 TEST_F(frmCorvellaComandiTest, SubMenuWithOnlyDisabledEntriesIsDisabled)

@@ -22,6 +22,7 @@
 class FilaPostgres;
 class DatabaseAzienda;
 struct RigaMagazzino;
+class CopiaPostgres;
 class DocumentiLetti;
 
 // One document of any of the eight types, as the document window, generation, imports, prints
@@ -177,9 +178,12 @@ private:
     // The ledger rows the document's rows become.
     QList<RigaMagazzino> righeDaScrivere(const QList<RigaMagazzino> &precedenti) const;
     void tieniMarcheDelleElaborazioni(const QList<RigaMagazzino> &precedenti);
+    // `inSospeso` (a server only): the rows' COPY left there still answering while the caller
+    // builds the statements that follow (its failure is told before any later one).
     bool scriviRighe(const QList<RigaMagazzino> &precedenti,
                      ScritturaProgressiviInFila *progressivi = nullptr,
-                     const LetturaProgressiviInFila *lettura = nullptr);
+                     const LetturaProgressiviInFila *lettura = nullptr,
+                     std::unique_ptr<CopiaPostgres> *inSospeso = nullptr);
     bool seguiRigheSpostate();
     void avvisiMovimentazione() const;
     bool scriviAllegati();

@@ -447,6 +447,67 @@ TEST_P(IstruzionePostgresTest, RowsSentWhileWrittenStoreAllOrNone)
     }
 }
 
+// Rows whose end is sent and whose answer is taken later (started early or not): the answer
+// asked for tells as chiudi() would; a statement run before it, or the copy dropped unasked,
+// takes it first, and a failure taken that way leaves the transaction to be rolled back only,
+// never a commit that stores nothing and says it did.
+TEST_P(IstruzionePostgresTest, RowsAnsweredLaterFailOrStoreAsWhenWaitedFor)
+{
+    enum class Presa { Esito, Istruzione, Distruttore };
+    for (const bool avviata : {false, true}) {
+        for (const bool doppia : {false, true}) {
+            for (const Presa presa : {Presa::Esito, Presa::Istruzione, Presa::Distruttore}) {
+                SCOPED_TRACE(QStringLiteral("avviata %1, doppia %2, presa %3")
+                                 .arg(avviata)
+                                 .arg(doppia)
+                                 .arg(int(presa))
+                                 .toStdString());
+                ASSERT_TRUE(db.iniziaTransazione());
+                db.azzeraErrore();
+                {
+                    CopiaPostgres c(db,
+                                    QStringLiteral("Movimenti Magazzino"),
+                                    {QStringLiteral("Numero Movimento"),
+                                     QStringLiteral("Numero Riga"),
+                                     QStringLiteral("Codice Articolo")});
+                    if (avviata)
+                        c.avvia();
+                    for (int i = 1; i <= 3; ++i) {
+                        c.intero(doppia && i == 3 ? 1 : i);
+                        c.intero(0);
+                        c.testo(QStringLiteral("ART%1").arg(i));
+                        c.fineRiga();
+                    }
+                    c.spedisci();
+                    EXPECT_TRUE(c.inAttesa());
+                    if (presa == Presa::Esito) {
+                        EXPECT_EQ(c.esito(), !doppia);
+                    }
+                    if (presa == Presa::Istruzione) {
+                        Query q(db);
+                        const bool letta = q.esegui(QStringLiteral("SELECT COUNT(*) FROM \"Movimenti Magazzino\""), {});
+                        EXPECT_EQ(letta, !doppia);
+                        EXPECT_FALSE(c.inAttesa());
+                        EXPECT_EQ(c.esito(), !doppia);
+                    }
+                }
+                if (doppia && presa == Presa::Esito) {
+                    EXPECT_EQ(db.ultimoErrore().numero, ErroreDb::ChiaveDuplicata);
+                    EXPECT_TRUE(db.annullaTransazione());
+                } else {
+                    // Unasked, the commit alone is left to tell.
+                    EXPECT_EQ(db.confermaTransazione(), !doppia);
+                }
+                db.azzeraErrore();
+                EXPECT_EQ(contaRighe(db, QStringLiteral("Movimenti Magazzino")), doppia ? 0 : 3);
+                // The connection serves again, and each case starts empty.
+                Query pulizia(db);
+                EXPECT_TRUE(pulizia.esegui(QStringLiteral("DELETE FROM \"Movimenti Magazzino\""), {}));
+            }
+        }
+    }
+}
+
 // Statements sent together run in order inside the caller's transaction and give their counts.
 // When the n-th fails (on the server, refused before it is sent, or by a test's fault) those
 // before it ran and none after it; the failure is the one Query records for that statement; the

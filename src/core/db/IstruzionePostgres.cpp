@@ -815,6 +815,7 @@ void DimenticaIstruzioniInFila(DatabaseAzienda &db)
     QByteArray sql;
     for (const QByteArray &nome : std::as_const(preparate->nomi))
         sql += "DEALLOCATE " + nome + ';';
+    AttendiCopiaInSospeso();
     while (PGresult *r = pq().PQgetResult(conn))
         pq().PQclear(r);
     ContaIstruzione();
@@ -960,8 +961,9 @@ bool FilaPostgres::inFila(size_t n)
     if (n == 0)
         return true;
     PGconn *conn = IstruzionePostgres::connessione(m_db);
-    // What is left of a read through Qt's driver is dropped first, as the driver itself drops
-    // it when it runs the next statement.
+    // A COPY still answering is taken first; then what is left of a read through Qt's driver is
+    // dropped, as the driver itself drops it when it runs the next statement.
+    AttendiCopiaInSospeso();
     while (PGresult *r = pq().PQgetResult(conn))
         pq().PQclear(r);
     // Prepared statements only in a pipeline, where preparing one costs no round trip.

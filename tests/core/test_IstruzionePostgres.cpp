@@ -208,9 +208,13 @@ TEST_P(IstruzionePostgresTest, RowsByBlocksAsRowByRow)
             riga(i, QStringLiteral("ART%1").arg(i % 3), QStringLiteral("r%1").arg(i), i, QVariant(), QVariant()));
     const QString sql = QStringLiteral("SELECT \"Numero Movimento\", \"Descrizione Articolo\" FROM \"Movimenti "
                                        "Magazzino\" WHERE \"Numero Movimento\" >= ? ORDER BY 1");
+    // `blocco` -1: the rows in one result.
     const auto leggi = [&](int blocco, int primo) {
         IstruzionePostgres q(db);
-        q.perBlocchi(blocco);
+        if (blocco < 0)
+            q.intera();
+        else
+            q.perBlocchi(blocco);
         EXPECT_TRUE(q.prepara(sql));
         q.bindIntero(0, primo);
         QStringList letti;
@@ -221,10 +225,27 @@ TEST_P(IstruzionePostgresTest, RowsByBlocksAsRowByRow)
     };
     const QStringList attese = leggi(0, 2);
     ASSERT_EQ(attese.size(), 6);
+    EXPECT_EQ(leggi(-1, 2), attese);
+    EXPECT_TRUE(leggi(-1, 99).isEmpty());
+    {
+        // Left half read, then run again with other values: the rest is dropped.
+        IstruzionePostgres q(db);
+        q.intera();
+        ASSERT_TRUE(q.prepara(sql));
+        q.bindIntero(0, 1);
+        ASSERT_TRUE(q.passo());
+        EXPECT_EQ(q.intero(0), 1);
+        q.reset();
+        q.bindIntero(0, 7);
+        ASSERT_TRUE(q.passo());
+        EXPECT_EQ(q.testo(1), QStringLiteral("r7"));
+        EXPECT_FALSE(q.passo());
+        EXPECT_FALSE(q.fallita());
+    }
     {
         TransazioneAzienda tr(db);
         ASSERT_TRUE(tr.valida());
-        for (const int blocco : {1, 2, 6, 100})
+        for (const int blocco : {1, 2, 6, 100, -1})
             EXPECT_EQ(leggi(blocco, 2), attese) << blocco;
         // A block a fetch: the six rows one by one and the empty block that ends them.
         const quint64 prima = IstruzioniEseguite();

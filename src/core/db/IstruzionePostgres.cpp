@@ -341,7 +341,7 @@ bool IstruzionePostgres::invia()
         erroreRisultato(nullptr);
         return false;
     }
-    if (!pq().PQsetSingleRowMode(m_conn)) {
+    if (!m_intera && !pq().PQsetSingleRowMode(m_conn)) {
         erroreRisultato(nullptr);
         chiudiRisultato();
         return false;
@@ -427,6 +427,15 @@ bool IstruzionePostgres::passo()
         m_riga = r;
         return true;
     case PGRES_TUPLES_OK:
+        if (m_intera) {
+            // The whole result, kept and walked as a queue's answer is.
+            while (PGresult *resto = pq().PQgetResult(m_conn))
+                pq().PQclear(resto);
+            m_finita = true;
+            tieni(r);
+            return passo();
+        }
+        [[fallthrough]];
     case PGRES_COMMAND_OK: {
         const char *n = pq().PQcmdTuples(r);
         m_interessate = n && *n ? std::atoi(n) : 0;

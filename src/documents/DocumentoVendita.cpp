@@ -1274,7 +1274,7 @@ bool DocumentoVendita::ripristinaRighe(qint32 numeroMovimento,
                     {t.numero, s, m_tipo->lettera});
 }
 
-QList<RigaMagazzino> DocumentoVendita::righeDaScrivere(const QList<RigaMagazzino> &precedenti) const
+QList<RigaMagazzino> DocumentoVendita::righeDaScrivere(const QList<RigaMagazzino> &precedenti, bool altri) const
 {
     const auto &t = m_documento.testata;
     // A row keeps the production order it went into, as stored when the save began (an order
@@ -1336,6 +1336,10 @@ QList<RigaMagazzino> DocumentoVendita::righeDaScrivere(const QList<RigaMagazzino
             m.numeroOrim = r.numeroOrigine;
             m.serieOrim = ValoreSerie(r.serieOrigine);
             m.rigaOrim = r.rigaOrigine;
+        }
+        if (!altri) {
+            scritte << m;
+            continue;
         }
         m.altri = {{QStringLiteral("Commesso"), t.commesso},
                    {QStringLiteral("Sconto (cliente)%"), t.scontoCliente},
@@ -1501,7 +1505,8 @@ void DocumentoVendita::accodaMovimento(FilaPostgres &fila)
         return;
     DestinazioneProgressivi dove;
     dove.token = m_token;
-    m_movimentoInFila->progressivi.accoda(m_db, fila, righeDaScrivere({}), dove);
+    // The stock reads look at the ledger's own fields only.
+    m_movimentoInFila->progressivi.accoda(m_db, fila, righeDaScrivere({}, false), dove);
 }
 
 std::optional<QList<RigaMagazzino>> DocumentoVendita::assegnaMovimento(const MovimentoInFila *accodato)

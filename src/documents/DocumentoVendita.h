@@ -175,8 +175,9 @@ private:
                          const QString &messaggioStorno,
                          const QList<RigaMagazzino> &vecchie);
     bool inserisciTestata();
-    // The ledger rows the document's rows become.
-    QList<RigaMagazzino> righeDaScrivere(const QList<RigaMagazzino> &precedenti) const;
+    // The ledger rows the document's rows become; without `altri`, the ledger's own fields only
+    // (the document's other columns left out).
+    QList<RigaMagazzino> righeDaScrivere(const QList<RigaMagazzino> &precedenti, bool altri = true) const;
     void tieniMarcheDelleElaborazioni(const QList<RigaMagazzino> &precedenti);
     // `inSospeso` (a server only): the rows' COPY left there still answering while the caller
     // builds the statements that follow (its failure is told before any later one).

@@ -6,6 +6,7 @@
 #include "core/RecordCondivisi.h"
 #include "core/Sessione.h"
 #include "core/db/ControlloIstruzioni.h"
+#include "core/db/CopiaPostgres.h"
 #include "core/db/MemoriaLetture.h"
 #include "core/db/DatabaseAzienda.h"
 #include "core/db/DialettoSql.h"
@@ -1273,7 +1274,7 @@ bool DocumentoVendita::ripristinaRighe(qint32 numeroMovimento,
                     {t.numero, s, m_tipo->lettera});
 }
 
-QList<RigaMagazzino> DocumentoVendita::righeDaScrivere(const QList<RigaMagazzino> &precedenti) const
+QList<RigaMagazzino> DocumentoVendita::righeDaScrivere(const QList<RigaMagazzino> &precedenti, bool altri) const
 {
     const auto &t = m_documento.testata;
     // A row keeps the production order it went into, as stored when the save began (an order
@@ -1336,6 +1337,10 @@ QList<RigaMagazzino> DocumentoVendita::righeDaScrivere(const QList<RigaMagazzino
             m.serieOrim = ValoreSerie(r.serieOrigine);
             m.rigaOrim = r.rigaOrigine;
         }
+        if (!altri) {
+            scritte << m;
+            continue;
+        }
         m.altri = {{QStringLiteral("Commesso"), t.commesso},
                    {QStringLiteral("Sconto (cliente)%"), t.scontoCliente},
                    {QStringLiteral("Sconto2 (cliente)%"), t.scontoCliente2},
@@ -1379,7 +1384,8 @@ void DocumentoVendita::tieniMarcheDelleElaborazioni(const QList<RigaMagazzino> &
 
 bool DocumentoVendita::scriviRighe(const QList<RigaMagazzino> &precedenti,
                                    ScritturaProgressiviInFila *progressivi,
-                                   const LetturaProgressiviInFila *lettura)
+                                   const LetturaProgressiviInFila *lettura,
+                                   std::unique_ptr<CopiaPostgres> *inSospeso)
 {
     const auto &t = m_documento.testata;
     DestinazioneProgressivi dove;
@@ -1390,14 +1396,21 @@ bool DocumentoVendita::scriviRighe(const QList<RigaMagazzino> &precedenti,
     tieniMarcheDelleElaborazioni(precedenti);
     const QList<RigaMagazzino> scritte = righeDaScrivere(precedenti);
     // The rows go to the ledger and the progressives together: a few statements on a server.
-    if (!InserisciRigheMagazzino(m_db, scritte))
+    if (!(inSospeso ? InserisciRigheMagazzino(m_db, scritte, *inSospeso) : InserisciRigheMagazzino(m_db, scritte)))
         return false;
+    // The rows' answer when it is still to come: their failure stands before any later one.
+    const auto righeScritte = [inSospeso] {
+        return !inSospeso || !*inSospeso || std::exchange(*inSospeso, nullptr)->esito();
+    };
     if (!ApplicaMovimentiAProgressivi(m_db, scritte, false, dove)) {
-        avvisiMovimentazione();
+        if (righeScritte())
+            avvisiMovimentazione();
         return false;
     }
     if (!ultimiPrezzi)
         return true;
+    if (!righeScritte())
+        return false;
     QList<PrezzoRiga> prezzi;
     for (const RigaMagazzino &m : std::as_const(scritte))
         // Descriptive and uncoded rows name no item whose price could be remembered.
@@ -1492,7 +1505,8 @@ void DocumentoVendita::accodaMovimento(FilaPostgres &fila)
         return;
     DestinazioneProgressivi dove;
     dove.token = m_token;
-    m_movimentoInFila->progressivi.accoda(m_db, fila, righeDaScrivere({}), dove);
+    // The stock reads look at the ledger's own fields only.
+    m_movimentoInFila->progressivi.accoda(m_db, fila, righeDaScrivere({}, false), dove);
 }
 
 std::optional<QList<RigaMagazzino>> DocumentoVendita::assegnaMovimento(const MovimentoInFila *accodato)
@@ -1575,14 +1589,26 @@ bool DocumentoVendita::scriviDopoTestata(const QList<RigaMagazzino> &precedenti,
     std::optional<ScritturaProgressiviInFila> progressivi;
     if (fila && testata)
         progressivi.emplace(*fila);
-    if (!scriviRighe(precedenti, progressivi ? &*progressivi : nullptr, testata ? lettura : nullptr)
-        || !seguiRigheSpostate())
+    // A new document's rows stored while the statements that follow them are built: the COPY's
+    // answer is taken just before they go, its failure told before any later one.
+    std::unique_ptr<CopiaPostgres> copia;
+    const auto righeScritte = [&copia] { return !copia || std::exchange(copia, nullptr)->esito(); };
+    if (!scriviRighe(precedenti,
+                     progressivi ? &*progressivi : nullptr,
+                     testata ? lettura : nullptr,
+                     progressivi ? &copia : nullptr)) {
+        (void) righeScritte();
+        return false;
+    }
+    // Rows that move run statements of their own.
+    if ((m_tipo->origineDaSe && !righeScritte()) || !seguiRigheSpostate())
         return false;
     // No earlier rows: the movement number was just taken past the highest stored, so no
     // fulfilment is linked to it yet and there is nothing to undo.
     const bool movimentoNuovo = precedenti.isEmpty();
     if ((m_evasioneImpegni || !movimentoNuovo)
-        && !AggiornaEvasioneImpegni(m_db, t, m_documento.righe, m_evasioneImpegni, m_token, titolo()))
+        && (!righeScritte()
+            || !AggiornaEvasioneImpegni(m_db, t, m_documento.righe, m_evasioneImpegni, m_token, titolo())))
         return false;
     const QString ultimoMovimento = QStringLiteral("Ultimo movimento magazzino docven");
     if (fila) {
@@ -1595,15 +1621,18 @@ bool DocumentoVendita::scriviDopoTestata(const QList<RigaMagazzino> &precedenti,
         std::optional<AggiornamentoNumerazioneInFila> numerazione;
         if (aggiunta)
             numerazione.emplace(*fila, *m_tipo, t.serie, t.numero, t.data);
-        if (!Update_Collegamenti_Documenti(m_db, {m_tipo->parola, t.data, t.numero, t.serie}, m_documento.righe, &*fila)
-            || !scriviAllegatiMovimento(t.numeroMovimento,
-                                        m_documento.allegati,
-                                        m_token,
-                                        [&fila](const QString &sql, const QVariantList &valori) {
-                                            fila->aggiungi(sql, valori);
-                                            return true;
-                                        })
-            || !fila->esegui())
+        const bool accodati = Update_Collegamenti_Documenti(m_db,
+                                                            {m_tipo->parola, t.data, t.numero, t.serie},
+                                                            m_documento.righe,
+                                                            &*fila)
+                              && scriviAllegatiMovimento(t.numeroMovimento,
+                                                         m_documento.allegati,
+                                                         m_token,
+                                                         [&fila](const QString &sql, const QVariantList &valori) {
+                                                             fila->aggiungi(sql, valori);
+                                                             return true;
+                                                         });
+        if (!righeScritte() || !accodati || !fila->esegui())
             return false;
         if (progressivi && !progressivi->verifica(m_db)) {
             avvisiMovimentazione();

@@ -22,6 +22,7 @@
 class FilaPostgres;
 class DatabaseAzienda;
 struct RigaMagazzino;
+class CopiaPostgres;
 class DocumentiLetti;
 
 // One document of any of the eight types, as the document window, generation, imports, prints
@@ -174,12 +175,16 @@ private:
                          const QString &messaggioStorno,
                          const QList<RigaMagazzino> &vecchie);
     bool inserisciTestata();
-    // The ledger rows the document's rows become.
-    QList<RigaMagazzino> righeDaScrivere(const QList<RigaMagazzino> &precedenti) const;
+    // The ledger rows the document's rows become; without `altri`, the ledger's own fields only
+    // (the document's other columns left out).
+    QList<RigaMagazzino> righeDaScrivere(const QList<RigaMagazzino> &precedenti, bool altri = true) const;
     void tieniMarcheDelleElaborazioni(const QList<RigaMagazzino> &precedenti);
+    // `inSospeso` (a server only): the rows' COPY left there still answering while the caller
+    // builds the statements that follow (its failure is told before any later one).
     bool scriviRighe(const QList<RigaMagazzino> &precedenti,
                      ScritturaProgressiviInFila *progressivi = nullptr,
-                     const LetturaProgressiviInFila *lettura = nullptr);
+                     const LetturaProgressiviInFila *lettura = nullptr,
+                     std::unique_ptr<CopiaPostgres> *inSospeso = nullptr);
     bool seguiRigheSpostate();
     void avvisiMovimentazione() const;
     bool scriviAllegati();

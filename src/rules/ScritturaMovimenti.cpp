@@ -19,6 +19,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 QList<RigaMagazzino> LeggiMovimentoMagazzino(DatabaseAzienda &db, qint32 numero, bool *ok)
@@ -314,8 +315,10 @@ bool inserisciNative(DatabaseAzienda &db, const QList<RigaMagazzino> &righe)
 
 // A server's rows in one COPY per run of rows with the same columns, written straight from
 // their fields: a closing writes hundreds of thousands, and a list of values per row cost more
-// than the rest of the write.
-bool inserisciConCopia(DatabaseAzienda &db, const QList<RigaMagazzino> &righe)
+// than the rest of the write. With `inSospeso` the last COPY is left there still answering.
+bool inserisciConCopia(DatabaseAzienda &db,
+                       const QList<RigaMagazzino> &righe,
+                       std::unique_ptr<CopiaPostgres> *inSospeso = nullptr)
 {
     // Every text against its column first (width, NUL), before anything is written.
     for (const auto &r : righe) {
@@ -337,10 +340,12 @@ bool inserisciConCopia(DatabaseAzienda &db, const QList<RigaMagazzino> &righe)
         // A test's fault hook sees it as the insert it stands for, before any row is sent.
         if (GuastoDiProvaNativo(db, inserimentoRiga(nomi) + QStringLiteral(" (COPY)")))
             return false;
-        CopiaPostgres copia(db, QStringLiteral("Movimenti Magazzino"), nomi);
+        auto copia = std::make_unique<CopiaPostgres>(db, QStringLiteral("Movimenti Magazzino"), nomi);
         // Many rows (a year-end's openings) are stored a piece at a time while the next are cut.
-        copia.inviaMentreScrive();
-        CopiaCampiRiga campi{db, copia, {}};
+        copia->inviaMentreScrive();
+        // The server readies the COPY while the rows are cut.
+        copia->avvia();
+        CopiaCampiRiga campi{db, *copia, {}};
         do {
             // Straight from the fields, as valori() through CopiaPostgres::valore() would write them.
             const RigaMagazzino &r = righe.at(i);
@@ -348,14 +353,21 @@ bool inserisciConCopia(DatabaseAzienda &db, const QList<RigaMagazzino> &righe)
             for (const QString &c : altri) {
                 const QVariant x = r.altri.value(c);
                 if (x.typeId() == QMetaType::QString && x.toString().isEmpty())
-                    copia.testo(u"");
+                    copia->testo(u"");
                 else
-                    copia.valore(x);
+                    copia->valore(x);
             }
-            copia.fineRiga();
+            copia->fineRiga();
             ++i;
         } while (i < righe.size() && stessiAltri(righe.at(i)));
-        if (!copia.chiudi())
+        if (inSospeso && i >= righe.size()) {
+            copia->spedisci();
+            if (!copia->inAttesa())
+                return copia->esito();
+            *inSospeso = std::move(copia);
+            return true;
+        }
+        if (!copia->chiudi())
             return false;
     }
     return true;
@@ -363,13 +375,15 @@ bool inserisciConCopia(DatabaseAzienda &db, const QList<RigaMagazzino> &righe)
 
 } // namespace
 
-bool InserisciRigheMagazzino(DatabaseAzienda &db, const QList<RigaMagazzino> &righe)
+namespace {
+
+bool inserisciRighe(DatabaseAzienda &db, const QList<RigaMagazzino> &righe, std::unique_ptr<CopiaPostgres> *inSospeso)
 {
     const bool nativa = IstruzioneNativa::disponibile(db);
     // A server takes the rows in COPY streams: no statement text to build or parse, no value
     // escaped twice. One round trip per row is most of a save's time over a network.
     if (!nativa && db.motore() != MotoreDb::Sqlite && righe.size() >= 2)
-        return inserisciConCopia(db, righe);
+        return inserisciConCopia(db, righe, inSospeso);
     // Every text against its column first (width, NUL), with the field's own message: the same
     // refusal on both engines, before anything is written.
     for (const auto &r : righe) {
@@ -384,6 +398,20 @@ bool InserisciRigheMagazzino(DatabaseAzienda &db, const QList<RigaMagazzino> &ri
         if (!InserisciRigaMagazzino(db, r))
             return false;
     return true;
+}
+
+} // namespace
+
+bool InserisciRigheMagazzino(DatabaseAzienda &db, const QList<RigaMagazzino> &righe)
+{
+    return inserisciRighe(db, righe, nullptr);
+}
+
+bool InserisciRigheMagazzino(DatabaseAzienda &db,
+                             const QList<RigaMagazzino> &righe,
+                             std::unique_ptr<CopiaPostgres> &inSospeso)
+{
+    return inserisciRighe(db, righe, &inSospeso);
 }
 
 namespace {

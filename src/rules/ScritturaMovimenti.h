@@ -4,8 +4,10 @@
 
 #include <QList>
 
+#include <memory>
 #include <optional>
 
+class CopiaPostgres;
 class DatabaseAzienda;
 
 // Writing a whole plain movement ("M" rows) the way every writer of a movement does, in one
@@ -35,3 +37,10 @@ QList<RigaMagazzino> LeggiMovimentoMagazzino(DatabaseAzienda &db, qint32 numero,
 // Stores ledger rows as they are, in order: several rows to a statement where each statement is
 // a round trip to a server.
 [[nodiscard]] bool InserisciRigheMagazzino(DatabaseAzienda &db, const QList<RigaMagazzino> &righe);
+// The same, a server's last COPY left in `inSospeso` while the server stores it: the caller builds
+// what follows meanwhile and takes its esito() before anything else runs (anything that does
+// takes it first). False when something failed on the way; true with `inSospeso` empty when
+// nothing is left to answer.
+[[nodiscard]] bool InserisciRigheMagazzino(DatabaseAzienda &db,
+                                           const QList<RigaMagazzino> &righe,
+                                           std::unique_ptr<CopiaPostgres> &inSospeso);

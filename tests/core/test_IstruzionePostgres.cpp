@@ -208,9 +208,13 @@ TEST_P(IstruzionePostgresTest, RowsByBlocksAsRowByRow)
             riga(i, QStringLiteral("ART%1").arg(i % 3), QStringLiteral("r%1").arg(i), i, QVariant(), QVariant()));
     const QString sql = QStringLiteral("SELECT \"Numero Movimento\", \"Descrizione Articolo\" FROM \"Movimenti "
                                        "Magazzino\" WHERE \"Numero Movimento\" >= ? ORDER BY 1");
+    // `blocco` -1: the rows in one result.
     const auto leggi = [&](int blocco, int primo) {
         IstruzionePostgres q(db);
-        q.perBlocchi(blocco);
+        if (blocco < 0)
+            q.intera();
+        else
+            q.perBlocchi(blocco);
         EXPECT_TRUE(q.prepara(sql));
         q.bindIntero(0, primo);
         QStringList letti;
@@ -221,10 +225,27 @@ TEST_P(IstruzionePostgresTest, RowsByBlocksAsRowByRow)
     };
     const QStringList attese = leggi(0, 2);
     ASSERT_EQ(attese.size(), 6);
+    EXPECT_EQ(leggi(-1, 2), attese);
+    EXPECT_TRUE(leggi(-1, 99).isEmpty());
+    {
+        // Left half read, then run again with other values: the rest is dropped.
+        IstruzionePostgres q(db);
+        q.intera();
+        ASSERT_TRUE(q.prepara(sql));
+        q.bindIntero(0, 1);
+        ASSERT_TRUE(q.passo());
+        EXPECT_EQ(q.intero(0), 1);
+        q.reset();
+        q.bindIntero(0, 7);
+        ASSERT_TRUE(q.passo());
+        EXPECT_EQ(q.testo(1), QStringLiteral("r7"));
+        EXPECT_FALSE(q.passo());
+        EXPECT_FALSE(q.fallita());
+    }
     {
         TransazioneAzienda tr(db);
         ASSERT_TRUE(tr.valida());
-        for (const int blocco : {1, 2, 6, 100})
+        for (const int blocco : {1, 2, 6, 100, -1})
             EXPECT_EQ(leggi(blocco, 2), attese) << blocco;
         // A block a fetch: the six rows one by one and the empty block that ends them.
         const quint64 prima = IstruzioniEseguite();
@@ -444,6 +465,67 @@ TEST_P(IstruzionePostgresTest, RowsSentWhileWrittenStoreAllOrNone)
             EXPECT_EQ(contaRighe(db, QStringLiteral("Movimenti Magazzino")), 0);
         }
         // Rolled back with the outer transaction: each case starts empty.
+    }
+}
+
+// Rows whose end is sent and whose answer is taken later (started early or not): the answer
+// asked for tells as chiudi() would; a statement run before it, or the copy dropped unasked,
+// takes it first, and a failure taken that way leaves the transaction to be rolled back only,
+// never a commit that stores nothing and says it did.
+TEST_P(IstruzionePostgresTest, RowsAnsweredLaterFailOrStoreAsWhenWaitedFor)
+{
+    enum class Presa { Esito, Istruzione, Distruttore };
+    for (const bool avviata : {false, true}) {
+        for (const bool doppia : {false, true}) {
+            for (const Presa presa : {Presa::Esito, Presa::Istruzione, Presa::Distruttore}) {
+                SCOPED_TRACE(QStringLiteral("avviata %1, doppia %2, presa %3")
+                                 .arg(avviata)
+                                 .arg(doppia)
+                                 .arg(int(presa))
+                                 .toStdString());
+                ASSERT_TRUE(db.iniziaTransazione());
+                db.azzeraErrore();
+                {
+                    CopiaPostgres c(db,
+                                    QStringLiteral("Movimenti Magazzino"),
+                                    {QStringLiteral("Numero Movimento"),
+                                     QStringLiteral("Numero Riga"),
+                                     QStringLiteral("Codice Articolo")});
+                    if (avviata)
+                        c.avvia();
+                    for (int i = 1; i <= 3; ++i) {
+                        c.intero(doppia && i == 3 ? 1 : i);
+                        c.intero(0);
+                        c.testo(QStringLiteral("ART%1").arg(i));
+                        c.fineRiga();
+                    }
+                    c.spedisci();
+                    EXPECT_TRUE(c.inAttesa());
+                    if (presa == Presa::Esito) {
+                        EXPECT_EQ(c.esito(), !doppia);
+                    }
+                    if (presa == Presa::Istruzione) {
+                        Query q(db);
+                        const bool letta = q.esegui(QStringLiteral("SELECT COUNT(*) FROM \"Movimenti Magazzino\""), {});
+                        EXPECT_EQ(letta, !doppia);
+                        EXPECT_FALSE(c.inAttesa());
+                        EXPECT_EQ(c.esito(), !doppia);
+                    }
+                }
+                if (doppia && presa == Presa::Esito) {
+                    EXPECT_EQ(db.ultimoErrore().numero, ErroreDb::ChiaveDuplicata);
+                    EXPECT_TRUE(db.annullaTransazione());
+                } else {
+                    // Unasked, the commit alone is left to tell.
+                    EXPECT_EQ(db.confermaTransazione(), !doppia);
+                }
+                db.azzeraErrore();
+                EXPECT_EQ(contaRighe(db, QStringLiteral("Movimenti Magazzino")), doppia ? 0 : 3);
+                // The connection serves again, and each case starts empty.
+                Query pulizia(db);
+                EXPECT_TRUE(pulizia.esegui(QStringLiteral("DELETE FROM \"Movimenti Magazzino\""), {}));
+            }
+        }
     }
 }
 

@@ -55,6 +55,34 @@ TEST_P(GenerazioneGuastiTest, UnGuastoInOgniIstruzioneLasciaInvariantiELaRipetiz
     EXPECT_EQ(verificaInvarianti(db), 3 * (insiemi + 1));
 }
 
+// The server refuses an invoice's ledger rows (a rule of the company's own on the table): their
+// refusal, answered while the invoice's last statements are built, leaves that invoice unsaved
+// with nothing of it written and its DDT unmarked, and the run goes on with the next one.
+TEST_P(GenerazioneGuastiTest, RigheRifiutateDalServerLascianoLaFatturaNonSalvata)
+{
+    if (GetParam() != MotoreDb::Postgres)
+        GTEST_SKIP() << "a rule of the server's own";
+    preparaInsieme(0);
+    esegui(QStringLiteral("CREATE FUNCTION corvella_prova_rifiuta() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN IF "
+                          "NEW.\"codice articolo\" = ''ART2'' THEN RAISE EXCEPTION ''riga rifiutata''; END IF; "
+                          "RETURN NEW; END'"));
+    esegui(QStringLiteral("CREATE TRIGGER corvella_prova_rifiuta BEFORE INSERT ON \"Movimenti Magazzino\" FOR EACH "
+                          "ROW EXECUTE FUNCTION corvella_prova_rifiuta()"));
+    const EsitoGenerazione e = EseguiGenerazione(db, opzioni());
+    EXPECT_EQ(e.salvati, 1);
+    ASSERT_EQ(e.fallimenti.size(), 1) << e.registro.join(u'\n').toStdString();
+    EXPECT_EQ(e.fallimenti.first(), QStringLiteral("Fattura n. 1: il salvataggio non è riuscito"));
+    EXPECT_EQ(contaRighe(db, QStringLiteral("Fatture"), QStringLiteral("\"Numero\" = 1")), 0);
+    EXPECT_EQ(marca(1), 0);
+    EXPECT_EQ(marca(2), 0);
+    EXPECT_EQ(marca(3), 1);
+    verificaInvarianti(db);
+    esegui(QStringLiteral("DROP TRIGGER corvella_prova_rifiuta ON \"Movimenti Magazzino\""));
+    const EsitoGenerazione ripetuta = EseguiGenerazione(db, opzioni());
+    EXPECT_EQ(ripetuta.salvati, 1) << ripetuta.registro.join(u'\n').toStdString();
+    EXPECT_EQ(verificaInvarianti(db), 3);
+}
+
 CORVELLA_SU_ENTRAMBI_I_MOTORI(GenerazioneGuastiTest);
 
 } // namespace

@@ -15,8 +15,11 @@ quint64 IstruzioniFallite();
 // statement, a COPY, and each transaction's begin and end): on a server every one is a round
 // trip, so the benches print them per document and the tests bound them.
 quint64 IstruzioniEseguite();
-// Counts one statement; called by every way a statement reaches the engine.
+// Counts one statement; called by every way a statement reaches the engine, before it is sent.
 void ContaIstruzione();
+// A COPY of this thread whose end was sent and whose answer is still to come (CopiaPostgres::
+// spedisci) has it taken now: called before anything else goes to the connection.
+void AttendiCopiaInSospeso();
 
 // Tests only: asked before every statement a Query runs; true makes that statement fail as an
 // engine error would, so a test can fail any statement of a procedure. Never set by the program.

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 #include <charconv>
 #include <cmath>
 
@@ -46,8 +47,25 @@ CopiaPostgres::CopiaPostgres(DatabaseAzienda &db, const QString &tabella, const 
         errore(QStringLiteral("nessuna connessione PostgreSQL"));
 }
 
+namespace {
+
+// The COPY of this thread whose answer is still to come, at most one.
+thread_local CopiaPostgres *g_inSospeso = nullptr;
+
+} // namespace
+
+void AttendiCopiaInSospeso()
+{
+    if (CopiaPostgres *c = std::exchange(g_inSospeso, nullptr))
+        c->esitoTardivo();
+}
+
 CopiaPostgres::~CopiaPostgres()
 {
+    if (m_attesa)
+        esitoTardivo();
+    if (m_avviata)
+        (void) apri();
     // A COPY left open would hold the connection: ended with an error, its rows dropped.
     if (m_aperta && !m_chiusa) {
         (void) pq().PQputCopyEnd(m_conn, "copia interrotta");
@@ -194,11 +212,29 @@ void CopiaPostgres::fineRiga()
         invia();
 }
 
+void CopiaPostgres::avvia()
+{
+    if (m_fallita || m_aperta || m_avviata || m_chiusa)
+        return;
+    ContaIstruzione();
+    // What is left of a read through Qt's driver is dropped first, as PQexec drops it.
+    while (PGresult *r = pq().PQgetResult(m_conn))
+        pq().PQclear(r);
+    m_avviata = pq().PQsendQuery(m_conn, m_db.dialetto().sql(m_sql).toUtf8().constData()) == 1;
+    if (!m_avviata)
+        errore(QString::fromUtf8(pq().PQerrorMessage(m_conn)).trimmed());
+}
+
 bool CopiaPostgres::apri()
 {
-    ContaIstruzione();
-    // PQexec drops what is left of a read through Qt's driver, as the driver itself would.
-    PGresult *r = pq().PQexec(m_conn, m_db.dialetto().sql(m_sql).toUtf8().constData());
+    PGresult *r = nullptr;
+    if (std::exchange(m_avviata, false)) {
+        r = pq().PQgetResult(m_conn);
+    } else {
+        ContaIstruzione();
+        // PQexec drops what is left of a read through Qt's driver, as the driver itself would.
+        r = pq().PQexec(m_conn, m_db.dialetto().sql(m_sql).toUtf8().constData());
+    }
     m_aperta = pq().PQresultStatus(r) == PGRES_COPY_IN;
     if (!m_aperta) {
         const char *stato = pq().PQresultErrorField(r, PG_DIAG_SQLSTATE);
@@ -226,26 +262,59 @@ void CopiaPostgres::invia()
 
 bool CopiaPostgres::chiudi()
 {
-    if (m_chiusa)
-        return false;
+    spedisci();
+    return esito();
+}
+
+void CopiaPostgres::spedisci()
+{
+    if (m_chiusa) {
+        if (!m_attesa)
+            m_esito = false;
+        return;
+    }
     m_chiusa = true;
+    if (m_avviata)
+        (void) apri();
     if (!m_primoCampo) // a row begun and not ended would join the next one
         errore(QStringLiteral("riga incompleta"));
     if (!m_aperta) {
-        if (m_fallita)
-            return false;
-        if (m_righe == 0)
-            return true;
+        if (m_fallita) {
+            m_esito = false;
+            return;
+        }
+        if (m_righe == 0) {
+            m_esito = true;
+            return;
+        }
     }
     if (!m_fallita)
         invia();
-    if (!m_aperta)
-        return false;
+    if (!m_aperta) {
+        m_esito = false;
+        return;
+    }
     // A value refused here (its reason recorded) ends the COPY with an error: nothing is stored.
     const bool inviata = !m_fallita && !m_invioFallito;
     const bool finita = pq().PQputCopyEnd(m_conn, inviata ? nullptr : "copia interrotta") == 1;
-    const QString erroreInvio = QString::fromUtf8(pq().PQerrorMessage(m_conn)).trimmed();
-    bool ok = inviata && finita;
+    m_erroreInvio = QString::fromUtf8(pq().PQerrorMessage(m_conn)).trimmed();
+    m_spedita = inviata && finita;
+    m_attesa = true;
+    // Whoever runs the next statement on this thread takes the answer first.
+    if (g_inSospeso && g_inSospeso != this)
+        AttendiCopiaInSospeso();
+    g_inSospeso = this;
+}
+
+bool CopiaPostgres::esito()
+{
+    if (!m_chiusa)
+        spedisci();
+    if (!m_attesa)
+        return m_esito.value_or(false);
+    m_attesa = false;
+    if (g_inSospeso == this)
+        g_inSospeso = nullptr;
     QString erroreServer, statoServer;
     while (PGresult *fine = pq().PQgetResult(m_conn)) {
         if (pq().PQresultStatus(fine) != PGRES_COMMAND_OK && erroreServer.isEmpty()) {
@@ -257,20 +326,28 @@ bool CopiaPostgres::chiudi()
     }
     m_aperta = false;
     m_buffer.clear();
-    if (!m_fallita && (!ok || !erroreServer.isEmpty())) {
+    if (!m_fallita && (!m_spedita || !erroreServer.isEmpty())) {
         // The server's own reason before the connection's last message.
         if (!erroreServer.isEmpty())
             errore(erroreServer, statoServer);
         else
-            errore(erroreInvio);
+            errore(m_erroreInvio);
     }
-    return ok && erroreServer.isEmpty();
+    m_esito = m_spedita && erroreServer.isEmpty();
+    return *m_esito;
+}
+
+void CopiaPostgres::esitoTardivo()
+{
+    if (!esito() && m_db.livelloTransazione() > 0)
+        m_db.segnaSoloAnnullamento();
 }
 
 QString CopiaPostgres::tabellaDiLavoro(DatabaseAzienda &db, const QString &tabella, const QStringList &colonne)
 {
     static std::atomic<int> contatore{0};
     pg_conn *conn = IstruzionePostgres::connessione(db);
+    AttendiCopiaInSospeso();
     if (conn)
         while (PGresult *r = pq().PQgetResult(conn)) // a read left open by Qt's driver, see IstruzionePostgres
             pq().PQclear(r);

@@ -7,6 +7,8 @@
 #include <QStringView>
 #include <QVariant>
 
+#include <optional>
+
 struct pg_conn;
 class DatabaseAzienda;
 
@@ -50,8 +52,25 @@ public:
         m_pezzo = pezzo;
     }
 
-    // Sends the rows in one COPY: true when the server took every one (none is true).
+    // The COPY statement sent at once, before the rows are written: the server readies it while
+    // the caller writes them, where the first piece sent would wait for its answer. From here
+    // until chiudi() or esito() nothing else may run on the connection.
+    void avvia();
+
+    // Sends the rows in one COPY: true when the server took every one (none is true). The same
+    // as spedisci() then esito().
     [[nodiscard]] bool chiudi();
+    // Sends the rest of the rows and their end, and returns at once: the server stores them while
+    // the caller builds what comes next, and esito() takes its answer. Until then nothing else
+    // may run on the connection: any statement counted meanwhile (ContaIstruzione) takes the
+    // answer first, and so does the destructor; a failure taken that way leaves the transaction
+    // fit only to be rolled back, as its owner never heard of it.
+    void spedisci();
+    // The server's answer to the rows sent (spedisci() first when not yet): true when it took
+    // every one.
+    [[nodiscard]] bool esito();
+    // Sent by spedisci(), its answer not taken yet.
+    bool inAttesa() const { return m_attesa; }
     qint64 righe() const { return m_righe; }
 
     // A temporary table with the given columns of `tabella` (their types), dropped at the end of
@@ -64,6 +83,9 @@ private:
     void errore(const QString &testo, const QString &stato = {});
     bool apri();
     void invia();
+    friend void AttendiCopiaInSospeso();
+    // The answer taken by someone else than its owner: a failure spoils the transaction.
+    void esitoTardivo();
 
     DatabaseAzienda &m_db;
     pg_conn *m_conn = nullptr;
@@ -75,7 +97,12 @@ private:
     bool m_fallita = false;
     bool m_continua = false;
     qsizetype m_pezzo = 0;
-    bool m_aperta = false; // the COPY started on the server
+    bool m_aperta = false;  // the COPY started on the server
+    bool m_avviata = false; // its statement sent by avvia(), the server's start not read yet
+    bool m_attesa = false;  // its end sent by spedisci(), the server's answer not read yet
+    bool m_spedita = false; // every row and the end went
+    QString m_erroreInvio;
+    std::optional<bool> m_esito;
     bool m_invioFallito = false;
     bool m_primoCampo = true;
     qint64 m_righe = 0;

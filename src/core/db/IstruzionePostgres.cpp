@@ -341,7 +341,7 @@ bool IstruzionePostgres::invia()
         erroreRisultato(nullptr);
         return false;
     }
-    if (!pq().PQsetSingleRowMode(m_conn)) {
+    if (!m_intera && !pq().PQsetSingleRowMode(m_conn)) {
         erroreRisultato(nullptr);
         chiudiRisultato();
         return false;
@@ -427,6 +427,15 @@ bool IstruzionePostgres::passo()
         m_riga = r;
         return true;
     case PGRES_TUPLES_OK:
+        if (m_intera) {
+            // The whole result, kept and walked as a queue's answer is.
+            while (PGresult *resto = pq().PQgetResult(m_conn))
+                pq().PQclear(resto);
+            m_finita = true;
+            tieni(r);
+            return passo();
+        }
+        [[fallthrough]];
     case PGRES_COMMAND_OK: {
         const char *n = pq().PQcmdTuples(r);
         m_interessate = n && *n ? std::atoi(n) : 0;
@@ -815,6 +824,7 @@ void DimenticaIstruzioniInFila(DatabaseAzienda &db)
     QByteArray sql;
     for (const QByteArray &nome : std::as_const(preparate->nomi))
         sql += "DEALLOCATE " + nome + ';';
+    AttendiCopiaInSospeso();
     while (PGresult *r = pq().PQgetResult(conn))
         pq().PQclear(r);
     ContaIstruzione();
@@ -960,8 +970,9 @@ bool FilaPostgres::inFila(size_t n)
     if (n == 0)
         return true;
     PGconn *conn = IstruzionePostgres::connessione(m_db);
-    // What is left of a read through Qt's driver is dropped first, as the driver itself drops
-    // it when it runs the next statement.
+    // A COPY still answering is taken first; then what is left of a read through Qt's driver is
+    // dropped, as the driver itself drops it when it runs the next statement.
+    AttendiCopiaInSospeso();
     while (PGresult *r = pq().PQgetResult(conn))
         pq().PQclear(r);
     // Prepared statements only in a pipeline, where preparing one costs no round trip.

@@ -66,6 +66,10 @@ public:
     // (outside one, a row at a time as usual): a read of very many rows then costs the client
     // one result a block instead of one a row. 0: a row at a time.
     void perBlocchi(int righe) { m_blocco = righe; }
+    // The rows of the next runs taken in one result instead of one a row: for a read whose rows
+    // the caller keeps anyway (a batch's documents), where a result a row cost more than the
+    // values it held. The whole result is held until the rows are read.
+    void intera(bool si = true) { m_intera = si; }
 
     // The next row (the statement is sent with the first call): true while there is one.
     [[nodiscard]] bool passo();
@@ -133,6 +137,7 @@ private:
     bool m_registraErrori = true;
     int m_interessate = 0;
     int m_blocco = 0;             // rows a block (perBlocchi)
+    bool m_intera = false;        // the rows in one result (intera)
     QByteArray m_cursore;         // the open cursor's name, while the rows come by blocks
     bool m_bloccoChiesto = false; // the next block asked for, not yet taken
 };

@@ -100,6 +100,8 @@ bool LeggiPerElencoPostgres(DatabaseAzienda &db,
                             const std::function<void(const RigaPostgresPerNome &)> &riga)
 {
     IstruzionePostgres q(db);
+    // The caller keeps the rows it is given: each block's in one result, not a result a row.
+    q.intera();
     for (qsizetype i = 0; i < elenco.size(); i += Blocco) {
         const QVariantList valori = prima + elenco.mid(i, Blocco);
         const QString testo = conElenco(sql, valori.size() - prima.size());

@@ -42,6 +42,7 @@ bool carica(Funzioni &f)
     prendi(f.PQresultStatus, "PQresultStatus");
     prendi(f.PQsendPrepare, "PQsendPrepare");
     prendi(f.PQsendQueryParams, "PQsendQueryParams");
+    prendi(f.PQsendQuery, "PQsendQuery");
     prendi(f.PQsendQueryPrepared, "PQsendQueryPrepared");
     prendi(f.PQsetSingleRowMode, "PQsetSingleRowMode");
     prendi(f.PQtransactionStatus, "PQtransactionStatus");

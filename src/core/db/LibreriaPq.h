@@ -29,6 +29,7 @@ struct Funzioni
     decltype(&::PQresultStatus) PQresultStatus;
     decltype(&::PQsendPrepare) PQsendPrepare;
     decltype(&::PQsendQueryParams) PQsendQueryParams;
+    decltype(&::PQsendQuery) PQsendQuery;
     decltype(&::PQsendQueryPrepared) PQsendQueryPrepared;
     decltype(&::PQsetSingleRowMode) PQsetSingleRowMode;
     decltype(&::PQtransactionStatus) PQtransactionStatus;

@@ -226,6 +226,7 @@ quint64 IstruzioniEseguite()
 
 void ContaIstruzione()
 {
+    AttendiCopiaInSospeso();
     eseguite().fetch_add(1, std::memory_order_relaxed);
 }
 
@@ -292,7 +293,7 @@ bool Query::esegui()
         m_db.impostaErrore(ErroreTestoConNul(m_sql, std::exchange(m_segnapostoNul, -1)));
         return false;
     }
-    eseguite().fetch_add(1, std::memory_order_relaxed);
+    ContaIstruzione();
     if (guasto(m_db, m_q.lastQuery())) {
         m_q.finish();
         return false;
@@ -317,7 +318,7 @@ bool Query::esegui(const QString &sql, const QVariantList &valori)
             DimenticaIstruzioniConservate(m_db);
         m_preparata = false;
         m_colonne.clear();
-        eseguite().fetch_add(1, std::memory_order_relaxed);
+        ContaIstruzione();
         if (guasto(m_db, sql))
             return false;
         if (!m_q.exec(m_db.dialetto().sql(sql))) {

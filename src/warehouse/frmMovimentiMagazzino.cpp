@@ -821,13 +821,7 @@ bool frmMovimentiMagazzino::validaCommesso()
 // A code typed with letters is looked up from them, the answer taking its place in the field.
 bool frmMovimentiMagazzino::cercaNonCifre(QLineEdit *campo)
 {
-    const auto r = m_ricercheNonCifre.constFind(campo);
-    if (r == m_ricercheNonCifre.cend() || !ContieneNonCifre(campo->text().trimmed()))
-        return false;
-    ApriRicercaDaCampo(campo, *r, {});
-    // The lookup window had the focus: the window takes it back.
-    window()->activateWindow();
-    return true;
+    return ApriRicercaSeNonCifre(campo, m_ricercheNonCifre);
 }
 
 bool frmMovimentiMagazzino::validaValuta()

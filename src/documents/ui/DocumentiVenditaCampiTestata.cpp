@@ -602,11 +602,5 @@ bool frmDocumentiVendita::verificaCodice(QLineEdit *campo,
 
 bool frmDocumentiVendita::cercaNonCifre(QLineEdit *campo)
 {
-    const auto r = m_ricercheNonCifre.constFind(campo);
-    if (r == m_ricercheNonCifre.cend() || !ContieneNonCifre(campo->text().trimmed()))
-        return false;
-    ApriRicercaDaCampo(campo, *r, {});
-    // The lookup window had the focus: the window takes it back, with the answer checked.
-    window()->activateWindow();
-    return true;
+    return ApriRicercaSeNonCifre(campo, m_ricercheNonCifre);
 }

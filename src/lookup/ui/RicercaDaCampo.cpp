@@ -1,5 +1,6 @@
 #include "lookup/ui/RicercaDaCampo.h"
 
+#include "controls/ConversioniCampi.h"
 #include "controls/ui/GestoreCampi.h"
 #include "core/Sessione.h"
 #include "lookup/ui/clsRicerca.h"
@@ -98,6 +99,17 @@ void ApriRicercaDaCampo(QLineEdit *campo, const FunzioneRicerca &ricerca, const 
     c->setFocus();
     if (convalida)
         convalida();
+}
+
+bool ApriRicercaSeNonCifre(QLineEdit *campo, const QHash<QWidget *, FunzioneRicerca> &ricerche)
+{
+    const auto r = ricerche.constFind(campo);
+    if (r == ricerche.cend() || !ContieneNonCifre(campo->text().trimmed()))
+        return false;
+    ApriRicercaDaCampo(campo, *r, {});
+    // The lookup window had the focus.
+    campo->window()->activateWindow();
+    return true;
 }
 
 std::function<void(QLineEdit *, std::function<void()>)> RicercaCodice(std::function<QString(const QString &)> ricerca)

@@ -316,6 +316,21 @@ public:
         return true;
     }
 
+    // The rows of that read, as read on a connection of their own: the same items and selection.
+    void aggiungiSelezionati(const std::vector<QVariantList> &righe)
+    {
+        struct Tenuta
+        {
+            const QVariantList &v;
+            QVariant valore(int c) const { return v.value(c); }
+        };
+        for (const QVariantList &r : righe) {
+            aggiungiArticolo(Tenuta{r});
+            m_selezione.append(r.value(0).toString());
+        }
+        ordinaSelezione();
+    }
+
     bool caricaArticoli(bool dallaSelezione = false)
     {
         const QString sql = dallaSelezione ? QStringLiteral(
@@ -834,8 +849,8 @@ public:
             ArticoliMovimentati::unisciTutte(mossi);
             *m_mossi = std::move(mossi[0]);
             // The connection is free again: the caller may use it while the rows are merged.
-            const std::function<bool()> letti = std::exchange(m_letti, {});
-            if (letti && !letti())
+            const auto letti = std::exchange(m_letti, {});
+            if (letti && !letti(&server))
                 return false;
         }
         unisci(fette, !m_mossi);
@@ -947,18 +962,18 @@ public:
     // leaves out are dropped by tieniSelezionati(), which puts the rest in replay order. Written
     // by the grouped statement instead where the gathering is not exactly its result.
     // `letti` runs once the moved items are gathered, before the rows read are merged (it may
-    // use the connection: the read is over).
+    // use the connection: the read is over), with the slices' read when there was one.
     bool leggiLedgerPrimaDellaSelezione(const QString &condizioni,
                                         const QVariantList &valori,
                                         ArticoliMovimentati &mossi,
-                                        const std::function<bool()> &letti = {})
+                                        const std::function<bool(const LetturaParallela::FettePostgres *)> &letti = {})
     {
         m_mossi = &mossi;
         m_letti = letti;
         bool ok = leggiLedger(condizioni, valori);
         // Read on this connection alone: the rows are in place already.
         if (ok && m_letti)
-            ok = m_letti();
+            ok = m_letti(nullptr);
         m_mossi = nullptr;
         m_letti = {};
         return ok;
@@ -1918,9 +1933,10 @@ private:
     int m_controparteOperandi = -2;          // its counterpart's text index
     QStringList m_selezione;                 // work copies: the selected items, sorted
     ArticoliMovimentati *m_mossi = nullptr;  // a read before the selection: its moved items
-    std::function<bool()> m_letti;           // run once those are gathered (see leggiLedgerPrimaDellaSelezione)
-    bool m_nativa = false;                   // SQLite: the bulk reads and writes skip Qt's driver
-    bool m_postgres = false;                 // PostgreSQL: bulk reads through libpq, writes in COPY batches
+    // Run once those are gathered (see leggiLedgerPrimaDellaSelezione).
+    std::function<bool(const LetturaParallela::FettePostgres *)> m_letti;
+    bool m_nativa = false;   // SQLite: the bulk reads and writes skip Qt's driver
+    bool m_postgres = false; // PostgreSQL: bulk reads through libpq, writes in COPY batches
     QHash<QString, std::shared_ptr<IstruzioneNativa>> m_istruzioniNative;
     QString m_sqlUltimaNativa;
     IstruzioneNativa *m_ultimaNativa = nullptr;
@@ -2163,19 +2179,57 @@ bool scriviSelezione(DatabaseAzienda &db,
     return true;
 }
 
+// The selected items read on a connection of their own while the company's writes: the rows
+// as read, for the replay once its own rows are merged.
+struct ArticoliAParte
+{
+    QString sql;
+    QVariantList valori;
+    std::thread filo;
+    bool riuscita = false;
+    std::vector<QVariantList> righe;
+
+    ~ArticoliAParte()
+    {
+        if (filo.joinable())
+            filo.join();
+    }
+
+    // Whether the read was started there.
+    bool avvia(const LetturaParallela::FettePostgres &fette)
+    {
+        const auto leggi = [this](IstruzionePostgres &q) {
+            while (q.passo()) {
+                QVariantList r;
+                r.reserve(q.colonne());
+                for (int c = 0; c < q.colonne(); ++c)
+                    r << q.valore(c);
+                righe.push_back(std::move(r));
+            }
+            return !q.fallita();
+        };
+        filo = fette.leggiAParte(sql, valori, PianoPostgres::impostazioni(), leggi, riuscita);
+        return filo.joinable();
+    }
+};
+
 // The selection on a server made from the moved items its ledger read gathered (`vettori`: their
 // codes and last dates as arrays, in the key's order), rather than from the table they are
-// written to: the workstation's earlier rows deleted, the selected items read into the replay
-// by the join the selection is written with, and then the moved items, the selection and the
-// item copies written by one statement left running (`copie`) while the replay goes on; `piano`
-// keeps the planner's settings until that is over. The same rows as scriviSelezione() and
-// sqlCopieArticoli() write, and the same items read as caricaArticoli(true) and caricaSelezione().
+// written to: the workstation's earlier rows deleted, the selected items read for the replay
+// by the join the selection is written with (on a connection of their own, in the snapshot of
+// the ledger's slices `fette` when given, into `aParte`; here otherwise), and then the moved
+// items, the selection and the item copies written by one statement left running (`copie`)
+// while the replay goes on; `piano` keeps the planner's settings until that is over. The same
+// rows as scriviSelezione() and sqlCopieArticoli() write, and the same items read as
+// caricaArticoli(true) and caricaSelezione(): nothing this transaction wrote is read.
 bool selezioneSulServer(DatabaseAzienda &db,
                         Replay &r,
                         const QString &postazione,
                         const FiltroSelezioneArticoli &filtro,
                         const QDate &data,
                         const std::pair<QString, QString> &vettori,
+                        const LetturaParallela::FettePostgres *fette,
+                        ArticoliAParte &aParte,
                         std::unique_ptr<PianoPostgres> &piano,
                         std::unique_ptr<IstruzionePostgres> &copie)
 {
@@ -2203,11 +2257,17 @@ bool selezioneSulServer(DatabaseAzienda &db,
     const QVariantList valoriMossi = {postazione, vettori.first, vettori.second};
     QVariantList valori = valoriMossi;
     const QString condizioni = condizioniSelezione(filtro, data, postazione, valori);
-    if (!r.caricaSelezionati(QStringLiteral("SELECT %1 FROM \"Anagrafica Articoli\" a INNER JOIN (%2) e ON "
-                                            "a.\"Codice Articolo\" = e.\"Codice Articolo\" WHERE %3")
-                                 .arg(Replay::colonneArticoli(QStringLiteral("a")), mossi, condizioni),
-                             valori))
+    aParte.sql = QStringLiteral("SELECT %1 FROM \"Anagrafica Articoli\" a INNER JOIN (%2) e ON a.\"Codice "
+                                "Articolo\" = e.\"Codice Articolo\" WHERE %3")
+                     .arg(Replay::colonneArticoli(QStringLiteral("a")), mossi, condizioni);
+    aParte.valori = valori;
+    if (fette && GuastoDiProvaNativo(db, aParte.sql))
         return false;
+    if (!fette || !aParte.avvia(*fette)) {
+        if (!r.caricaSelezionati(aParte.sql, aParte.valori))
+            return false;
+        aParte.sql.clear();
+    }
     const QString piegato = DialettoSql::chiavePiegata(db.motore(), QStringLiteral("a.\"Codice Articolo\""));
     const QString sql = QStringLiteral(
                             "WITH m AS (INSERT INTO \"Elaborazioni Articoli Movimentati\" (\"ClientName\", \"Codice "
@@ -2403,16 +2463,28 @@ bool SelezionaERicalcolaAData(DatabaseAzienda &db,
         ArticoliMovimentati movimentati;
         // The server writes the selection's tables while the rows read are merged and replayed
         // here (the piano outlives the statement left running).
+        ArticoliAParte aParte;
         std::unique_ptr<PianoPostgres> piano;
         std::unique_ptr<IstruzionePostgres> copie;
-        const auto selezione = [&] {
+        const auto selezione = [&](const LetturaParallela::FettePostgres *fette) {
             std::vector<int> ordine;
             if (!movimentati.esatto || !movimentati.perChiave(ordine))
                 return true; // written below, the items grouped by the server
-            return selezioneSulServer(db, r, postazione, filtro, data, movimentati.vettori(ordine), piano, copie);
+            return selezioneSulServer(
+                db, r, postazione, filtro, data, movimentati.vettori(ordine), fette, aParte, piano, copie);
         };
         if (!r.caricaCausali() || !r.leggiLedgerPrimaDellaSelezione(condizioni, valori, movimentati, selezione))
             return false;
+        if (aParte.filo.joinable()) {
+            aParte.filo.join();
+            if (aParte.riuscita) {
+                r.aggiungiSelezionati(aParte.righe);
+            } else if (!copie->esegui() || !r.caricaSelezionati(aParte.sql, aParte.valori)) {
+                // Read here after all, once the writes are over.
+                return false;
+            }
+            aParte.righe = {};
+        }
         if (!copie) {
             piano.reset();
             if (!scriviSelezione(db,

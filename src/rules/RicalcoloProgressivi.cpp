@@ -22,6 +22,7 @@
 #include "core/db/LetturaParallela.h"
 #include "core/db/Query.h"
 #include "core/db/TransazioneAzienda.h"
+#include "core/db/TrigrammiOrdinati.h"
 #include "core/ricerche/RicercheCausaliIva.h"
 #include "core/ricerche/RigaLetta.h"
 #include "rules/CausaleMagazzino.h"
@@ -37,7 +38,9 @@
 #include <functional>
 #include <deque>
 #include <memory>
+#include <thread>
 #include <tuple>
+#include <utility>
 #include <type_traits>
 #include <vector>
 
@@ -98,9 +101,24 @@ public:
             aggiungi(altra.m_codici[i], altra.m_date[size_t(altra.m_ultima[i])]);
     }
 
-    bool scrivi(DatabaseAzienda &db, const QString &postazione)
+    // Slices' items merged pairwise on threads of their own: each merge of two slices sees
+    // every item of both, one after the other would see them once for each slice.
+    static void unisciTutte(std::vector<ArticoliMovimentati> &mossi)
     {
-        // The collation folds A-Z to a-z: two codes alike once folded are one group for the engine.
+        for (size_t passo = 1; passo < mossi.size(); passo *= 2) {
+            std::vector<std::thread> fili;
+            for (size_t i = 0; i + passo < mossi.size(); i += 2 * passo)
+                fili.emplace_back([&mossi, i, passo] { mossi[i].unisci(mossi[i + passo]); });
+            for (std::thread &f : fili)
+                f.join();
+        }
+    }
+
+    // The items in the order of the table's key (their codes folded), as positions among the
+    // codes; false when two codes are alike once folded (the collation folds A-Z to a-z: the
+    // engine groups them as one, and `esatto` turns false).
+    bool perChiave(std::vector<int> &ordine)
+    {
         std::vector<std::pair<QByteArray, int>> piegati;
         piegati.reserve(m_codici.size());
         for (size_t i = 0; i < m_codici.size(); ++i) {
@@ -110,23 +128,49 @@ public:
                     x = char(x + 32);
             piegati.emplace_back(std::move(p), int(i));
         }
-        // In the order of the table's key.
         std::sort(piegati.begin(), piegati.end(), [](const auto &x, const auto &y) { return prima(x.first, y.first); });
         for (size_t i = 1; i < piegati.size(); ++i)
             if (piegati[i].first == piegati[i - 1].first) {
                 esatto = false;
-                return true;
+                return false;
             }
+        ordine.clear();
+        ordine.reserve(piegati.size());
+        for (const auto &p : piegati)
+            ordine.push_back(p.second);
+        return true;
+    }
+
+    // The codes and their last dates of `ordine` as two arrays bound as texts (each element
+    // quoted, its quotes and backslashes escaped).
+    std::pair<QString, QString> vettori(const std::vector<int> &ordine) const
+    {
+        QStringList codici, date;
+        codici.reserve(qsizetype(ordine.size()));
+        date.reserve(qsizetype(ordine.size()));
+        for (const int i : ordine) {
+            codici << QString::fromUtf8(m_codici[size_t(i)]);
+            date << QString::fromUtf8(m_date[size_t(m_ultima[size_t(i)])]);
+        }
+        return {TrigrammiOrdinati::testoTesti(codici), TrigrammiOrdinati::testoTesti(date)};
+    }
+
+    bool scrivi(DatabaseAzienda &db, const QString &postazione)
+    {
+        // In the order of the table's key.
+        std::vector<int> ordine;
+        if (!perChiave(ordine))
+            return true;
         // A block of items a statement, not one statement each; a server's in one COPY.
         const QString tabella = QStringLiteral("Elaborazioni Articoli Movimentati");
         const QStringList colonne = {QStringLiteral("ClientName"),
                                      QStringLiteral("Codice Articolo"),
                                      QStringLiteral("MaxDiData Registrazione")};
         const auto righe = [&](auto &w) {
-            for (const auto &p : piegati) {
+            for (const int i : ordine) {
                 w.testo(postazione);
-                w.testo(QString::fromUtf8(m_codici[size_t(p.second)]));
-                w.testo(QString::fromUtf8(m_date[size_t(m_ultima[size_t(p.second)])]));
+                w.testo(QString::fromUtf8(m_codici[size_t(i)]));
+                w.testo(QString::fromUtf8(m_date[size_t(m_ultima[size_t(i)])]));
                 w.fineRiga();
             }
             return w.chiudi();
@@ -241,6 +285,52 @@ public:
     // The items replayed: the workstation's selection, or all of them.
     // `dallaSelezione`: the selected items read from the item master, whose rows their copies
     // are made of (the same values), before the copies are written.
+    // The columns aggiungiArticolo() reads of the selected items, on the item master's alias.
+    static QString colonneArticoli(const QString &alias)
+    {
+        QStringList col = {QStringLiteral("%1.\"Codice Articolo\"").arg(alias)};
+        for (const auto &c : AcquistiArticolo::colonne())
+            col << QStringLiteral("%1.\"%2\"").arg(alias, c);
+        col << QStringLiteral("%1.\"CostiAcqRifLavoraz\"").arg(alias);
+        return col.join(QStringLiteral(", "));
+    }
+
+    // A server's selected items and the selection itself, read by `sql` (the columns of
+    // colonneArticoli(), one row per selected item): what caricaArticoli(true) and
+    // caricaSelezione() read once the selection is written.
+    bool caricaSelezionati(const QString &sql, const QVariantList &parametri)
+    {
+        IstruzionePostgres a(m_db);
+        a.perBlocchi(20000);
+        if (GuastoDiProvaNativo(m_db, sql) || !a.prepara(sql))
+            return false;
+        for (int i = 0; i < parametri.size(); ++i)
+            a.bindValore(i, parametri.at(i));
+        while (a.passo()) {
+            aggiungiArticolo(a);
+            m_selezione.append(a.testo(0));
+        }
+        if (a.fallita())
+            return false;
+        ordinaSelezione();
+        return true;
+    }
+
+    // The rows of that read, as read on a connection of their own: the same items and selection.
+    void aggiungiSelezionati(const std::vector<QVariantList> &righe)
+    {
+        struct Tenuta
+        {
+            const QVariantList &v;
+            QVariant valore(int c) const { return v.value(c); }
+        };
+        for (const QVariantList &r : righe) {
+            aggiungiArticolo(Tenuta{r});
+            m_selezione.append(r.value(0).toString());
+        }
+        ordinaSelezione();
+    }
+
     bool caricaArticoli(bool dallaSelezione = false)
     {
         const QString sql = dallaSelezione ? QStringLiteral(
@@ -340,10 +430,15 @@ public:
         while (q.next())
             m_selezione.append(q.valore(0).toString());
         q.qt().finish();
+        ordinaSelezione();
+        return true;
+    }
+
+    void ordinaSelezione()
+    {
         std::sort(m_selezione.begin(), m_selezione.end(), [](const QString &a, const QString &b) {
             return FunzioniSqlite::confronta(a, b) < 0;
         });
-        return true;
     }
 
     // Whether a row of this item (a text index) can move anything, decided once per text.
@@ -751,9 +846,12 @@ public:
             return true;
         diviso = true;
         if (m_mossi) {
+            ArticoliMovimentati::unisciTutte(mossi);
             *m_mossi = std::move(mossi[0]);
-            for (size_t i = 1; i < mossi.size(); ++i)
-                m_mossi->unisci(mossi[i]);
+            // The connection is free again: the caller may use it while the rows are merged.
+            const auto letti = std::exchange(m_letti, {});
+            if (letti && !letti(&server))
+                return false;
         }
         unisci(fette, !m_mossi);
         if (!m_mossi)
@@ -863,13 +961,21 @@ public:
     // items moved are gathered from them (`mossi`), and the rows of the items the selection then
     // leaves out are dropped by tieniSelezionati(), which puts the rest in replay order. Written
     // by the grouped statement instead where the gathering is not exactly its result.
+    // `letti` runs once the moved items are gathered, before the rows read are merged (it may
+    // use the connection: the read is over), with the slices' read when there was one.
     bool leggiLedgerPrimaDellaSelezione(const QString &condizioni,
                                         const QVariantList &valori,
-                                        ArticoliMovimentati &mossi)
+                                        ArticoliMovimentati &mossi,
+                                        const std::function<bool(const LetturaParallela::FettePostgres *)> &letti = {})
     {
         m_mossi = &mossi;
-        const bool ok = leggiLedger(condizioni, valori);
+        m_letti = letti;
+        bool ok = leggiLedger(condizioni, valori);
+        // Read on this connection alone: the rows are in place already.
+        if (ok && m_letti)
+            ok = m_letti(nullptr);
         m_mossi = nullptr;
+        m_letti = {};
         return ok;
     }
 
@@ -1827,8 +1933,10 @@ private:
     int m_controparteOperandi = -2;          // its counterpart's text index
     QStringList m_selezione;                 // work copies: the selected items, sorted
     ArticoliMovimentati *m_mossi = nullptr;  // a read before the selection: its moved items
-    bool m_nativa = false;                   // SQLite: the bulk reads and writes skip Qt's driver
-    bool m_postgres = false;                 // PostgreSQL: bulk reads through libpq, writes in COPY batches
+    // Run once those are gathered (see leggiLedgerPrimaDellaSelezione).
+    std::function<bool(const LetturaParallela::FettePostgres *)> m_letti;
+    bool m_nativa = false;   // SQLite: the bulk reads and writes skip Qt's driver
+    bool m_postgres = false; // PostgreSQL: bulk reads through libpq, writes in COPY batches
     QHash<QString, std::shared_ptr<IstruzioneNativa>> m_istruzioniNative;
     QString m_sqlUltimaNativa;
     IstruzioneNativa *m_ultimaNativa = nullptr;
@@ -1928,7 +2036,9 @@ bool RicostruisciProgressivi(DatabaseAzienda &db)
 namespace {
 
 // The selected items' copies made from the item master: the workstation bound once.
-QString sqlCopieArticoli(const DatabaseAzienda &db)
+// `selezione`: where the selected items are read (alias s).
+QString sqlCopieArticoli(const DatabaseAzienda &db,
+                         const QString &selezione = QStringLiteral("\"Elaborazioni selezione articoli\""))
 {
     const Tabella *bak = Schema::programma().tabella(QStringLiteral("Anagrafica Articoli Bak"));
     QStringList campi;
@@ -1945,9 +2055,43 @@ QString sqlCopieArticoli(const DatabaseAzienda &db)
                                                                      QStringLiteral("a.\"Codice Articolo\""))
                                   : QString();
     return QStringLiteral("INSERT INTO \"Anagrafica Articoli Bak\" (%1) SELECT %2 FROM \"Anagrafica Articoli\" a "
-                          "INNER JOIN \"Elaborazioni selezione articoli\" s ON a.\"Codice Articolo\" = "
-                          "s.\"Codice Articolo\" WHERE s.\"ClientName\" = ?%3")
-        .arg(campi.join(QStringLiteral(", ")), sorgenti.join(QStringLiteral(", ")), perChiave);
+                          "INNER JOIN %4 s ON a.\"Codice Articolo\" = s.\"Codice Articolo\" WHERE s.\"ClientName\" "
+                          "= ?%3")
+        .arg(campi.join(QStringLiteral(", ")), sorgenti.join(QStringLiteral(", ")), perChiave, selezione);
+}
+
+// What the selection keeps of the item master (alias a) joined with the workstation's moved
+// items (alias e), its values appended to `valori`.
+QString condizioniSelezione(const FiltroSelezioneArticoli &filtro,
+                            const QDate &data,
+                            const QString &postazione,
+                            QVariantList &valori)
+{
+    QStringList condizioni;
+    const QString art = condizioneDepositi(QStringLiteral("a.\"Codice Articolo\""),
+                                           filtro.articoloDa,
+                                           filtro.articoloA,
+                                           valori);
+    if (!art.isEmpty())
+        condizioni << art;
+    if (!filtro.gruppo.isEmpty()) {
+        condizioni << QStringLiteral("(a.\"Codice Gruppo\" = ?)");
+        valori << filtro.gruppo;
+    }
+    if (!filtro.sottogruppo.isEmpty()) {
+        condizioni << QStringLiteral("(a.\"Codice Sottogruppo\" = ?)");
+        valori << filtro.sottogruppo;
+    }
+    if (!filtro.fornitore.isEmpty()) {
+        condizioni << QStringLiteral("(a.\"Codice Fornitore 1\" = ? OR a.\"Codice Fornitore 2\" = ? OR "
+                                     "a.\"Codice Fornitore 3\" = ? OR a.\"Codice Fornitore 4\" = ?)");
+        valori << filtro.fornitore << filtro.fornitore << filtro.fornitore << filtro.fornitore;
+    }
+    condizioni << QStringLiteral("(e.\"Codice Articolo\" <> '-D' AND e.\"Codice Articolo\" <> '' AND "
+                                 "e.\"Codice Articolo\" IS NOT NULL)")
+               << QStringLiteral("(e.\"MaxDiData Registrazione\" <= ?)") << QStringLiteral("(e.\"ClientName\" = ?)");
+    valori << data << postazione;
+    return condizioni.join(QStringLiteral(" AND "));
 }
 
 // The selection's tables written from the moved items read (`movimentati`, or by one grouped
@@ -1967,7 +2111,6 @@ bool scriviSelezione(DatabaseAzienda &db,
     // which costs several times a plain scan with the grouping sorted apart.
     const QString scansione = db.motore() == MotoreDb::Sqlite ? QStringLiteral(" NOT INDEXED") : QString();
     QVariantList valori = QVariantList{postazione} + valoriLedger;
-    QStringList condizioni;
     const PianoPostgres piano(db); // the selection's tables are joined as they are written
     if (!piano.riuscito())
         return false;
@@ -2015,36 +2158,12 @@ bool scriviSelezione(DatabaseAzienda &db,
         return false;
 
     valori = {postazione};
-    condizioni.clear();
-    const QString art = condizioneDepositi(QStringLiteral("a.\"Codice Articolo\""),
-                                           filtro.articoloDa,
-                                           filtro.articoloA,
-                                           valori);
-    if (!art.isEmpty())
-        condizioni << art;
-    if (!filtro.gruppo.isEmpty()) {
-        condizioni << QStringLiteral("(a.\"Codice Gruppo\" = ?)");
-        valori << filtro.gruppo;
-    }
-    if (!filtro.sottogruppo.isEmpty()) {
-        condizioni << QStringLiteral("(a.\"Codice Sottogruppo\" = ?)");
-        valori << filtro.sottogruppo;
-    }
-    if (!filtro.fornitore.isEmpty()) {
-        condizioni << QStringLiteral("(a.\"Codice Fornitore 1\" = ? OR a.\"Codice Fornitore 2\" = ? OR "
-                                     "a.\"Codice Fornitore 3\" = ? OR a.\"Codice Fornitore 4\" = ?)");
-        valori << filtro.fornitore << filtro.fornitore << filtro.fornitore << filtro.fornitore;
-    }
-    condizioni << QStringLiteral("(e.\"Codice Articolo\" <> '-D' AND e.\"Codice Articolo\" <> '' AND "
-                                 "e.\"Codice Articolo\" IS NOT NULL)")
-               << QStringLiteral("(e.\"MaxDiData Registrazione\" <= ?)") << QStringLiteral("(e.\"ClientName\" = ?)");
-    valori << data << postazione;
     if (!q.esegui(QStringLiteral(
                       "INSERT INTO \"Elaborazioni selezione articoli\" (\"ClientName\", \"Codice Articolo\") "
                       "SELECT ?, a.\"Codice Articolo\" FROM \"Anagrafica Articoli\" a INNER JOIN "
                       "\"Elaborazioni Articoli Movimentati\" e ON a.\"Codice Articolo\" = e.\"Codice Articolo\" "
                       "WHERE %1%2")
-                      .arg(condizioni.join(QStringLiteral(" AND ")), perChiave(QStringLiteral("a"))),
+                      .arg(condizioniSelezione(filtro, data, postazione, valori), perChiave(QStringLiteral("a"))),
                   valori))
         return false;
 
@@ -2058,6 +2177,121 @@ bool scriviSelezione(DatabaseAzienda &db,
         && !q.esegui(QStringLiteral("DELETE FROM \"Contabile Articoli Bak\" WHERE \"ClientName\" = ?"), {postazione}))
         return false;
     return true;
+}
+
+// The selected items read on a connection of their own while the company's writes: the rows
+// as read, for the replay once its own rows are merged.
+struct ArticoliAParte
+{
+    QString sql;
+    QVariantList valori;
+    std::thread filo;
+    bool riuscita = false;
+    std::vector<QVariantList> righe;
+
+    ~ArticoliAParte()
+    {
+        if (filo.joinable())
+            filo.join();
+    }
+
+    // Whether the read was started there.
+    bool avvia(const LetturaParallela::FettePostgres &fette)
+    {
+        const auto leggi = [this](IstruzionePostgres &q) {
+            while (q.passo()) {
+                QVariantList r;
+                r.reserve(q.colonne());
+                for (int c = 0; c < q.colonne(); ++c)
+                    r << q.valore(c);
+                righe.push_back(std::move(r));
+            }
+            return !q.fallita();
+        };
+        filo = fette.leggiAParte(sql, valori, PianoPostgres::impostazioni(), leggi, riuscita);
+        return filo.joinable();
+    }
+};
+
+// The selection on a server made from the moved items its ledger read gathered (`vettori`: their
+// codes and last dates as arrays, in the key's order), rather than from the table they are
+// written to: the workstation's earlier rows deleted, the selected items read for the replay
+// by the join the selection is written with (on a connection of their own, in the snapshot of
+// the ledger's slices `fette` when given, into `aParte`; here otherwise), and then the moved
+// items, the selection and the item copies written by one statement left running (`copie`)
+// while the replay goes on; `piano` keeps the planner's settings until that is over. The same
+// rows as scriviSelezione() and sqlCopieArticoli() write, and the same items read as
+// caricaArticoli(true) and caricaSelezione(): nothing this transaction wrote is read.
+bool selezioneSulServer(DatabaseAzienda &db,
+                        Replay &r,
+                        const QString &postazione,
+                        const FiltroSelezioneArticoli &filtro,
+                        const QDate &data,
+                        const std::pair<QString, QString> &vettori,
+                        const LetturaParallela::FettePostgres *fette,
+                        ArticoliAParte &aParte,
+                        std::unique_ptr<PianoPostgres> &piano,
+                        std::unique_ptr<IstruzionePostgres> &copie)
+{
+    piano = std::make_unique<PianoPostgres>(db);
+    if (!piano->riuscito())
+        return false;
+    {
+        // Gone before the statement left running: nothing else may reach the connection then.
+        Query q(db);
+        for (const char *t : {"Elaborazioni Articoli Movimentati", "Elaborazioni selezione articoli"})
+            if (!q.esegui(QStringLiteral("DELETE FROM \"%1\" WHERE \"ClientName\" = ?").arg(QString::fromUtf8(t)),
+                          {postazione}))
+                return false;
+        avvisi().barraStato(QStringLiteral("Trasferimento dati della tabella 'Anagrafica Articoli Bak'"));
+        if (!q.esegui(QStringLiteral("DELETE FROM \"Anagrafica Articoli Bak\" WHERE \"ClientName\" = ?"), {postazione}))
+            return false;
+        avvisi().barraStato(QStringLiteral("Azzeramento della tabella 'Contabile Articoli Bak'."));
+    }
+    // The moved items as the table would hold them: the workstation, the code and the date as
+    // its column takes them.
+    const QString mossi = QStringLiteral(
+        "SELECT CAST(? AS citext) AS \"ClientName\", CAST(u.c AS citext) AS \"Codice Articolo\", CAST(u.d AS "
+        "timestamp(0)) AS \"MaxDiData Registrazione\" FROM unnest(CAST(? AS text[]), CAST(? AS text[])) WITH "
+        "ORDINALITY AS u(c, d, n)");
+    const QVariantList valoriMossi = {postazione, vettori.first, vettori.second};
+    QVariantList valori = valoriMossi;
+    const QString condizioni = condizioniSelezione(filtro, data, postazione, valori);
+    aParte.sql = QStringLiteral("SELECT %1 FROM \"Anagrafica Articoli\" a INNER JOIN (%2) e ON a.\"Codice "
+                                "Articolo\" = e.\"Codice Articolo\" WHERE %3")
+                     .arg(Replay::colonneArticoli(QStringLiteral("a")), mossi, condizioni);
+    aParte.valori = valori;
+    if (fette && GuastoDiProvaNativo(db, aParte.sql))
+        return false;
+    if (!fette || !aParte.avvia(*fette)) {
+        if (!r.caricaSelezionati(aParte.sql, aParte.valori))
+            return false;
+        aParte.sql.clear();
+    }
+    const QString piegato = DialettoSql::chiavePiegata(db.motore(), QStringLiteral("a.\"Codice Articolo\""));
+    const QString sql = QStringLiteral(
+                            "WITH m AS (INSERT INTO \"Elaborazioni Articoli Movimentati\" (\"ClientName\", \"Codice "
+                            "Articolo\", \"MaxDiData Registrazione\") SELECT x.\"ClientName\", x.\"Codice Articolo\", "
+                            "x.\"MaxDiData Registrazione\" FROM (%1) x ORDER BY x.n RETURNING \"ClientName\", \"Codice "
+                            "Articolo\", \"MaxDiData Registrazione\"), s AS (INSERT INTO \"Elaborazioni selezione "
+                            "articoli\" (\"ClientName\", \"Codice Articolo\") SELECT ?, a.\"Codice Articolo\" FROM "
+                            "\"Anagrafica Articoli\" a INNER JOIN m e ON a.\"Codice Articolo\" = e.\"Codice Articolo\" "
+                            "WHERE %2 ORDER BY %3 RETURNING \"ClientName\", \"Codice Articolo\") %4")
+                            .arg(QString(mossi).replace(QStringLiteral(" FROM unnest"),
+                                                        QStringLiteral(", u.n FROM unnest")),
+                                 condizioni,
+                                 piegato,
+                                 sqlCopieArticoli(db, QStringLiteral("s")));
+    valori = valoriMossi;
+    valori << postazione;
+    (void) condizioniSelezione(filtro, data, postazione, valori);
+    valori << postazione;
+    if (GuastoDiProvaNativo(db, sql))
+        return false;
+    copie = std::make_unique<IstruzionePostgres>(db, sql);
+    for (int i = 0; i < valori.size(); ++i)
+        copie->bindValore(i, valori.at(i));
+    return copie->preparata() && copie->avvia();
 }
 
 } // namespace
@@ -2185,13 +2419,13 @@ bool SelezionaERicalcolaAData(DatabaseAzienda &db,
     QVariantList valori;
     const QString condizioni = condizioniRicalcolo(data, filtro.depositoDa, filtro.depositoA, valori);
     QVariantList valoriSelezione = {data};
-    QStringList condizioniSelezione = {QStringLiteral("(m.\"Data Registrazione\" <= ?)")};
+    QStringList condizioniSelezioneLedger = {QStringLiteral("(m.\"Data Registrazione\" <= ?)")};
     const QString dep = condizioneDepositi(QStringLiteral("m.\"Deposito\""),
                                            filtro.depositoDa,
                                            filtro.depositoA,
                                            valoriSelezione);
     if (!dep.isEmpty())
-        condizioniSelezione << dep;
+        condizioniSelezioneLedger << dep;
     if (IstruzioneNativa::disponibile(db)) {
         // One read of the ledger on several threads serves both: the moved items and their
         // last date are gathered from the rows the replay reads (the same rows: dates stored as
@@ -2210,7 +2444,7 @@ bool SelezionaERicalcolaAData(DatabaseAzienda &db,
                                            postazione,
                                            filtro,
                                            data,
-                                           condizioniSelezione.join(QStringLiteral(" AND ")),
+                                           condizioniSelezioneLedger.join(QStringLiteral(" AND ")),
                                            valoriSelezione,
                                            &movimentati)
                            && r.caricaArticoli() && r.caricaSelezione();
@@ -2227,35 +2461,59 @@ bool SelezionaERicalcolaAData(DatabaseAzienda &db,
         avvisi().barraStato(QStringLiteral("Trasferimento dati nella tabella 'Elaborazioni Selezione Articoli'"));
         Replay r(db, true, postazione);
         ArticoliMovimentati movimentati;
-        if (!r.caricaCausali() || !r.leggiLedgerPrimaDellaSelezione(condizioni, valori, movimentati)
-            || !scriviSelezione(db,
-                                postazione,
-                                filtro,
-                                data,
-                                condizioniSelezione.join(QStringLiteral(" AND ")),
-                                valoriSelezione,
-                                &movimentati,
-                                false,
-                                false)
-            || !r.caricaArticoli(true) || !r.caricaSelezione())
+        // The server writes the selection's tables while the rows read are merged and replayed
+        // here (the piano outlives the statement left running).
+        ArticoliAParte aParte;
+        std::unique_ptr<PianoPostgres> piano;
+        std::unique_ptr<IstruzionePostgres> copie;
+        const auto selezione = [&](const LetturaParallela::FettePostgres *fette) {
+            std::vector<int> ordine;
+            if (!movimentati.esatto || !movimentati.perChiave(ordine))
+                return true; // written below, the items grouped by the server
+            return selezioneSulServer(
+                db, r, postazione, filtro, data, movimentati.vettori(ordine), fette, aParte, piano, copie);
+        };
+        if (!r.caricaCausali() || !r.leggiLedgerPrimaDellaSelezione(condizioni, valori, movimentati, selezione))
             return false;
-        {
+        if (aParte.filo.joinable()) {
+            aParte.filo.join();
+            if (aParte.riuscita) {
+                r.aggiungiSelezionati(aParte.righe);
+            } else if (!copie->esegui() || !r.caricaSelezionati(aParte.sql, aParte.valori)) {
+                // Read here after all, once the writes are over.
+                return false;
+            }
+            aParte.righe = {};
+        }
+        if (!copie) {
+            piano.reset();
+            if (!scriviSelezione(db,
+                                 postazione,
+                                 filtro,
+                                 data,
+                                 condizioniSelezioneLedger.join(QStringLiteral(" AND ")),
+                                 valoriSelezione,
+                                 &movimentati,
+                                 false,
+                                 false)
+                || !r.caricaArticoli(true) || !r.caricaSelezione())
+                return false;
             // The server writes the item copies while the rows are replayed here.
-            PianoPostgres piano(db);
-            if (!piano.riuscito())
+            piano = std::make_unique<PianoPostgres>(db);
+            if (!piano->riuscito())
                 return false;
             const QString sql = sqlCopieArticoli(db);
             if (GuastoDiProvaNativo(db, sql))
                 return false;
-            IstruzionePostgres copie(db, sql);
-            copie.bindTesto(0, postazione);
-            if (!copie.preparata() || !copie.avvia())
-                return false;
-            r.tieniSelezionati();
-            applicaTutte(r);
-            if (!copie.esegui() || !piano.ripristina())
+            copie = std::make_unique<IstruzionePostgres>(db, sql);
+            copie->bindTesto(0, postazione);
+            if (!copie->preparata() || !copie->avvia())
                 return false;
         }
+        r.tieniSelezionati();
+        applicaTutte(r);
+        if (!copie->esegui() || !piano->ripristina())
+            return false;
         if (!applicaEScrivi(r, true))
             return false;
         diviso = true;

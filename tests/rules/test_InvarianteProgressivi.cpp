@@ -4,6 +4,7 @@
 #include "core/db/DialettoSql.h"
 #include "core/db/IstruzionePostgres.h"
 #include "core/db/LetturaParallela.h"
+#include "core/db/PianoPostgres.h"
 #include "core/db/TransazioneAzienda.h"
 #include "rules/NumerazioneMovimenti.h"
 #include "rules/ProgressiviMagazzino.h"
@@ -18,6 +19,7 @@
 
 #include <array>
 #include <cmath>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -593,9 +595,10 @@ TEST_P(Invariante, LetturaAFetteUgualeAQuellaIntera)
 }
 
 // A server's slices read, in the table's order, the rows this connection read before another
-// workstation committed a new one: the snapshot of the company's transaction, not their own.
-// A helper connection the server refuses leaves the read to the company's connection, with no
-// error recorded and nothing changed in the results; no helper connection outlives the read.
+// workstation committed a new one: the snapshot of the company's transaction, not their own; so
+// does a read beside them afterwards, with the planner settings it is given. A helper connection
+// the server refuses leaves the read to the company's connection, with no error recorded and
+// nothing changed in the results; no helper connection outlives the read.
 TEST_P(Invariante, LetturaAFetteSulServer)
 {
     if (GetParam() != MotoreDb::Postgres)
@@ -683,6 +686,30 @@ TEST_P(Invariante, LetturaAFetteSulServer)
         EXPECT_FALSE(fette[0].isEmpty());
         EXPECT_FALSE(fette[2].isEmpty());
         EXPECT_EQ(fette[0] + fette[1] + fette[2], intera);
+        // A read beside them once they are over: the same snapshot and session settings, with
+        // the planner's given.
+        QStringList aParte, piani;
+        bool riuscita = false;
+        std::thread filo = f.leggiAParte(
+            QStringLiteral("SELECT ") + colonne
+                + QStringLiteral(", current_setting('enable_nestloop') FROM \"Movimenti "
+                                 "Magazzino\" m"),
+            {},
+            PianoPostgres::impostazioni(),
+            [&](IstruzionePostgres &q) {
+                while (q.passo()) {
+                    aParte << riga(q);
+                    piani << q.testo(5);
+                }
+                return !q.fallita();
+            },
+            riuscita);
+        ASSERT_TRUE(filo.joinable());
+        filo.join();
+        EXPECT_TRUE(riuscita);
+        EXPECT_EQ(aParte, intera);
+        EXPECT_EQ(piani.size(), intera.size());
+        EXPECT_EQ(piani.count(QStringLiteral("off")), intera.size());
     }
     EXPECT_TRUE(chiuse());
     esegui(QStringLiteral("DELETE FROM \"Movimenti Magazzino\" WHERE \"Numero Movimento\" > 100000"));
@@ -703,6 +730,13 @@ TEST_P(Invariante, LetturaAFetteSulServer)
         ASSERT_EQ(f.fette(), 3);
         bool letta = false;
         EXPECT_FALSE(f.leggi(sql, {}, [&](IstruzionePostgres &, int) { return letta = true; }));
+        EXPECT_FALSE(letta);
+        bool riuscita = true;
+        std::thread filo = f.leggiAParte(
+            QStringLiteral("SELECT 1"), {}, {}, [&](IstruzionePostgres &) { return letta = true; }, riuscita);
+        if (filo.joinable())
+            filo.join();
+        EXPECT_FALSE(riuscita);
         EXPECT_FALSE(letta);
     }
     ASSERT_TRUE(RicostruisciProgressivi(db));

@@ -200,8 +200,9 @@ TEST_P(Ricalcolo, ArticoliMovimentatiConUltimaData)
 
 // The selection and recompute in one read of the ledger leave what the selection and the
 // recompute one after the other leave: the moved items with their last date (an hour in it),
-// the item copies and the stock copies; so also with a code beyond ASCII, whose items the
-// grouped statement gathers.
+// the item copies and the stock copies; so also with codes holding what a server's array of
+// texts quotes (commas, quotes, backslashes, braces, spaces), and with a code beyond ASCII,
+// whose items the grouped statement gathers.
 TEST_P(Ricalcolo, UnaLetturaComeSelezioneERicalcolo)
 {
     const QStringList copie = {QStringLiteral("Elaborazioni Articoli Movimentati"),
@@ -221,6 +222,16 @@ TEST_P(Ricalcolo, UnaLetturaComeSelezioneERicalcolo)
                           "'B' AND \"Deposito\" = '000002'"),
            {QDateTime(QDate(2024, 8, 20), QTime(18, 30))});
     confronta("one spelling");
+    for (const QString &c : {QStringLiteral("X,Y"),
+                             QStringLiteral("Q\"1"),
+                             QStringLiteral("S\\2"),
+                             QStringLiteral("{G}"),
+                             QStringLiteral("NULL"),
+                             QStringLiteral(" V W")}) {
+        articolo(c);
+        movimento(QStringLiteral("001"), c, 3, 12, QDate(2024, 9, 2), QStringLiteral("000001"));
+    }
+    confronta("array texts");
     articolo(QStringLiteral("CAFFÈ"));
     movimento(QStringLiteral("001"), QStringLiteral("CAFFÈ"), 4, 20, QDate(2024, 10, 1), QStringLiteral("000001"));
     confronta("beyond ASCII");

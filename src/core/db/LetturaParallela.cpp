@@ -267,12 +267,7 @@ bool FettePostgres::leggi(const QString &sql,
     // Its snapshot first of all; no plan but the block range scan, which gives the rows in the
     // table's order as a whole scan does (never an index's order); a lock another holds is
     // waited for no longer than on the company's connection; the company session's settings.
-    const QByteArray inizio = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; SET TRANSACTION SNAPSHOT '"
-                              + m_istantanea
-                              + "'; SET LOCAL enable_seqscan = off; SET LOCAL enable_indexscan = off; SET LOCAL "
-                                "enable_indexonlyscan = off; SET LOCAL enable_bitmapscan = off; SET LOCAL "
-                                "max_parallel_workers_per_gather = 0; SET LOCAL lock_timeout = '"
-                              + QByteArray::number(DatabaseAzienda::AttesaBloccoMs) + "ms'";
+    const QByteArray avvio = inizio(true);
     QStringList assegna;
     for (int i = 0; i < m_impostazioni.size(); i += 2)
         assegna << QStringLiteral("set_config(?, ?, true)");
@@ -287,7 +282,7 @@ bool FettePostgres::leggi(const QString &sql,
             fallita = true;
             return;
         }
-        PGresult *r = pq.PQexec(c.c, inizio.constData());
+        PGresult *r = pq.PQexec(c.c, avvio.constData());
         const bool pronta = r && pq.PQresultStatus(r) == PGRES_COMMAND_OK;
         pq.PQclear(r);
         if (!pronta) {
@@ -347,6 +342,75 @@ bool FettePostgres::leggi(const QString &sql,
             f.join();
     }
     return !fallita && prossima >= fette;
+}
+
+QByteArray FettePostgres::inizio(bool soloBlocchi) const
+{
+    return "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; SET TRANSACTION SNAPSHOT '" + m_istantanea + "'; "
+           + (soloBlocchi ? QByteArray("SET LOCAL enable_seqscan = off; SET LOCAL enable_indexscan = off; SET LOCAL "
+                                       "enable_indexonlyscan = off; SET LOCAL enable_bitmapscan = off; SET LOCAL "
+                                       "max_parallel_workers_per_gather = 0; ")
+                          : QByteArray())
+           + "SET LOCAL lock_timeout = '" + QByteArray::number(DatabaseAzienda::AttesaBloccoMs) + "ms'";
+}
+
+std::thread FettePostgres::leggiAParte(const QString &sql,
+                                       const QVariantList &valori,
+                                       const QStringList &piano,
+                                       std::function<bool(IstruzionePostgres &q)> leggi,
+                                       bool &riuscita) const
+{
+    riuscita = false;
+    PGconn *propria = IstruzionePostgres::connessione(m_db);
+    auto parametri = std::make_shared<ParametriServer>();
+    if (m_istantanea.isEmpty() || !propria || !parametri->leggi(propria))
+        return {};
+    const Pq::Funzioni &pq = *Pq::funzioni();
+    DatabaseAzienda &db = m_db;
+    const QByteArray avvio = inizio(false);
+    const QStringList impostazioni = m_impostazioni + piano;
+    const auto lavora = [&pq, &db, &riuscita, parametri, avvio, impostazioni, sql, valori, leggi = std::move(leggi)] {
+        ConnessioneServer c;
+        c.c = pq.PQconnectdbParams(parametri->k.data(), parametri->v.data(), 0);
+        if (!c.c || pq.PQstatus(c.c) != CONNECTION_OK)
+            return;
+        PGresult *r = pq.PQexec(c.c, avvio.constData());
+        const bool pronta = r && pq.PQresultStatus(r) == PGRES_COMMAND_OK;
+        pq.PQclear(r);
+        if (!pronta)
+            return;
+        QStringList assegna;
+        for (int i = 0; i < impostazioni.size(); i += 2)
+            assegna << QStringLiteral("set_config(?, ?, true)");
+        {
+            IstruzionePostgres q(db, c.c);
+            if (!q.prepara(QStringLiteral("SELECT ") + assegna.join(QStringLiteral(", "))))
+                return;
+            for (int i = 0; i < impostazioni.size(); ++i)
+                q.bindTesto(i, impostazioni.at(i));
+            if (!q.esegui())
+                return;
+        }
+        IstruzionePostgres q(db, c.c);
+        q.perBlocchi(20000);
+        if (!q.prepara(sql))
+            return;
+        for (int v = 0; v < valori.size(); ++v)
+            q.bindValore(v, valori.at(v));
+        riuscita = leggi(q) && !q.fallita();
+    };
+    // Out of memory or threads the read is left to the caller.
+    try {
+        return std::thread([lavora, &riuscita] {
+            try {
+                lavora();
+            } catch (const std::exception &) {
+                riuscita = false;
+            }
+        });
+    } catch (const std::exception &) {
+        return {};
+    }
 }
 
 } // namespace LetturaParallela

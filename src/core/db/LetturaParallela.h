@@ -6,6 +6,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <thread>
 
 class DatabaseAzienda;
 class IstruzioneNativa;
@@ -84,7 +85,23 @@ public:
                const QVariantList &valori,
                const std::function<bool(IstruzionePostgres &q, int fetta)> &leggi);
 
+    // One more read in the slices' snapshot, for a read beside the company's connection once the
+    // slices are over (it sees nothing this transaction wrote since prepara()): `sql` runs on a
+    // connection of its own with the company session's settings and `piano` (planner settings,
+    // name and value in turn), stepped by `leggi(q)` on the thread returned, which touches nothing
+    // shared without a lock; `riuscita` then says whether it was read to its end. The caller joins
+    // the thread. No thread when there is no snapshot to share (riuscita stays false). Nothing is
+    // recorded on the company's database.
+    [[nodiscard]] std::thread leggiAParte(const QString &sql,
+                                          const QVariantList &valori,
+                                          const QStringList &piano,
+                                          std::function<bool(IstruzionePostgres &q)> leggi,
+                                          bool &riuscita) const;
+
 private:
+    // The statement a helper connection begins with: its snapshot, its plans and lock waits.
+    QByteArray inizio(bool soloBlocchi) const;
+
     DatabaseAzienda &m_db;
     int m_fette = 1;
     qint64 m_blocchi = 0;

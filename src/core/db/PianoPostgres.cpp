@@ -5,6 +5,12 @@
 
 #include <QDebug>
 
+namespace {
+
+const QString Memoria = QStringLiteral("64MB"); // work_mem, when the session's is less
+
+} // namespace
+
 PianoPostgres::PianoPostgres(DatabaseAzienda &db)
     : m_db(db)
 {
@@ -19,8 +25,8 @@ PianoPostgres::PianoPostgres(DatabaseAzienda &db)
                                         "current_setting('work_mem') END, ?)"));
     const QString locale = m_locale ? QStringLiteral("true") : QStringLiteral("false");
     q.bindTesto(0, locale);
-    q.bindTesto(1, QStringLiteral("64MB"));
-    q.bindTesto(2, QStringLiteral("64MB"));
+    q.bindTesto(1, Memoria);
+    q.bindTesto(2, Memoria);
     q.bindTesto(3, locale);
     if (!q.passo()) {
         m_riuscito = false;
@@ -30,6 +36,11 @@ PianoPostgres::PianoPostgres(DatabaseAzienda &db)
     while (q.passo()) {
     }
     m_riuscito = !q.fallita();
+}
+
+QStringList PianoPostgres::impostazioni()
+{
+    return {QStringLiteral("enable_nestloop"), QStringLiteral("off"), QStringLiteral("work_mem"), Memoria};
 }
 
 PianoPostgres::~PianoPostgres()

@@ -23,6 +23,10 @@ public:
     // Puts the earlier settings back now (the destructor does otherwise); false on failure.
     [[nodiscard]] bool ripristina();
 
+    // The settings given, name and value in turn, for a session of its own (the memory as at
+    // least; nothing read of the company's).
+    static QStringList impostazioni();
+
 private:
     DatabaseAzienda &m_db;
     QStringList m_prima; // the settings before, empty once put back or on SQLite

@@ -77,7 +77,9 @@ AnagraficaBase::Esito ArchivioRighe::salvaRighe(const QString &chiave,
                                                 const QList<QList<ScritturaMarcata::Campo>> &righe,
                                                 qint32 tokenFinestra,
                                                 std::function<bool()> prima,
-                                                const std::pair<QString, QVariantList> &blocco)
+                                                const std::pair<QString, QVariantList> &blocco,
+                                                const std::pair<QString, QVariantList> &lettura,
+                                                ScritturaMarcata::LeggiInsieme leggi)
 {
     const QString k = chiaveNormale(chiave);
     // Rows never read by this window are checked by their stamps alone.
@@ -94,6 +96,8 @@ AnagraficaBase::Esito ArchivioRighe::salvaRighe(const QString &chiave,
     scrittura.righe(tabella(), {colonnaChiave()}, {k}, {m_colonnaRiga}, numerate, &m_marche).lasciaRigheUguali();
     if (!blocco.first.isEmpty())
         scrittura.dopoLettura(blocco.first, blocco.second);
+    if (leggi)
+        scrittura.leggiInsieme(lettura.first, lettura.second, std::move(leggi));
     if (prima)
         scrittura.primaDiSostituire([&] {
             rifiutata = !prima();

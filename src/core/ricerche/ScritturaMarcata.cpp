@@ -295,6 +295,15 @@ ScritturaMarcata &ScritturaMarcata::dopoLettura(const QString &sql, const QVaria
     return *this;
 }
 
+ScritturaMarcata &ScritturaMarcata::leggiInsieme(const QString &sql, const QVariantList &valori, LeggiInsieme leggi)
+{
+    if (!m_parti.isEmpty()) {
+        m_parti.last().lettura = {sql, valori};
+        m_parti.last().leggi = std::move(leggi);
+    }
+    return *this;
+}
+
 ScritturaMarcata &ScritturaMarcata::lasciaRigheUguali()
 {
     if (!m_parti.isEmpty())
@@ -497,6 +506,7 @@ ScritturaMarcata::Scrittura ScritturaMarcata::sostituisci(Parte &p, FilaPostgres
     QHash<QString, RigaMemorizzata> memorizzate;
     std::optional<MarcheRighe> ora;
     bool dopoInviate = false;
+    int voceLettura = -1; // of leggiInsieme()'s read in the fila
     if (confronta) {
         const QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2%3")
                                 .arg(d.id(p.tabella), dove(m_db, p.colonneChiave), d.perAggiornamento());
@@ -507,6 +517,8 @@ ScritturaMarcata::Scrittura ScritturaMarcata::sostituisci(Parte &p, FilaPostgres
             const int voce = fila->aggiungi(sql, chiave);
             for (const auto &[testo, valori] : std::as_const(p.dopoLettura))
                 (void) fila->aggiungi(testo, valori);
+            if (p.leggi && !p.lettura.first.isEmpty())
+                voceLettura = fila->aggiungi(p.lettura.first, p.lettura.second);
             dopoInviate = true;
             letta = fila->esegui()
                     && leggiRigheIntere(fila->risultato(voce), *tabella, colonnaRiga, confronta, memorizzate, m);
@@ -535,6 +547,8 @@ ScritturaMarcata::Scrittura ScritturaMarcata::sostituisci(Parte &p, FilaPostgres
             return Scrittura::Errore;
     if (*ora != p.lette)
         return Scrittura::Variata;
+    if (p.leggi)
+        p.leggi(voceLettura >= 0 ? &fila->risultato(voceLettura) : nullptr);
     if (p.prima && !p.prima())
         return Scrittura::Errore;
     const QString client = Sessione::corrente().IdPostazione;

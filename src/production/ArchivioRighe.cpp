@@ -88,8 +88,13 @@ AnagraficaBase::Esito ArchivioRighe::salvaRighe(const QString &chiave,
         m_lettoCodice = k;
     }
     QList<QList<ScritturaMarcata::Campo>> numerate;
-    for (int i = 0; i < righe.size(); ++i)
-        numerate << (QList<ScritturaMarcata::Campo>{{m_colonnaRiga, m_primaRiga + i}} + righe.at(i));
+    numerate.reserve(righe.size());
+    for (int i = 0; i < righe.size(); ++i) {
+        QList<ScritturaMarcata::Campo> r;
+        r.reserve(righe.at(i).size() + 1);
+        r << ScritturaMarcata::Campo{m_colonnaRiga, m_primaRiga + i} << righe.at(i);
+        numerate << std::move(r);
+    }
     ScritturaMarcata scrittura(db(), tokenFinestra);
     bool rifiutata = false;
     // A bill of hundreds of rows where the user changed a few: the others stay put.

@@ -77,7 +77,9 @@ AnagraficaBase::Esito ArchivioRighe::salvaRighe(const QString &chiave,
                                                 const QList<QList<ScritturaMarcata::Campo>> &righe,
                                                 qint32 tokenFinestra,
                                                 std::function<bool()> prima,
-                                                const std::pair<QString, QVariantList> &blocco)
+                                                const std::pair<QString, QVariantList> &blocco,
+                                                const std::pair<QString, QVariantList> &lettura,
+                                                ScritturaMarcata::LeggiInsieme leggi)
 {
     const QString k = chiaveNormale(chiave);
     // Rows never read by this window are checked by their stamps alone.
@@ -86,14 +88,21 @@ AnagraficaBase::Esito ArchivioRighe::salvaRighe(const QString &chiave,
         m_lettoCodice = k;
     }
     QList<QList<ScritturaMarcata::Campo>> numerate;
-    for (int i = 0; i < righe.size(); ++i)
-        numerate << (QList<ScritturaMarcata::Campo>{{m_colonnaRiga, m_primaRiga + i}} + righe.at(i));
+    numerate.reserve(righe.size());
+    for (int i = 0; i < righe.size(); ++i) {
+        QList<ScritturaMarcata::Campo> r;
+        r.reserve(righe.at(i).size() + 1);
+        r << ScritturaMarcata::Campo{m_colonnaRiga, m_primaRiga + i} << righe.at(i);
+        numerate << std::move(r);
+    }
     ScritturaMarcata scrittura(db(), tokenFinestra);
     bool rifiutata = false;
     // A bill of hundreds of rows where the user changed a few: the others stay put.
     scrittura.righe(tabella(), {colonnaChiave()}, {k}, {m_colonnaRiga}, numerate, &m_marche).lasciaRigheUguali();
     if (!blocco.first.isEmpty())
         scrittura.dopoLettura(blocco.first, blocco.second);
+    if (leggi)
+        scrittura.leggiInsieme(lettura.first, lettura.second, std::move(leggi));
     if (prima)
         scrittura.primaDiSostituire([&] {
             rifiutata = !prima();

@@ -38,11 +38,14 @@ public:
     // `prima` runs in the transaction before the old rows go; false undoes everything and
     // the save ends Errore with nothing told (the caller tells why). `blocco`: a statement run
     // just before it, with the held read of the rows (a lock `prima` needs; none when empty).
+    // `lettura` and `leggi`: a read `prima` needs, sent after `blocco` (ScritturaMarcata::leggiInsieme).
     [[nodiscard]] Esito salvaRighe(const QString &chiave,
                                    const QList<QList<ScritturaMarcata::Campo>> &righe,
                                    qint32 tokenFinestra,
                                    std::function<bool()> prima = {},
-                                   const std::pair<QString, QVariantList> &blocco = {});
+                                   const std::pair<QString, QVariantList> &blocco = {},
+                                   const std::pair<QString, QVariantList> &lettura = {},
+                                   ScritturaMarcata::LeggiInsieme leggi = {});
 
 protected:
     // A date field's value as stored: Null when it holds no date.

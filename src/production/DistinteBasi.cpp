@@ -7,6 +7,7 @@
 #include "core/ricerche/RicercaChiave.h"
 #include "production/clsDistinteBasi.h"
 #include "rules/DistinteBase.h"
+#include "rules/MemoriaDistinte.h"
 
 #include <QHash>
 #include <QSet>
@@ -112,6 +113,15 @@ AnagraficaBase::Esito DistinteBasi::salvaDistinta(
     }
     QString percorso;
     bool errore = false;
+    // The components' own bills, the cycle check's first level, travel with the held read of the
+    // rows where the engine sends them together; the check reads what lies below them. Read
+    // afresh in every round of the save, after the bills' lock.
+    QStringList primoLivello;
+    for (const QString &c : std::as_const(componenti))
+        if (MemoriaDistinte::chiave(c) != MemoriaDistinte::chiave(k))
+            primoLivello << c;
+    std::optional<MemoriaDistinte> memoria;
+    const auto lettura = MemoriaDistinte(db()).letturaSuServer(primoLivello);
     // Two workstations each adding half of a cycle meet at the bills' lock one after the other:
     // taken with the held read of the rows, in its round trip where the engine has one.
     const auto blocco = IstruzioneBloccoDistinteBasi(db());
@@ -120,12 +130,22 @@ AnagraficaBase::Esito DistinteBasi::salvaDistinta(
         nuove,
         tokenFinestra,
         [&] {
-            const auto p = clsDistinteBasi::PercorsoCiclo(db(), k, componenti);
+            if (!memoria)
+                memoria.emplace(db());
+            const auto p = CercaCiclo(*memoria, k, componenti);
+            memoria.reset();
             errore = !p;
             percorso = p.value_or(QString());
             return p && percorso.isEmpty();
         },
-        blocco);
+        blocco,
+        lettura,
+        lettura.first.isEmpty() ? ScritturaMarcata::LeggiInsieme()
+                                : [&](IstruzionePostgres *righe) {
+                                      memoria.emplace(db());
+                                      if (righe)
+                                          memoria->prendi(primoLivello, *righe);
+                                  });
     if (errore)
         erroreNonGestito(db().ultimoErrore(), titoloErrori);
     if (ciclo)

@@ -1,7 +1,10 @@
 #include "rules/MemoriaDistinte.h"
 
 #include "core/db/DatabaseAzienda.h"
+#include "core/db/DialettoSql.h"
+#include "core/db/IstruzionePostgres.h"
 #include "core/db/Query.h"
+#include "core/db/TrigrammiOrdinati.h"
 
 #include <QSet>
 
@@ -48,42 +51,78 @@ bool MemoriaDistinte::caricaChiusura(const QStringList &codici, const QString &c
     return true;
 }
 
-bool MemoriaDistinte::carica(const QStringList &codici)
+QStringList MemoriaDistinte::nonLetti(const QStringList &codici) const
 {
     QStringList daLeggere;
+    QSet<QString> visti;
     for (const auto &c : codici) {
         const QString k = chiave(c.trimmed());
-        if (m_lette.contains(k))
+        if (m_lette.contains(k) || visti.contains(k))
             continue;
-        m_lette.insert(k, true);
+        visti.insert(k);
         daLeggere << c.trimmed();
     }
-    for (qsizetype inizio = 0; inizio < daLeggere.size(); inizio += CodiciPerLettura) {
-        const QStringList parte = daLeggere.mid(inizio, CodiciPerLettura);
-        QVariantList valori;
-        for (const auto &c : parte)
-            valori << c;
-        const QString colonne = QStringLiteral(
-            "x.\"Codice distinta\", x.\"Numero riga\", x.\"Codice componente\", x.\"Quantità\", "
-            "x.\"Tipo valorizzazione\", x.\"Tipo scarico\", x.\"Sfrido\", x.\"Unità di Misura\", "
-            "x.\"Percentuale ricarico\", x.\"Percentuale ricarico globale\", x.\"Codice scheda lavorazione\", "
-            "x.\"Inizio validità\", x.\"Fine validità\"");
+    return daLeggere;
+}
+
+namespace {
+
+const QString ColonneLette = QStringLiteral(
+    "x.\"Codice distinta\", x.\"Numero riga\", x.\"Codice componente\", x.\"Quantità\", "
+    "x.\"Tipo valorizzazione\", x.\"Tipo scarico\", x.\"Sfrido\", x.\"Unità di Misura\", "
+    "x.\"Percentuale ricarico\", x.\"Percentuale ricarico globale\", x.\"Codice scheda lavorazione\", "
+    "x.\"Inizio validità\", x.\"Fine validità\"");
+
+// A seek of the key a code, in the codes' order, the codes bound as one array: a server planning
+// a list of codes weighs each against the statistics of the case-blind key, which costs it more
+// than the read once the company has many bills, and parsing hundreds of values costs it more
+// than one.
+QString letturaPostgres()
+{
+    return QStringLiteral("SELECT %1 FROM unnest(CAST(? AS citext[])) WITH ORDINALITY AS v(c, n) CROSS JOIN LATERAL "
+                          "(SELECT * FROM \"Distinte basi\" d WHERE d.\"Codice distinta\" = v.c OFFSET 0) AS x ORDER "
+                          "BY v.n, x.\"Numero riga\"")
+        .arg(ColonneLette);
+}
+
+} // namespace
+
+std::pair<QString, QVariantList> MemoriaDistinte::letturaSuServer(const QStringList &codici) const
+{
+    const QStringList daLeggere = nonLetti(codici);
+    if (daLeggere.isEmpty() || m_db.motore() != MotoreDb::Postgres)
+        return {};
+    return {letturaPostgres(), {TrigrammiOrdinati::testoTesti(daLeggere)}};
+}
+
+void MemoriaDistinte::prendi(const QStringList &codici, IstruzionePostgres &righe)
+{
+    for (const auto &c : nonLetti(codici))
+        m_lette.insert(chiave(c), true);
+    aggiungiRighe([&righe] { return righe.passo(); }, [&righe](int i) { return righe.valore(i); });
+}
+
+bool MemoriaDistinte::carica(const QStringList &codici)
+{
+    const QStringList daLeggere = nonLetti(codici);
+    for (const auto &c : daLeggere)
+        m_lette.insert(chiave(c), true);
+    const bool postgres = m_db.motore() == MotoreDb::Postgres;
+    // One array holds any number of codes; placeholders go by blocks.
+    const qsizetype perLettura = postgres ? qMax<qsizetype>(1, daLeggere.size()) : CodiciPerLettura;
+    for (qsizetype inizio = 0; inizio < daLeggere.size(); inizio += perLettura) {
+        const QStringList parte = daLeggere.mid(inizio, perLettura);
         QString sql;
-        if (m_db.motore() == MotoreDb::Postgres) {
-            // A seek of the key a code, in the codes' order: a server planning a list of codes
-            // weighs each against the statistics of the case-blind key, which costs it more than
-            // the read once the company has many bills.
-            QStringList codiciSql;
-            for (qsizetype i = 0; i < parte.size(); ++i)
-                codiciSql << QStringLiteral("(%1, CAST(? AS citext))").arg(i);
-            sql = QStringLiteral("SELECT %1 FROM (VALUES %2) AS v(n, c) CROSS JOIN LATERAL (SELECT * FROM "
-                                 "\"Distinte basi\" d WHERE d.\"Codice distinta\" = v.c OFFSET 0) AS x ORDER BY v.n, "
-                                 "x.\"Numero riga\"")
-                      .arg(colonne, codiciSql.join(QLatin1Char(',')));
+        QVariantList valori;
+        if (postgres) {
+            sql = letturaPostgres();
+            valori << TrigrammiOrdinati::testoTesti(parte);
         } else {
             sql = QStringLiteral("SELECT %1 FROM \"Distinte basi\" x WHERE x.\"Codice distinta\" IN (%2) ORDER BY "
                                  "x.\"Codice distinta\", x.\"Numero riga\"")
-                      .arg(colonne, QStringList(parte.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+                      .arg(ColonneLette, QStringList(parte.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+            for (const auto &c : parte)
+                valori << c;
         }
         Query q(m_db);
         if (!q.esegui(sql, valori)) {
@@ -91,50 +130,56 @@ bool MemoriaDistinte::carica(const QStringList &codici)
                 m_lette.remove(chiave(c));
             return false;
         }
-        // Rows come by bill and number (the codes are one a bill, folded above); a bill is its rows
-        // from 1 up to the first gap.
-        DistintaLetta *corrente = nullptr;
-        QString kCorrente;
-        int atteso = 0;
-        while (q.next()) {
-            const QString codice = q.valore(0).toString();
-            const QString k = chiave(codice);
-            const int numero = int(q.valore(1).toLongLong());
-            if (k != kCorrente) {
-                kCorrente = k;
-                atteso = 1;
-                corrente = nullptr;
-                if (numero != 1)
-                    continue;
-                DistintaLetta d;
-                d.codice = codice;
-                d.ricaricoGlobale = q.valore(9).toDouble();
-                d.scheda = q.valore(10).toString();
-                d.inizioValidita = q.data(QStringLiteral("Inizio validità"));
-                d.fineValidita = q.data(QStringLiteral("Fine validità"));
-                corrente = &m_distinte.insert(k, std::move(d)).value();
-            }
-            if (!corrente || numero != atteso)
-                continue;
-            if (numero > MassimoRighe) {
-                corrente->oltreLimite = true;
-                corrente = nullptr;
-                continue;
-            }
-            ++atteso;
-            RigaDistintaLetta r;
-            r.numero = numero;
-            r.componente = q.valore(2).toString();
-            r.quantita = q.valore(3).toDouble();
-            r.tipoValorizzazione = testo(q.valore(4));
-            r.tipoScarico = testo(q.valore(5));
-            r.sfrido = testo(q.valore(6));
-            r.unitaMisura = q.valore(7).toString();
-            r.ricarico = q.valore(8).toDouble();
-            corrente->righe.append(std::move(r));
-        }
+        aggiungiRighe([&q] { return q.next(); }, [&q](int i) { return q.valore(i); });
     }
     return true;
+}
+
+template<class Passo, class Valore>
+void MemoriaDistinte::aggiungiRighe(Passo passo, Valore valore)
+{
+    // Rows come by bill and number (the codes are one a bill, folded above); a bill is its rows
+    // from 1 up to the first gap.
+    DistintaLetta *corrente = nullptr;
+    QString kCorrente;
+    int atteso = 0;
+    while (passo()) {
+        const QString codice = valore(0).toString();
+        const QString k = chiave(codice);
+        const int numero = int(valore(1).toLongLong());
+        if (k != kCorrente) {
+            kCorrente = k;
+            atteso = 1;
+            corrente = nullptr;
+            if (numero != 1)
+                continue;
+            DistintaLetta d;
+            d.codice = codice;
+            d.ricaricoGlobale = valore(9).toDouble();
+            d.scheda = valore(10).toString();
+            d.inizioValidita = DialettoSql::dataDaDb(valore(11));
+            d.fineValidita = DialettoSql::dataDaDb(valore(12));
+            corrente = &m_distinte.insert(k, std::move(d)).value();
+        }
+        if (!corrente || numero != atteso)
+            continue;
+        if (numero > MassimoRighe) {
+            corrente->oltreLimite = true;
+            corrente = nullptr;
+            continue;
+        }
+        ++atteso;
+        RigaDistintaLetta r;
+        r.numero = numero;
+        r.componente = valore(2).toString();
+        r.quantita = valore(3).toDouble();
+        r.tipoValorizzazione = testo(valore(4));
+        r.tipoScarico = testo(valore(5));
+        r.sfrido = testo(valore(6));
+        r.unitaMisura = valore(7).toString();
+        r.ricarico = valore(8).toDouble();
+        corrente->righe.append(std::move(r));
+    }
 }
 
 const DistintaLetta *MemoriaDistinte::distinta(const QString &codice) const

@@ -5,10 +5,13 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <optional>
+#include <utility>
 
 class DatabaseAzienda;
+class IstruzionePostgres;
 
 // One row of a stored bill as the explosion reads it.
 struct RigaDistintaLetta
@@ -48,6 +51,11 @@ public:
 
     // Reads the bills of the codes not read yet; false on a database error.
     [[nodiscard]] bool carica(const QStringList &codici);
+    // On a server: the read carica() would run for the codes not read yet, for a caller that
+    // sends it with other statements; an empty text when there is nothing to read.
+    std::pair<QString, QVariantList> letturaSuServer(const QStringList &codici) const;
+    // The rows of that read, sent for the same codes: from then on they count as read.
+    void prendi(const QStringList &codici, IstruzionePostgres &righe);
     // The bills of the codes and every bill below them, a level at a time; the bill of
     // `chiusa` is not opened (a walk that reaches it ends there).
     [[nodiscard]] bool caricaChiusura(const QStringList &codici, const QString &chiusa = {});
@@ -59,6 +67,11 @@ public:
     static QString chiave(const QString &codice) { return codice.toCaseFolded(); }
 
 private:
+    // The codes not read yet, trimmed, each once.
+    QStringList nonLetti(const QStringList &codici) const;
+    template<class Passo, class Valore>
+    void aggiungiRighe(Passo passo, Valore valore);
+
     DatabaseAzienda &m_db;
     QHash<QString, DistintaLetta> m_distinte; // by chiave(), only bills that exist
     QHash<QString, bool> m_lette;

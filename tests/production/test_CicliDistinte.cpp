@@ -449,6 +449,49 @@ TEST_P(CicliDistinte, GuastoNelSalvataggioDiUnaDistintaNuova)
               QStringLiteral("COMPONENTE0399"));
 }
 
+// The editor's save refuses a bill that would contain itself, found at the components' own
+// bills or deeper, whatever their codes hold (quotes, commas, braces, backslashes), and stores
+// nothing; a bill whose components lead nowhere back is saved.
+TEST_P(CicliDistinte, IlSalvataggioRifiutaUnCiclo)
+{
+    const QString strano = QStringLiteral("Q\"1,{X}\\ 'Z'");
+    scriviDistinta(db, strano, {QStringLiteral("VITE"), QStringLiteral("A")});
+    scriviDistinta(db, QStringLiteral("F"), {QStringLiteral("A")});
+    struct Caso
+    {
+        const char *nome;
+        QStringList componenti;
+        QString atteso; // the cycle's path; empty: saved
+    };
+    const QList<Caso> casi{
+        {"primo livello", {QStringLiteral("VITE"), strano.toLower()}, QStringLiteral("A > ") + strano + " > A"},
+        {"sei livelli", {QStringLiteral("X"), QStringLiteral("B")}, QStringLiteral("A > B > C > D > E > F > A")},
+        {"se stessa", {QStringLiteral("VITE"), QStringLiteral("a")}, QStringLiteral("A > A")},
+        {"nessun ciclo", {QStringLiteral("VITE"), QStringLiteral("X"), QStringLiteral("C'")}, QString()},
+    };
+    const qint32 token = NuovoTokenFinestra(db);
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        QList<DistinteBasi::Riga> righe;
+        for (const QString &componente : c.componenti) {
+            DistinteBasi::Riga r;
+            r.componente = componente;
+            r.unita = QStringLiteral("NR");
+            r.quantita = 2;
+            righe << r;
+        }
+        DistinteBasi m(db);
+        (void) m.carica(QStringLiteral("A"), token);
+        QString ciclo = QStringLiteral("?");
+        const auto e = m.salvaDistinta(QStringLiteral("a"), {}, righe, token, &ciclo);
+        EXPECT_EQ(ciclo, c.atteso);
+        EXPECT_EQ(e, c.atteso.isEmpty() ? AnagraficaBase::Esito::Salvato : AnagraficaBase::Esito::Errore);
+        EXPECT_EQ(leggiUno(db, QStringLiteral("SELECT COUNT(*) FROM \"Distinte basi\" WHERE \"Codice distinta\" = 'A'"))
+                      .toLongLong(),
+                  c.atteso.isEmpty() ? righe.size() : 0);
+    }
+}
+
 CORVELLA_SU_ENTRAMBI_I_MOTORI(CicliDistinte);
 
 } // namespace

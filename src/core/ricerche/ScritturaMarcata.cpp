@@ -295,6 +295,15 @@ ScritturaMarcata &ScritturaMarcata::dopoLettura(const QString &sql, const QVaria
     return *this;
 }
 
+ScritturaMarcata &ScritturaMarcata::leggiInsieme(const QString &sql, const QVariantList &valori, LeggiInsieme leggi)
+{
+    if (!m_parti.isEmpty()) {
+        m_parti.last().lettura = {sql, valori};
+        m_parti.last().leggi = std::move(leggi);
+    }
+    return *this;
+}
+
 ScritturaMarcata &ScritturaMarcata::lasciaRigheUguali()
 {
     if (!m_parti.isEmpty())
@@ -386,10 +395,28 @@ bool ScritturaMarcata::verifica()
         for (const Campo &c : p.campi)
             if (!controlla(p.tabella, c.colonna, c.valore))
                 return false;
-        for (const auto &r : p.righe)
-            for (const Campo &c : r)
-                if (!controlla(p.tabella, c.colonna, c.valore))
+        // Rows of hundreds alike: their columns looked up once for the lot.
+        const Tabella *t = Schema::programma().tabella(p.tabella);
+        QStringList nomi;
+        QList<const Colonna *> colonne;
+        for (const auto &r : p.righe) {
+            bool stessi = r.size() == nomi.size();
+            for (qsizetype i = 0; stessi && i < r.size(); ++i)
+                stessi = r.at(i).colonna == nomi.at(i);
+            if (!stessi) {
+                nomi.clear();
+                colonne.clear();
+                for (const Campo &c : r) {
+                    nomi << c.colonna;
+                    colonne << (t ? t->colonna(c.colonna) : nullptr);
+                }
+            }
+            for (qsizetype i = 0; i < r.size(); ++i)
+                if (const ErroreDb e = ScritturaChiave::verificaValore(colonne.at(i), r.at(i).valore)) {
+                    m_db.impostaErrore(e);
                     return false;
+                }
+        }
     }
     return true;
 }
@@ -497,6 +524,7 @@ ScritturaMarcata::Scrittura ScritturaMarcata::sostituisci(Parte &p, FilaPostgres
     QHash<QString, RigaMemorizzata> memorizzate;
     std::optional<MarcheRighe> ora;
     bool dopoInviate = false;
+    int voceLettura = -1; // of leggiInsieme()'s read in the fila
     if (confronta) {
         const QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2%3")
                                 .arg(d.id(p.tabella), dove(m_db, p.colonneChiave), d.perAggiornamento());
@@ -507,6 +535,8 @@ ScritturaMarcata::Scrittura ScritturaMarcata::sostituisci(Parte &p, FilaPostgres
             const int voce = fila->aggiungi(sql, chiave);
             for (const auto &[testo, valori] : std::as_const(p.dopoLettura))
                 (void) fila->aggiungi(testo, valori);
+            if (p.leggi && !p.lettura.first.isEmpty())
+                voceLettura = fila->aggiungi(p.lettura.first, p.lettura.second);
             dopoInviate = true;
             letta = fila->esegui()
                     && leggiRigheIntere(fila->risultato(voce), *tabella, colonnaRiga, confronta, memorizzate, m);
@@ -535,6 +565,8 @@ ScritturaMarcata::Scrittura ScritturaMarcata::sostituisci(Parte &p, FilaPostgres
             return Scrittura::Errore;
     if (*ora != p.lette)
         return Scrittura::Variata;
+    if (p.leggi)
+        p.leggi(voceLettura >= 0 ? &fila->risultato(voceLettura) : nullptr);
     if (p.prima && !p.prima())
         return Scrittura::Errore;
     const QString client = Sessione::corrente().IdPostazione;
@@ -677,6 +709,8 @@ ScritturaMarcata::Scrittura ScritturaMarcata::sostituisci(Parte &p, FilaPostgres
     QStringList colonneBlocco;
     QList<const Colonna *> colonneSchema; // of colonneBlocco, looked up once a block
     QList<qsizetype> posizioniRiga;       // of colonneRiga in colonneBlocco
+    QStringList nomiRigaBlocco;           // the row's own columns, of the last row put in the block
+    QVariantList valoriChiaveBlocco, valoriMarcaBlocco;
     for (int indice = 0; indice < p.righe.size(); ++indice) {
         QList<Campo> riga = p.righe.at(indice);
         if (tenute.at(indice)) {
@@ -696,38 +730,59 @@ ScritturaMarcata::Scrittura ScritturaMarcata::sostituisci(Parte &p, FilaPostgres
                     m_db.impostaErrore(e);
                     return Scrittura::Errore;
                 }
-        const QList<Campo> tutti = campiScritti(riga);
-        QStringList nomi;
-        nomi.reserve(tutti.size());
-        for (const Campo &c : std::as_const(tutti))
-            nomi << c.colonna;
-        if (!blocco || nomi != colonneBlocco) {
-            if (blocco && !blocco->concludi())
-                return Scrittura::Errore;
-            colonneBlocco = nomi;
-            colonneSchema.clear();
-            for (const QString &n : std::as_const(nomi))
-                colonneSchema << (tabella ? tabella->colonna(n) : nullptr);
-            // The row columns among the row's own values, never the key's or the stamp's.
-            posizioniRiga.clear();
-            const qsizetype da = p.colonneChiave.size(), a = da + riga.size();
-            for (const QString &n : std::as_const(p.colonneRiga)) {
-                qsizetype i = da;
-                while (i < a && nomi.at(i).compare(n, Qt::CaseInsensitive) != 0)
-                    ++i;
-                const Colonna *c = i < a ? colonneSchema.at(i) : nullptr;
-                if (!c
-                    || !(c->tipo == TipoColonna::Testo || c->tipo == TipoColonna::Memo || c->tipo == TipoColonna::Byte
-                         || c->tipo == TipoColonna::Intero || c->tipo == TipoColonna::Lungo))
-                    scritte.nota = false;
-                posizioniRiga << i;
+        // A row of the columns of the one before goes into its block as it is: the key's and
+        // the stamp's values, the same on every row, made once a block.
+        bool stessi = blocco && riga.size() == nomiRigaBlocco.size();
+        for (qsizetype i = 0; stessi && i < riga.size(); ++i)
+            stessi = riga.at(i).colonna == nomiRigaBlocco.at(i);
+        if (!stessi) {
+            const QList<Campo> tutti = campiScritti(riga);
+            QStringList nomi;
+            nomi.reserve(tutti.size());
+            for (const Campo &c : std::as_const(tutti))
+                nomi << c.colonna;
+            if (!blocco || nomi != colonneBlocco) {
+                if (blocco && !blocco->concludi())
+                    return Scrittura::Errore;
+                colonneBlocco = nomi;
+                colonneSchema.clear();
+                for (const QString &n : std::as_const(nomi))
+                    colonneSchema << (tabella ? tabella->colonna(n) : nullptr);
+                // The row columns among the row's own values, never the key's or the stamp's.
+                posizioniRiga.clear();
+                const qsizetype da = p.colonneChiave.size(), a = da + riga.size();
+                for (const QString &n : std::as_const(p.colonneRiga)) {
+                    qsizetype i = da;
+                    while (i < a && nomi.at(i).compare(n, Qt::CaseInsensitive) != 0)
+                        ++i;
+                    const Colonna *c = i < a ? colonneSchema.at(i) : nullptr;
+                    if (!c
+                        || !(c->tipo == TipoColonna::Testo || c->tipo == TipoColonna::Memo
+                             || c->tipo == TipoColonna::Byte || c->tipo == TipoColonna::Intero
+                             || c->tipo == TipoColonna::Lungo))
+                        scritte.nota = false;
+                    posizioniRiga << i;
+                }
+                blocco = std::make_unique<BloccoRighe>(m_db, p.tabella, colonneBlocco, !p.prepara);
             }
-            blocco = std::make_unique<BloccoRighe>(m_db, p.tabella, colonneBlocco, !p.prepara);
+            nomiRigaBlocco.clear();
+            for (const Campo &c : std::as_const(riga))
+                nomiRigaBlocco << c.colonna;
+            valoriChiaveBlocco.clear();
+            valoriMarcaBlocco.clear();
+            const qsizetype nChiave = p.colonneChiave.size();
+            for (qsizetype i = 0; i < tutti.size(); ++i)
+                if (i < nChiave)
+                    valoriChiaveBlocco << ScritturaChiave::perColonna(colonneSchema.at(i), tutti.at(i).valore);
+                else if (i >= nChiave + riga.size())
+                    valoriMarcaBlocco << ScritturaChiave::perColonna(colonneSchema.at(i), tutti.at(i).valore);
         }
         QVariantList valori;
-        valori.reserve(tutti.size());
-        for (qsizetype i = 0; i < tutti.size(); ++i)
-            valori << ScritturaChiave::perColonna(colonneSchema.at(i), tutti.at(i).valore);
+        valori.reserve(valoriChiaveBlocco.size() + riga.size() + valoriMarcaBlocco.size());
+        valori << valoriChiaveBlocco;
+        for (qsizetype i = 0, da = valoriChiaveBlocco.size(); i < riga.size(); ++i)
+            valori << ScritturaChiave::perColonna(colonneSchema.at(da + i), riga.at(i).valore);
+        valori << valoriMarcaBlocco;
         if (!blocco->aggiungi(valori))
             return Scrittura::Errore;
         if (scritte.nota) {

@@ -15,6 +15,7 @@
 
 class DatabaseAzienda;
 class FilaPostgres;
+class IstruzionePostgres;
 
 // The stamps of a record of several rows under one key (an item's codes or prices), row by
 // row in the order of the rest of their key: what a window loaded, so that its save can tell
@@ -85,6 +86,12 @@ public:
     // held, before primaDiSostituire() (a lock that check needs), whatever the read found; on a
     // server in the read's own round trip.
     ScritturaMarcata &dopoLettura(const QString &sql, const QVariantList &valori);
+    // For the last righe(): a read that, on a server, travels in the held read's round trip after
+    // the dopoLettura() statements; its rows go to `leggi` once the rows are found as loaded, just
+    // before primaDiSostituire(). Where the held read goes otherwise nothing is run and `leggi`
+    // gets nullptr: the caller reads for itself. Called in every round that gets that far.
+    using LeggiInsieme = std::function<void(IstruzionePostgres *righe)>;
+    ScritturaMarcata &leggiInsieme(const QString &sql, const QVariantList &valori, LeggiInsieme leggi);
     // For the last righe() (one row column, no preparaRiga), on a server: a stored row that is
     // already what writing it again would store, stamp and every other column included, stays
     // where it is; only the others are deleted and written. The stored result is the same.
@@ -141,6 +148,8 @@ private:
         PreparaRiga prepara;
         std::function<bool()> prima;
         QList<std::pair<QString, QVariantList>> dopoLettura;
+        std::pair<QString, QVariantList> lettura; // leggiInsieme()
+        LeggiInsieme leggi;
         bool lasciaUguali = false;
         // What the question saw, for the write's condition.
         MarcaRecordLetta letta;

@@ -34,6 +34,8 @@ struct RitenutaDocumento
     Valuta importo;
     QString tipo;
     QString causale;
+
+    bool operator==(const RitenutaDocumento &) const = default;
 };
 
 struct TestataDocumento
@@ -104,6 +106,8 @@ struct TestataDocumento
     qint32 numeroMovimento = 0;
     qint32 numeroMovimentoCollegato = 0;
     bool stampata = false; // read only: printing writes it
+
+    bool operator==(const TestataDocumento &) const = default;
 };
 
 // The columns of a row as other subsystems know them by position.

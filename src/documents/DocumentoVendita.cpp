@@ -748,6 +748,7 @@ void DocumentoVendita::impostaTipo(const QString &docVe)
 
 void DocumentoVendita::caricaParametri()
 {
+    m_totaliTenuti.reset();
     m_parametri = LeggiParametriDocumento(m_db, m_tipo, titolo());
 }
 
@@ -767,6 +768,7 @@ void DocumentoVendita::azzera()
     m_documento = Documento();
     m_documento.testata.tipoDocumento = m_tipo->parola;
     m_totali = TotaliDocumento();
+    m_totaliTenuti.reset();
     m_nuovo = false;
     m_righeVariate = false;
     m_fido = m_rischio = {};
@@ -948,8 +950,30 @@ void DocumentoVendita::eliminaRiga(int posizione)
     (void) calcolaTotali();
 }
 
+bool DocumentoVendita::calcolaTotaliPerSalvare()
+{
+    const quint64 fallite = IstruzioniFallite();
+    if (!calcolaTotali())
+        return false;
+    // Totals built on a read that failed are never kept: the save computes them again.
+    if (IstruzioniFallite() == fallite)
+        m_totaliTenuti = TotaliTenuti{m_documento.testata, m_documento.righe};
+    return true;
+}
+
+bool DocumentoVendita::totaliTenuti()
+{
+    const auto tenuti = std::exchange(m_totaliTenuti, std::nullopt);
+    // Rows touched since are a copy of their own (the list was shared): only the very same
+    // rows and an equal header stand.
+    return tenuti && tenuti->righe.size() == m_documento.righe.size()
+           && std::as_const(tenuti->righe).constData() == std::as_const(m_documento.righe).constData()
+           && tenuti->testata == m_documento.testata;
+}
+
 bool DocumentoVendita::calcolaTotali()
 {
+    m_totaliTenuti.reset();
     const ContestoTotali c = LeggiContestoTotali(m_db, m_parametri, m_documento.testata, titolo());
     TotaliDocumento t;
     if (!CalcolaTotali(m_documento.testata, m_documento.righe, c, t, &m_traboccato))
@@ -1778,7 +1802,7 @@ bool DocumentoVendita::salva()
     bool ok = false;
     auto esito = ScritturaMarcata::Esito::Errore;
     // A document whose summary needs a sixth VAT code is never stored with partial totals.
-    if (calcolaTotali() && senzaErrori()) {
+    if ((totaliTenuti() || calcolaTotali()) && senzaErrori()) {
         preparaTestata();
         // Payment terms: the due-date text is rebuilt at every save.
         m_documento.testata.scadenze = GeneraTestoScadenze(m_db, m_documento.testata, m_totali, titolo());

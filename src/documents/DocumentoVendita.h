@@ -85,6 +85,9 @@ public:
 
     // VAT summary and totals; false after the message when a sixth VAT code is needed.
     [[nodiscard]] bool calcolaTotali();
+    // The same for a save that follows: while the header and the rows stay as they are, that
+    // save takes these totals instead of computing them again.
+    [[nodiscard]] bool calcolaTotaliPerSalvare();
     const TotaliDocumento &totali() const { return m_totali; }
     // The credit warning after a change of rows: empty when none.
     QString avvisoFido() const;
@@ -208,6 +211,15 @@ private:
     bool traboccata() const; // "Errore di OVERFLOW!", false
     std::optional<MovimentoCollegato> m_collegato;
     std::optional<MovimentoInFila> m_movimentoInFila;
+    // What calcolaTotaliPerSalvare() computed from, the rows shared with the document's own.
+    struct TotaliTenuti
+    {
+        TestataDocumento testata;
+        QList<RigaDocumento> righe;
+    };
+    std::optional<TotaliTenuti> m_totaliTenuti;
+    // Whether the totals held still stand for the document as it is; drops them either way.
+    bool totaliTenuti();
 };
 
 // Stored documents of one type read together, headers and rows each in one set statement (a few

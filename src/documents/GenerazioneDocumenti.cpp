@@ -511,7 +511,7 @@ private:
             perche = QStringLiteral("errore nella lettura dell'archivio");
         }
         if (!scartato) {
-            (void) doc.calcolaTotali();
+            (void) doc.calcolaTotaliPerSalvare();
             ContestoObbligatori c = LeggiContestoObbligatori(m_db, doc);
             c.noPrompt = true;
             c.registro = [this, &chi](const QString &riga) { registra(chi + QStringLiteral(": ") + riga); };

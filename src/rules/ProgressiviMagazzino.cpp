@@ -969,14 +969,17 @@ bool ApplicaMovimentoAProgressivi(DatabaseAzienda &db,
                               dove);
 }
 
-namespace {
+// The block's parts, named outside this file's own namespace: a read queued by a caller keeps
+// them (BloccoProgressivi) until its block takes them.
+namespace progressivi_blocco {
 
 struct ChiaveTotali
 {
     QString deposito, articolo, lotto, descrizione;
     TotaliMagazzino totali;
     bool letta = false;
-    QString posto = {}; // the row's ctid once read under a lock by leggiRigheEArticoli()
+    QString posto = {};   // the row's ctid once read under a lock by leggiRigheEArticoli()
+    QString piegata = {}; // the keys folded, as the grouping made them
 };
 
 struct ChiaveArticolo
@@ -985,8 +988,40 @@ struct ChiaveArticolo
     AcquistiArticolo acquisti; // as stored (the last write of the movement)
     bool letto = false;
     bool scritto = false;
-    QString posto = {}; // the row's ctid once read under a lock by leggiRigheEArticoli()
+    QString posto = {};   // the row's ctid once read under a lock by leggiRigheEArticoli()
+    QString piegato = {}; // the code folded, as the grouping made it
 };
+
+struct Passo
+{
+    OperandiMovimento m;
+    int causale;
+    int totali;
+    int articolo;
+};
+
+// A block's steps with its reasons, stock rows and items, each in the order the rows first name it.
+struct Blocco
+{
+    std::vector<Passo> passi;
+    std::vector<CausaleMagazzino> causali;
+    std::vector<ChiaveTotali> totali;
+    std::vector<ChiaveArticolo> articoli;
+};
+
+} // namespace progressivi_blocco
+
+struct BloccoProgressivi
+{
+    progressivi_blocco::Blocco blocco;
+};
+
+namespace {
+
+using progressivi_blocco::Blocco;
+using progressivi_blocco::ChiaveArticolo;
+using progressivi_blocco::ChiaveTotali;
+using progressivi_blocco::Passo;
 
 QString piegata(const QString &deposito, const QString &articolo, const QString &lotto)
 {
@@ -1267,17 +1302,22 @@ bool leggiRigheEArticoli(DatabaseAzienda &db,
                          const std::vector<int> &quali,
                          std::vector<ChiaveArticolo> &articoli,
                          bool &articoliLetti,
-                         const LetturaProgressiviInFila *prelettura = nullptr)
+                         const LetturaProgressiviInFila *prelettura = nullptr,
+                         bool stesseChiavi = false)
 {
     QHash<QString, int> indice;
+    indice.reserve(qsizetype(quali.size()));
     for (int k : quali)
-        indice.insert(piegata(righe[k].deposito, righe[k].articolo, righe[k].lotto), k);
+        indice.insert(righe[k].piegata, k);
     QHash<QString, int> indiceArticoli;
+    indiceArticoli.reserve(qsizetype(articoli.size()));
     for (size_t k = 0; k < articoli.size(); ++k)
-        indiceArticoli.insert(articoli[k].articolo.toCaseFolded(), int(k));
-    const QVariantList valori = valoriLeggiRigheEArticoli(db, righe, quali, articoli);
-    // Read already, in the caller's queue, for these very keys: its answer is taken.
-    if (prelettura && prelettura->voce() >= 0 && prelettura->valori() == valori) {
+        indiceArticoli.insert(articoli[k].piegato, int(k));
+    // Read already, in the caller's queue, for these very keys (the grouping it was made from,
+    // `stesseChiavi`, or the same values bound): its answer is taken.
+    QVariantList valori;
+    if (prelettura && prelettura->voce() >= 0
+        && (stesseChiavi || prelettura->valori() == (valori = valoriLeggiRigheEArticoli(db, righe, quali, articoli)))) {
         FilaPostgres &fila = *prelettura->fila();
         if (fila.fallita() >= 0 && fila.fallita() <= prelettura->voce())
             return false;
@@ -1291,6 +1331,8 @@ bool leggiRigheEArticoli(DatabaseAzienda &db,
             indice,
             indiceArticoli);
     }
+    if (valori.isEmpty())
+        valori = valoriLeggiRigheEArticoli(db, righe, quali, articoli);
     Query &q = istruzionePreparata(db, testoLeggiRigheEArticoli());
     if (!eseguiPreparata(db, q, valori))
         return false;
@@ -1340,23 +1382,6 @@ bool ApplicaMovimentiAProgressivi(DatabaseAzienda &db,
 
 namespace {
 
-struct Passo
-{
-    OperandiMovimento m;
-    int causale;
-    int totali;
-    int articolo;
-};
-
-// A block's steps with its reasons, stock rows and items, each in the order the rows first name it.
-struct Blocco
-{
-    std::vector<Passo> passi;
-    std::vector<CausaleMagazzino> causali;
-    std::vector<ChiaveTotali> totali;
-    std::vector<ChiaveArticolo> articoli;
-};
-
 enum class Raccolta { InBlocco, UnaAllaVolta, Errore };
 
 // The rows as a block: UnaAllaVolta when one of them needs the path of one row at a time,
@@ -1404,13 +1429,13 @@ Raccolta raccogli(DatabaseAzienda &db, const std::vector<const RigaMagazzino *> 
         const QString kt = piegata(codiceDeposito, codiceArticolo, codiceLotto);
         auto it = indiceTotali.constFind(kt);
         if (it == indiceTotali.cend()) {
-            b.totali.push_back({codiceDeposito, codiceArticolo, codiceLotto, r.descrizione, {}, false});
+            b.totali.push_back({codiceDeposito, codiceArticolo, codiceLotto, r.descrizione, {}, false, {}, kt});
             it = indiceTotali.insert(kt, int(b.totali.size()) - 1);
         }
         const QString ka = codiceArticolo.toCaseFolded();
         auto ia = indiceArticoli.constFind(ka);
         if (ia == indiceArticoli.cend()) {
-            b.articoli.push_back({codiceArticolo, r.descrizione, {}, false, false});
+            b.articoli.push_back({codiceArticolo, r.descrizione, {}, false, false, {}, ka});
             ia = indiceArticoli.insert(ka, int(b.articoli.size()) - 1);
         }
         b.passi.push_back({*m, *ic, *it, *ia});
@@ -1433,11 +1458,14 @@ void LetturaProgressiviInFila::accoda(DatabaseAzienda &db,
                                       const DestinazioneProgressivi &dove)
 {
     m_voce = -1;
+    m_righe.clear();
+    m_blocco.reset();
     std::vector<const RigaMagazzino *> indirizzi;
     indirizzi.reserve(size_t(righe.size()));
     for (const auto &r : righe)
         indirizzi.push_back(&r);
-    Blocco b;
+    auto raccolto = std::make_shared<BloccoProgressivi>();
+    Blocco &b = raccolto->blocco;
     if (raccogli(db, indirizzi, false, b) != Raccolta::InBlocco || !bloccoDiPochi(db, b, indirizzi.size(), dove))
         return;
     std::vector<int> quali(b.totali.size());
@@ -1456,6 +1484,26 @@ void LetturaProgressiviInFila::accoda(DatabaseAzienda &db,
     m_valori = valoriLeggiRigheEArticoli(db, b.totali, quali, b.articoli);
     // Kept prepared, as through Query: its keys travel as JSON, so its plan stays generic.
     m_voce = fila.aggiungi(testoLeggiRigheEArticoli(), m_valori, true);
+    // Shared, not copied: the rows keep their places while this list holds them.
+    m_righe = righe;
+    m_blocco = std::move(raccolto);
+}
+
+std::unique_ptr<BloccoProgressivi> LetturaProgressiviInFila::prendiBlocco(
+    const std::vector<const RigaMagazzino *> &righe) const
+{
+    if (!m_blocco || righe.size() != size_t(m_righe.size()))
+        return nullptr;
+    // The same addresses within the list still held: the very rows grouped, unchanged (a caller
+    // that changed its list since has detached from this one).
+    const RigaMagazzino *prima = std::as_const(m_righe).constData();
+    for (size_t i = 0; i < righe.size(); ++i)
+        if (righe[i] != prima + i)
+            return nullptr;
+    auto b = std::make_unique<BloccoProgressivi>(std::move(*m_blocco));
+    m_blocco.reset();
+    m_righe.clear();
+    return b;
 }
 
 std::optional<QString> LetturaProgressiviInFila::tenuta() const
@@ -1509,8 +1557,15 @@ bool ApplicaRigheAProgressivi(DatabaseAzienda &db,
         erroreMovimenta(db);
         return false;
     };
-    Blocco blocco;
-    switch (raccogli(db, righe, inverti, blocco)) {
+    // The grouping the caller's queued read was made from, when these are its very rows.
+    std::unique_ptr<BloccoProgressivi> raccolto = inverti || !dove.letturaInFila
+                                                      ? nullptr
+                                                      : dove.letturaInFila->prendiBlocco(righe);
+    const bool giaRaccolto = raccolto != nullptr;
+    if (!raccolto)
+        raccolto = std::make_unique<BloccoProgressivi>();
+    Blocco &blocco = raccolto->blocco;
+    switch (giaRaccolto ? Raccolta::InBlocco : raccogli(db, righe, inverti, blocco)) {
     case Raccolta::UnaAllaVolta:
         return unaAllaVolta() && concludi(true);
     case Raccolta::Errore:
@@ -1582,9 +1637,14 @@ bool ApplicaRigheAProgressivi(DatabaseAzienda &db,
     // The caller's read, if any, answers the first read only: a re-read follows this block's adds.
     const LetturaProgressiviInFila *prelettura = dove.letturaInFila;
     const auto leggiRighe = [&](const std::vector<int> &chiavi) {
-        return pochi
-                   ? leggiRigheEArticoli(db, totali, chiavi, articoli, articoliLetti, std::exchange(prelettura, nullptr))
-                   : leggiTotaliInBlocco(db, totali, chiavi);
+        return pochi ? leggiRigheEArticoli(db,
+                                           totali,
+                                           chiavi,
+                                           articoli,
+                                           articoliLetti,
+                                           std::exchange(prelettura, nullptr),
+                                           giaRaccolto && chiavi.size() == totali.size())
+                     : leggiTotaliInBlocco(db, totali, chiavi);
     };
     bool ok = leggiRighe(quali);
     std::vector<int> mancanti;

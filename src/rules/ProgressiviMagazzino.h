@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -15,6 +16,7 @@ class DatabaseAzienda;
 class FilaPostgres;
 class LetturaProgressiviInFila;
 class ScritturaProgressiviInFila;
+struct BloccoProgressivi;
 
 // The totals of one stock row ([Contabile Articoli]) in the order of its columns; Null totals
 // stay Null until an operator touches them.
@@ -111,11 +113,18 @@ public:
     // The year-end closing's hold as read in the queue under its shared transaction lock, queued
     // ahead of the locked read; none when nothing was queued or the queue failed at or before it.
     std::optional<QString> tenuta() const;
+    // The rows' grouping made for the read, handed once to the block that gets these very rows
+    // (the list read here, unchanged: a caller's list changed since is a copy of its own) so that
+    // it is not made again; none otherwise.
+    std::unique_ptr<BloccoProgressivi> prendiBlocco(const std::vector<const RigaMagazzino *> &righe) const;
 
 private:
     FilaPostgres *m_fila = nullptr;
     int m_voce = -1;
     QVariantList m_valori;
+    // The list grouped, shared with the caller's: while it is held its rows stay where they are.
+    mutable QList<RigaMagazzino> m_righe;
+    mutable std::shared_ptr<BloccoProgressivi> m_blocco;
     int m_voceTenuta = -1;
     mutable std::optional<QString> m_tenuta; // its answer, once read
 };

@@ -6,6 +6,8 @@
 
 #include <QRandomGenerator>
 
+#include <functional>
+
 namespace {
 
 class DocumentoVenditaTest : public ProvaDocumenti
@@ -151,6 +153,46 @@ TEST_P(DocumentoVenditaTest, SalvatoERicaricatoRestaUgualeConGliStessiTotali)
     for (const char *c : {"Quantità Scarichi", "Quantità Carichi", "Quantità Impegnato", "Quantità Ordinato"})
         EXPECT_GT(totaleColonna(QString::fromUtf8(c)), 0) << c;
     progressiviComeIlRicalcolo();
+}
+
+// Totals computed ahead for the save are what it stores only while the document stays as it
+// was: a header or a row changed in between is stored with totals of its own.
+TEST_P(DocumentoVenditaTest, TotaliCalcolatiPrimaDelSalvataggioSoloSeNullaCambia)
+{
+    QRandomGenerator g(20261220);
+    const struct
+    {
+        const char *nome;
+        std::function<void(DocumentoVendita &)> cambia;
+        bool altriTotali;
+    } casi[] = {{"nothing changed", [](DocumentoVendita &) {}, false},
+                {"header changed", [](DocumentoVendita &d) { d.testata().speseVarie += Valuta::daIntero(7); }, true},
+                {"row changed",
+                 [](DocumentoVendita &d) { d.documento().righe[0].importo += Valuta::daIntero(50); },
+                 true}};
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        auto d = casuale({"FATTURA", "001", "000012"}, g, 3);
+        d->testata().serie.clear(); // one series: each saved number found by itself
+        ASSERT_EQ(d->carica(0, d->testata().serie), DocumentoVendita::EsitoCaricamento::Nuovo);
+        ASSERT_TRUE(d->calcolaTotaliPerSalvare());
+        const Valuta prima = d->totali().totaleDocumento;
+        c.cambia(*d);
+        ASSERT_TRUE(d->salva()) << avvisi.testi().join(QLatin1Char('/')).toStdString();
+        const TotaliDocumento salvati = d->totali();
+        ASSERT_TRUE(d->calcolaTotali());
+        EXPECT_EQ(salvati.totaleDocumento, d->totali().totaleDocumento);
+        EXPECT_EQ(salvati.totaleDaPagare, d->totali().totaleDaPagare);
+        EXPECT_EQ(prima != salvati.totaleDocumento, c.altriTotali);
+        Query q(db);
+        ASSERT_TRUE(q.esegui(QStringLiteral("SELECT \"Totale Documento\", \"Totale da Pagare\" FROM \"%1\" WHERE "
+                                            "\"Numero\" = ?")
+                                 .arg(d->tipo().tabella),
+                             {d->testata().numero})
+                    && q.next());
+        EXPECT_EQ(Valuta::daDouble(q.valore(0).toDouble()), d->totali().totaleDocumento);
+        EXPECT_EQ(Valuta::daDouble(q.valore(1).toDouble()), d->totali().totaleDaPagare);
+    }
 }
 
 // Saving a new document, loading it and saving it changed ask a server the same number of

@@ -3,6 +3,7 @@
 #include "rules/ProgressiviMagazzino.h"
 
 #include "core/db/ControlloIstruzioni.h"
+#include "core/db/IstruzionePostgres.h"
 #include "core/db/TransazioneAzienda.h"
 #include "warehouse/GuastiElaborazioni.h"
 
@@ -566,6 +567,54 @@ TEST_P(Progressivi, InBloccoUnaRigaSpostataPrimaDellaScritturaFallisce)
     ASSERT_TRUE(tr.commit());
     EXPECT_DOUBLE_EQ(numero(QStringLiteral("Quantità Scarichi"), QStringLiteral("A1")), 6);
     EXPECT_DOUBLE_EQ(numero(QStringLiteral("Quantità Scarichi"), QStringLiteral("A2")), 2);
+}
+
+// A read queued ahead by the caller hands its grouping to the block of its very rows only: rows
+// the caller changed after queueing the read (its list then a copy of its own) or another list
+// of the same keys move the stock by what they say now.
+TEST_P(Progressivi, LetturaInFilaSoloPerLeSueRighe)
+{
+    if (GetParam() != MotoreDb::Postgres)
+        GTEST_SKIP() << "reads are queued on a server only";
+    causaliAcquistoVendita();
+    articolo(QStringLiteral("A1"));
+    articolo(QStringLiteral("A2"));
+    esegui(QStringLiteral("INSERT INTO \"Contabile Articoli\" (\"Deposito\", \"Codice Articolo\", \"Lotto\", "
+                          "\"Quantità Scarichi\") VALUES ('000001', 'A1', '', 4), ('000001', 'A2', '', 1)"));
+    const QList<RigaMagazzino> vendite{riga(QStringLiteral("002"), QStringLiteral("A1"), 2, 20),
+                                       riga(QStringLiteral("002"), QStringLiteral("A2"), 1, 10)};
+    const struct
+    {
+        const char *nome;
+        double quantitaA1; // the first row's quantity when the block runs
+        bool cambiata;     // changed in the caller's list after the read was queued
+        bool copia;        // the block gets another list of equal rows
+    } casi[] = {{"the same rows", 2, false, false},
+                {"a row changed since", 7, true, false},
+                {"an equal list", 2, false, true}};
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        QList<RigaMagazzino> righe = vendite;
+        DestinazioneProgressivi dove;
+        dove.token = 7;
+        TransazioneAzienda tr(db);
+        FilaPostgres fila(db);
+        LetturaProgressiviInFila lettura;
+        lettura.accoda(db, fila, righe, dove);
+        ASSERT_GE(lettura.voce(), 0);
+        ASSERT_TRUE(fila.esegui());
+        if (c.cambiata)
+            righe[0].quantita = c.quantitaA1;
+        QList<RigaMagazzino> altre;
+        if (c.copia)
+            for (const auto &r : std::as_const(righe))
+                altre << r;
+        dove.letturaInFila = &lettura;
+        ASSERT_TRUE(ApplicaMovimentiAProgressivi(db, c.copia ? altre : righe, false, dove));
+        EXPECT_DOUBLE_EQ(numero(QStringLiteral("Quantità Scarichi"), QStringLiteral("A1")), 4 + c.quantitaA1);
+        EXPECT_DOUBLE_EQ(numero(QStringLiteral("Quantità Scarichi"), QStringLiteral("A2")), 2);
+        EXPECT_TRUE(avvisi.voci.isEmpty());
+    }
 }
 
 // A statement that fails anywhere in a block: false, the error shown once, and the caller's

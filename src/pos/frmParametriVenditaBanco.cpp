@@ -120,13 +120,8 @@ bool nonTrovato(QLineEdit *campo, const QString &testo, const QString &titolo)
 // code chosen is then checked. Settings read from the store are only checked.
 bool frmParametriVenditaBanco::cercaSeNonCifre(QLineEdit *campo, bool (frmParametriVenditaBanco::*valida)())
 {
-    if (m_caricamento || !ContieneNonCifre(campo->text().trimmed()))
-        return false;
-    ApriRicercaDaCampo(campo, m_ricerche.value(campo), [this, valida] {
-        activateWindow();
-        (void) (this->*valida)();
-    });
-    return true;
+    return !m_caricamento
+           && ApriRicercaSeNonCifre(campo, m_ricerche.value(campo), [this, valida] { (void) (this->*valida)(); });
 }
 
 bool frmParametriVenditaBanco::validaCausale()

@@ -821,7 +821,7 @@ bool frmMovimentiMagazzino::validaCommesso()
 // A code typed with letters is looked up from them, the answer taking its place in the field.
 bool frmMovimentiMagazzino::cercaNonCifre(QLineEdit *campo)
 {
-    return ApriRicercaSeNonCifre(campo, m_ricercheNonCifre);
+    return ApriRicercaSeNonCifre(campo, m_ricercheNonCifre.value(campo));
 }
 
 bool frmMovimentiMagazzino::validaValuta()

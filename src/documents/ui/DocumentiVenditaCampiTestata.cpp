@@ -602,5 +602,5 @@ bool frmDocumentiVendita::verificaCodice(QLineEdit *campo,
 
 bool frmDocumentiVendita::cercaNonCifre(QLineEdit *campo)
 {
-    return ApriRicercaSeNonCifre(campo, m_ricercheNonCifre);
+    return ApriRicercaSeNonCifre(campo, m_ricercheNonCifre.value(campo));
 }

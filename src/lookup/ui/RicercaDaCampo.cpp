@@ -101,14 +101,16 @@ void ApriRicercaDaCampo(QLineEdit *campo, const FunzioneRicerca &ricerca, const 
         convalida();
 }
 
-bool ApriRicercaSeNonCifre(QLineEdit *campo, const QHash<QWidget *, FunzioneRicerca> &ricerche)
+bool ApriRicercaSeNonCifre(QLineEdit *campo, const FunzioneRicerca &ricerca, const std::function<void()> &convalida)
 {
-    const auto r = ricerche.constFind(campo);
-    if (r == ricerche.cend() || !ContieneNonCifre(campo->text().trimmed()))
+    if (!ricerca || !ContieneNonCifre(campo->text().trimmed()))
         return false;
-    ApriRicercaDaCampo(campo, *r, {});
-    // The lookup window had the focus.
-    campo->window()->activateWindow();
+    ApriRicercaDaCampo(campo, ricerca, [campo, convalida] {
+        // The lookup window had the focus.
+        campo->window()->activateWindow();
+        if (convalida)
+            convalida();
+    });
     return true;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -23,9 +22,11 @@ Q_DECL_EXPORT void ApriRicercaDaCampo(QLineEdit *campo,
                                       const FunzioneRicerca &ricerca,
                                       const std::function<void()> &convalida);
 // A code typed with letters in a field that has a lookup for them: the lookup runs on them and
-// its answer takes their place, then the field's window takes back the focus. False when the
-// field has no such lookup or holds digits only.
-Q_DECL_EXPORT bool ApriRicercaSeNonCifre(QLineEdit *campo, const QHash<QWidget *, FunzioneRicerca> &ricerche);
+// its answer takes their place, then the field's window takes back the focus and `convalida`
+// runs. False when there is no lookup or the field holds digits only.
+Q_DECL_EXPORT bool ApriRicercaSeNonCifre(QLineEdit *campo,
+                                         const FunzioneRicerca &ricerca,
+                                         const std::function<void()> &convalida = {});
 // The same as a code field of a master window takes its lookup: `ricerca` gets the field's
 // text and answers the code.
 Q_DECL_EXPORT std::function<void(QLineEdit *, std::function<void()>)> RicercaCodice(
